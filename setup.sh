@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian machine: installs what is missing, builds,
+# and then runs the demo or the whole test suite.
+#   bash setup.sh run    build, start the stand-in server with demo data, open the client
+#   bash setup.sh test   build and run every test
+#   bash setup.sh build  install and build only
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cd "$here"
+build_dir="${DOVRELANT_BUILD_DIR:-$here/build}"
+demo_port=8765
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-httpserver-dev qt6-websockets-dev
+  qt6-svg-dev qt6-pdf-dev qt6-image-formats-plugins librlottie-dev qtkeychain-qt6-dev
+  poppler-utils xvfb xauth fonts-open-sans
+  libgtest-dev libbenchmark-dev libleveldb-dev libsqlite3-dev clang libclang-rt-14-dev
+)
+
+as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_deps() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build() {
+  install_deps
+  cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build "$build_dir" -j "$(nproc)"
+}
+
+run_demo() {
+  build
+  local data="${XDG_DATA_HOME:-$HOME/.local/share}/dovrelant-demo"
+  mkdir -p "$data"
+  "$build_dir/standin/dovrelant-standin" --port "$demo_port" --demo --db "$data/standin.sqlite" &
+  local standin=$!
+  trap 'kill $standin 2>/dev/null || true' EXIT
+  for _ in $(seq 1 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$demo_port") 2>/dev/null && break
+    sleep 0.1
+  done
+  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display found: starting the client under Xvfb."
+    xvfb-run -a "$build_dir/src/dovrelant"
+  else
+    "$build_dir/src/dovrelant"
+  fi
+}
+
+run_tests() {
+  build
+  QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
+  if [ -f "$here/vessa/scripts/sanitize.sh" ]; then
+    bash "$here/vessa/scripts/sanitize.sh"
+  fi
+}
+
+case "${1:-}" in
+  run) run_demo ;;
+  test) run_tests ;;
+  build) shift; build "$@" ;;
+  deps) install_deps ;;
+  *) echo "usage: bash setup.sh run|test|build" >&2; exit 2 ;;
+esac
