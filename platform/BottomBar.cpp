@@ -1,0 +1,71 @@
+#include "BottomBar.h"
+
+#include "Navigator.h"
+
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+QWidget *windowOf(const QWidget *w)
+{
+    if (w)
+        return const_cast<QWidget *>(w)->window();
+    if (auto *nav = Navigator::main())
+        return nav->window();
+    return nullptr;
+}
+} // namespace
+
+BottomBar::BottomBar(QWidget *window, const QString &text) : QLabel(text, window)
+{
+    setObjectName(QStringLiteral("bottomBar"));
+    setStyleSheet(QStringLiteral("QLabel { background: #323232; color: white; padding: 14px 20px; font-size: 14px; }"));
+    setWordWrap(true);
+    window->installEventFilter(this);
+    place();
+    raise();
+    QLabel::show();
+}
+
+void BottomBar::place()
+{
+    QWidget *w = parentWidget();
+    setFixedWidth(w->width());
+    adjustSize();
+    move(0, w->height() - height());
+}
+
+bool BottomBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QLabel::eventFilter(watched, event);
+}
+
+BottomBar *BottomBar::current(const QWidget *w)
+{
+    QWidget *window = windowOf(w);
+    if (!window)
+        return nullptr;
+    for (auto *bar : window->findChildren<BottomBar *>(Qt::FindDirectChildrenOnly))
+        if (bar->isVisible())
+            return bar;
+    return nullptr;
+}
+
+BottomBar *BottomBar::show(const QWidget *anyWidgetInWindow, const QString &text, int durationMs)
+{
+    QWidget *window = windowOf(anyWidgetInWindow);
+    if (!window)
+        return nullptr;
+    for (auto *old : window->findChildren<BottomBar *>(Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->deleteLater();
+    }
+    auto *bar = new BottomBar(window, text);
+    QTimer::singleShot(durationMs, bar, [bar] {
+        bar->hide();
+        bar->deleteLater();
+    });
+    return bar;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLabel>
+
+// A one-line message across the bottom of the window; a new bar replaces the
+// one showing.
+class BottomBar : public QLabel
+{
+    Q_OBJECT
+public:
+    static constexpr int defaultDurationMs = 4000;
+    static BottomBar *show(const QWidget *anyWidgetInWindow, const QString &text, int durationMs = defaultDurationMs);
+    // The bar showing in the window of w, if any.
+    static BottomBar *current(const QWidget *w);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    BottomBar(QWidget *window, const QString &text);
+    void place();
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The one way diagnostic lines leave the program. Every line passes through
+// the redaction of registered secrets (sign-in token, bot token, pass key), so
+// no caller can leak one by logging a reply body or an error string.
+class DebugLog
+{
+public:
+    static void write(const QString &line);
+    static void error(const QString &line); // prefixed "ERROR"
+
+    // Registers a secret that must never appear in a line; empty texts and
+    // the placeholder "NULL" are ignored.
+    static void addSecret(const QString &secret);
+    static void removeSecret(const QString &secret);
+    static QString redact(QString line);
+
+    // Lines written since start (bounded), for tests and diagnostics.
+    static QStringList recentLines();
+    static void clearRecent();
+
+    using Sink = std::function<void(const QString &)>;
+    static void setSink(Sink sink); // default: standard error
+};

@@ -1,0 +1,134 @@
+#include "HttpClient.h"
+
+#include "DebugLog.h"
+
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QTimer>
+
+namespace {
+
+// Code points of windows-1252 for 0x80..0x9F; the rest matches Latin-1.
+constexpr char16_t cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decodeCp1252(const QByteArray &body)
+{
+    QString out;
+    out.reserve(body.size());
+    for (const char c : body) {
+        const auto b = static_cast<unsigned char>(c);
+        out.append(b >= 0x80 && b < 0xA0 ? QChar(cp1252High[b - 0x80]) : QChar(b));
+    }
+    return out;
+}
+
+QByteArray charsetOf(const QByteArray &contentType)
+{
+    const auto parts = contentType.split(';');
+    for (auto part : parts) {
+        part = part.trimmed();
+        if (part.toLower().startsWith("charset=")) {
+            QByteArray cs = part.mid(8).trimmed();
+            if (cs.size() >= 2 && (cs.startsWith('"') || cs.startsWith('\'')))
+                cs = cs.mid(1, cs.size() - 2);
+            return cs.toLower();
+        }
+    }
+    return {};
+}
+
+QString networkErrorName(QNetworkReply::NetworkError error)
+{
+    const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+    return key ? QString::fromLatin1(key) : QStringLiteral("NetworkError %1").arg(int(error));
+}
+
+} // namespace
+
+HttpClient::HttpClient(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
+
+QByteArray HttpClient::encodeForm(const FormFields &fields)
+{
+    QByteArray body;
+    for (const auto &[key, value] : fields) {
+        if (!body.isEmpty())
+            body.append('&');
+        body.append(key.toUtf8().toPercentEncoding());
+        body.append('=');
+        body.append(value.toUtf8().toPercentEncoding());
+    }
+    return body;
+}
+
+QString HttpClient::decodeBody(const QByteArray &body, const QByteArray &contentType)
+{
+    const QByteArray cs = charsetOf(contentType);
+    if (cs.isEmpty() || cs == "utf-8" || cs == "utf8")
+        return QString::fromUtf8(body);
+    if (cs == "windows-1252" || cs == "cp1252")
+        return decodeCp1252(body);
+    if (cs == "iso-8859-1" || cs == "latin1" || cs == "us-ascii" || cs == "ascii")
+        return QString::fromLatin1(body);
+    QStringDecoder decoder(cs.constData());
+    if (decoder.isValid())
+        return decoder.decode(body);
+    DebugLog::write(QStringLiteral("unknown charset \"%1\", reading the reply as UTF-8").arg(QString::fromLatin1(cs)));
+    return QString::fromUtf8(body);
+}
+
+void HttpClient::postForm(const QString &url, const FormFields &fields, std::optional<int> timeoutMs,
+                          const QObject *context, Callback callback)
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply *reply = m_manager->post(request, encodeForm(fields));
+    track(reply, timeoutMs, context, std::move(callback));
+}
+
+void HttpClient::get(const QUrl &url, const QObject *context, Callback callback)
+{
+    QNetworkRequest request{url};
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    track(m_manager->get(request), std::nullopt, context, std::move(callback));
+}
+
+void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, const QObject *context, Callback callback)
+{
+    auto timedOut = std::make_shared<bool>(false);
+    if (timeoutMs) {
+        auto *timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+            *timedOut = true;
+            reply->abort();
+        });
+        timer->start(*timeoutMs);
+    }
+    const bool hasContext = context != nullptr;
+    QPointer<const QObject> guard(context);
+    connect(reply, &QNetworkReply::finished, this, [reply, timedOut, hasContext, guard, callback = std::move(callback)] {
+        reply->deleteLater();
+        HttpResult result;
+        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        result.body = reply->readAll();
+        result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        if (*timedOut) {
+            result.failure = HttpResult::Failure::Timeout;
+            result.errorText = QStringLiteral("request timed out");
+        } else if (result.status == 0) {
+            result.failure = HttpResult::Failure::Transport;
+            result.errorText = networkErrorName(reply->error());
+        }
+        result.text = decodeBody(result.body, result.contentType);
+        if (hasContext && guard.isNull())
+            return; // the asker is gone
+        if (callback)
+            callback(result);
+    });
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPixmap>
+#include <QUrl>
+#include <QWidget>
+
+// A picture loaded from a web address through a disk cache (plain GET, no
+// time-out). Shows a grey placeholder until, or unless, the picture arrives.
+class NetworkImage : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Fit { Contain, Cover };
+
+    explicit NetworkImage(QWidget *parent = nullptr);
+    void setUrl(const QUrl &url);
+    void setFit(Fit fit) { m_fit = fit; update(); }
+    void setCircle(bool circle) { m_circle = circle; update(); }
+
+    QUrl url() const { return m_url; }
+    bool hasPicture() const { return !m_pixmap.isNull(); }
+
+signals:
+    void pictureLoaded();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QUrl m_url;
+    QPixmap m_pixmap;
+    Fit m_fit = Fit::Contain;
+    bool m_circle = false;
+    quint64 m_request = 0;
+};

@@ -1,0 +1,118 @@
+#include "Preferences.h"
+
+#include "DebugLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+Preferences::Preferences(QString filePath) : m_path(std::move(filePath))
+{
+    load();
+}
+
+void Preferences::load()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        DebugLog::error(QStringLiteral("preferences: cannot read ") + m_path);
+        return;
+    }
+    QJsonParseError err{};
+    const auto doc = QJsonDocument::fromJson(file.readAll(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+        DebugLog::error(QStringLiteral("preferences: unreadable file, starting empty: ") + m_path);
+        return;
+    }
+    m_values = doc.object();
+}
+
+bool Preferences::save()
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        DebugLog::error(QStringLiteral("preferences: cannot write ") + m_path);
+        return false;
+    }
+    // Owner-only before any byte is written.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument(m_values).toJson(QJsonDocument::Compact));
+    if (!file.commit()) {
+        DebugLog::error(QStringLiteral("preferences: cannot save ") + m_path);
+        return false;
+    }
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+std::optional<QString> Preferences::getString(const QString &key) const
+{
+    const auto v = m_values.value(key);
+    if (!v.isString())
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<int> Preferences::getInt(const QString &key) const
+{
+    const auto v = m_values.value(key);
+    if (!v.isDouble())
+        return std::nullopt;
+    return v.toInt();
+}
+
+std::optional<bool> Preferences::getBool(const QString &key) const
+{
+    const auto v = m_values.value(key);
+    if (!v.isBool())
+        return std::nullopt;
+    return v.toBool();
+}
+
+bool Preferences::contains(const QString &key) const
+{
+    return m_values.contains(key);
+}
+
+QString Preferences::stringOr(const QString &key, const QString &fallback) const
+{
+    return getString(key).value_or(fallback);
+}
+
+bool Preferences::setValue(const QString &key, const QJsonValue &value)
+{
+    m_values.insert(key, value);
+    return save();
+}
+
+bool Preferences::setString(const QString &key, const QString &value)
+{
+    return setValue(key, value);
+}
+
+bool Preferences::setInt(const QString &key, int value)
+{
+    return setValue(key, value);
+}
+
+bool Preferences::setBool(const QString &key, bool value)
+{
+    return setValue(key, value);
+}
+
+bool Preferences::remove(const QString &key)
+{
+    m_values.remove(key);
+    return save();
+}
+
+bool Preferences::clear()
+{
+    m_values = QJsonObject();
+    return save();
+}

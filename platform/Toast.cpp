@@ -1,0 +1,51 @@
+#include "Toast.h"
+
+#include "Navigator.h"
+
+#include <QTimer>
+
+namespace {
+QWidget *windowOf(const QWidget *w)
+{
+    if (w)
+        return const_cast<QWidget *>(w)->window();
+    if (auto *nav = Navigator::main())
+        return nav->window();
+    return nullptr;
+}
+} // namespace
+
+Toast::Toast(QWidget *window, const QString &text, Kind kind) : QLabel(text, window), m_kind(kind)
+{
+    setObjectName(QStringLiteral("toast"));
+    setWordWrap(true);
+    setAlignment(Qt::AlignCenter);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const char *colour = kind == Kind::Success ? "#2e7d32" : "#c62828";
+    setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; padding: 10px 18px; border-radius: 8px; font-size: 14px; }")
+                      .arg(QLatin1String(colour)));
+    setMaximumWidth(qMax(200, window->width() - 40));
+    adjustSize();
+    move((window->width() - width()) / 2, window->height() - height() - 80);
+    raise();
+    QLabel::show();
+    QTimer::singleShot(lifetimeMs, this, &QObject::deleteLater);
+}
+
+Toast *Toast::show(const QWidget *anyWidgetInWindow, const QString &text, Kind kind)
+{
+    QWidget *window = windowOf(anyWidgetInWindow);
+    if (!window)
+        return nullptr;
+    return new Toast(window, text, kind);
+}
+
+Toast *Toast::success(const QWidget *w, const QString &text)
+{
+    return show(w, text, Kind::Success);
+}
+
+Toast *Toast::error(const QWidget *w, const QString &text)
+{
+    return show(w, text, Kind::Error);
+}

@@ -1,0 +1,59 @@
+#include "ValidatedField.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+ValidatedField::ValidatedField(const QString &label, QWidget *parent)
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_label(new QLabel(label, this)), m_message(new QLabel(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_label->setObjectName(QStringLiteral("fieldLabel"));
+    m_message->setObjectName(QStringLiteral("fieldMessage"));
+    m_message->setStyleSheet(QStringLiteral("color: #b00020; font-size: 12px;"));
+    m_message->setWordWrap(true);
+    m_message->hide();
+    m_edit->setPlaceholderText(label);
+    layout->addWidget(m_label);
+    layout->addWidget(m_edit);
+    layout->addWidget(m_message);
+}
+
+bool ValidatedField::validate()
+{
+    const QString msg = m_validator ? m_validator(m_edit->text()) : QString();
+    m_message->setText(msg);
+    m_message->setVisible(!msg.isEmpty());
+    return msg.isEmpty();
+}
+
+void ValidatedField::clearMessage()
+{
+    m_message->clear();
+    m_message->hide();
+}
+
+QString ValidatedField::text() const
+{
+    return m_edit->text();
+}
+
+void ValidatedField::setText(const QString &text)
+{
+    m_edit->setText(text);
+}
+
+QString ValidatedField::message() const
+{
+    return m_message->text();
+}
+
+bool validateAll(const QList<ValidatedField *> &fields)
+{
+    bool ok = true;
+    for (auto *f : fields)
+        ok = f->validate() && ok;
+    return ok;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "AccountContext.h"
+#include "ApiReply.h"
+#include "HttpClient.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Posts to the business server: the script path joined to the API base as
+// text, fields in the caller's order. The reply reaches the callback only
+// while its context object lives.
+namespace ApiClient {
+using Callback = std::function<void(const ApiReply &)>;
+
+enum class Timeout { Data, None };
+
+QString scriptUrl(const QString &script);
+void post(const QString &script, const FormFields &fields, const QObject *context, Callback callback,
+          Timeout timeout = Timeout::Data);
+// Posts to a full address (the version server, the chat API).
+void postTo(const QString &url, const QString &label, const FormFields &fields, const QObject *context,
+            Callback callback, Timeout timeout = Timeout::None);
+
+// "pref_userUDID", or "NULL" when it is absent.
+QString udid();
+// userNum, accNum, token, udid in that order.
+FormFields sessionFields(const AccountContext &ctx);
+}

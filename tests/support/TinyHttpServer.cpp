@@ -1,0 +1,54 @@
+#include "TinyHttpServer.h"
+
+#include <QTcpSocket>
+
+TinyHttpServer::TinyHttpServer(QObject *parent) : QObject(parent)
+{
+    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(&m_server, &QTcpServer::newConnection, this, &TinyHttpServer::onConnection);
+}
+
+QString TinyHttpServer::root() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/").arg(port());
+}
+
+void TinyHttpServer::onConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            const int headerEnd = buffer->indexOf("\r\n\r\n");
+            if (headerEnd < 0)
+                return;
+            Request req;
+            const QList<QByteArray> lines = buffer->left(headerEnd).split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            req.method = first.value(0);
+            req.path = first.value(1);
+            for (int i = 1; i < lines.size(); ++i) {
+                const QByteArray line = lines[i].trimmed();
+                const int colon = line.indexOf(':');
+                if (colon > 0)
+                    req.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+            }
+            const int length = req.headers.value("content-length", "0").toInt();
+            if (buffer->size() < headerEnd + 4 + length)
+                return;
+            req.body = buffer->mid(headerEnd + 4, length);
+            buffer->clear();
+            requests.append(req);
+            if (answer.hang)
+                return;
+            QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
+            out += "Content-Type: " + answer.contentType + "\r\n";
+            out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+            out += "Connection: close\r\n\r\n";
+            out += answer.body;
+            socket->write(out);
+            socket->disconnectFromHost();
+        });
+    }
+}
