@@ -1,0 +1,3 @@
+#include "WindowsSettingsHome.h"
+
+WindowsSettingsHome::WindowsSettingsHome(const AccountContext &context, QWidget *parent) : QWidget(parent), m_context(context) {}
