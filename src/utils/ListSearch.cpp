@@ -1,0 +1,49 @@
+#include "ListSearch.h"
+
+#include "JsonText.h"
+
+#include <QRegularExpression>
+
+bool ListSearch::isNumeric(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral(
+        R"(^[+-]?(?:0x[0-9a-fA-F]+|(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?|NaN|Infinity)$)"));
+    const QString t = text.trimmed();
+    return !t.isEmpty() && number.match(t).hasMatch();
+}
+
+QList<int> ListSearch::filterIndexes(int count, const QString &text, const std::function<QString(int)> &code,
+                                     const std::function<QString(int)> &nameLower)
+{
+    QList<int> shown;
+    shown.reserve(count);
+    if (text.size() < 2) {
+        for (int i = 0; i < count; ++i)
+            shown.append(i);
+        return shown;
+    }
+    if (isNumeric(text)) {
+        for (int i = 0; i < count; ++i)
+            if (code(i).contains(text))
+                shown.append(i);
+        return shown;
+    }
+    const QString needle = text.toLower();
+    for (int i = 0; i < count; ++i)
+        if (nameLower(i).contains(needle))
+            shown.append(i);
+    return shown;
+}
+
+QList<QJsonObject> ListSearch::filterRecords(const QList<QJsonObject> &loaded, const QString &text, const QString &codeKey,
+                                             const QString &nameKey)
+{
+    const auto idx = filterIndexes(
+        int(loaded.size()), text, [&](int i) { return JsonText::of(loaded[i], codeKey); },
+        [&](int i) { return JsonText::of(loaded[i], nameKey).toLower(); });
+    QList<QJsonObject> out;
+    out.reserve(idx.size());
+    for (int i : idx)
+        out.append(loaded[i]);
+    return out;
+}
