@@ -148,6 +148,15 @@ void TestStandinFaults::hangKeepsConnectionOpen()
     delete reply;
     QVERIFY(m_server.reset());
     QCOMPARE(m_server.post("login.php", {{"email", "demo@dovrelant.test"}}).value("status"), QJsonValue(true));
+
+    // A late answer whose client has already gone is dropped quietly.
+    QVERIFY(m_server.setFault("login.php", {{"delayMs", "300"}, {"once", "1"}}));
+    QNetworkReply *late = net.post(req, "email=demo%40dovrelant.test");
+    QTest::qWait(100);
+    late->abort();
+    delete late;
+    QTest::qWait(400);
+    QCOMPARE(m_server.post("login.php", {{"email", "demo@dovrelant.test"}}).value("status"), QJsonValue(true));
     QVERIFY(m_server.isRunning());
 }
 

@@ -3,11 +3,17 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 
-StandinProcess::StandinProcess() = default;
+StandinProcess::StandinProcess()
+{
+    // The server is always on this machine: a proxy from the environment
+    // must not get in between.
+    m_net.setProxy(QNetworkProxy::NoProxy);
+}
 
 StandinProcess::~StandinProcess()
 {
