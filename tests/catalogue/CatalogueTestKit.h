@@ -5,6 +5,7 @@
 #include "Navigator.h"
 #include "Preferences.h"
 #include "PrefKeys.h"
+#include "functions/BoxAccess.h"
 #include "screens/macOs/inventory_screens/support/CatalogueData.h"
 
 #include <QHash>
@@ -45,47 +46,37 @@ inline QJsonArray records(const char *json)
     return QJsonDocument::fromJson(json).array();
 }
 
-// The main box, in memory, and the two refreshes counted.
+// The main box filled by hand, and the refreshes the screens start, counted
+// from the server's request record.
 struct FakeBackEnd
 {
-    QHash<QString, QJsonArray> box;
-    int downloads = 0;
-    int refreshes = 0;
-
-    FakeBackEnd()
+    void put(const QString &key, const QJsonArray &list)
     {
-        CatalogueData::setBoxReader([this](const QStringList &keys, const QObject *ctx, CatalogueData::ListsCallback cb) {
-            QTimer::singleShot(0, const_cast<QObject *>(ctx), [this, keys, cb] {
-                CatalogueData::Lists lists;
-                for (const QString &k : keys) {
-                    if (!box.contains(k)) {
-                        lists.insert(k, std::nullopt);
-                        continue;
-                    }
-                    CatalogueData::Records rs;
-                    for (const auto &v : box.value(k))
-                        rs.append(v.toObject());
-                    lists.insert(k, rs);
-                }
-                cb(lists);
-            });
-        });
-        CatalogueData::setFullDownload([this](const AccountContext &, const QObject *ctx, CatalogueData::Done done) {
-            ++downloads;
-            QTimer::singleShot(0, const_cast<QObject *>(ctx), done);
-        });
-        CatalogueData::setProductRefresh([this](const AccountContext &, const QObject *ctx, CatalogueData::Done done) {
-            ++refreshes;
-            QTimer::singleShot(0, const_cast<QObject *>(ctx), done);
-        });
+        bool open = false;
+        QObject ctx;
+        BoxAccess::open(CatalogueData::mainBox, &ctx, [&] { open = true; }, [](const QString &) {});
+        (void)QTest::qWaitFor([&] { return open; });
+        BoxAccess::put(CatalogueData::mainBox, key, list);
     }
-    ~FakeBackEnd()
+    void clear()
     {
-        CatalogueData::setBoxReader({});
-        CatalogueData::setFullDownload({});
-        CatalogueData::setProductRefresh({});
+        bool done = false;
+        QObject ctx;
+        BoxAccess::open(CatalogueData::mainBox, &ctx, [&] { done = true; }, [](const QString &) {});
+        (void)QTest::qWaitFor([&] { return done; });
+        BoxAccess::clear(CatalogueData::mainBox, [](const QString &) {});
+        QTest::qWait(20);
     }
 };
+
+template<typename Requests>
+int countPath(const Requests &requests, const QByteArray &script)
+{
+    int n = 0;
+    for (const auto &r : requests)
+        n += r.path.endsWith("/API/" + script);
+    return n;
+}
 
 // A shown window whose screen stack is the main one.
 struct Window

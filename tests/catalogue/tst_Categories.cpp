@@ -56,7 +56,7 @@ private slots:
         server = new TinyHttpServer;
         env = new TestServices(server->root());
         back = new FakeBackEnd;
-        back->box.insert("catList", records(R"([
+        back->put("catList", records(R"([
             {"categoryNum_SID":"12","categoryName":"Red","status":"1","sequence":"1","created_AT":"2024-01-01 00:00:00","parent":"0"},
             {"categoryNum_SID":"7","categoryName":"Closed","status":"0"},
             {"categoryNum_SID":"112","categoryName":"IMPORTED","status":"1"},
@@ -82,7 +82,7 @@ private slots:
 
     void noDownloadYetGivesAnEmptyList()
     {
-        back->box.clear();
+        back->clear();
         ListCategory *list = openList();
         QVERIFY(list);
         QCOMPARE(list->model()->rowCount(), 0);
@@ -128,7 +128,7 @@ private slots:
 
         QTest::keyClicks(edit->form()->nameField()->edit(), "X");
         QTest::mouseClick(edit->form()->submitButton(), Qt::LeftButton);
-        QTRY_COMPARE(back->downloads, 1);
+        QTRY_COMPARE(countPath(server->requests, "downloadAllData.php"), 1);
         const auto sent = decodeForm(server->requests[0].body);
         QCOMPARE(server->requests[0].path, QByteArray("/API/VESTRA/KORBE/API/inventory/updateCatName.php"));
         QCOMPARE(sent, (QList<QPair<QString, QString>>{{"userNum", "5"}, {"accNum", "77"}, {"token", "tok-secret-1"},
@@ -157,11 +157,11 @@ private slots:
         QTest::mouseClick(add->submitButton(), Qt::LeftButton);
         QTRY_VERIFY(!add->busy());
         QCOMPARE(add->nameField()->text(), QStringLiteral("Rosé"));
-        QCOMPARE(back->downloads, 0);
+        QCOMPARE(countPath(server->requests, "downloadAllData.php"), 0);
 
         server->answer.body = R"({"status":true})";
         QTest::mouseClick(add->submitButton(), Qt::LeftButton);
-        QTRY_COMPARE(back->downloads, 1);
+        QTRY_COMPARE(countPath(server->requests, "downloadAllData.php"), 1);
         QTRY_COMPARE(add->nameField()->text(), QString());
         QCOMPARE(BottomBar::current(add)->text(), QStringLiteral("Category Added Successfully"));
         QCOMPARE(decodeForm(server->requests[1].body).last(), qMakePair(QStringLiteral("catName"), QStringLiteral("Rosé")));

@@ -98,12 +98,12 @@ private slots:
                            {"manageStock", "1"},     {"barcodecase", "0"},           {"barcodebottle", "0"},
                            {"WHBin2", "0"},          {"WHBin3", "0"},                {"bottleCost", "0"},
                            {"caseCost", "0"},        {"landedCaseCost", "0"}};
-        QCOMPARE(server->requests.size(), 1);
+        QCOMPARE(countPath(server->requests, "inventory/addvarity.php"), 1);
         QCOMPARE(server->requests[0].path, QByteArray("/API/VESTRA/KORBE/API/inventory/addvarity.php"));
         QCOMPARE(sent()[0], expected);
         QCOMPARE(expected.size(), 27);
-        QCOMPARE(back->refreshes, 1);
-        QCOMPARE(back->downloads, 0);
+        QCOMPARE(countPath(server->requests, "customSync/syncvaraties.php"), 1);
+        QCOMPARE(countPath(server->requests, "downloadAllData.php"), 0);
     }
 
     void editFormMapsEveryFieldToItsKey()
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(got.size(), 28);
         for (int i = 0; i < expected.size(); ++i)
             QCOMPARE(got[i], expected[i]);
-        QCOMPARE(back->refreshes, 1);
+        QCOMPARE(countPath(server->requests, "customSync/syncvaraties.php"), 1);
     }
 
     void emptyRequiredFieldsStopThePressButNotTheForm()
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(!form->findChild<QWidget *>("formProgress")->isVisible());
         QCOMPARE(win->nav.depth(), 1); // refused: the form stays with what was typed
         QCOMPARE(form->field("variety")->text(), QStringLiteral("A"));
-        QCOMPARE(back->refreshes, 0);
+        QCOMPARE(countPath(server->requests, "customSync/syncvaraties.php"), 0);
     }
 
     void secondPressWhileSendingSendsNothing()
@@ -201,7 +201,7 @@ private slots:
         QTest::keyClicks(cost, "5.");
         QCOMPARE(cost->text(), QStringLiteral("20.755"));
         QTest::mouseClick(form->submitButton(), Qt::LeftButton);
-        QTRY_COMPARE(server->requests.size(), 1);
+        QTRY_VERIFY(server->requests.size() >= 1);
         const Fields got = sent()[0];
         auto value = [&](const QString &k) {
             for (const auto &p : got)
@@ -265,7 +265,7 @@ private slots:
         emit form->typeChoice()->textActivated(form->typeChoice()->currentText());
         form->manageStockBox()->click();
         QTest::mouseClick(form->submitButton(), Qt::LeftButton);
-        QTRY_COMPARE(server->requests.size(), 1);
+        QTRY_VERIFY(server->requests.size() >= 1);
         const Fields got = sent()[0];
         QVERIFY(got.contains(QPair<QString, QString>("ltype", "Spirit")));
         QVERIFY(got.contains(QPair<QString, QString>("manageStock", "0")));

@@ -10,9 +10,8 @@
 #include <functional>
 #include <optional>
 
-// What the catalogue screens need from the rest of the client: the lists of the
-// main box, the full download and the product refresh, and the quantity rule.
-// Tests may replace the box reader and the two refreshes.
+// What the catalogue screens take from the shell: the lists of the main box
+// and the two refreshes after a write.
 namespace CatalogueData {
 using Records = QList<QJsonObject>;
 // A key whose value is not a list (nothing downloaded yet) maps to nullopt.
@@ -20,18 +19,12 @@ using Lists = QHash<QString, std::optional<Records>>;
 using ListsCallback = std::function<void(const Lists &)>;
 using Done = std::function<void()>;
 
-// Always answers later, never inside the call, and only while `context` lives.
+inline const QString mainBox = QStringLiteral("DovrelantBox");
+
+// Answers once the box is open, only while `context` lives; a box that
+// cannot be opened answers with every key absent.
 void readMainBox(const QStringList &keys, const QObject *context, ListsCallback callback);
 // Both always end with `done` (their callers cannot tell success from failure).
 void fullDownload(const AccountContext &ctx, const QObject *context, Done done);
 void productRefresh(const AccountContext &ctx, const QObject *context, Done done);
-
-// Cases "/" bottles; nullopt where the rule refuses the texts.
-std::optional<QString> qtyView(const QString &bottles, const QString &perCase);
-
-using BoxReader = std::function<void(const QStringList &, const QObject *, ListsCallback)>;
-using Refresher = std::function<void(const AccountContext &, const QObject *, Done)>;
-void setBoxReader(BoxReader reader);          // empty restores the real one
-void setFullDownload(Refresher refresher);    // likewise
-void setProductRefresh(Refresher refresher);  // likewise
 }
