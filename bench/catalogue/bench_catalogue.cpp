@@ -1,0 +1,115 @@
+// The brand grid and the category list over the stand-in's large data set:
+// opening from the box (target under 300 ms) and one keystroke of search
+// (target under 50 ms). Each figure is the worst of ten runs.
+
+#include "Navigator.h"
+#include "PrefKeys.h"
+#include "Preferences.h"
+#include "SYNC/downloadDataClass.h"
+#include "ScreenLoader.h"
+#include "StandinProcess.h"
+#include "TestServices.h"
+#include "functions/BoxAccess.h"
+#include "screens/macOs/category_screens/CategoryListModel.h"
+#include "screens/macOs/category_screens/ListCategory.h"
+#include "screens/macOs/category_screens/categoryHomePage.h"
+#include "screens/macOs/inventory_screens/BrandGridModel.h"
+#include "screens/macOs/inventory_screens/InventoryHomePage.h"
+#include "screens/macOs/inventory_screens/support/CatalogueData.h"
+#include "screens/macOs/inventory_screens/support/RebuildingTabs.h"
+#include "screens/macOs/inventory_screens/support/SearchField.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QListView>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+constexpr int runs = 10;
+
+double ms(const QElapsedTimer &t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+void report(const char *what, double worst, double limit)
+{
+    std::printf("%-34s worst %7.2f ms  (limit %3.0f ms)  %s\n", what, worst, limit, worst < limit ? "ok" : "OVER");
+}
+
+// Types one more character into the field and waits for the view to paint.
+double keystroke(QLineEdit *field, QAbstractItemView *view, const QString &start, QChar next)
+{
+    field->setText(start);
+    QApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    field->setText(start + next);
+    view->viewport()->repaint();
+    return ms(t);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    StandinProcess server;
+    if (!server.start({QStringLiteral("--large")})) {
+        std::fprintf(stderr, "stand-in did not start\n");
+        return 1;
+    }
+    const auto who = server.signIn(QStringLiteral("demo@dovrelant.test"));
+    TestServices env(server.hostRoot());
+    services().preferences().setString(PrefKeys::userUDID, QStringLiteral("test-udid"));
+    const AccountContext ctx{QStringLiteral("1001"), QStringLiteral("Demo"), QStringLiteral("Demo"), who.first, who.second,
+                             QStringLiteral("2")};
+    bool done = false;
+    QObject c;
+    downloadDataClass().downloadDataFromServer(ctx.accNum, ctx.userNum, ctx.token, &c, [&](bool, SyncOutcome) { done = true; });
+    (void)QTest::qWaitFor([&] { return done; }, 60000);
+    const auto items = BoxAccess::get(CatalogueData::mainBox, QStringLiteral("items"));
+    const auto cats = BoxAccess::get(CatalogueData::mainBox, QStringLiteral("catList"));
+    std::printf("large data set: %lld brands, %lld categories\n", items ? qlonglong(items->toArray().size()) : 0LL,
+                cats ? qlonglong(cats->toArray().size()) : 0LL);
+
+    Navigator nav;
+    Navigator::setMain(&nav);
+    nav.resize(1920, 1080);
+    nav.show();
+    (void)QTest::qWaitForWindowExposed(&nav);
+
+    double gridOpen = 0, gridKey = 0, listOpen = 0, listKey = 0;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        auto *home = new InventoryHomePage(ctx);
+        nav.replaceStack(home);
+        (void)QTest::qWaitFor([&] { return home->grid() && !home->loader()->isLoading(); }, 5000);
+        home->grid()->viewport()->repaint();
+        gridOpen = std::max(gridOpen, ms(t));
+        gridKey = std::max(gridKey, keystroke(home->searchField(), home->grid(), QStringLiteral("a"), u'n'));
+        gridKey = std::max(gridKey, keystroke(home->searchField(), home->grid(), QStringLiteral("1"), u'2'));
+
+        t.restart();
+        auto *cat = new categoryHomePage(ctx);
+        nav.replaceStack(cat);
+        ListCategory *list = nullptr;
+        (void)QTest::qWaitFor([&] {
+            list = cat->tabs() ? qobject_cast<ListCategory *>(cat->tabs()->page()) : nullptr;
+            return list && !list->loader()->isLoading();
+        }, 5000);
+        list->view()->viewport()->repaint();
+        listOpen = std::max(listOpen, ms(t));
+        listKey = std::max(listKey, keystroke(list->searchField(), list->view(), QStringLiteral("r"), u'e'));
+        listKey = std::max(listKey, keystroke(list->searchField(), list->view(), QStringLiteral("1"), u'1'));
+    }
+    report("brand grid: open from the box", gridOpen, 300);
+    report("brand grid: one keystroke", gridKey, 50);
+    report("category list: open from the box", listOpen, 300);
+    report("category list: one keystroke", listKey, 50);
+    Navigator::setMain(nullptr);
+    return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "screens/macOs/inventory_screens/support/CatalogueScreenFrame.h"
+
+class CategoryNameForm;
+
+// Renames one category; pushed over the categories home.
+class EditCategory : public CatalogueScreenFrame
+{
+    Q_OBJECT
+public:
+    EditCategory(const AccountContext &ctx, const QString &categoryName, const QString &categoryNum,
+                 QWidget *parent = nullptr);
+    CategoryNameForm *form() const { return m_form; }
+
+private:
+    CategoryNameForm *m_form;
+};

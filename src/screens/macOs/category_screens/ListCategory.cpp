@@ -1,0 +1,160 @@
+#include "ListCategory.h"
+
+#include "ApiClient.h"
+#include "BottomBar.h"
+#include "CategoryListModel.h"
+#include "CategoryRowDelegate.h"
+#include "DebugLog.h"
+#include "EditCategory.h"
+#include "JsonText.h"
+#include "ListSearch.h"
+#include "Navigator.h"
+#include "OverlayDialog.h"
+#include "ScreenLoader.h"
+#include "Toast.h"
+#include "screens/macOs/inventory_screens/support/CatalogueData.h"
+#include "screens/macOs/inventory_screens/support/DetailsTable.h"
+#include "screens/macOs/inventory_screens/support/SearchField.h"
+
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+ListCategory::ListCategory(const AccountContext &ctx, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_model(new CategoryListModel(this)),
+      m_search(new SearchField(QStringLiteral("Search Category"))), m_view(new QListView)
+{
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(m_search);
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new CategoryRowDelegate(m_view));
+    m_view->setUniformItemSizes(true);
+    m_view->setMouseTracking(true);
+    m_view->setObjectName(QStringLiteral("categoryList"));
+    m_view->setParent(this);
+    m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getLoading(done); },
+                                [this]() -> QWidget * {
+                                    // The view outlives each build; the loader only shows it.
+                                    auto *holder = new QWidget;
+                                    auto *l = new QVBoxLayout(holder);
+                                    l->setContentsMargins(0, 0, 0, 0);
+                                    l->addWidget(m_view);
+                                    return holder;
+                                });
+    column->addWidget(m_loader, 1);
+    connect(m_loader, &ScreenLoader::loaded, this, &ListCategory::loaded);
+    connect(m_search, &QLineEdit::textChanged, this, &ListCategory::filterItems);
+    connect(m_view, &QListView::clicked, this, [this](const QModelIndex &i) {
+        OpenPaxDialog(m_model->record(i.row()), window()->size());
+    });
+}
+
+void ListCategory::getLoading(std::function<void()> done)
+{
+    CatalogueData::readMainBox({QStringLiteral("catList")}, this, [this, done](const CatalogueData::Lists &lists) {
+        QList<QJsonObject> active;
+        if (const auto &cats = lists.value(QStringLiteral("catList")))
+            for (const QJsonObject &c : *cats)
+                if (JsonText::of(c, QStringLiteral("status")) == QLatin1String("1"))
+                    active.append(c);
+        m_model->setLoaded(std::move(active));
+        done();
+    });
+}
+
+bool ListCategory::isNumeric(const QString &text)
+{
+    return ListSearch::isNumeric(text);
+}
+
+void ListCategory::filterItems(const QString &text)
+{
+    m_model->filter(text);
+}
+
+OverlayDialog *ListCategory::OpenPaxDialog(const QJsonObject &original, const QSize &windowSize)
+{
+    // The dialog works on its own copy of the record.
+    const QJsonObject record = QJsonDocument::fromJson(QJsonDocument(original).toJson()).object();
+    auto *dialog = new OverlayDialog;
+    dialog->setObjectName(QStringLiteral("categoryDetails"));
+    dialog->setDismissOnTapOutside(true);
+    auto *title = new QLabel(QStringLiteral("Category Details"));
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    title->setFont(f);
+    dialog->body()->addWidget(title);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFixedSize(windowSize.width() * 6 / 10, windowSize.height() * 6 / 10);
+    auto *inner = new QWidget;
+    auto *col = new QVBoxLayout(inner);
+    col->addWidget(new DetailsTable(record, {{QStringLiteral("Name :"), QStringLiteral("categoryName")},
+                                             {QStringLiteral("categoryNum :"), QStringLiteral("categoryNum_SID")},
+                                             {QStringLiteral("Sequence :"), QStringLiteral("sequence")},
+                                             {QStringLiteral("Created :"), QStringLiteral("created_AT")},
+                                             {QStringLiteral("Parent :"), QStringLiteral("parent")}}));
+    col->addSpacing(windowSize.height() * 3 / 100);
+    auto *buttons = new QHBoxLayout;
+    auto *edit = new QPushButton(QStringLiteral("Edit Category"));
+    edit->setObjectName(QStringLiteral("editCategory"));
+    edit->setStyleSheet(QStringLiteral("background: #2e7d32; color: white; padding: 6px 14px;"));
+    auto *disable = new QPushButton(QStringLiteral("Disable Category"));
+    disable->setObjectName(QStringLiteral("disableCategory"));
+    disable->setStyleSheet(QStringLiteral("background: #c62828; color: white; padding: 6px 14px;"));
+    buttons->addStretch();
+    buttons->addWidget(edit);
+    buttons->addStretch();
+    buttons->addWidget(disable);
+    buttons->addStretch();
+    col->addLayout(buttons);
+    col->addStretch();
+    scroll->setWidget(inner);
+    dialog->body()->addWidget(scroll);
+    auto *close = new QPushButton(QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("closeButton"));
+    dialog->body()->addWidget(close, 0, Qt::AlignRight);
+
+    connect(close, &QPushButton::clicked, dialog, &OverlayDialog::reject);
+    connect(edit, &QPushButton::clicked, this, [this, dialog, record] {
+        dialog->accept();
+        if (auto *nav = Navigator::of(this))
+            nav->push(new EditCategory(m_ctx, JsonText::of(record, QStringLiteral("categoryName")),
+                                       JsonText::of(record, QStringLiteral("categoryNum_SID"))));
+    });
+    connect(disable, &QPushButton::clicked, this, [this, record, disable] { disableCategory(record, disable); });
+    dialog->open(this);
+    return dialog;
+}
+
+void ListCategory::disableCategory(const QJsonObject &record, QWidget *origin)
+{
+    DebugLog::write(QStringLiteral("SENDING REQ"));
+    FormFields fields = {{QStringLiteral("userNum"), m_ctx.userNum},
+                         {QStringLiteral("accNum"), m_ctx.accNum},
+                         {QStringLiteral("token"), m_ctx.token},
+                         {QStringLiteral("action"), QStringLiteral("2")},
+                         {QStringLiteral("udid"), ApiClient::udid()},
+                         {QStringLiteral("categoryNum_SID"), JsonText::of(record, QStringLiteral("categoryNum_SID"))}};
+    QPointer<QWidget> where(origin);
+    ApiClient::post(QStringLiteral("inventory/updateCatName.php"), fields, this, [this, where](const ApiReply &reply) {
+        const QWidget *anchor = where ? where.data() : static_cast<QWidget *>(this);
+        if (!reply.arrived() || !reply.isJson || !reply.hasBool(QStringLiteral("status"))) {
+            DebugLog::error(reply.describeFailure());
+            Toast::error(anchor, QStringLiteral("Sorry, Server is not responding, Please try again later."));
+            return;
+        }
+        if (!reply.succeeded()) {
+            Toast::error(anchor, QStringLiteral("The category could not be disabled."));
+            return;
+        }
+        CatalogueData::fullDownload(m_ctx, this, [] {});
+        BottomBar::show(anchor, QStringLiteral("Category disabled"));
+    });
+}

@@ -1,0 +1,27 @@
+#include "categoryHomePage.h"
+
+#include "AddNewCategory.h"
+#include "ListCategory.h"
+#include "ScreenLoader.h"
+#include "screens/macOs/inventory_screens/support/RebuildingTabs.h"
+
+#include <QPushButton>
+
+categoryHomePage::categoryHomePage(const AccountContext &ctx, QWidget *parent)
+    : CatalogueScreenFrame(ctx, QStringLiteral("Category"), false, true, parent)
+{
+    auto *refresh = addAction(QStringLiteral("⟳ Refresh"), QStringLiteral("refreshButton"));
+    m_loader = new ScreenLoader({}, [ctx]() -> QWidget * {
+        auto *tabs = new RebuildingTabs;
+        tabs->addTab(QStringLiteral("List categories"), [ctx] { return new ListCategory(ctx); });
+        tabs->addTab(QStringLiteral("Add New Category"), [ctx] { return new AddNewCategory(ctx); });
+        return tabs;
+    });
+    setContent(m_loader);
+    connect(refresh, &QPushButton::clicked, m_loader, &ScreenLoader::reload);
+}
+
+RebuildingTabs *categoryHomePage::tabs() const
+{
+    return qobject_cast<RebuildingTabs *>(m_loader->content());
+}

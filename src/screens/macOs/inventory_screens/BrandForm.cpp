@@ -1,0 +1,297 @@
+#include "BrandForm.h"
+
+#include "ApiClient.h"
+#include "AppServices.h"
+#include "BottomBar.h"
+#include "DebugLog.h"
+#include "ImagePicker.h"
+#include "JsonText.h"
+#include "Navigator.h"
+#include "NetworkImage.h"
+#include "OverlayDialog.h"
+#include "ProgressIndicator.h"
+#include "ScreenLoader.h"
+#include "support/CatalogueData.h"
+#include "support/TypedTextFilter.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+QString text(const QJsonObject &r, const char *key)
+{
+    // Missing or non-text values open as empty rather than the word "null".
+    return JsonText::isText(r, QLatin1String(key)) ? r.value(QLatin1String(key)).toString() : QString();
+}
+} // namespace
+
+BrandForm::BrandForm(const AccountContext &ctx, const std::optional<QJsonObject> &record, QWidget *parent)
+    : CatalogueScreenFrame(ctx, record ? QStringLiteral("Edit Brand Details") : QStringLiteral("Add Brand"), true, true,
+                           parent),
+      m_record(record)
+{
+    if (!isEdit())
+        m_bytes = defaultLogo();
+    m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getVendorsData(done); }, [this] { return addnewItem(); });
+    setContent(m_loader);
+}
+
+QByteArray BrandForm::defaultLogo()
+{
+    QImage img(360, 360, QImage::Format_RGB32);
+    img.fill(QColor(0x67, 0x3A, 0xB7));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0xF3, 0xE5, 0xF5));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRect(60, 60, 240, 240));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+void BrandForm::getVendorsData(std::function<void()> done)
+{
+    CatalogueData::readMainBox({QStringLiteral("vendorList")}, this, [this, done](const CatalogueData::Lists &lists) {
+        if (isEdit()) {
+            m_producer = text(*m_record, "producer");
+            m_vendorId = text(*m_record, "vendorID_SID");
+        }
+        if (const auto &vendors = lists.value(QStringLiteral("vendorList"))) {
+            m_vendors = *vendors;
+            m_choices.clear();
+            for (const QJsonObject &v : m_vendors)
+                if (isEdit() || JsonText::of(v, QStringLiteral("status")) == QLatin1String("0"))
+                    m_choices.append(v);
+        }
+        done();
+    });
+}
+
+QWidget *BrandForm::addnewItem()
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    auto *vendorRow = new QHBoxLayout;
+    auto *select = new QLabel(QStringLiteral("Select Vendor:"));
+    QFont bold = select->font();
+    bold.setBold(true);
+    bold.setPixelSize(16);
+    select->setFont(bold);
+    m_vendorLabel = new QPushButton(m_producer);
+    m_vendorLabel->setObjectName(QStringLiteral("vendorLabel"));
+    m_vendorLabel->setFlat(true);
+    connect(m_vendorLabel, &QPushButton::clicked, this, [this] { showVendorSelector(); });
+    vendorRow->addWidget(select);
+    vendorRow->addWidget(m_vendorLabel);
+    vendorRow->addStretch();
+    column->addLayout(vendorRow);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *form = new QWidget;
+    auto *fields = new QVBoxLayout(form);
+    fields->setContentsMargins(16, 16, 16, 16);
+    fields->setSpacing(5);
+    m_name = new QLineEdit(isEdit() ? text(*m_record, "name") : QString());
+    m_name->setObjectName(QStringLiteral("brandName"));
+    m_name->setPlaceholderText(QStringLiteral("Brand Name"));
+    m_fastcode = new QLineEdit(isEdit() ? text(*m_record, "fastcode") : QString());
+    m_fastcode->setObjectName(QStringLiteral("fastCode"));
+    m_fastcode->setPlaceholderText(QStringLiteral("Fast Code"));
+    TypedTextFilter::attach(m_fastcode, TypedTextFilter::Kind::Digits);
+    fields->addWidget(new QLabel(QStringLiteral("Brand Name")));
+    fields->addWidget(m_name);
+    fields->addWidget(new QLabel(QStringLiteral("Fast Code")));
+    fields->addWidget(m_fastcode);
+
+    auto *logoRow = new QHBoxLayout;
+    auto *logoLabel = new QLabel(QStringLiteral("Brand Logo"));
+    logoLabel->setFont(bold);
+    logoRow->addWidget(logoLabel);
+    logoRow->addSpacing(5);
+    if (isEdit()) {
+        auto *current = new NetworkImage;
+        current->setObjectName(QStringLiteral("currentLogo"));
+        current->setFixedSize(100, 100);
+        current->setUrl(QUrl(services().settings().imageBase + JsonText::of(*m_record, QStringLiteral("img"))));
+        logoRow->addWidget(current);
+    } else {
+        m_preview = new QLabel;
+        m_preview->setObjectName(QStringLiteral("logoPreview"));
+        const int side = std::max(48, window()->width() * 5 / 100);
+        m_preview->setFixedSize(side, side);
+        m_preview->setScaledContents(true);
+        m_preview->setCursor(Qt::PointingHandCursor);
+        m_preview->installEventFilter(this);
+        auto *pick = new QPushButton(QStringLiteral("…"));
+        pick->setObjectName(QStringLiteral("pickLogo"));
+        connect(pick, &QPushButton::clicked, this, &BrandForm::pickLogo);
+        logoRow->addWidget(m_preview);
+        logoRow->addWidget(pick);
+        showLogo();
+    }
+    logoRow->addStretch();
+    fields->addLayout(logoRow);
+
+    m_submit = new QPushButton(isEdit() ? QStringLiteral("Update Brand Details") : QStringLiteral("Add Brand"));
+    m_submit->setObjectName(QStringLiteral("submitButton"));
+    fields->addWidget(m_submit, 0, Qt::AlignLeft);
+    auto *indicator = new ProgressIndicator;
+    indicator->setObjectName(QStringLiteral("formProgress"));
+    fields->addWidget(indicator, 0, Qt::AlignHCenter);
+    m_gate = std::make_unique<SubmitGate>(indicator);
+    fields->addStretch();
+    scroll->setWidget(form);
+    column->addWidget(scroll, 1);
+    connect(m_submit, &QPushButton::clicked, this, &BrandForm::submit);
+    return page;
+}
+
+bool BrandForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_preview && event->type() == QEvent::MouseButtonRelease)
+        pickLogo();
+    return CatalogueScreenFrame::eventFilter(watched, event);
+}
+
+void BrandForm::showLogo()
+{
+    if (!m_preview)
+        return;
+    QPixmap p;
+    p.loadFromData(m_bytes);
+    m_preview->setPixmap(p);
+}
+
+void BrandForm::pickLogo()
+{
+    QPointer<BrandForm> self(this);
+    ImagePicker::pick(this, [self](std::optional<QByteArray> bytes) {
+        if (!self || !bytes)
+            return;
+        if (bytes->size() > maxLogoBytes) {
+            BottomBar::show(self, QStringLiteral("That picture is too large: choose one under 5 MB."));
+            return;
+        }
+        QByteArray copy = *bytes;
+        QBuffer buffer(&copy);
+        QImageReader reader(&buffer);
+        if (reader.read().isNull()) {
+            BottomBar::show(self, QStringLiteral("That file is not a picture: choose a PNG, JPEG, GIF, WebP or BMP file."));
+            return;
+        }
+        self->m_bytes = *bytes;
+        self->showLogo();
+        DebugLog::write(QStringLiteral("IMG OK"));
+    });
+}
+
+OverlayDialog *BrandForm::showVendorSelector()
+{
+    auto *dialog = new OverlayDialog;
+    dialog->setObjectName(QStringLiteral("vendorSelector"));
+    dialog->setDismissOnTapOutside(true);
+    auto *title = new QLabel(QStringLiteral("Select a Vendor"));
+    QFont f = title->font();
+    f.setBold(true);
+    title->setFont(f);
+    dialog->body()->addWidget(title);
+    auto *box = new QWidget;
+    box->setFixedSize(500, 300);
+    auto *col = new QVBoxLayout(box);
+    auto *search = new QLineEdit;
+    search->setObjectName(QStringLiteral("vendorSearch"));
+    search->setPlaceholderText(QStringLiteral("Search vendor..."));
+    col->addWidget(search);
+    col->addSpacing(10);
+    auto *list = new QListWidget;
+    list->setObjectName(QStringLiteral("vendorRows"));
+    col->addWidget(list, 1);
+    dialog->body()->addWidget(box);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    dialog->body()->addWidget(cancel, 0, Qt::AlignRight);
+
+    auto fill = [this, list] {
+        list->clear();
+        for (const QJsonObject &v : m_choices) {
+            const QString producer = JsonText::isText(v, QStringLiteral("producer")) ? v.value(QStringLiteral("producer")).toString() : QString();
+            QStringList addr;
+            for (const char *k : {"addr", "addr2", "city", "st", "zip"})
+                addr << (JsonText::isText(v, QLatin1String(k)) ? v.value(QLatin1String(k)).toString() : QString());
+            auto *item = new QListWidgetItem(QStringLiteral("%1   %2\n%3")
+                                                 .arg(producer.isEmpty() ? QStringLiteral("?") : producer.left(1),
+                                                      producer, addr.join(QLatin1Char(' '))));
+            list->addItem(item);
+        }
+    };
+    fill();
+    connect(search, &QLineEdit::textChanged, this, [this, fill](const QString &t) {
+        const QString needle = t.toLower();
+        m_choices.clear();
+        for (const QJsonObject &v : m_vendors)
+            if (JsonText::of(v, QStringLiteral("producer")).toLower().contains(needle))
+                m_choices.append(v);
+        fill();
+    });
+    connect(list, &QListWidget::itemClicked, this, [this, list, dialog](QListWidgetItem *item) {
+        const QJsonObject v = m_choices.value(list->row(item));
+        m_vendorId = JsonText::of(v, QStringLiteral("vendorID_SID"));
+        dialog->accept();
+        _selectVendorandUpdate(JsonText::of(v, QStringLiteral("producer")));
+    });
+    connect(cancel, &QPushButton::clicked, dialog, &OverlayDialog::reject);
+    dialog->open(this);
+    return dialog;
+}
+
+void BrandForm::_selectVendorandUpdate(const QString &producer)
+{
+    m_producer = producer;
+    if (m_vendorLabel)
+        m_vendorLabel->setText(producer);
+}
+
+void BrandForm::submit()
+{
+    if (!m_gate->press())
+        return;
+    if (m_producer == noVendor) {
+        showVendorSelector();
+        return;
+    }
+    FormFields fields = ApiClient::sessionFields(context());
+    fields.append({QStringLiteral("vendorID_SID"), m_vendorId});
+    fields.append({QStringLiteral("name"), m_name->text()});
+    fields.append({QStringLiteral("fastcode"), m_fastcode->text()});
+    if (isEdit())
+        fields.append({QStringLiteral("ItemNum_SID"), JsonText::of(*m_record, QStringLiteral("ItemNum_SID"))});
+    else
+        fields.append({QStringLiteral("imgData"), QString::fromLatin1(m_bytes.toBase64())});
+    m_gate->sent();
+    const QString script = isEdit() ? QStringLiteral("inventory/updateItem.php") : QStringLiteral("inventory/addItem.php");
+    ApiClient::post(script, fields, this, [this](const ApiReply &reply) {
+        if (!reply.succeeded()) {
+            m_gate->ended();
+            return;
+        }
+        CatalogueData::fullDownload(context(), this, [this] {
+            m_gate->ended();
+            if (auto *nav = Navigator::of(this))
+                nav->pop();
+        });
+    });
+}

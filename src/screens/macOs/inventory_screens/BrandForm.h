@@ -1,0 +1,66 @@
+#pragma once
+
+#include "support/CatalogueScreenFrame.h"
+#include "support/SubmitGate.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ScreenLoader;
+class OverlayDialog;
+
+// The brand add and edit forms: a vendor chosen in a selector, name, fast
+// code and, when adding, a logo.
+class BrandForm : public CatalogueScreenFrame
+{
+    Q_OBJECT
+public:
+    static constexpr qsizetype maxLogoBytes = 5 * 1024 * 1024;
+    static inline const QString noVendor = QStringLiteral("Please Select Vendor");
+
+    QLineEdit *nameEdit() const { return m_name; }
+    QLineEdit *fastCodeEdit() const { return m_fastcode; }
+    QPushButton *submitButton() const { return m_submit; }
+    QPushButton *vendorLabel() const { return m_vendorLabel; }
+    QLabel *logoPreview() const { return m_preview; }
+    ScreenLoader *loader() const { return m_loader; }
+    bool busy() const { return m_gate && m_gate->busy(); }
+    QByteArray logoBytes() const { return m_bytes; }
+    QList<QJsonObject> choices() const { return m_choices; }
+
+    void submit();
+    OverlayDialog *showVendorSelector();
+    void _selectVendorandUpdate(const QString &producer);
+    void pickLogo();
+
+    static QByteArray defaultLogo();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    BrandForm(const AccountContext &ctx, const std::optional<QJsonObject> &record, QWidget *parent);
+
+private:
+    bool isEdit() const { return m_record.has_value(); }
+    void getVendorsData(std::function<void()> done);
+    QWidget *addnewItem();
+    void showLogo();
+
+    std::optional<QJsonObject> m_record;
+    QString m_vendorId;
+    QString m_producer = noVendor;
+    QByteArray m_bytes;
+    QList<QJsonObject> m_vendors;
+    QList<QJsonObject> m_choices;
+    ScreenLoader *m_loader;
+    QPushButton *m_vendorLabel = nullptr;
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_fastcode = nullptr;
+    QLabel *m_preview = nullptr;
+    QPushButton *m_submit = nullptr;
+    std::unique_ptr<SubmitGate> m_gate;
+};

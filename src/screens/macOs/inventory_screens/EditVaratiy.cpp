@@ -1,0 +1,26 @@
+#include "EditVaratiy.h"
+
+#include "Navigator.h"
+#include "ScreenLoader.h"
+#include "VarietyForm.h"
+
+EditVaratiy::EditVaratiy(const AccountContext &ctx, const QString &itemNum, const QString &varietyNum,
+                         const QJsonObject &record, QWidget *parent)
+    : CatalogueScreenFrame(ctx, QStringLiteral("Edit Product Details"), true, true, parent), m_loader(nullptr)
+{
+    // getInventory: the flags come from the record the form was opened with.
+    m_loader = new ScreenLoader({}, [this, ctx, itemNum, varietyNum, record]() -> QWidget * {
+        auto *f = new VarietyForm(ctx, itemNum, varietyNum, record);
+        connect(f, &VarietyForm::saved, this, [this] {
+            if (auto *nav = Navigator::of(this))
+                nav->pop();
+        });
+        return f;
+    });
+    setContent(m_loader);
+}
+
+VarietyForm *EditVaratiy::form() const
+{
+    return qobject_cast<VarietyForm *>(m_loader->content());
+}

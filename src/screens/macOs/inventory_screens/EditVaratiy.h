@@ -1,0 +1,22 @@
+#pragma once
+
+#include "support/CatalogueScreenFrame.h"
+
+#include <QJsonObject>
+
+class ScreenLoader;
+class VarietyForm;
+
+// "Edit Product Details": one product, prefilled from its record.
+class EditVaratiy : public CatalogueScreenFrame
+{
+    Q_OBJECT
+public:
+    EditVaratiy(const AccountContext &ctx, const QString &itemNum, const QString &varietyNum,
+                const QJsonObject &record, QWidget *parent = nullptr);
+    VarietyForm *form() const;
+    ScreenLoader *loader() const { return m_loader; }
+
+private:
+    ScreenLoader *m_loader;
+};

@@ -1,0 +1,185 @@
+#include "InventoryHomePage.h"
+
+#include "AddNewItem.h"
+#include "BrandGridModel.h"
+#include "BrandLogoCache.h"
+#include "JsonText.h"
+#include "Navigator.h"
+#include "ScreenLoader.h"
+#include "editItemDetail.h"
+#include "itemsTreeView.h"
+#include "support/CatalogueData.h"
+#include "support/SearchField.h"
+#include "viewItemVaraties.h"
+
+#include <QListView>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+InventoryHomePage::InventoryHomePage(const AccountContext &ctx, QWidget *parent)
+    : CatalogueScreenFrame(ctx, QStringLiteral("Inventory"), false, true, parent), m_model(new BrandGridModel(this)),
+      m_logos(new BrandLogoCache(this)), m_cards(new itemsTreeView(m_logos, this))
+{
+    auto *add = addAction(QStringLiteral("+ Add Brand"), QStringLiteral("addBrandButton"));
+    auto *refresh = addAction(QStringLiteral("⟳"), QStringLiteral("refreshButton"));
+    m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getInventoryAndVendor(done); },
+                                [this] { return viewInventoryPage(); });
+    setContent(m_loader);
+    connect(refresh, &QPushButton::clicked, m_loader, &ScreenLoader::reload);
+    connect(add, &QPushButton::clicked, this, [this] {
+        auto *form = new AddNewItem(context());
+        // However the form closes, the page reads the box again.
+        connect(form, &QObject::destroyed, m_loader, &ScreenLoader::reload);
+        if (auto *nav = Navigator::of(this))
+            nav->push(form);
+    });
+    connect(m_logos, &BrandLogoCache::arrived, this, [this] {
+        if (m_grid)
+            m_grid->viewport()->update();
+    });
+}
+
+int InventoryHomePage::columnsFor(int width)
+{
+    if (width >= 1920)
+        return 6;
+    if (width >= 1360)
+        return 5;
+    if (width >= 1280)
+        return 4;
+    return 3;
+}
+
+void InventoryHomePage::getInventoryAndVendor(std::function<void()> done)
+{
+    m_model->setAll({});
+    m_vendors.clear();
+    m_selectedChip = 0;
+    m_selectedVendor = QStringLiteral("0");
+    CatalogueData::readMainBox({QStringLiteral("items"), QStringLiteral("vendorList")}, this,
+                               [this, done](const CatalogueData::Lists &lists) {
+                                   const auto &items = lists.value(QStringLiteral("items"));
+                                   const auto &vendors = lists.value(QStringLiteral("vendorList"));
+                                   if (items && vendors) {
+                                       m_model->setAll(*items);
+                                       m_vendors = *vendors;
+                                   }
+                                   done();
+                               });
+}
+
+QWidget *InventoryHomePage::viewInventoryPage()
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    m_chips = new QListWidget;
+    m_chips->setObjectName(QStringLiteral("vendorChips"));
+    m_chips->setFlow(QListView::LeftToRight);
+    m_chips->setWrapping(false);
+    m_chips->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chips->setFixedHeight(38 + 18);
+    m_chips->setSpacing(6);
+    m_chips->setFrameShape(QFrame::NoFrame);
+    m_chips->setStyleSheet(QStringLiteral(
+        "QListWidget { background: transparent; margin: 20px 10px 0 10px; }"
+        "QListWidget::item { border: 2px solid #222; border-radius: 15px; padding: 2px 12px; color: #222;"
+        " background: white; font-weight: bold; }"
+        "QListWidget::item:selected { background: #222; color: white; }"));
+    for (const QJsonObject &v : m_vendors)
+        m_chips->addItem(JsonText::of(v, QStringLiteral("producer")));
+    if (m_chips->count() > 0)
+        m_chips->setCurrentRow(0);
+    connect(m_chips, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { _onTapItem(m_chips->row(item)); });
+    column->addWidget(m_chips);
+
+    m_search = new SearchField(QStringLiteral("Item code or name"));
+    // The field keeps its text over a reload, without filtering by it.
+    m_search->setText(m_searchText);
+    connect(m_search, &QLineEdit::textChanged, this, &InventoryHomePage::filterItems);
+    column->addWidget(m_search);
+
+    m_grid = new QListView;
+    m_grid->setObjectName(QStringLiteral("brandGrid"));
+    m_grid->setViewMode(QListView::IconMode);
+    m_grid->setResizeMode(QListView::Adjust);
+    m_grid->setMovement(QListView::Static);
+    m_grid->setUniformItemSizes(true);
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(m_cards);
+    m_grid->setStyleSheet(QStringLiteral("QListView { background: #eeeeee; }"));
+    m_grid->setContentsMargins(10, 10, 10, 10);
+    m_grid->viewport()->installEventFilter(this);
+    column->addWidget(m_grid, 1);
+    layoutGrid();
+    return page;
+}
+
+void InventoryHomePage::layoutGrid()
+{
+    if (!m_grid)
+        return;
+    const int columns = columnsFor(window()->width());
+    const int available = m_grid->viewport()->width() - 20 - m_grid->verticalScrollBar()->sizeHint().width();
+    const int w = std::max(120, available / columns);
+    m_grid->setGridSize(QSize(w, 256 + 10));
+    m_cards->setNamePixelSize(int(window()->width() * 0.0065 * 1.33));
+}
+
+void InventoryHomePage::resizeEvent(QResizeEvent *event)
+{
+    CatalogueScreenFrame::resizeEvent(event);
+    layoutGrid();
+}
+
+void InventoryHomePage::_onTapItem(int index)
+{
+    if (index < 0 || index >= m_vendors.size())
+        return;
+    m_selectedChip = index;
+    m_selectedVendor = JsonText::of(m_vendors[index], QStringLiteral("vendorID_SID"));
+    m_chips->setCurrentRow(index);
+    m_model->showVendor(m_selectedVendor);
+}
+
+void InventoryHomePage::filterItems(const QString &text)
+{
+    m_searchText = text;
+    m_model->search(text);
+}
+
+bool InventoryHomePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const QModelIndex index = m_grid->indexAt(pos);
+        if (index.isValid())
+            openCard(index.row(), int(itemsTreeView::hitTest(m_grid->visualRect(index), pos)));
+    }
+    return CatalogueScreenFrame::eventFilter(watched, event);
+}
+
+void InventoryHomePage::openCard(int row, int area)
+{
+    const QJsonObject record = m_model->record(row);
+    auto *nav = Navigator::of(this);
+    if (!nav)
+        return;
+    switch (itemsTreeView::Area(area)) {
+    case itemsTreeView::Area::Logo:
+    case itemsTreeView::Area::Info:
+        nav->push(new viewItemVaraties(context(), record));
+        break;
+    case itemsTreeView::Area::Edit:
+        nav->push(new editItemDetail(record, context()));
+        break;
+    case itemsTreeView::Area::None:
+        break;
+    }
+}

@@ -1,0 +1,30 @@
+#include "DetailsTable.h"
+
+#include "JsonText.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+DetailsTable::DetailsTable(const QJsonObject &record, const Rows &rows, QWidget *parent) : QWidget(parent)
+{
+    auto *grid = new QGridLayout(this);
+    grid->setSpacing(0);
+    const QString cell = QStringLiteral("border: 1px solid black; padding: 10px;");
+    for (int i = 0; i < rows.size(); ++i) {
+        auto *label = new QLabel(rows[i].first);
+        auto *value = new QLabel(JsonText::of(record, rows[i].second));
+        label->setStyleSheet(cell);
+        value->setStyleSheet(cell);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setWordWrap(true);
+        grid->addWidget(label, i, 0);
+        grid->addWidget(value, i, 1);
+        m_values.append(value);
+    }
+    grid->setColumnStretch(1, 1);
+}
+
+QString DetailsTable::valueAt(int row) const
+{
+    return m_values.value(row) ? m_values[row]->text() : QString();
+}

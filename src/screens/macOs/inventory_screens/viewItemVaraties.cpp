@@ -1,0 +1,41 @@
+#include "viewItemVaraties.h"
+
+#include "AddNewVaratiy.h"
+#include "JsonText.h"
+#include "Navigator.h"
+#include "ScreenLoader.h"
+#include "ViewVarartiesOfItem.h"
+#include "support/RebuildingTabs.h"
+#include "viewItemCat.h"
+
+#include <QPushButton>
+
+viewItemVaraties::viewItemVaraties(const AccountContext &ctx, const QJsonObject &item, QWidget *parent)
+    : CatalogueScreenFrame(ctx, JsonText::of(item, QStringLiteral("name")), true, true, parent), m_item(item),
+      m_itemNum(JsonText::of(item, QStringLiteral("ItemNum_SID")))
+{
+    auto *add = addAction(QStringLiteral("+ Add Product"), QStringLiteral("addProductButton"));
+    m_loader = new ScreenLoader({}, [this] { return viewVaraties(); });
+    setContent(m_loader);
+    connect(add, &QPushButton::clicked, this, [this] {
+        auto *form = new AddNewVaratiy(context(), m_itemNum);
+        connect(form, &QObject::destroyed, m_loader, &ScreenLoader::reload);
+        if (auto *nav = Navigator::of(this))
+            nav->push(form);
+    });
+}
+
+QWidget *viewItemVaraties::viewVaraties()
+{
+    auto *tabs = new RebuildingTabs;
+    const AccountContext ctx = context();
+    const QString itemNum = m_itemNum;
+    tabs->addTab(QStringLiteral("Products"), [ctx, itemNum] { return new ViewVarartiesOfItem(itemNum, ctx); });
+    tabs->addTab(QStringLiteral("Categories of Product"), [ctx, itemNum] { return new viewItemCat(itemNum, ctx); });
+    return tabs;
+}
+
+RebuildingTabs *viewItemVaraties::tabs() const
+{
+    return qobject_cast<RebuildingTabs *>(m_loader->content());
+}

@@ -1,0 +1,207 @@
+#include "BottomBar.h"
+#include "ImagePicker.h"
+#include "JsonText.h"
+#include "OverlayDialog.h"
+#include "ScreenLoader.h"
+#include "StandinSession.h"
+#include "screens/macOs/inventory_screens/AddNewItem.h"
+#include "screens/macOs/inventory_screens/BrandGridModel.h"
+#include "screens/macOs/inventory_screens/InventoryHomePage.h"
+#include "screens/macOs/inventory_screens/editItemDetail.h"
+#include "screens/macOs/inventory_screens/support/SearchField.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace CatalogueTestKit;
+
+class TestBrands : public QObject
+{
+    Q_OBJECT
+
+    StandinSession s;
+    std::unique_ptr<Window> win;
+
+    InventoryHomePage *openHome()
+    {
+        auto *home = new InventoryHomePage(s.ctx);
+        win->nav.replaceStack(home);
+        (void)QTest::qWaitFor([&] { return home->grid() && !home->loader()->isLoading(); });
+        return home;
+    }
+    static QByteArray png()
+    {
+        QImage img(16, 16, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QByteArray b;
+        QBuffer buf(&b);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        return b;
+    }
+    QStringList names(InventoryHomePage *home) const
+    {
+        QStringList out;
+        for (int r = 0; r < home->model()->rowCount(); ++r)
+            out << home->model()->record(r).value("name").toString();
+        return out;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(s.start()); }
+    void init() { win = std::make_unique<Window>(); }
+    void cleanup()
+    {
+        ImagePicker::setPicker({});
+        win.reset();
+        s.server.reset();
+    }
+
+    void columnsFollowTheWindowWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        for (auto [w, c] : {std::pair{1920, 6}, {1919, 5}, {1360, 5}, {1359, 4}, {1280, 4}, {1279, 3}})
+            QTest::addRow("%d", w) << w << c;
+    }
+    void columnsFollowTheWindowWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QCOMPARE(InventoryHomePage::columnsFor(width), columns);
+    }
+
+    void chipsAndSearchFilterTheGrid()
+    {
+        InventoryHomePage *home = openHome();
+        const QJsonArray items = s.box("items");
+        const QJsonArray vendors = s.box("vendorList");
+        QCOMPARE(home->model()->rowCount(), items.size());
+        QCOMPARE(home->chips()->count(), vendors.size());
+        QCOMPARE(home->chips()->currentRow(), 0);
+
+        home->_onTapItem(1);
+        const QString vendor = vendors[1].toObject().value("vendorID_SID").toString();
+        int expected = 0;
+        for (const auto &i : items)
+            expected += i.toObject().value("vendorID_SID").toString() == vendor;
+        QCOMPARE(home->model()->rowCount(), expected);
+        for (int r = 0; r < home->model()->rowCount(); ++r)
+            QCOMPARE(home->model()->record(r).value("vendorID_SID").toString(), vendor);
+
+        home->searchField()->setText("x"); // one character: every brand again, chip kept
+        QCOMPARE(home->model()->rowCount(), items.size());
+        QCOMPARE(home->chips()->currentRow(), 1);
+
+        const QString code = items[0].toObject().value("fastcode").toString().left(2);
+        home->searchField()->setText(code);
+        QVERIFY(home->model()->rowCount() >= 1);
+        for (int r = 0; r < home->model()->rowCount(); ++r)
+            QVERIFY(home->model()->record(r).value("fastcode").toString().contains(code));
+    }
+
+    void addBrandNeedsAVendorAndRefusesBadLogos()
+    {
+        InventoryHomePage *home = openHome();
+        const int before = home->model()->rowCount();
+        QTest::mouseClick(home->findChild<QPushButton *>("addBrandButton"), Qt::LeftButton);
+        auto *form = qobject_cast<AddNewItem *>(win->nav.current());
+        QVERIFY(form);
+        QTRY_VERIFY(form->submitButton());
+
+        QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+        QVERIFY(win->nav.topDialog());
+        QVERIFY(form->busy());
+        QCOMPARE(s.server.requests("inventory/addItem.php").size(), 0);
+        // The selector first lists active vendors only.
+        int active = 0;
+        for (const auto &v : s.box("vendorList"))
+            active += v.toObject().value("status").toString() == "0";
+        QCOMPARE(form->choices().size(), active);
+        auto *rows = win->nav.topDialog()->findChild<QListWidget *>("vendorRows");
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0)).center());
+        QTRY_VERIFY(!win->nav.topDialog());
+        const QJsonObject vendor = form->choices().first();
+        QCOMPARE(form->vendorLabel()->text(), vendor.value("producer").toString());
+
+        const QByteArray defaultLogo = form->logoBytes();
+        ImagePicker::setPicker([](QWidget *, ImagePicker::Picked picked) { picked(QByteArray("plain text, no picture")); });
+        form->pickLogo();
+        QCOMPARE(form->logoBytes(), defaultLogo);
+        QVERIFY(BottomBar::current(form)->text().contains("not a picture"));
+        ImagePicker::setPicker([](QWidget *, ImagePicker::Picked picked) { picked(QByteArray(6 * 1024 * 1024, 'x')); });
+        form->pickLogo();
+        QCOMPARE(form->logoBytes(), defaultLogo);
+        QVERIFY(BottomBar::current(form)->text().contains("too large"));
+        ImagePicker::setPicker([](QWidget *, ImagePicker::Picked picked) { picked(std::nullopt); });
+        form->pickLogo();
+        QCOMPARE(form->logoBytes(), defaultLogo);
+        ImagePicker::setPicker([](QWidget *, ImagePicker::Picked picked) { picked(png()); });
+        form->pickLogo();
+        QCOMPARE(form->logoBytes(), png());
+
+        form->nameEdit()->setText("Tidewater Test");
+        form->fastCodeEdit()->setFocus();
+        QTest::keyClicks(form->fastCodeEdit(), "a9b8");
+        QCOMPARE(form->fastCodeEdit()->text(), QStringLiteral("98"));
+        QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+        QTRY_COMPARE(win->nav.depth(), 1);
+        const auto sent = s.server.requests("inventory/addItem.php");
+        QCOMPARE(sent.size(), 1);
+        QStringList keys;
+        for (const auto &p : sent[0])
+            keys << p.first;
+        QCOMPARE(keys, QStringList({"userNum", "accNum", "token", "udid", "vendorID_SID", "name", "fastcode", "imgData"}));
+        QCOMPARE(sent[0][4].second, vendor.value("vendorID_SID").toString());
+        QCOMPARE(QByteArray::fromBase64(sent[0][7].second.toLatin1()), png());
+        QVERIFY(s.server.requests("downloadAllData.php").size() >= 1);
+        // The page reads the box again when the form closes.
+        QTRY_COMPARE(home->model()->rowCount(), before + 1);
+        QVERIFY(names(home).contains("Tidewater Test"));
+    }
+
+    void editPostsTheBrandsOwnVendorAndId()
+    {
+        const QJsonObject brand = s.box("items")[2].toObject();
+        auto *form = new editItemDetail(brand, s.ctx);
+        win->nav.push(new QWidget);
+        win->nav.push(form);
+        QTRY_VERIFY(form->submitButton());
+        QCOMPARE(form->vendorLabel()->text(), brand.value("producer").toString());
+        QCOMPARE(form->choices().size(), s.box("vendorList").size());
+        form->nameEdit()->setText("Renamed Brand");
+        QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+        QTest::mouseClick(form->submitButton(), Qt::LeftButton); // a second press while sending is ignored
+        QTRY_COMPARE(win->nav.depth(), 1);
+        const auto sent = s.server.requests("inventory/updateItem.php");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].mid(4), (StandinProcess::Fields{{"vendorID_SID", brand.value("vendorID_SID").toString()},
+                                                          {"name", "Renamed Brand"},
+                                                          {"fastcode", brand.value("fastcode").toString()},
+                                                          {"ItemNum_SID", brand.value("ItemNum_SID").toString()}}));
+        bool renamed = false;
+        for (const auto &i : s.box("items"))
+            renamed |= i.toObject().value("name").toString() == "Renamed Brand";
+        QVERIFY(renamed);
+    }
+
+    void refusedEditKeepsTheForm()
+    {
+        s.server.setFault("inventory/updateItem.php", {{"setKey", "status"}, {"value", "false"}});
+        auto *form = new editItemDetail(s.box("items")[0].toObject(), s.ctx);
+        win->nav.push(new QWidget);
+        win->nav.push(form);
+        QTRY_VERIFY(form->submitButton());
+        form->nameEdit()->setText("Kept");
+        QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form->busy());
+        QCOMPARE(win->nav.depth(), 2);
+        QCOMPARE(form->nameEdit()->text(), QStringLiteral("Kept"));
+    }
+};
+
+QTEST_MAIN(TestBrands)
+#include "tst_Brands.moc"
