@@ -1,6 +1,7 @@
 #include "Preferences.h"
 
 #include "DebugLog.h"
+#include "SecretStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,30 @@
 Preferences::Preferences(QString filePath) : m_path(std::move(filePath))
 {
     load();
+}
+
+Preferences::~Preferences() = default;
+
+void Preferences::useSecretStore(std::unique_ptr<SecretStore> store, const QStringList &keys)
+{
+    m_secrets = std::move(store);
+    m_secretKeys = m_secrets ? keys : QStringList();
+    bool moved = false;
+    for (const QString &key : std::as_const(m_secretKeys)) {
+        if (auto kept = m_secrets->load(key)) {
+            m_values.insert(key, *kept);
+        } else if (m_values.value(key).isString()) {
+            m_secrets->store(key, m_values.value(key).toString());
+            moved = true;
+        }
+    }
+    if (moved)
+        save();
+}
+
+bool Preferences::keepsInSecretStore(const QString &key) const
+{
+    return m_secrets && m_secretKeys.contains(key);
 }
 
 void Preferences::load()
@@ -41,7 +66,10 @@ bool Preferences::save()
     }
     // Owner-only before any byte is written.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(m_values).toJson(QJsonDocument::Compact));
+    QJsonObject onDisk = m_values;
+    for (const QString &key : std::as_const(m_secretKeys))
+        onDisk.remove(key);
+    file.write(QJsonDocument(onDisk).toJson(QJsonDocument::Compact));
     if (!file.commit()) {
         DebugLog::error(QStringLiteral("preferences: cannot save ") + m_path);
         return false;
@@ -87,6 +115,8 @@ QString Preferences::stringOr(const QString &key, const QString &fallback) const
 bool Preferences::setValue(const QString &key, const QJsonValue &value)
 {
     m_values.insert(key, value);
+    if (keepsInSecretStore(key))
+        m_secrets->store(key, value.isString() ? value.toString() : QString::number(value.toDouble()));
     return save();
 }
 
@@ -108,11 +138,15 @@ bool Preferences::setBool(const QString &key, bool value)
 bool Preferences::remove(const QString &key)
 {
     m_values.remove(key);
+    if (keepsInSecretStore(key))
+        m_secrets->erase(key);
     return save();
 }
 
 bool Preferences::clear()
 {
     m_values = QJsonObject();
+    for (const QString &key : std::as_const(m_secretKeys))
+        m_secrets->erase(key);
     return save();
 }

@@ -3,7 +3,11 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <optional>
+
+class SecretStore;
 
 // Persistent key-value preferences (strings, integers, booleans). Every change
 // is written to disk before the call returns, so a write followed by a crash
@@ -13,6 +17,12 @@ class Preferences
 {
 public:
     explicit Preferences(QString filePath);
+    ~Preferences();
+
+    // From now on `keys` live in `store`, not in the file; a value the file
+    // still holds moves over. The API is unchanged for callers.
+    void useSecretStore(std::unique_ptr<SecretStore> store, const QStringList &keys);
+    bool keepsInSecretStore(const QString &key) const;
 
     std::optional<QString> getString(const QString &key) const;
     std::optional<int> getInt(const QString &key) const;
@@ -37,4 +47,6 @@ private:
 
     QString m_path;
     QJsonObject m_values;
+    std::unique_ptr<SecretStore> m_secrets;
+    QStringList m_secretKeys;
 };

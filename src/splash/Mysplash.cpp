@@ -1,17 +1,12 @@
 #include "Mysplash.h"
 
-#include <QLabel>
+#include "myjatt.h"
+
 #include <QVBoxLayout>
 
-Mysplash::Mysplash(QWidget *parent) : QWidget(parent)
+Mysplash::Mysplash(QWidget *parent) : QWidget(parent), m_state(new myjatt(this))
 {
     auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("Wine Storage and Delivery"), this);
-    title->setAlignment(Qt::AlignCenter);
-    auto *loading = new QLabel(QStringLiteral("Loading......"), this);
-    loading->setAlignment(Qt::AlignCenter);
-    layout->addStretch();
-    layout->addWidget(title);
-    layout->addWidget(loading);
-    layout->addStretch();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_state);
 }

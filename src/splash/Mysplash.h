@@ -2,10 +2,21 @@
 
 #include <QWidget>
 
-// The splash screen, shown first while start-up decides where to go.
+class myjatt;
+
+// The splash screen: shown first while the version check and the routing
+// decide where start-up goes.
 class Mysplash : public QWidget
 {
     Q_OBJECT
 public:
     explicit Mysplash(QWidget *parent = nullptr);
+    myjatt *state() const { return m_state; }
+
+    // Test-only: scales the routing wait.
+    static inline double delayScale = 1.0;
+    static constexpr int routingDelayMs = 3000;
+
+private:
+    myjatt *m_state;
 };
