@@ -396,8 +396,9 @@ private slots:
         QTest::mouseClick(selector->findChild<QPushButton *>("logoutButton"), Qt::LeftButton);
         QCOMPARE(current(), selector);
         QCOMPARE(pageTitle(selector), QStringLiteral("No Account Found!"));
+        // The clearing is not waited for: the preferences go once the boxes are emptied.
         for (const QString &key : {PrefKeys::login, PrefKeys::userNum, PrefKeys::token, PrefKeys::userUDID, PrefKeys::enableAlerts})
-            QVERIFY2(!Preferences(prefs().filePath()).contains(key), qPrintable(key));
+            QTRY_VERIFY2(!Preferences(prefs().filePath()).contains(key), qPrintable(key));
 
         QTest::mouseClick(selector->findChild<QToolButton *>("refreshButton"), Qt::LeftButton);
         QTRY_COMPARE(standin.requests("getAccounts.php").size(), 2);
