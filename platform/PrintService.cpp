@@ -60,6 +60,8 @@ void PrintService::print(QWidget *parent, BytesSource bytes, const QString &jobN
 {
     Request request{parent, std::move(bytes), jobName.isEmpty() ? defaultJobName() : jobName,
                     QPageSize(QPageSize::A4)};
+    if (!done)
+        done = [](bool) {};
     if (handler())
         handler()(request, std::move(done));
     else
