@@ -59,7 +59,8 @@ void PickSheetJob::start()
 void PickSheetJob::onInvoices(const ApiReply &reply)
 {
     if (!reply.succeeded()) {
-        DebugLog::error(reply.describeFailure());
+        if (reply.arrived()) // the request layer logs a reply that never came
+            DebugLog::error(reply.describeFailure());
         fail(reasonOf(reply));
         return;
     }
