@@ -584,6 +584,22 @@ BoxMap& BoxMap::operator=(const BoxMap& o) {
   return *this;
 }
 
+BoxMap::BoxMap(BoxMap&& o) noexcept : entries_(std::move(o.entries_)), index_(o.index_) {
+  o.index_ = nullptr;
+  o.entries_.clear();
+}
+
+BoxMap& BoxMap::operator=(BoxMap&& o) noexcept {
+  if (this != &o) {
+    delete index_;
+    entries_ = std::move(o.entries_);
+    index_ = o.index_;
+    o.index_ = nullptr;
+    o.entries_.clear();
+  }
+  return *this;
+}
+
 BoxMap::~BoxMap() { delete index_; }
 
 void BoxMap::clear() noexcept {

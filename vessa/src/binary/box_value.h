@@ -366,9 +366,9 @@ class BoxMap {
   BoxMap() = default;
   BoxMap(std::initializer_list<Entry> entries);
   BoxMap(const BoxMap& o);
-  BoxMap(BoxMap&& o) noexcept = default;
+  BoxMap(BoxMap&& o) noexcept;
   BoxMap& operator=(const BoxMap& o);
-  BoxMap& operator=(BoxMap&& o) noexcept = default;
+  BoxMap& operator=(BoxMap&& o) noexcept;
   ~BoxMap();
 
   std::size_t size() const noexcept { return entries_.size(); }
@@ -382,11 +382,15 @@ class BoxMap {
   const BoxValue* find(const BoxValue& key) const noexcept;
   const BoxValue* find(std::string_view key) const noexcept;
   const BoxValue* find(const char* key) const noexcept { return find(std::string_view(key)); }
+  const BoxValue* find(const std::string& key) const noexcept { return find(std::string_view(key)); }
   bool contains(const BoxValue& key) const noexcept { return find(key) != nullptr; }
   bool contains(std::string_view key) const noexcept { return find(key) != nullptr; }
+  bool contains(const char* key) const noexcept { return find(key) != nullptr; }
   // The value under the key, or a null value.
   const BoxValue& get(std::string_view key) const noexcept;
   const BoxValue& get(const BoxValue& key) const noexcept;
+  const BoxValue& get(const char* key) const noexcept { return get(std::string_view(key)); }
+  const BoxValue& get(const std::string& key) const noexcept { return get(std::string_view(key)); }
   const BoxValue& operator[](std::string_view key) const noexcept { return get(key); }
 
   // Stores the value under the key: in place when the key is present, else
