@@ -310,6 +310,7 @@ void BM_Vessa_Reopen(benchmark::State& state) {
     state.PauseTiming();
     memRatio = static_cast<double>(heapInUse() - before) / static_cast<double>(fileBytes);
     store.reset();
+    malloc_trim(0);  // each reopen starts from a tidy heap, as a fresh process does
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileBytes));
@@ -346,6 +347,9 @@ void BM_LevelDB_ReopenReadAll(benchmark::State& state) {
     it.reset();
     state.PauseTiming();
     delete db;
+    values.clear();
+    values.shrink_to_fit();
+    malloc_trim(0);
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
@@ -383,6 +387,9 @@ void BM_SQLite_ReopenReadAll(benchmark::State& state) {
     sqlite3_finalize(st);
     state.PauseTiming();
     sqlite3_close(db);
+    values.clear();
+    values.shrink_to_fit();
+    malloc_trim(0);
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
@@ -518,7 +525,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      ms_[r.run_name.function_name] = r.GetAdjustedRealTime();  // milliseconds per iteration
+      // The best of the repetitions: the machine's other load only adds time.
+      double t = r.GetAdjustedRealTime();  // milliseconds per iteration
+      auto [it, fresh] = ms_.emplace(r.run_name.function_name, t);
+      if (!fresh && t < it->second) it->second = t;
     }
   }
   void Finalize() override {
@@ -527,7 +537,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double put = get("BM_Vessa_Put"), noWrite = get("BM_Vessa_PutWithoutWriteCall"), raw = get("BM_RawWriteCalls");
     double lput = get("BM_LevelDB_Put"), sput = get("BM_SQLite_Put");
     double reopen = get("BM_Vessa_Reopen"), lre = get("BM_LevelDB_ReopenReadAll"), sre = get("BM_SQLite_ReopenReadAll");
-    std::printf("\nSummary (%d puts of 17-field cart lines)\n", kPuts);
+    std::printf("\nSummary (%d puts of 17-field cart lines; best of the repetitions)\n", kPuts);
     if (put > 0) {
       std::printf("  put, per call:            %.2f us (LevelDB %.2f us, SQLite %.2f us)\n", put * 1e3 / kPuts,
                   lput * 1e3 / kPuts, sput * 1e3 / kPuts);
@@ -535,8 +545,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   noWrite * 1e3 / kPuts, (put - raw) * 1e3 / kPuts);
       if (lput > 0) std::printf("  put:    LevelDB / vessa = %.2fx, SQLite / vessa = %.2fx\n", lput / put, sput / put);
     }
+    if (reopen > 0)
+      std::printf("  reopen and read all:      %.1f ms (LevelDB %.1f ms, SQLite %.1f ms)\n", reopen, lre, sre);
     if (reopen > 0 && lre > 0)
       std::printf("  reopen: LevelDB / vessa = %.2fx, SQLite / vessa = %.2fx\n", lre / reopen, sre / reopen);
+    double ref = get("BM_Vessa_ReferenceRewrite"), clr = get("BM_Vessa_Clear");
+    if (ref > 0) std::printf("  reference rewrite:        %.1f ms per round (six rounds, one compaction)\n", ref / 6);
+    if (clr > 0) std::printf("  clear of %d keys:     %.1f ms\n", kPuts, clr);
   }
 
  private:
