@@ -6,6 +6,7 @@
 #include "Preferences.h"
 #include "StandardFolders.h"
 #include "Theme.h"
+#include "vessax.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -24,12 +25,20 @@ void keepSecretsInCredentialStore()
         DebugLog::addSecret(*token);
 }
 
-// SEAM(box store): until VessaX::initVestra() is merged in, start-up only
-// makes sure the documents folder (the store's home) exists. Replace the body
-// with waiting for VessaX::initVestra() and keep its failure stopping start-up.
+// The store's home is the documents folder; no window shows before it is set.
 bool readyBoxStore()
 {
-    return !StandardFolders::documents().isEmpty();
+    vessa::setLogSink([](std::string_view line) { DebugLog::write(QString::fromUtf8(line.data(), qsizetype(line.size()))); });
+    auto ready = vessax::VessaX::initVestra();
+    if (ready.hasError()) {
+        try {
+            std::rethrow_exception(ready.error());
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "Dovrelant: the local store cannot start: %s\n", e.what());
+        }
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -44,7 +53,7 @@ int main(int argc, char *argv[])
     keepSecretsInCredentialStore();
 
     if (!readyBoxStore()) {
-        std::fprintf(stderr, "Dovrelant: the local store cannot start (no documents folder).\n");
+        std::fprintf(stderr, "Dovrelant: start-up stopped.\n");
         return 1;
     }
 
