@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-// The reports screen. Placeholder until its own work lands.
+// The reports page: the business's web reports open in the browser.
 class ReportsHomePage : public QWidget
 {
     Q_OBJECT
@@ -12,5 +12,9 @@ public:
     explicit ReportsHomePage(const AccountContext &context, QWidget *parent = nullptr);
 
 private:
+    QWidget *buildTitleBar();
+    QWidget *buildBody();
+    void openAddress(const QString &address);
+
     AccountContext m_context;
 };

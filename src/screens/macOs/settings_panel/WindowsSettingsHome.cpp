@@ -1,3 +1,71 @@
 #include "WindowsSettingsHome.h"
 
-WindowsSettingsHome::WindowsSettingsHome(const AccountContext &context, QWidget *parent) : QWidget(parent), m_context(context) {}
+#include "ScreenLoader.h"
+#include "screens/macOs/settings_panel/SettingsIcons.h"
+#include "screens/macOs/settings_panel/WindowsSettingsList.h"
+#include "widgets/SideNaviGation.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+QWidget *centredText(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+} // namespace
+
+WindowsSettingsHome::WindowsSettingsHome(const AccountContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new SideNaviGation(m_context), 1);
+    row->addWidget(new ScreenLoader({}, [this] { return buildTabs(); }), 12);
+}
+
+QWidget *WindowsSettingsHome::buildTabs()
+{
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("settingsTabs"));
+    const QList<QPair<QIcon, QString>> tabs = {{SettingsIcons::alarmClock(), QStringLiteral("Alert Settings")},
+                                               {SettingsIcons::gear(), QStringLiteral("Advance Settings")},
+                                               {SettingsIcons::printer(), QStringLiteral("Printer Settings")}};
+    for (const auto &[icon, label] : tabs) {
+        auto *holder = new QWidget;
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_tabs->addTab(holder, icon, label);
+    }
+    connect(m_tabs, &QTabWidget::currentChanged, this, &WindowsSettingsHome::showPage);
+    showPage(0);
+    return m_tabs;
+}
+
+void WindowsSettingsHome::showPage(int index)
+{
+    QWidget *holder = m_tabs->widget(index);
+    if (!holder)
+        return;
+    QLayout *layout = holder->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    switch (index) {
+    case 0:
+        layout->addWidget(new WindowsSettingsList);
+        break;
+    case 1:
+        layout->addWidget(centredText(QStringLiteral("Integration Settings will be here")));
+        break;
+    default:
+        layout->addWidget(centredText(QStringLiteral("Coming soon in next few updates")));
+        break;
+    }
+}

@@ -1,0 +1,10 @@
+#include "printing/InvoicePdf.h"
+
+#include "printing/PickSheetDocument.h"
+
+QByteArray InvoicePdf::build() const
+{
+    PickSheetDocument document(QStringLiteral("Pick sheet ") + m_data.invoiceNumber);
+    document.addSheet(m_data);
+    return document.finish();
+}

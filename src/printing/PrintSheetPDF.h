@@ -1,0 +1,24 @@
+#pragma once
+
+#include "printing/InvoiceData.h"
+
+#include <QByteArray>
+#include <QList>
+
+// The batch's records have the single sheet's fields and meanings.
+using InvoiceData2 = InvoiceData;
+using InvoiceItem2 = InvoiceItem;
+
+// Every sheet of the batch in one PDF, each sheet closing with the footer
+// "Page i of n".
+class PrintSheetPDF
+{
+public:
+    explicit PrintSheetPDF(QList<InvoiceData2> sheets) : m_sheets(std::move(sheets)) {}
+
+    QByteArray build() const;
+    static QString footer(int position, int count);
+
+private:
+    QList<InvoiceData2> m_sheets;
+};

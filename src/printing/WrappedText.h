@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFont>
+#include <QPointF>
+#include <QString>
+#include <QTextLayout>
+
+class QPainter;
+class QPaintDevice;
+
+// A text laid out once in a given width, breaking at words and, for a word
+// longer than the width (a barcode), anywhere. Line feeds start new lines.
+class WrappedText
+{
+public:
+    WrappedText(const QString &text, const QFont &font, qreal width, QPaintDevice *device);
+    WrappedText(const WrappedText &) = delete;
+    WrappedText &operator=(const WrappedText &) = delete;
+
+    qreal height() const { return m_height; }
+    qreal naturalWidth() const { return m_naturalWidth; }
+    void draw(QPainter &painter, const QPointF &topLeft) const;
+
+private:
+    QTextLayout m_layout;
+    qreal m_height = 0;
+    qreal m_naturalWidth = 0;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ApiReply.h"
+#include "printing/PrintSheetPDF.h"
+
+#include <QJsonArray>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class PickSheetDocument;
+class PickSheetProgressDialog;
+
+// The batch: the invoice list, then each invoice's lines one after the
+// other, then one PDF kept in the user's own folder and handed to the print
+// service. It outlives its dialog (printing comes after the dialog has
+// closed) and deletes itself once the on-close action has run.
+class PickSheetJob : public QObject
+{
+    Q_OBJECT
+public:
+    struct Session
+    {
+        QString userNum;
+        QString accNum;
+        QString token;
+    };
+
+    PickSheetJob(PickSheetProgressDialog *dialog, Session session, std::function<void()> onClose);
+    ~PickSheetJob() override;
+
+    void start();
+
+    static constexpr int pauseAfterInvoiceMs = 100;
+    static constexpr int pauseBeforeCloseMs = 1000;
+    static QString fileName() { return QStringLiteral("all_pick_sheets.pdf"); }
+
+private:
+    void onInvoices(const ApiReply &reply);
+    void fetchNext();
+    void onLines(const QJsonObject &invoice, const ApiReply &reply);
+    void generateNext();
+    void writeAndPrint();
+    void closeWith(const QString &bar);
+    void fail(const QString &reason);
+    void end();
+
+    QPointer<PickSheetProgressDialog> m_dialog;
+    QPointer<QWidget> m_window;
+    Session m_session;
+    std::function<void()> m_onClose;
+    QJsonArray m_invoices;
+    int m_next = 0;
+    QList<InvoiceData2> m_sheets;
+    int m_unreadable = 0;
+    std::unique_ptr<PickSheetDocument> m_document;
+    int m_generated = 0;
+    QByteArray m_bytes;
+    bool m_ended = false;
+};
