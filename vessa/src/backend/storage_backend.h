@@ -1,0 +1,27 @@
+// StorageBackend (Part 1.103): the storage of one box. The file backend
+// (StorageBackendVm) is its only kind.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "binary/frame.h"
+#include "box/keystore.h"
+#include "registry/type_registry.h"
+#include "util/pending.h"
+
+namespace vessa {
+
+class StorageBackend {
+ public:
+  virtual ~StorageBackend() = default;
+  virtual const std::string& path() const noexcept = 0;
+  virtual void initialize(const TypeRegistry& registry, Keystore& keystore) = 0;
+  virtual Pending<void> writeFrames(std::vector<FramePtr> frames) = 0;
+  virtual Pending<void> compact(std::function<std::vector<Frame*>()> framesNow) = 0;
+  virtual Pending<void> clear() = 0;
+  virtual Pending<void> close() = 0;
+};
+
+}  // namespace vessa

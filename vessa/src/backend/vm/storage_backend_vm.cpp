@@ -1,0 +1,271 @@
+#include "backend/vm/storage_backend_vm.h"
+
+#include <algorithm>
+
+#include "binary/binary_writer.h"
+#include "crypto/crc32.h"
+#include "io/buffered_file_reader.h"
+#include "io/frame_io_helper.h"
+#include "util/log.h"
+#include "vessa_error.h"
+
+namespace vessa {
+
+StorageBackendVm::StorageBackendVm(std::shared_ptr<io::FileSystem> fs, std::string boxPath, std::string lockPath,
+                                   std::string compactionPath, std::shared_ptr<Executor> executor)
+    : fs_(std::move(fs)),
+      boxPath_(std::move(boxPath)),
+      lockPath_(std::move(lockPath)),
+      compactionPath_(std::move(compactionPath)),
+      sync_(std::move(executor)) {}
+
+StorageBackendVm::~StorageBackendVm() { closeHandles(); }
+
+void StorageBackendVm::closeHandles() noexcept {
+  for (auto* h : {&readRaf_, &writeRaf_}) {
+    if (*h) {
+      try {
+        (*h)->close();
+      } catch (...) {
+      }
+      h->reset();
+    }
+  }
+}
+
+void StorageBackendVm::open() {
+  readRaf_ = fs_->open(boxPath_, io::OpenMode::Read);
+  writeRaf_ = fs_->open(boxPath_, io::OpenMode::Write);
+  writeOffset_ = static_cast<std::int64_t>(writeRaf_->length());
+  writeRaf_->setPosition(static_cast<std::uint64_t>(writeOffset_));
+}
+
+void StorageBackendVm::ensureOpen() {
+  if (closed_) throw VessaError("Box has already been closed.");
+  if (!readRaf_ || !writeRaf_) {
+    closeHandles();
+    open();
+  }
+}
+
+void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
+  registry_ = &registry;
+  lockRaf_ = fs_->open(lockPath_, io::OpenMode::Truncate);
+  lockRaf_->lock();
+  lockObtained_ = true;
+  std::int64_t badOffset = FrameIoHelper::framesFromFile(*fs_, boxPath_, keystore, registry);
+  if (badOffset != -1) {
+    log("Recovering corrupted box.");
+    writeRaf_->truncate(static_cast<std::uint64_t>(badOffset));
+    writeRaf_->setPosition(static_cast<std::uint64_t>(badOffset));
+    writeOffset_ = badOffset;
+  }
+}
+
+void StorageBackendVm::append(const std::vector<FramePtr>& frames, const std::uint8_t* bytes, std::size_t size) {
+  ensureOpen();
+  writeRaf_->setPosition(static_cast<std::uint64_t>(writeOffset_));
+  try {
+    writeRaf_->write(bytes, size);
+  } catch (...) {
+    // Nothing of a failed write may stay behind the last good frame.
+    try {
+      writeRaf_->truncate(static_cast<std::uint64_t>(writeOffset_));
+    } catch (...) {
+    }
+    writeRaf_->setPosition(static_cast<std::uint64_t>(writeOffset_));
+    throw;
+  }
+  for (const auto& f : frames) {
+    f->offset = writeOffset_;
+    writeOffset_ += f->length;
+  }
+}
+
+Pending<void> StorageBackendVm::writeFrames(std::vector<FramePtr> frames) {
+  auto self = shared_from_this();
+  return sync_.syncWrite<void>([self, frames = std::move(frames)] {
+    if (!self->registry_) throw VessaError("The box has not been initialized.");
+    BinaryWriterImpl writer(*self->registry_);
+    for (const auto& f : frames) writer.writeFrame(*f);
+    auto bytes = writer.toBytes();
+    self->append(frames, bytes.data(), bytes.size());
+  });
+}
+
+Pending<void> StorageBackendVm::writeEncodedFrames(std::vector<FramePtr> frames, std::vector<std::uint8_t> bytes) {
+  auto self = shared_from_this();
+  return sync_.syncWrite<void>([self, frames = std::move(frames), bytes = std::move(bytes)] {
+    self->append(frames, bytes.data(), bytes.size());
+  });
+}
+
+Pending<void> StorageBackendVm::clear() {
+  auto self = shared_from_this();
+  return sync_.syncReadWrite<void>([self] {
+    self->ensureOpen();
+    self->writeRaf_->truncate(0);
+    self->writeRaf_->setPosition(0);
+    self->writeOffset_ = 0;
+  });
+}
+
+Pending<void> StorageBackendVm::close() {
+  auto self = shared_from_this();
+  return sync_.syncReadWrite<void>([self] {
+    if (self->closed_) return;
+    self->closed_ = true;
+    std::exception_ptr first;
+    for (auto* h : {&self->readRaf_, &self->writeRaf_, &self->lockRaf_}) {
+      if (*h) {
+        try {
+          (*h)->close();
+        } catch (...) {
+          if (!first) first = std::current_exception();
+        }
+        h->reset();
+      }
+    }
+    if (self->lockObtained_) {
+      self->lockObtained_ = false;
+      try {
+        if (self->fs_->fileExists(self->lockPath_)) self->fs_->deleteFile(self->lockPath_);
+      } catch (...) {
+        if (!first) first = std::current_exception();
+      }
+    }
+    if (first) std::rethrow_exception(first);
+  });
+}
+
+Pending<void> StorageBackendVm::compact(std::function<std::vector<Frame*>()> framesNow) {
+  if (compactionPending_) return Pending<void>::completed();
+  compactionPending_ = true;
+  auto self = shared_from_this();
+  return sync_.syncReadWrite<void>([self, framesNow = std::move(framesNow)] {
+    try {
+      self->runCompaction(framesNow());
+    } catch (...) {
+      self->compactionPending_ = false;
+      throw;
+    }
+    self->compactionPending_ = false;
+  });
+}
+
+void StorageBackendVm::runCompaction(const std::vector<Frame*>& all) {
+  ensureOpen();
+  std::vector<Frame*> frames;
+  frames.reserve(all.size());
+  for (Frame* f : all)
+    if (f->offset != -1) frames.push_back(f);
+  std::sort(frames.begin(), frames.end(), [](const Frame* a, const Frame* b) { return a->offset < b->offset; });
+
+  readRaf_->setPosition(0);
+  io::BufferedFileReader reader(*readRaf_, io::BufferedFileReader::kDefaultBufferSize);
+  std::unique_ptr<io::FileHandle> out = fs_->open(compactionPath_, io::OpenMode::Truncate);
+  const auto eof = [] { throw VessaError("Could not compact box: Unexpected EOF."); };
+  try {
+    io::BufferedFileWriter writer(*out);
+    for (Frame* f : frames) {
+      auto at = static_cast<std::uint64_t>(f->offset);
+      auto length = static_cast<std::size_t>(f->length);
+      if (at < reader.offset() || length < 8) throw VessaError("Could not compact box: frames overlap.");
+      if (at > reader.offset()) {
+        auto diff = static_cast<std::size_t>(at - reader.offset());
+        if (reader.remainingInBuffer() < diff && reader.loadBytes(diff) < diff) eof();
+        reader.skip(diff);
+      }
+      if (reader.remainingInBuffer() < length && reader.loadBytes(length) < length) eof();
+      const std::uint8_t* bytes = reader.viewBytes(length);
+      // A frame is copied only when its bytes are the frame: its length field
+      // and its checksum must match.
+      std::uint32_t storedLength = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+                                   (static_cast<std::uint32_t>(bytes[2]) << 16) |
+                                   (static_cast<std::uint32_t>(bytes[3]) << 24);
+      std::uint32_t storedCrc = static_cast<std::uint32_t>(bytes[length - 4]) |
+                                (static_cast<std::uint32_t>(bytes[length - 3]) << 8) |
+                                (static_cast<std::uint32_t>(bytes[length - 2]) << 16) |
+                                (static_cast<std::uint32_t>(bytes[length - 1]) << 24);
+      if (storedLength != length || storedCrc != Crc32::compute(bytes, length - 4))
+        throw VessaError("Could not compact box: a frame does not match its checksum.");
+      writer.write(bytes, length);
+    }
+    writer.flush();
+    out->sync();
+    out->close();
+  } catch (...) {
+    try {
+      out->close();
+    } catch (...) {
+    }
+    try {
+      fs_->deleteFile(compactionPath_);
+    } catch (...) {
+    }
+    throw;
+  }
+
+  closeHandles();
+  try {
+    fs_->rename(compactionPath_, boxPath_);
+  } catch (...) {
+    // The box file is still the old one: go on with it.
+    try {
+      open();
+    } catch (...) {
+    }
+    try {
+      fs_->deleteFile(compactionPath_);
+    } catch (...) {
+    }
+    throw;
+  }
+  // The new file is the box file now: the frames' offsets are those in it.
+  std::int64_t offset = 0;
+  for (Frame* f : frames) {
+    f->offset = offset;
+    offset += f->length;
+  }
+  open();  // when this fails, the next operation opens the handles again
+}
+
+// ---- BackendManager ----
+
+BackendManager::BackendManager(std::shared_ptr<io::FileSystem> fs) : fs_(std::move(fs)) {}
+
+std::shared_ptr<BackendManager> BackendManager::select(std::shared_ptr<io::FileSystem> fs) {
+  return std::make_shared<BackendManager>(std::move(fs));
+}
+
+std::string BackendManager::findVessaFileAndCleanUp(const std::string& name, const std::string& folder) {
+  const std::string sep(1, separator());
+  std::string boxPath = folder + sep + name + ".vessa";
+  std::string compactPath = folder + sep + name + ".vessac";
+  if (fs_->fileExists(boxPath)) {
+    if (fs_->fileExists(compactPath)) fs_->deleteFile(compactPath);
+  } else if (fs_->fileExists(compactPath)) {
+    log("Restoring compacted file.");
+    fs_->rename(compactPath, boxPath);
+  } else {
+    fs_->createFile(boxPath);
+  }
+  return boxPath;
+}
+
+std::shared_ptr<StorageBackendVm> BackendManager::open(const std::string& name,
+                                                       const std::optional<std::string>& homeFolder,
+                                                       std::shared_ptr<Executor> executor) {
+  if (!homeFolder) throw VessaError("You need to initialize Vessa or provide a path to store the box.");
+  std::string folder = *homeFolder;
+  if (!folder.empty() && folder.back() == separator()) folder.pop_back();
+  if (!fs_->directoryExists(folder)) fs_->createDirectories(folder);
+  std::string boxPath = findVessaFileAndCleanUp(name, folder);
+  const std::string sep(1, separator());
+  auto backend = std::make_shared<StorageBackendVm>(fs_, boxPath, folder + sep + name + ".lock",
+                                                    folder + sep + name + ".vessac", std::move(executor));
+  backend->open();
+  return backend;
+}
+
+}  // namespace vessa

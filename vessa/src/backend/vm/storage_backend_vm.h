@@ -1,0 +1,111 @@
+// StorageBackendVm (Part 1.103): the file backend of one open box. It owns the
+// box file, its lock file and its compaction file; at initialize it locks the
+// box against other processes, replays the file into the keystore and cuts off
+// a damaged tail; afterwards it appends the frames of each write in one file
+// write, empties the file (clear), rewrites it without displaced frames
+// (compact) and closes it. Every file operation after initialize runs through
+// the box's ReadWriteSync, on the store's executor.
+//
+// Beyond the Part (each a choice the Parts leave open, or a guard):
+// - a failed append also cuts the file back to the last good frame, so that no
+//   complete frame of a failed write can come back at the next open;
+// - compaction copies, besides the live frames, the frames displaced by writes
+//   still pending (a failing write puts those back in memory, so the file must
+//   keep them), checks the checksum of every frame it copies, flushes the new
+//   file to the device before the rename, deletes a half-written compaction
+//   file at once, reopens the old file when the rename fails, and clears the
+//   compaction-pending flag after a failure as well, so that a later
+//   compaction can run;
+// - a box that never obtained the lock leaves the lock file in place at close
+//   (it belongs to the process that holds the lock).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/storage_backend.h"
+#include "backend/vm/read_write_sync.h"
+#include "io/file_system.h"
+
+namespace vessa {
+
+class StorageBackendVm final : public StorageBackend, public std::enable_shared_from_this<StorageBackendVm> {
+ public:
+  StorageBackendVm(std::shared_ptr<io::FileSystem> fs, std::string boxPath, std::string lockPath,
+                   std::string compactionPath, std::shared_ptr<Executor> executor);
+  ~StorageBackendVm() override;
+
+  const std::string& path() const noexcept override { return boxPath_; }
+  const std::string& lockPath() const noexcept { return lockPath_; }
+  const std::string& compactionPath() const noexcept { return compactionPath_; }
+
+  // Opens the read and append handles; the write offset becomes the file's
+  // length.
+  void open();
+  // Locks, replays and recovers (synchronous; the store runs it as one
+  // executor task).
+  void initialize(const TypeRegistry& registry, Keystore& keystore) override;
+
+  // Encodes the frames (on the write chain) and appends them in one write.
+  Pending<void> writeFrames(std::vector<FramePtr> frames) override;
+  // Appends frames already encoded into `bytes` (each frame's length set).
+  Pending<void> writeEncodedFrames(std::vector<FramePtr> frames, std::vector<std::uint8_t> bytes);
+  // Rewrites the box file with the frames that `framesNow` gives when the
+  // compaction runs; finishes at once when a compaction is already waiting.
+  Pending<void> compact(std::function<std::vector<Frame*>()> framesNow) override;
+  Pending<void> clear() override;
+  Pending<void> close() override;
+
+  std::int64_t writeOffset() const noexcept { return writeOffset_; }
+  bool compactionPending() const noexcept { return compactionPending_; }
+  bool holdsLock() const noexcept { return lockObtained_; }
+  bool idle() const noexcept { return sync_.idle(); }
+
+ private:
+  void ensureOpen();
+  void closeHandles() noexcept;
+  void append(const std::vector<FramePtr>& frames, const std::uint8_t* bytes, std::size_t size);
+  void runCompaction(const std::vector<Frame*>& frames);
+
+  std::shared_ptr<io::FileSystem> fs_;
+  std::string boxPath_;
+  std::string lockPath_;
+  std::string compactionPath_;
+  ReadWriteSync sync_;
+  const TypeRegistry* registry_ = nullptr;
+  std::unique_ptr<io::FileHandle> readRaf_;
+  std::unique_ptr<io::FileHandle> writeRaf_;
+  std::unique_ptr<io::FileHandle> lockRaf_;
+  std::int64_t writeOffset_ = 0;
+  bool compactionPending_ = false;
+  bool lockObtained_ = false;
+  bool closed_ = false;
+};
+
+// BackendManager (Part 1.103): makes the file backend of a box name in the
+// home folder, with the platform's path separator.
+class BackendManager {
+ public:
+  explicit BackendManager(std::shared_ptr<io::FileSystem> fs = io::platformFileSystem());
+  static std::shared_ptr<BackendManager> select(std::shared_ptr<io::FileSystem> fs = io::platformFileSystem());
+
+  char separator() const noexcept { return fs_->separator(); }
+  io::FileSystem& fileSystem() noexcept { return *fs_; }
+
+  // Makes the backend of box `name` (lower case) in `homeFolder`, with its
+  // read and append handles open; the lock is not taken yet.
+  std::shared_ptr<StorageBackendVm> open(const std::string& name, const std::optional<std::string>& homeFolder,
+                                         std::shared_ptr<Executor> executor);
+  // Makes the box file ready: drops a left-over compaction file, restores an
+  // interrupted compaction ("Restoring compacted file.") or creates an empty
+  // box file. Returns the box file's path.
+  std::string findVessaFileAndCleanUp(const std::string& name, const std::string& folder);
+
+ private:
+  std::shared_ptr<io::FileSystem> fs_;
+};
+
+}  // namespace vessa

@@ -1,0 +1,233 @@
+#include "binary/binary_reader.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "binary/binary_writer.h"
+#include "crypto/crc32.h"
+#include "object/vessa_list_impl.h"
+#include "util/utf8.h"
+#include "vessa_error.h"
+#include "vessa_impl.h"
+
+namespace vessa {
+
+void BinaryReaderImpl::need(std::size_t n) const {
+  if (n > limit_ - pos_) throw RangeError("Not enough bytes available.");
+}
+
+void BinaryReaderImpl::skip(std::size_t n) {
+  need(n);
+  pos_ += n;
+}
+
+std::uint8_t BinaryReaderImpl::readByte() {
+  need(1);
+  return data_[pos_++];
+}
+
+std::uint32_t BinaryReaderImpl::readUint32() {
+  need(4);
+  const std::uint8_t* p = data_ + pos_;
+  pos_ += 4;
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+double BinaryReaderImpl::readDouble() {
+  need(8);
+  std::uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | data_[pos_ + i];
+  pos_ += 8;
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
+}
+
+std::int64_t BinaryReaderImpl::readInt() {
+  double d = readDouble();
+  if (!std::isfinite(d)) throw FormatException("Infinity or NaN toInt");
+  if (d >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+  if (d <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(d);  // truncation
+}
+
+bool BinaryReaderImpl::readBool() { return readByte() != 0; }
+
+std::string BinaryReaderImpl::readString(std::optional<std::size_t> byteCount) {
+  std::size_t n = byteCount ? *byteCount : readUint32();
+  need(n);
+  const char* p = reinterpret_cast<const char*>(data_ + pos_);
+  if (!utf8::isValid(p, n)) throw FormatException("Malformed UTF-8 text.");
+  pos_ += n;
+  return std::string(p, n);
+}
+
+BoxValue BinaryReaderImpl::readTextValue(std::size_t n) {
+  need(n);
+  const char* p = reinterpret_cast<const char*>(data_ + pos_);
+  if (!utf8::isValid(p, n)) throw FormatException("Malformed UTF-8 text.");
+  BoxValue v;
+  char* dst = v.initText(n);
+  if (n) std::memcpy(dst, p, n);
+  pos_ += n;
+  return v;
+}
+
+BoxValue BinaryReaderImpl::readByteList(std::optional<std::size_t> length) {
+  std::size_t n = length ? *length : readUint32();
+  need(n);
+  BoxValue v = BoxValue::bytes(data_ + pos_, n);
+  pos_ += n;
+  return v;
+}
+
+BoxList BinaryReaderImpl::readIntList(std::optional<std::size_t> length) {
+  std::size_t n = length ? *length : readUint32();
+  if (n > availableBytes() / 8) throw RangeError("Not enough bytes available.");
+  BoxList l(ListKind::Integer);
+  l.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) l.emplace_back(readInt());
+  return l;
+}
+
+BoxList BinaryReaderImpl::readDoubleList(std::optional<std::size_t> length) {
+  std::size_t n = length ? *length : readUint32();
+  if (n > availableBytes() / 8) throw RangeError("Not enough bytes available.");
+  BoxList l(ListKind::Real);
+  l.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) l.emplace_back(readDouble());
+  return l;
+}
+
+BoxList BinaryReaderImpl::readBoolList(std::optional<std::size_t> length) {
+  std::size_t n = length ? *length : readUint32();
+  need(n);
+  BoxList l(ListKind::Boolean);
+  l.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) l.emplace_back(data_[pos_ + i] != 0);
+  pos_ += n;
+  return l;
+}
+
+BoxList BinaryReaderImpl::readStringList(std::optional<std::size_t> length) {
+  std::size_t n = length ? *length : readUint32();
+  BoxList l(ListKind::Text);
+  l.reserve(countAtMost(n, 4));
+  for (std::size_t i = 0; i < n; ++i) l.push_back(readTextValue(readUint32()));
+  return l;
+}
+
+namespace {
+struct DepthGuard {
+  int& d;
+  explicit DepthGuard(int& depth) : d(depth) {
+    if (++d > BinaryWriterImpl::kMaxDepth) {
+      --d;
+      throw VessaError("Value nested too deeply. Frame might be corrupted.");
+    }
+  }
+  ~DepthGuard() { --d; }
+};
+}  // namespace
+
+BoxList BinaryReaderImpl::readList(std::optional<std::size_t> length) {
+  std::size_t n = length ? *length : readUint32();
+  DepthGuard guard(depth_);
+  BoxList l(ListKind::Any);
+  l.reserve(countAtMost(n, 1));
+  for (std::size_t i = 0; i < n; ++i) l.push_back(read());
+  return l;
+}
+
+BoxMap BinaryReaderImpl::readMap(std::optional<std::size_t> length) {
+  std::size_t n = length ? *length : readUint32();
+  DepthGuard guard(depth_);
+  BoxMap m;
+  m.reserve(countAtMost(n, 2));
+  for (std::size_t i = 0; i < n; ++i) {
+    BoxValue k = read();
+    BoxValue v = read();
+    m.set(std::move(k), std::move(v));  // an equal key read later replaces the earlier value
+  }
+  return m;
+}
+
+VessaListImpl BinaryReaderImpl::readVessaList(std::optional<std::size_t> length) {
+  std::size_t n = length ? *length : readUint32();
+  std::size_t m = readByte();
+  need(m);
+  std::string name = utf8::fromLatin1(data_ + pos_, m);
+  pos_ += m;
+  std::vector<BoxKey> keys;
+  keys.reserve(countAtMost(n, 2));
+  for (std::size_t i = 0; i < n; ++i) keys.push_back(readKey());
+  auto* store = dynamic_cast<const VessaImpl*>(registry_);
+  return VessaListImpl(const_cast<VessaImpl*>(store), std::move(name), std::move(keys));
+}
+
+BoxKey BinaryReaderImpl::readKey() {
+  std::uint8_t kind = readByte();
+  if (kind == 0) return BoxKey(static_cast<std::int64_t>(readUint32()));
+  if (kind == 1) {
+    std::size_t n = readByte();
+    return BoxKey(readString(n));
+  }
+  throw VessaError("Unsupported key type. Frame might be corrupted.");
+}
+
+BoxValue BinaryReaderImpl::read(std::optional<std::uint8_t> typeId) {
+  std::uint8_t t = typeId ? *typeId : readByte();
+  switch (t) {
+    case 0: return BoxValue();
+    case 1: return BoxValue(readInt());
+    case 2: return BoxValue(readDouble());
+    case 3: return BoxValue(readBool());
+    case 4: return readTextValue(readUint32());
+    case 5: return readByteList();
+    case 6: return BoxValue(readIntList());
+    case 7: return BoxValue(readDoubleList());
+    case 8: return BoxValue(readBoolList());
+    case 9: return BoxValue(readStringList());
+    case 10: return BoxValue(readList());
+    case 11: return BoxValue(readMap());
+    case 12: return BoxValue(readVessaList());
+    default: break;
+  }
+  auto resolved = registry_->findAdapterForTypeId(t);
+  if (!resolved)
+    throw VessaError("Cannot read, unknown typeId: " + std::to_string(t) + ". Did you forget to register an adapter?");
+  return resolved->adapter->read(*this);
+}
+
+FramePtr BinaryReaderImpl::readFrame(std::int64_t offset) {
+  const std::size_t start = pos_;
+  if (limit_ - pos_ < 4) return nullptr;
+  const std::uint32_t L = readUint32();
+  if (L < 8) return nullptr;
+  if (limit_ - pos_ < L - 4) return nullptr;
+  const std::size_t crcAt = start + L - 4;
+  const std::uint32_t stored = static_cast<std::uint32_t>(data_[crcAt]) |
+                               (static_cast<std::uint32_t>(data_[crcAt + 1]) << 8) |
+                               (static_cast<std::uint32_t>(data_[crcAt + 2]) << 16) |
+                               (static_cast<std::uint32_t>(data_[crcAt + 3]) << 24);
+  if (stored != Crc32::compute(data_, start, L - 4)) return nullptr;
+
+  limit_ = crcAt;
+  auto frame = std::make_shared<Frame>();
+  frame->key = readKey();
+  if (pos_ == limit_) {
+    frame->deleted = true;
+  } else {
+    frame->value = read();
+  }
+  frame->length = L;
+  frame->offset = offset;
+  pos_ = limit_;
+  limit_ = size_;
+  pos_ += 4;
+  return frame;
+}
+
+}  // namespace vessa

@@ -1,0 +1,77 @@
+// BinaryReaderImpl (Part 1.101): decodes frames, keys and typed values from an
+// in-memory copy of bytes. Every read of a fixed-size field or of a counted
+// run checks first that it ends at or before the limit, else raises the range
+// error "Not enough bytes available."; all UTF-8 decoding is strict.
+//
+// Beyond the Part: values nested deeper than BinaryWriterImpl::kMaxDepth raise
+// a VessaError (the writer never writes them), and element counts never
+// reserve more memory than the remaining bytes could hold.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "binary/box_key.h"
+#include "binary/box_value.h"
+#include "binary/frame.h"
+#include "registry/type_registry.h"
+
+namespace vessa {
+
+class BinaryReaderImpl {
+ public:
+  BinaryReaderImpl(const std::uint8_t* data, std::size_t size, const TypeRegistry& registry) noexcept
+      : data_(data), size_(size), limit_(size), registry_(&registry) {}
+
+  std::size_t position() const noexcept { return pos_; }
+  std::size_t limit() const noexcept { return limit_; }
+  std::size_t availableBytes() const noexcept { return limit_ - pos_; }
+  std::size_t usedBytes() const noexcept { return pos_; }
+  const TypeRegistry& registry() const noexcept { return *registry_; }
+
+  void skip(std::size_t n);
+  std::uint8_t readByte();
+  std::uint32_t readUint32();
+  // An f64 turned into an integer by truncation; a value that is not finite
+  // raises a FormatException.
+  std::int64_t readInt();
+  double readDouble();
+  bool readBool();
+  std::string readString(std::optional<std::size_t> byteCount = std::nullopt);
+  BoxValue readByteList(std::optional<std::size_t> length = std::nullopt);
+  BoxList readIntList(std::optional<std::size_t> length = std::nullopt);
+  BoxList readDoubleList(std::optional<std::size_t> length = std::nullopt);
+  BoxList readBoolList(std::optional<std::size_t> length = std::nullopt);
+  BoxList readStringList(std::optional<std::size_t> length = std::nullopt);
+  BoxList readList(std::optional<std::size_t> length = std::nullopt);
+  BoxMap readMap(std::optional<std::size_t> length = std::nullopt);
+  VessaListImpl readVessaList(std::optional<std::size_t> length = std::nullopt);
+
+  BoxKey readKey();
+  // One value: its type byte (unless given) and its payload.
+  BoxValue read(std::optional<std::uint8_t> typeId = std::nullopt);
+
+  // The frame that starts at the read position, or null when the bytes there
+  // are not a good frame; `offset` becomes the frame's offset. Errors inside a
+  // frame whose checksum is right are raised.
+  FramePtr readFrame(std::int64_t offset);
+
+ private:
+  void need(std::size_t n) const;
+  BoxValue readTextValue(std::size_t n);
+  std::size_t countAtMost(std::size_t count, std::size_t minBytesEach) const noexcept {
+    std::size_t most = availableBytes() / (minBytesEach ? minBytesEach : 1);
+    return count < most ? count : most;
+  }
+
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+  std::size_t limit_;
+  const TypeRegistry* registry_;
+  int depth_ = 0;
+};
+
+}  // namespace vessa

@@ -1,0 +1,250 @@
+#include "binary/binary_writer.h"
+
+#include <cstring>
+#include <string>
+
+#include "crypto/crc32.h"
+#include "object/vessa_list_impl.h"
+#include "util/utf8.h"
+#include "vessa_error.h"
+
+namespace vessa {
+
+BinaryWriterImpl::BinaryWriterImpl(const TypeRegistry& registry, std::size_t initialSize)
+    : registry_(&registry), buf_(new std::uint8_t[initialSize]), cap_(initialSize) {}
+
+void BinaryWriterImpl::reserve(std::size_t k) {
+  std::size_t want = 2 * (pos_ + k);
+  std::size_t size = 1;
+  while (size < want) size <<= 1;
+  std::unique_ptr<std::uint8_t[]> next(new std::uint8_t[size]);
+  if (pos_) std::memcpy(next.get(), buf_.get(), pos_);
+  buf_ = std::move(next);
+  cap_ = size;
+}
+
+void BinaryWriterImpl::putUint32At(std::size_t at, std::uint32_t v) noexcept {
+  std::uint8_t* p = buf_.get() + at;
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+  p[2] = static_cast<std::uint8_t>(v >> 16);
+  p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+void BinaryWriterImpl::checkLength(std::size_t n) {
+  if (n > 0xFFFFFFFFu) throw VessaError("Cannot write more than 4294967295 elements or bytes in one value.");
+}
+
+void BinaryWriterImpl::writeByte(std::uint8_t b) { *claim(1) = b; }
+
+void BinaryWriterImpl::writeUint32(std::uint32_t v) {
+  std::size_t at = pos_;
+  claim(4);
+  putUint32At(at, v);
+}
+
+void BinaryWriterImpl::writeDouble(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  std::uint8_t* p = claim(8);
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
+void BinaryWriterImpl::writeInt(std::int64_t v) { writeDouble(static_cast<double>(v)); }
+
+void BinaryWriterImpl::writeBool(bool v) { writeByte(v ? 1 : 0); }
+
+void BinaryWriterImpl::writeString(std::string_view text, bool writeByteCount) {
+  if (!utf8::isValid(text)) throw VessaError("Cannot write a text that is not well-formed UTF-8.");
+  checkLength(text.size());
+  if (writeByteCount) writeUint32(static_cast<std::uint32_t>(text.size()));
+  if (!text.empty()) std::memcpy(claim(text.size()), text.data(), text.size());
+}
+
+void BinaryWriterImpl::writeByteList(std::span<const std::uint8_t> bytes, bool writeLength) {
+  checkLength(bytes.size());
+  if (writeLength) writeUint32(static_cast<std::uint32_t>(bytes.size()));
+  if (!bytes.empty()) std::memcpy(claim(bytes.size()), bytes.data(), bytes.size());
+}
+
+void BinaryWriterImpl::writeIntList(const BoxList& list, bool writeLength) {
+  checkLength(list.size());
+  if (writeLength) writeUint32(static_cast<std::uint32_t>(list.size()));
+  for (const auto& v : list) writeInt(v.asInteger());
+}
+
+void BinaryWriterImpl::writeDoubleList(const BoxList& list, bool writeLength) {
+  checkLength(list.size());
+  if (writeLength) writeUint32(static_cast<std::uint32_t>(list.size()));
+  for (const auto& v : list) writeDouble(v.asReal());
+}
+
+void BinaryWriterImpl::writeBoolList(const BoxList& list, bool writeLength) {
+  checkLength(list.size());
+  if (writeLength) writeUint32(static_cast<std::uint32_t>(list.size()));
+  for (const auto& v : list) writeBool(v.asBool());
+}
+
+void BinaryWriterImpl::writeStringList(const BoxList& list, bool writeLength) {
+  checkLength(list.size());
+  if (writeLength) writeUint32(static_cast<std::uint32_t>(list.size()));
+  for (const auto& v : list) writeString(v.asText());
+}
+
+void BinaryWriterImpl::writeList(const BoxList& list, bool writeLength) {
+  checkLength(list.size());
+  if (writeLength) writeUint32(static_cast<std::uint32_t>(list.size()));
+  for (const auto& v : list) write(v);
+}
+
+void BinaryWriterImpl::writeMap(const BoxMap& map, bool writeLength) {
+  checkLength(map.size());
+  if (writeLength) writeUint32(static_cast<std::uint32_t>(map.size()));
+  for (const auto& [k, v] : map) {
+    write(k);
+    write(v);
+  }
+}
+
+void BinaryWriterImpl::writeVessaList(const VessaListImpl& list, bool writeLength) {
+  std::string name;
+  if (!utf8::toLatin1(list.boxName(), name))
+    throw VessaError("Cannot write an object list whose box name has characters above U+00FF.");
+  if (name.size() > 255) throw VessaError("Cannot write an object list whose box name is longer than 255.");
+  checkLength(list.keys().size());
+  if (writeLength) writeUint32(static_cast<std::uint32_t>(list.keys().size()));
+  writeByte(static_cast<std::uint8_t>(name.size()));
+  if (!name.empty()) std::memcpy(claim(name.size()), name.data(), name.size());
+  for (const auto& k : list.keys()) writeKey(k);
+}
+
+void BinaryWriterImpl::writeKey(const BoxKey& key) {
+  checkKeyForWrite(key);
+  if (key.isText()) {
+    const std::string& t = key.asText();
+    writeByte(1);
+    writeByte(static_cast<std::uint8_t>(t.size()));
+    if (!t.empty()) std::memcpy(claim(t.size()), t.data(), t.size());
+  } else {
+    writeByte(0);
+    writeUint32(static_cast<std::uint32_t>(key.asInt()));
+  }
+}
+
+namespace {
+
+bool allOf(const BoxList& list, bool (BoxValue::*pred)() const noexcept) {
+  for (const auto& v : list)
+    if (!(v.*pred)()) return false;
+  return true;
+}
+
+bool holdsNull(const BoxList& list) {
+  for (const auto& v : list)
+    if (v.isNull()) return true;
+  return false;
+}
+
+}  // namespace
+
+void BinaryWriterImpl::write(const BoxValue& value, bool withTypeId) {
+  auto tag = [&](std::uint8_t t) {
+    if (withTypeId) writeByte(t);
+  };
+  switch (value.kind()) {
+    case ValueKind::Null: tag(0); return;
+    case ValueKind::Integer:
+      tag(1);
+      writeInt(value.asInteger());
+      return;
+    case ValueKind::Real:
+      tag(2);
+      writeDouble(value.asReal());
+      return;
+    case ValueKind::Boolean:
+      tag(3);
+      writeBool(value.asBool());
+      return;
+    case ValueKind::Text:
+      tag(4);
+      writeString(value.asText());
+      return;
+    case ValueKind::ObjectList:
+      tag(12);
+      writeVessaList(value.asObjectList());
+      return;
+    case ValueKind::Bytes:
+      tag(5);
+      writeByteList(value.asBytes());
+      return;
+    case ValueKind::List: {
+      if (++depth_ > kMaxDepth) {
+        depth_ = 0;
+        throw VessaError("Cannot write a value nested deeper than " + std::to_string(kMaxDepth) + " levels.");
+      }
+      const BoxList& l = value.asList();
+      bool anyNull = holdsNull(l);
+      ListKind k = anyNull ? ListKind::Any : l.kind();
+      if (k == ListKind::Integer && allOf(l, &BoxValue::isInteger)) {
+        tag(6);
+        writeIntList(l);
+      } else if (k == ListKind::Real && allOf(l, &BoxValue::isReal)) {
+        tag(7);
+        writeDoubleList(l);
+      } else if (k == ListKind::Boolean && allOf(l, &BoxValue::isBool)) {
+        tag(8);
+        writeBoolList(l);
+      } else if (k == ListKind::Text && allOf(l, &BoxValue::isText)) {
+        tag(9);
+        writeStringList(l);
+      } else {
+        tag(10);
+        writeList(l);
+      }
+      --depth_;
+      return;
+    }
+    case ValueKind::Map:
+      if (++depth_ > kMaxDepth) {
+        depth_ = 0;
+        throw VessaError("Cannot write a value nested deeper than " + std::to_string(kMaxDepth) + " levels.");
+      }
+      tag(11);
+      writeMap(value.asMap());
+      --depth_;
+      return;
+    default: break;
+  }
+  auto resolved = registry_->findAdapterForValue(value);
+  if (!resolved)
+    throw VessaError("Cannot write, unknown type: " + value.typeName() + ". Did you forget to register an adapter?");
+  tag(resolved->typeId);
+  resolved->adapter->write(*this, value);
+}
+
+std::uint32_t BinaryWriterImpl::writeFrame(Frame& frame) {
+  std::size_t start = pos_;
+  depth_ = 0;
+  try {
+    claim(4);
+    writeKey(frame.key);
+    if (!frame.deleted) write(frame.value);
+  } catch (...) {
+    pos_ = start;  // nothing of a frame that could not be encoded is kept
+    depth_ = 0;
+    throw;
+  }
+  std::size_t length = pos_ - start + 4;
+  if (length > 0xFFFFFFFFu) {
+    pos_ = start;
+    throw VessaError("Cannot write a frame of more than 4294967295 bytes.");
+  }
+  auto L = static_cast<std::uint32_t>(length);
+  putUint32At(start, L);
+  std::uint32_t crc = Crc32::compute(buf_.get(), start, L - 4);
+  writeUint32(crc);
+  frame.length = L;
+  return L;
+}
+
+}  // namespace vessa

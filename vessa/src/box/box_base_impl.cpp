@@ -1,0 +1,180 @@
+#include "box/box_base_impl.h"
+
+#include "vessa_error.h"
+#include "vessa_impl.h"
+
+namespace vessa {
+namespace {
+
+constexpr std::size_t kKeepWriterBufferUpTo = 1 << 20;
+
+std::exception_ptr closedError() {
+  return std::make_exception_ptr(VessaError("Box has already been closed."));
+}
+
+}  // namespace
+
+BoxBaseImpl::BoxBaseImpl(std::string name, VessaImpl* store, std::shared_ptr<StorageBackendVm> backend,
+                         CompactionStrategy strategy)
+    : name_(std::move(name)),
+      store_(store),
+      strategy_(strategy ? std::move(strategy) : CompactionStrategy(defaultCompactionStrategy)),
+      backend_(std::move(backend)),
+      writer_(std::make_unique<BinaryWriterImpl>(*store)) {}
+
+BoxBaseImpl::~BoxBaseImpl() = default;
+
+void BoxBaseImpl::checkOpen() const {
+  if (!open_) throw VessaError("Box has already been closed.");
+}
+
+void BoxBaseImpl::detach() noexcept {
+  open_ = false;
+  store_ = nullptr;
+}
+
+void BoxBaseImpl::initialize() { backend_->initialize(*store_, keystore_); }
+
+std::size_t BoxBaseImpl::length() const {
+  checkOpen();
+  return keystore_.length();
+}
+
+bool BoxBaseImpl::containsKey(const BoxKey& key) const {
+  checkOpen();
+  return keystore_.containsKey(key);
+}
+
+std::vector<BoxKey> BoxBaseImpl::keys() const {
+  checkOpen();
+  std::vector<BoxKey> out;
+  out.reserve(keystore_.length());
+  keystore_.forEachFrame([&](const FramePtr& f) { out.push_back(f->key); });
+  return out;
+}
+
+Pending<void> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
+  if (!open_) return Pending<void>::failed(closedError());
+  // Encode first: a write that cannot be encoded changes nothing.
+  std::vector<std::uint8_t> bytes;
+  try {
+    writer_->reset();
+    for (auto& f : frames) writer_->writeFrame(*f);
+    auto view = writer_->toBytes();
+    bytes.assign(view.begin(), view.end());
+    if (writer_->capacity() > kKeepWriterBufferUpTo) writer_ = std::make_unique<BinaryWriterImpl>(*store_);
+  } catch (...) {
+    writer_->reset();
+    return Pending<void>::failed(std::current_exception());
+  }
+  if (!keystore_.beginTransaction(frames)) return Pending<void>::completed();
+
+  Completer<void> done;
+  auto self = shared_from_this();
+  Pending<void> write = backend_->writeEncodedFrames(std::move(frames), std::move(bytes));
+  write.onError([self, done](std::exception_ptr e) {
+    self->keystore_.cancelTransaction();
+    done.fail(std::move(e));
+  });
+  write.then([self, done] {
+    self->keystore_.commitTransaction();
+    forward(self->performCompactionIfNeeded(), done);
+  });
+  return done.pending();
+}
+
+Pending<void> BoxBaseImpl::performCompactionIfNeeded() {
+  if (open_ && strategy_(keystore_.length(), keystore_.deletedEntries())) return compact();
+  return Pending<void>::completed();
+}
+
+Pending<void> BoxBaseImpl::put(const BoxKey& key, BoxValue value) {
+  std::vector<FramePtr> frames;
+  frames.push_back(makeValueFrame(key, std::move(value)));
+  return writeFrames(std::move(frames));
+}
+
+Pending<void> BoxBaseImpl::putAll(const BoxEntries& entries) {
+  std::vector<FramePtr> frames;
+  frames.reserve(entries.size());
+  for (const auto& [k, v] : entries) frames.push_back(makeValueFrame(k, v));
+  return writeFrames(std::move(frames));
+}
+
+Pending<std::int64_t> BoxBaseImpl::add(BoxValue value) {
+  if (!open_) return Pending<std::int64_t>::failed(closedError());
+  std::int64_t key = keystore_.autoIncrement();
+  Completer<std::int64_t> done;
+  Pending<void> p = put(key, std::move(value));
+  p.onError([done](std::exception_ptr e) { done.fail(std::move(e)); });
+  p.then([done, key] { done.complete(key); });
+  return done.pending();
+}
+
+Pending<void> BoxBaseImpl::delete_(const BoxKey& key) { return deleteAll({key}); }
+
+Pending<void> BoxBaseImpl::deleteAll(const std::vector<BoxKey>& keys) {
+  if (!open_) return Pending<void>::failed(closedError());
+  std::vector<FramePtr> frames;
+  for (const auto& k : keys)
+    if (keystore_.containsKey(k)) frames.push_back(makeDeletionFrame(k));
+  return writeFrames(std::move(frames));
+}
+
+Pending<std::size_t> BoxBaseImpl::clear() {
+  if (!open_) return Pending<std::size_t>::failed(closedError());
+  const std::uint64_t through = keystore_.lastSeq();
+  Completer<std::size_t> done;
+  auto self = shared_from_this();
+  Pending<void> emptied = backend_->clear();
+  emptied.onError([done](std::exception_ptr e) { done.fail(std::move(e)); });
+  emptied.then([self, done, through] { done.complete(self->keystore_.clearThrough(through)); });
+  return done.pending();
+}
+
+Pending<void> BoxBaseImpl::compact() {
+  if (!open_) return Pending<void>::failed(closedError());
+  if (keystore_.deletedEntries() == 0) return Pending<void>::completed();
+  Completer<void> done;
+  auto self = shared_from_this();
+  Pending<void> c = backend_->compact([self] { return self->keystore_.framesToKeep(); });
+  c.onError([done](std::exception_ptr e) { done.fail(std::move(e)); });
+  c.then([self, done] {
+    self->keystore_.resetDeletedEntries();
+    done.complete();
+  });
+  return done.pending();
+}
+
+Pending<void> BoxBaseImpl::close() {
+  if (!open_) return Pending<void>::completed();
+  open_ = false;
+  keystore_.close();
+  if (store_) store_->unregisterBox(name_, this);
+  auto self = shared_from_this();
+  Completer<void> done;
+  Pending<void> closed = backend_->close();
+  closed.onSettled([self] { self->keystore_.clear(); });
+  forward(closed, done);
+  return done.pending();
+}
+
+BoxValue BoxImpl::get(const BoxKey& key) const {
+  checkOpen();
+  const FramePtr* f = keystore_.get(key);
+  return f ? (*f)->value : BoxValue();
+}
+
+std::vector<BoxValue> BoxImpl::values() const {
+  checkOpen();
+  return keystore_.getValues();
+}
+
+BoxEntries BoxImpl::toMap() const {
+  BoxEntries out;
+  out.reserve(keystore_.length());
+  keystore_.forEachFrame([&](const FramePtr& f) { out.emplace_back(f->key, f->value); });
+  return out;
+}
+
+}  // namespace vessa

@@ -1,0 +1,115 @@
+// BoxBaseImpl and BoxImpl (Part 1.104): a box holds all of its values in
+// memory (its keystore), answers every read from there, and writes every
+// change to its file through its file backend.
+//
+// Writes (put, putAll, add, delete_, deleteAll) change memory before they
+// return, whether or not the caller waits; their file writes follow in call
+// order on the store's executor, and their pending results complete when the
+// frames are in the file (and any compaction the write set off has finished).
+// A write that fails in the file is undone in memory (Part 1.102) and its
+// pending result fails. A write that cannot be encoded (a key outside the
+// format's limits, a text that is not UTF-8, ...) or that is made on a closed
+// box gives a failed pending result and changes nothing.
+//
+// clear() empties the file after every earlier operation of the box and only
+// then removes the keys from memory; writes made after clear() was called
+// survive it, in memory and in the file (the Part leaves this open).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backend/vm/storage_backend_vm.h"
+#include "binary/binary_writer.h"
+#include "box/change_notifier.h"
+#include "box/compaction_strategy.h"
+#include "box/keystore.h"
+#include "util/pending.h"
+
+namespace vessa {
+
+class VessaImpl;
+
+// Keys with their values, in order (the argument of putAll, the result of
+// toMap).
+using BoxEntries = std::vector<std::pair<BoxKey, BoxValue>>;
+
+class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
+ public:
+  BoxBaseImpl(std::string name, VessaImpl* store, std::shared_ptr<StorageBackendVm> backend,
+              CompactionStrategy strategy = defaultCompactionStrategy);
+  virtual ~BoxBaseImpl();
+  BoxBaseImpl(const BoxBaseImpl&) = delete;
+  BoxBaseImpl& operator=(const BoxBaseImpl&) = delete;
+
+  // The name, in lower case.
+  const std::string& name() const noexcept { return name_; }
+  bool isOpen() const noexcept { return open_; }
+  virtual bool lazy() const noexcept { return false; }
+  // The box file's path.
+  const std::string& path() const noexcept { return backend_->path(); }
+  // VessaError "Box has already been closed." when closed.
+  void checkOpen() const;
+
+  std::size_t length() const;
+  bool isEmpty() const { return length() == 0; }
+  bool containsKey(const BoxKey& key) const;
+  // Every key in key order.
+  std::vector<BoxKey> keys() const;
+
+  Pending<void> put(const BoxKey& key, BoxValue value);
+  Pending<void> putAll(const BoxEntries& entries);
+  // Stores the value under the next integer key (taken now) and gives it.
+  Pending<std::int64_t> add(BoxValue value);
+  Pending<void> delete_(const BoxKey& key);
+  Pending<void> deleteAll(const std::vector<BoxKey>& keys);
+  // The number of keys removed.
+  Pending<std::size_t> clear();
+  Pending<void> compact();
+  Pending<void> close();
+
+  // Listens to the box's change events (none are kept); returns an id for
+  // unwatch().
+  std::size_t watch(ChangeNotifier::Listener listener) { return keystore_.notifier().listen(std::move(listener)); }
+  void unwatch(std::size_t id) { keystore_.notifier().cancel(id); }
+
+  // Inside the store.
+  void initialize();
+  Pending<void> writeFrames(std::vector<FramePtr> frames);
+  Pending<void> performCompactionIfNeeded();
+  Keystore& keystore() noexcept { return keystore_; }
+  const Keystore& keystore() const noexcept { return keystore_; }
+  StorageBackendVm& backend() noexcept { return *backend_; }
+  VessaImpl* store() const noexcept { return store_; }
+  // The store is going away: the box acts as closed from now on.
+  void detach() noexcept;
+
+ protected:
+  std::string name_;
+  VessaImpl* store_;
+  CompactionStrategy strategy_;
+  std::shared_ptr<StorageBackendVm> backend_;
+  Keystore keystore_;
+  std::unique_ptr<BinaryWriterImpl> writer_;
+  bool open_ = true;
+};
+
+class BoxImpl final : public BoxBaseImpl {
+ public:
+  using BoxBaseImpl::BoxBaseImpl;
+
+  // The value stored under the key, or null when the key is absent (a stored
+  // null looks the same).
+  BoxValue get(const BoxKey& key) const;
+  // The values of all keys in key order (a snapshot: later changes of the box
+  // do not change it).
+  std::vector<BoxValue> values() const;
+  // Every key with its value, in key order (a new, independent copy).
+  BoxEntries toMap() const;
+};
+
+}  // namespace vessa

@@ -1,0 +1,196 @@
+#include "box/keystore.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace vessa {
+
+// ---- KeyTransaction ----
+
+void KeyTransaction::addWritten(const BoxKey& key) {
+  added_.push_back(key);
+  if (addedIndex_) {
+    addedIndex_->insert(key);
+  }
+}
+
+bool KeyTransaction::hasWritten(const BoxKey& key) const {
+  if (added_.size() > kIndexAbove) {
+    if (!addedIndex_) addedIndex_ = std::make_unique<std::unordered_set<BoxKey, BoxKeyHash>>(added_.begin(), added_.end());
+    return addedIndex_->count(key) != 0;
+  }
+  return std::find(added_.begin(), added_.end(), key) != added_.end();
+}
+
+void KeyTransaction::rebuildDisplacedIndex() {
+  if (displaced_.size() <= kIndexAbove) {
+    displacedIndex_.reset();
+    return;
+  }
+  displacedIndex_ = std::make_unique<std::unordered_map<BoxKey, std::size_t, BoxKeyHash>>();
+  displacedIndex_->reserve(displaced_.size());
+  for (std::size_t i = 0; i < displaced_.size(); ++i) displacedIndex_->emplace(displaced_[i].first, i);
+}
+
+FramePtr* KeyTransaction::findDisplaced(const BoxKey& key) {
+  if (displacedIndex_) {
+    auto it = displacedIndex_->find(key);
+    return it == displacedIndex_->end() ? nullptr : &displaced_[it->second].second;
+  }
+  for (auto& e : displaced_)
+    if (e.first == key) return &e.second;
+  return nullptr;
+}
+
+void KeyTransaction::setDisplaced(const BoxKey& key, FramePtr frame) {
+  if (FramePtr* slot = findDisplaced(key)) {
+    *slot = std::move(frame);
+    return;
+  }
+  displaced_.emplace_back(key, std::move(frame));
+  if (displacedIndex_) {
+    displacedIndex_->emplace(key, displaced_.size() - 1);
+  } else if (displaced_.size() > kIndexAbove) {
+    rebuildDisplacedIndex();
+  }
+}
+
+void KeyTransaction::removeDisplaced(const BoxKey& key) {
+  for (auto it = displaced_.begin(); it != displaced_.end(); ++it) {
+    if (it->first == key) {
+      displaced_.erase(it);
+      if (displacedIndex_) rebuildDisplacedIndex();
+      return;
+    }
+  }
+}
+
+// ---- Keystore ----
+
+std::vector<FramePtr> Keystore::frames() const {
+  std::vector<FramePtr> out;
+  out.reserve(list_.length());
+  list_.forEach([&](const FramePtr& f) { out.push_back(f); });
+  return out;
+}
+
+std::vector<BoxValue> Keystore::getValues() const {
+  std::vector<BoxValue> out;
+  out.reserve(list_.length());
+  list_.forEach([&](const FramePtr& f) { out.push_back(f->value); });
+  return out;
+}
+
+FramePtr Keystore::insert(FramePtr frame, bool notify) {
+  FramePtr displaced;
+  if (frame->deleted) {
+    if (auto old = list_.remove(frame->key)) displaced = std::move(*old);
+  } else {
+    if (frame->key.isInt() && frame->key.asInt() > autoIncrement_) autoIncrement_ = frame->key.asInt();
+    const BoxKey& key = frame->key;
+    if (auto old = list_.insert(key, frame)) displaced = std::move(*old);
+  }
+  if (displaced) ++deletedEntries_;
+  if (notify && (!frame->deleted || displaced)) notifier_.notify(*frame);
+  return displaced;
+}
+
+bool Keystore::beginTransaction(const std::vector<FramePtr>& frames) {
+  KeyTransaction t;
+  const std::uint64_t firstSeq = seq_ + 1;
+  for (const auto& f : frames) {
+    f->seq = ++seq_;
+    if (!f->deleted) t.addWritten(f->key);
+    FramePtr displaced = insert(f, true);
+    // Only the frame that the key held before this write is what an undo
+    // must put back: neither a frame of this same write nor a later one
+    // replaces it.
+    if (displaced && displaced->seq < firstSeq && !t.hasDisplaced(f->key))
+      t.setDisplaced(f->key, std::move(displaced));
+  }
+  if (t.added().empty() && t.displaced().empty()) return false;
+  transactions_.push_back(std::move(t));
+  return true;
+}
+
+void Keystore::commitTransaction() {
+  if (!transactions_.empty()) transactions_.pop_front();
+}
+
+void Keystore::cancelTransaction() {
+  if (transactions_.empty()) return;
+  KeyTransaction t = std::move(transactions_.front());
+  transactions_.pop_front();
+
+  for (const auto& [key, frame] : t.displaced()) {
+    bool handed = false;
+    for (auto& other : transactions_) {
+      if (other.hasDisplaced(key) || other.hasWritten(key)) {
+        other.setDisplaced(key, frame);
+        handed = true;
+        break;
+      }
+    }
+    if (!handed) {
+      list_.insert(key, frame);  // neither counter changes
+      notifier_.notify(*frame);
+    }
+  }
+
+  for (const auto& key : t.added()) {
+    bool restored = t.hasDisplaced(key);
+    bool handled = false;
+    for (auto& other : transactions_) {
+      if (other.hasDisplaced(key)) {
+        if (!restored) other.removeDisplaced(key);
+        handled = true;
+        break;
+      }
+      if (other.hasWritten(key)) {
+        handled = true;
+        break;
+      }
+    }
+    if (!handled && !restored) {
+      if (list_.remove(key)) notifier_.notifyDeleted(key);
+    }
+  }
+}
+
+std::size_t Keystore::clearThrough(std::uint64_t seq) {
+  std::vector<FramePtr> kept;
+  std::vector<BoxKey> removedKeys;
+  list_.forEach([&](const FramePtr& f) {
+    if (f->seq > seq) {
+      kept.push_back(f);
+    } else {
+      removedKeys.push_back(f->key);
+    }
+  });
+  list_.clear();
+  autoIncrement_ = -1;
+  for (auto& f : kept) {
+    if (f->key.isInt() && f->key.asInt() > autoIncrement_) autoIncrement_ = f->key.asInt();
+    const BoxKey& key = f->key;
+    list_.insert(key, f);
+  }
+  for (auto& t : transactions_) t.removeDisplacedIf([&](const Frame& f) { return f.seq <= seq; });
+  for (const auto& k : removedKeys) notifier_.notifyDeleted(k);
+  deletedEntries_ = 0;
+  return removedKeys.size();
+}
+
+std::vector<Frame*> Keystore::framesToKeep() const {
+  std::vector<Frame*> out;
+  out.reserve(list_.length());
+  list_.forEach([&](const FramePtr& f) { out.push_back(f.get()); });
+  if (!transactions_.empty()) {
+    std::unordered_set<Frame*> seen(out.begin(), out.end());
+    for (const auto& t : transactions_)
+      for (const auto& [k, f] : t.displaced())
+        if (seen.insert(f.get()).second) out.push_back(f.get());
+  }
+  return out;
+}
+
+}  // namespace vessa

@@ -1,0 +1,196 @@
+#if !defined(_WIN32)
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "io/file_system.h"
+
+namespace vessa::io {
+namespace {
+
+[[noreturn]] void fail(const char* what, const std::string& path, int err = errno) {
+  throw std::system_error(err, std::generic_category(), std::string(what) + " '" + path + "'");
+}
+
+class PosixFile final : public FileHandle {
+ public:
+  PosixFile(std::string path, OpenMode mode) : path_(std::move(path)), mode_(mode) { openFd(); }
+  ~PosixFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  std::size_t read(std::uint8_t* buffer, std::size_t n) override {
+    checkOpen();
+    std::size_t done = 0;
+    while (done < n) {
+      ssize_t r = ::pread(fd_, buffer + done, n - done, static_cast<off_t>(pos_ + done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        fail("Cannot read", path_);
+      }
+      if (r == 0) break;
+      done += static_cast<std::size_t>(r);
+    }
+    pos_ += done;
+    return done;
+  }
+
+  void write(const std::uint8_t* data, std::size_t n) override {
+    checkOpen();
+    std::size_t done = 0;
+    while (done < n) {
+      ssize_t w = ::pwrite(fd_, data + done, n - done, static_cast<off_t>(pos_ + done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        int err = errno;
+        pos_ += done;
+        fail("Cannot write", path_, err);
+      }
+      done += static_cast<std::size_t>(w);
+    }
+    pos_ += done;
+  }
+
+  void setPosition(std::uint64_t position) override { pos_ = position; }
+  std::uint64_t position() const override { return pos_; }
+
+  std::uint64_t length() override {
+    checkOpen();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) fail("Cannot get the length of", path_);
+    return static_cast<std::uint64_t>(st.st_size);
+  }
+
+  void truncate(std::uint64_t length) override {
+    checkOpen();
+    while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+      if (errno != EINTR) fail("Cannot truncate", path_);
+    }
+  }
+
+  void sync() override {
+    checkOpen();
+#if defined(__APPLE__)
+    if (::fsync(fd_) != 0) fail("Cannot flush", path_);
+#else
+    if (::fdatasync(fd_) != 0) fail("Cannot flush", path_);
+#endif
+  }
+
+  void lock() override {
+    checkOpen();
+    // A lock file may be deleted (by the box that held it, at close) between
+    // our open and our lock; a lock on such an unlinked file guards nothing,
+    // so the lock is taken again on the file now at the path.
+    for (int attempt = 0;; ++attempt) {
+      while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) fail("Cannot lock", path_);
+      }
+      struct stat mine {}, current {};
+      if (::fstat(fd_, &mine) != 0) fail("Cannot lock", path_);
+      if (::stat(path_.c_str(), &current) == 0 && current.st_dev == mine.st_dev && current.st_ino == mine.st_ino)
+        return;
+      if (attempt >= 16) fail("Cannot lock", path_, EAGAIN);
+      ::close(fd_);
+      fd_ = -1;
+      openFd();
+    }
+  }
+
+  void close() override {
+    if (fd_ < 0) return;
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) fail("Cannot close", path_);
+  }
+
+  bool isOpen() const override { return fd_ >= 0; }
+
+ private:
+  void openFd() {
+    int flags = O_CLOEXEC;
+    switch (mode_) {
+      case OpenMode::Read: flags |= O_RDONLY; break;
+      case OpenMode::Write: flags |= O_RDWR | O_CREAT; break;
+      case OpenMode::Truncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    }
+    do {
+      fd_ = ::open(path_.c_str(), flags, 0644);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) fail("Cannot open", path_);
+  }
+  void checkOpen() const {
+    if (fd_ < 0) fail("File is closed", path_, EBADF);
+  }
+
+  std::string path_;
+  OpenMode mode_;
+  int fd_ = -1;
+  std::uint64_t pos_ = 0;
+};
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  char separator() const noexcept override { return '/'; }
+
+  bool fileExists(const std::string& path) override {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  }
+
+  bool directoryExists(const std::string& path) override {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  void createDirectories(const std::string& path) override {
+    if (path.empty() || directoryExists(path)) return;
+    auto cut = path.find_last_of('/');
+    if (cut != std::string::npos && cut > 0) createDirectories(path.substr(0, cut));
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) fail("Cannot create the folder", path);
+  }
+
+  void createFile(const std::string& path) override {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fail("Cannot create", path);
+    ::close(fd);
+  }
+
+  void deleteFile(const std::string& path) override {
+    if (::unlink(path.c_str()) != 0) fail("Cannot delete", path);
+  }
+
+  void rename(const std::string& from, const std::string& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) fail("Cannot rename", from);
+  }
+
+  ByteBuffer readFile(const std::string& path) override {
+    PosixFile f(path, OpenMode::Read);
+    std::uint64_t n = f.length();
+    ByteBuffer buf(static_cast<std::size_t>(n));
+    std::size_t got = n ? f.read(buf.data.get(), buf.size) : 0;
+    buf.size = got;  // a file that shrank meanwhile gives what it holds
+    f.close();
+    return buf;
+  }
+
+  std::unique_ptr<FileHandle> open(const std::string& path, OpenMode mode) override {
+    return std::make_unique<PosixFile>(path, mode);
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<FileSystem> platformFileSystem() {
+  static std::shared_ptr<FileSystem> fs = std::make_shared<PosixFileSystem>();
+  return fs;
+}
+
+}  // namespace vessa::io
+
+#endif

@@ -1,0 +1,30 @@
+// Replay of box files (Part 1.103): FrameHelper replays bytes into a keystore,
+// FrameIoHelper reads a whole file (one read) and replays it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "box/keystore.h"
+#include "io/file_system.h"
+#include "registry/type_registry.h"
+
+namespace vessa {
+
+class FrameHelper {
+ public:
+  // Inserts every good frame into the keystore (notification off); returns
+  // the offset of the first bad frame, or -1 when every frame was good.
+  // Errors inside a frame whose checksum is right are raised.
+  static std::int64_t framesFromBytes(const std::uint8_t* bytes, std::size_t size, Keystore& keystore,
+                                      const TypeRegistry& registry);
+};
+
+class FrameIoHelper {
+ public:
+  static std::int64_t framesFromFile(io::FileSystem& fs, const std::string& path, Keystore& keystore,
+                                     const TypeRegistry& registry);
+};
+
+}  // namespace vessa

@@ -1,0 +1,169 @@
+// IndexableSkipList (Part 1.102): an ordered map kept as a skip list of at
+// most 12 levels. Each node stores only its value; the key is taken from the
+// value by KeyOf (the keystore keeps frames, whose key is part of the frame).
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <random>
+#include <utility>
+
+namespace vessa {
+
+template <class K, class V, class Compare, class KeyOf>
+class IndexableSkipList {
+ public:
+  static constexpr int kMaxHeight = 12;
+
+  IndexableSkipList() : rng_(seed()) {
+    for (auto& l : head_) l = nullptr;
+  }
+  IndexableSkipList(const IndexableSkipList&) = delete;
+  IndexableSkipList& operator=(const IndexableSkipList&) = delete;
+  ~IndexableSkipList() { clear(); }
+
+  std::size_t length() const noexcept { return length_; }
+  int height() const noexcept { return height_; }
+
+  // The value under the key, or nullptr.
+  const V* search(const K& key) const noexcept {
+    Node* const* links = head_;
+    for (int level = height_ - 1; level >= 0; --level) {
+      while (Node* n = links[level]) {
+        int c = cmp_(keyOf_(n->value), key);
+        if (c < 0) {
+          links = n->next;
+        } else {
+          if (c == 0 && level == 0) return &n->value;
+          break;
+        }
+      }
+    }
+    Node* n = links[0];
+    if (n && cmp_(keyOf_(n->value), key) == 0) return &n->value;
+    return nullptr;
+  }
+
+  // Inserts or replaces; returns the old value when the key was present.
+  std::optional<V> insert(const K& key, V value) {
+    Node** update[kMaxHeight];
+    Node** links = head_;
+    for (int level = height_ - 1; level >= 0; --level) {
+      while (Node* n = links[level]) {
+        if (cmp_(keyOf_(n->value), key) < 0) {
+          links = n->next;
+        } else {
+          break;
+        }
+      }
+      update[level] = links;
+    }
+    Node* found = links[0];
+    if (found && cmp_(keyOf_(found->value), key) == 0) {
+      std::optional<V> old(std::move(found->value));
+      found->value = std::move(value);
+      return old;
+    }
+    int level = randomLevel();
+    if (level >= height_) {
+      level = height_;
+      update[height_] = head_;
+      ++height_;
+    }
+    Node* node = Node::make(level + 1, std::move(value));
+    for (int l = 0; l <= level; ++l) {
+      node->next[l] = update[l][l];
+      update[l][l] = node;
+    }
+    ++length_;
+    return std::nullopt;
+  }
+
+  // Removes the key; returns the removed value, or none when absent.
+  std::optional<V> remove(const K& key) {
+    Node** update[kMaxHeight];
+    Node** links = head_;
+    for (int level = height_ - 1; level >= 0; --level) {
+      while (Node* n = links[level]) {
+        if (cmp_(keyOf_(n->value), key) < 0) {
+          links = n->next;
+        } else {
+          break;
+        }
+      }
+      update[level] = links;
+    }
+    Node* node = links[0];
+    if (!node || cmp_(keyOf_(node->value), key) != 0) return std::nullopt;
+    for (int l = 0; l < node->levels; ++l) update[l][l] = node->next[l];
+    if (node->levels == height_ && height_ > 1 && head_[height_ - 1] == nullptr) --height_;
+    std::optional<V> old(std::move(node->value));
+    Node::destroy(node);
+    --length_;
+    return old;
+  }
+
+  void clear() noexcept {
+    Node* n = head_[0];
+    while (n) {
+      Node* next = n->next[0];
+      Node::destroy(n);
+      n = next;
+    }
+    for (auto& l : head_) l = nullptr;
+    height_ = 1;
+    length_ = 0;
+  }
+
+  // Calls f(value) for every value in key order (level 0).
+  template <class F>
+  void forEach(F&& f) const {
+    for (Node* n = head_[0]; n; n = n->next[0]) f(n->value);
+  }
+
+  // The first value, or nullptr (for tests and the key order's minimum).
+  const V* first() const noexcept { return head_[0] ? &head_[0]->value : nullptr; }
+
+ private:
+  struct Node {
+    V value;
+    int levels;
+    Node* next[1];
+
+    static Node* make(int levels, V v) {
+      std::size_t size = sizeof(Node) + (levels - 1) * sizeof(Node*);
+      void* mem = ::operator new(size);
+      Node* n = new (mem) Node{std::move(v), levels, {nullptr}};
+      for (int i = 0; i < levels; ++i) n->next[i] = nullptr;
+      return n;
+    }
+    static void destroy(Node* n) noexcept {
+      n->~Node();
+      ::operator delete(static_cast<void*>(n));
+    }
+  };
+
+  static std::uint64_t seed() {
+    std::random_device rd;
+    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^ 0x9E3779B97F4A7C15ULL;
+  }
+
+  // Starts at level 0; each fair draw of 0 adds a level (at most 11).
+  int randomLevel() noexcept {
+    std::uint64_t bits = rng_();
+    int zeros = bits ? std::countr_zero(bits) : 64;
+    return zeros > kMaxHeight - 1 ? kMaxHeight - 1 : zeros;
+  }
+
+  Node* head_[kMaxHeight];
+  int height_ = 1;
+  std::size_t length_ = 0;
+  std::mt19937_64 rng_;
+  [[no_unique_address]] Compare cmp_;
+  [[no_unique_address]] KeyOf keyOf_;
+};
+
+}  // namespace vessa

@@ -1,0 +1,28 @@
+// Strict UTF-8 (Part 1.101: malformed bytes are an error, never replaced) and
+// the order of texts by UTF-16 code units (Part 1.102).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vessa::utf8 {
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no encoded
+// surrogates, nothing above U+10FFFF).
+bool isValid(const char* data, std::size_t size) noexcept;
+inline bool isValid(std::string_view s) noexcept { return isValid(s.data(), s.size()); }
+
+// Compares two texts by their UTF-16 code units, from the first on; a text
+// that is a prefix of the other comes first. Malformed input falls back to
+// byte order at the first difference.
+int compareUtf16(std::string_view a, std::string_view b) noexcept;
+
+// Latin-1 conversions for the one-byte-per-character box name of an object
+// list (Part 1.101, type 12). toLatin1 returns false when a character is above
+// U+00FF or the text is malformed.
+bool toLatin1(std::string_view utf8Text, std::string& out);
+std::string fromLatin1(const std::uint8_t* data, std::size_t size);
+
+}  // namespace vessa::utf8

@@ -1,0 +1,257 @@
+// Part 1.103: files of a box, replay and recovery, appends, compaction.
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+using namespace vessa;
+using namespace vessa_test;
+
+namespace {
+
+std::vector<std::uint8_t> threeFrames() {
+  return encodeFrames({Frame::valueFrame("a", 1), Frame::valueFrame("b", "two"), Frame::valueFrame(3, true)});
+}
+
+std::size_t frameLength(const Frame& f) { return encodeFrames({f}).size(); }
+
+}  // namespace
+
+TEST(Replay, EmptyFileIsAnEmptyBoxWithoutMessages) {
+  TempDir dir;
+  LogCapture log;
+  Store s(dir.path());
+  auto& box = s.open("empty");
+  EXPECT_EQ(box.length(), 0u);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(fileExists(dir.file("empty.vessa")));
+  EXPECT_TRUE(fileExists(dir.file("empty.lock")));
+}
+
+TEST(Replay, PartialFrameAtTheEndIsCutOff) {
+  TempDir dir;
+  auto bytes = threeFrames();
+  auto good = bytes.size();
+  bytes.push_back(0x15);
+  bytes.push_back(0x00);
+  bytes.push_back(0x00);
+  writeBytes(dir.file("box.vessa"), bytes);
+  LogCapture log;
+  Store s(dir.path());
+  auto& box = s.open("box");
+  EXPECT_EQ(box.length(), 3u);
+  EXPECT_TRUE(log.contains("Recovering corrupted box."));
+  EXPECT_EQ(readBytes(dir.file("box.vessa")).size(), good);
+  box.put("next", 1);
+  s.run();
+  auto after = readBytes(dir.file("box.vessa"));
+  EXPECT_EQ(after.size(), good + frameLength(Frame::valueFrame("next", 1)));
+  EXPECT_EQ(std::vector<std::uint8_t>(after.begin(), after.begin() + good), threeFrames());
+}
+
+TEST(Replay, ChangedByteInTheSecondFrameKeepsTheFirst) {
+  TempDir dir;
+  auto bytes = threeFrames();
+  std::size_t first = frameLength(Frame::valueFrame("a", 1));
+  bytes[first + 6] ^= 0x01;
+  writeBytes(dir.file("box.vessa"), bytes);
+  LogCapture log;
+  Store s(dir.path());
+  auto& box = s.open("box");
+  EXPECT_EQ(box.keys(), std::vector<BoxKey>{BoxKey("a")});
+  EXPECT_EQ(readBytes(dir.file("box.vessa")).size(), first);
+  EXPECT_TRUE(log.contains("Recovering corrupted box."));
+}
+
+TEST(Replay, UndecodableFrameWithRightChecksumFailsTheOpenAndKeepsTheFile) {
+  TempDir dir;
+  // Key kind 2 inside a frame whose checksum is right.
+  std::vector<std::uint8_t> content = {0, 0, 0, 0, 2, 0, 0, 0, 0};
+  content[0] = 13;
+  std::uint32_t crc = Crc32::compute(content.data(), 0, content.size());
+  for (int i = 0; i < 4; ++i) content.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+  auto bytes = threeFrames();
+  bytes.insert(bytes.end(), content.begin(), content.end());
+  writeBytes(dir.file("box.vessa"), bytes);
+  Store s(dir.path());
+  auto p = s.store->openBox("box");
+  s.run();
+  ASSERT_TRUE(p.hasError());
+  EXPECT_THROW(p.value(), VessaError);
+  EXPECT_EQ(readBytes(dir.file("box.vessa")), bytes);
+  EXPECT_FALSE(s.store->isBoxOpen("box"));
+}
+
+TEST(Files, TrailingSeparatorAndCompactionLeftOvers) {
+  TempDir dir;
+  {
+    Store s(dir.path() + "/");
+    s.open("box").put("k", 1);
+    s.run();
+  }
+  EXPECT_TRUE(fileExists(dir.file("box.vessa")));
+  {
+    // A box file together with a left-over compaction file: the box file wins.
+    writeBytes(dir.file("box.vessac"), encodeFrames({Frame::valueFrame("other", 1)}));
+    LogCapture log;
+    Store s(dir.path());
+    auto& box = s.open("box");
+    EXPECT_EQ(box.get("k"), BoxValue(1));
+    EXPECT_FALSE(fileExists(dir.file("box.vessac")));
+    EXPECT_FALSE(log.contains("Restoring compacted file."));
+  }
+  {
+    // A compaction file alone becomes the box file.
+    std::remove(dir.file("box.vessa").c_str());
+    writeBytes(dir.file("box.vessac"), encodeFrames({Frame::valueFrame("restored", 2)}));
+    LogCapture log;
+    Store s(dir.path());
+    auto& box = s.open("box");
+    EXPECT_EQ(box.get("restored"), BoxValue(2));
+    EXPECT_TRUE(log.contains("Restoring compacted file."));
+    EXPECT_FALSE(fileExists(dir.file("box.vessac")));
+  }
+  {
+    // A missing home folder is created with its parents.
+    Store s(dir.path() + "/a/b/c");
+    s.open("deep").put(1, 1);
+    s.run();
+    EXPECT_TRUE(fileExists(dir.path() + "/a/b/c/deep.vessa"));
+  }
+}
+
+TEST(Compaction, FileHoldsExactlyTheLiveFramesInTheirOldOrder) {
+  TempDir dir;
+  Store s(dir.path());
+  auto& box = s.open("box");
+  for (int round = 0; round < 3; ++round)
+    for (int k = 0; k < 5; ++k) box.put(k, round * 10 + k);
+  box.put("t", "text");
+  box.delete_(2);
+  s.run();
+  auto c = box.compact();
+  s.run();
+  ASSERT_TRUE(c.isDone());
+  ASSERT_FALSE(c.hasError());
+  std::vector<Frame> live;
+  for (int k : {0, 1, 3, 4}) live.push_back(Frame::valueFrame(k, 20 + k));
+  live.push_back(Frame::valueFrame("t", "text"));
+  EXPECT_EQ(readBytes(dir.file("box.vessa")), encodeFrames(live));
+  std::int64_t expectOffset = 0;
+  box.keystore().forEachFrame([&](const FramePtr& f) {
+    EXPECT_EQ(f->offset, expectOffset);
+    expectOffset += f->length;
+  });
+  EXPECT_EQ(box.keystore().deletedEntries(), 0u);
+  box.put("after", 1);
+  s.run();
+  live.push_back(Frame::valueFrame("after", 1));
+  EXPECT_EQ(readBytes(dir.file("box.vessa")), encodeFrames(live));
+}
+
+TEST(Compaction, SecondRequestWhileOneWaitsDoesNothingAndLaterWritesFollowIt) {
+  TempDir dir;
+  Store s(dir.path());
+  auto& box = s.open("box");
+  for (int i = 0; i < 4; ++i) box.put("k", i);
+  s.run();
+  auto first = box.compact();
+  EXPECT_TRUE(box.backend().compactionPending());
+  auto second = box.backend().compact([] { return std::vector<Frame*>{}; });
+  EXPECT_TRUE(second.isDone());  // finished at once
+  // A write asked for while the compaction waits keeps offset -1 and is
+  // appended after it.
+  box.put("late", "x");
+  const FramePtr* late = box.keystore().get("late");
+  ASSERT_TRUE(late);
+  FramePtr lateFrame = *late;
+  EXPECT_EQ(lateFrame->offset, -1);
+  s.exec->runOne();  // the compaction
+  EXPECT_TRUE(first.isDone());
+  EXPECT_EQ(lateFrame->offset, -1);
+  EXPECT_EQ(readBytes(dir.file("box.vessa")), encodeFrames({Frame::valueFrame("k", 3)}));
+  s.run();
+  EXPECT_EQ(lateFrame->offset, static_cast<std::int64_t>(frameLength(Frame::valueFrame("k", 3))));
+  EXPECT_EQ(readBytes(dir.file("box.vessa")),
+            encodeFrames({Frame::valueFrame("k", 3), Frame::valueFrame("late", "x")}));
+}
+
+TEST(Compaction, FrameLongerThanTheBufferIsCopiedWhole) {
+  TempDir dir;
+  std::string big(200000, 'q');
+  {
+    Store s(dir.path());
+    auto& box = s.open("box");
+    box.put("small", 1);
+    box.put("big", big);
+    box.put("small", 2);
+    box.put("big", big + "!");
+    s.run();
+    box.compact();
+    s.run();
+    EXPECT_EQ(readBytes(dir.file("box.vessa")),
+              encodeFrames({Frame::valueFrame("small", 2), Frame::valueFrame("big", big + "!")}));
+  }
+  Store s(dir.path());
+  EXPECT_EQ(s.open("box").get("big"), BoxValue(big + "!"));
+}
+
+TEST(BufferedIo, ReaderGrowsToTheWantedLengthAndWriterFlushesInBatches) {
+  TempDir dir;
+  std::vector<std::uint8_t> data(150000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i % 251);
+  writeBytes(dir.file("f"), data);
+  auto fs = io::platformFileSystem();
+  auto h = fs->open(dir.file("f"), io::OpenMode::Read);
+  io::BufferedFileReader r(*h);
+  EXPECT_EQ(r.loadBytes(10), 64000u);
+  r.skip(10);
+  EXPECT_EQ(r.offset(), 10u);
+  EXPECT_EQ(r.loadBytes(100000), 100000u);  // buffer replaced by one of exactly 100000 bytes
+  EXPECT_EQ(r.bufferSize(), 100000u);
+  EXPECT_EQ(r.viewBytes(1)[0], data[10]);
+  EXPECT_EQ(r.offset(), 11u);
+  r.skip(r.remainingInBuffer());
+  EXPECT_EQ(r.loadBytes(100000), 150000u - 100010u);  // end of file: fewer
+
+  auto fsys = std::make_shared<FaultyFileSystem>();
+  auto out = fsys->open(dir.file("g"), io::OpenMode::Truncate);
+  io::BufferedFileWriter w(*out);
+  fsys->seen.clear();
+  w.write(data.data(), 30000);
+  w.write(data.data(), 30000);
+  EXPECT_EQ(std::count(fsys->seen.begin(), fsys->seen.end(), "write"), 0);
+  w.write(data.data(), 5000);  // 65000 >= 64000: one write
+  EXPECT_EQ(std::count(fsys->seen.begin(), fsys->seen.end(), "write"), 1);
+  w.write(data.data(), 10);
+  w.flush();
+  w.flush();  // nothing collected: no write
+  EXPECT_EQ(std::count(fsys->seen.begin(), fsys->seen.end(), "write"), 2);
+  out->close();
+  EXPECT_EQ(readBytes(dir.file("g")).size(), 65010u);
+}
+
+TEST(Appends, OneFileWritePerWriteHoweverManyFrames) {
+  TempDir dir;
+  auto fs = std::make_shared<FaultyFileSystem>();
+  Store s(dir.path(), fs);
+  auto& box = s.open("box");
+  fs->seen.clear();
+  BoxEntries many;
+  for (int i = 0; i < 500; ++i) many.emplace_back(i, vessa_test::cartLine(i));
+  box.putAll(many);
+  s.run();
+  EXPECT_EQ(std::count(fs->seen.begin(), fs->seen.end(), "write"), 1);
+  EXPECT_EQ(box.length(), 500u);
+}
+
+TEST(Backend, NoHomeFolderFailsTheOpen) {
+  VessaImpl store;
+  auto p = store.openBox("x");
+  ASSERT_TRUE(p.hasError());
+  try {
+    p.value();
+  } catch (const VessaError& e) {
+    EXPECT_STREQ(e.what(), "VessaError: You need to initialize Vessa or provide a path to store the box.");
+  }
+  EXPECT_FALSE(store.isBoxOpen("x"));
+}

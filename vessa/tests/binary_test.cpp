@@ -1,0 +1,378 @@
+// Part 1.101: frame format, encoder, decoder, CRC-32, registry and adapters.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "support.h"
+
+using namespace vessa;
+using vessa_test::builtInRegistry;
+using vessa_test::encodeFrames;
+using vessa_test::hex;
+
+namespace {
+
+FramePtr decodeOne(const std::vector<std::uint8_t>& bytes, std::int64_t offset = 0) {
+  BinaryReaderImpl r(bytes.data(), bytes.size(), builtInRegistry());
+  return r.readFrame(offset);
+}
+
+std::vector<std::uint8_t> encodeValue(const BoxValue& v) {
+  BinaryWriterImpl w(builtInRegistry());
+  w.write(v);
+  auto b = w.toBytes();
+  return {b.begin(), b.end()};
+}
+
+BoxValue decodeValue(const std::vector<std::uint8_t>& bytes) {
+  BinaryReaderImpl r(bytes.data(), bytes.size(), builtInRegistry());
+  return r.read();
+}
+
+// Wraps value bytes into a frame with a correct checksum (text key "k").
+std::vector<std::uint8_t> frameAround(const std::vector<std::uint8_t>& content) {
+  std::vector<std::uint8_t> f(4);
+  f.insert(f.end(), content.begin(), content.end());
+  auto L = static_cast<std::uint32_t>(f.size() + 4);
+  for (int i = 0; i < 4; ++i) f[i] = static_cast<std::uint8_t>(L >> (8 * i));
+  std::uint32_t crc = Crc32::compute(f.data(), 0, f.size());
+  for (int i = 0; i < 4; ++i) f.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+  return f;
+}
+
+}  // namespace
+
+TEST(Crc32, StandardCheckValueAndTable) {
+  const std::string check = "123456789";
+  EXPECT_EQ(Crc32::compute(reinterpret_cast<const std::uint8_t*>(check.data()), 0, check.size()), 0xCBF43926u);
+  EXPECT_EQ(Crc32::tableEntry(1), 0x77073096u);
+  // Offsets and lengths; the sliced computation equals the byte-by-byte one.
+  std::vector<std::uint8_t> data(1000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 31 + 7);
+  for (std::size_t off : {0u, 1u, 3u, 8u}) {
+    for (std::size_t len : {0u, 1u, 7u, 8u, 9u, 64u, 991u}) {
+      std::uint32_t c = 0xFFFFFFFFu;
+      for (std::size_t i = off; i < off + len; ++i) c = Crc32::tableEntry((c ^ data[i]) & 0xFF) ^ (c >> 8);
+      EXPECT_EQ(Crc32::compute(data.data(), off, len), c ^ 0xFFFFFFFFu) << off << "/" << len;
+    }
+  }
+}
+
+struct ExampleFrame {
+  const char* name;
+  Frame frame;
+  const char* bytes;
+};
+
+TEST(FrameFormat, TheThreeExampleFramesEncodeAndDecodeExactly) {
+  const std::vector<ExampleFrame> examples = {
+      {"int key 0, text abc", Frame::valueFrame(0, "abc"), "15 00 00 00 00 00 00 00 00 04 03 00 00 00 61 62 63 fb 08 d7 55"},
+      {"deletion of abc", Frame::deletion("abc"), "0d 00 00 00 01 03 61 62 63 77 ed f6 f2"},
+      {"text key n, integer 7", Frame::valueFrame("n", 7), "14 00 00 00 01 01 6e 01 00 00 00 00 00 00 1c 40 ae 96 78 cc"},
+  };
+  for (const auto& ex : examples) {
+    Frame f = ex.frame;
+    BinaryWriterImpl w(builtInRegistry());
+    std::uint32_t L = w.writeFrame(f);
+    auto bytes = w.toBytes();
+    auto want = hex(ex.bytes);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), want) << ex.name;
+    EXPECT_EQ(L, want.size()) << ex.name;
+    EXPECT_EQ(f.length, static_cast<std::int64_t>(want.size()));
+
+    FramePtr back = decodeOne(want, 42);
+    ASSERT_TRUE(back) << ex.name;
+    EXPECT_EQ(*back, f) << ex.name;
+    EXPECT_EQ(back->offset, 42);
+    EXPECT_EQ(back->deleted, ex.frame.deleted);
+  }
+  // The value of the third frame is an integer, not a real.
+  auto third = decodeOne(hex(examples[2].bytes));
+  EXPECT_TRUE(third->value.isInteger());
+  EXPECT_EQ(third->value.asInteger(), 7);
+}
+
+TEST(FrameFormat, BytesThatAreNoFrame) {
+  auto good = hex("15 00 00 00 00 00 00 00 00 04 03 00 00 00 61 62 63 fb 08 d7 55");
+  std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
+      {"length below 8", hex("07 00 00 00 00 00 00 00")},
+      {"three bytes before the end", hex("15 00 00")},
+      {"length runs past the end", std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
+      {"empty", {}},
+  };
+  for (std::size_t i = 0; i + 4 < good.size(); ++i) {
+    auto changed = good;
+    changed[i] ^= 0x20;
+    cases.emplace_back("changed byte before the checksum", changed);
+  }
+  for (auto& [name, bytes] : cases) {
+    BinaryReaderImpl r(bytes.data(), bytes.size(), builtInRegistry());
+    EXPECT_FALSE(r.readFrame(0)) << name;
+  }
+}
+
+TEST(FrameFormat, ErrorsInsideAFrameWithARightChecksum) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> content;  // after the length field
+    const char* what;
+  };
+  const std::vector<Case> cases = {
+      {"key kind 2", hex("02 00 00 00 00"), "VessaError: Unsupported key type. Frame might be corrupted."},
+      {"type byte 20", hex("01 01 6b 14"), "VessaError: Cannot read, unknown typeId: 20. Did you forget to register an adapter?"},
+      {"text runs past the content", hex("01 01 6b 04 09 00 00 00 61"), "Not enough bytes available."},
+      {"malformed UTF-8", hex("01 01 6b 04 02 00 00 00 c3 28"), "FormatException: Malformed UTF-8 text."},
+      {"overlong UTF-8 key", hex("01 02 c0 af 00"), "FormatException: Malformed UTF-8 text."},
+      {"infinite integer", hex("01 01 6b 01 00 00 00 00 00 00 f0 7f"), "FormatException: Infinity or NaN toInt"},
+      {"bad big integer", hex("01 01 6b 11 02 31 78"), "FormatException: Could not parse BigInt: \"1x\""},
+      {"date-time out of range", hex("01 01 6b 12 00 00 00 00 00 00 40 43 01"), "DateTime is outside valid range: 9007199254740992"},
+  };
+  for (const auto& c : cases) {
+    auto bytes = frameAround(c.content);
+    BinaryReaderImpl r(bytes.data(), bytes.size(), builtInRegistry());
+    try {
+      r.readFrame(0);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), c.what) << c.name;
+    }
+  }
+}
+
+TEST(FrameFormat, BytesLeftBeforeTheChecksumAreSkipped) {
+  // Key "k", null value, then two stray bytes, then the next frame.
+  auto first = frameAround(hex("01 01 6b 00 aa bb"));
+  auto second = encodeFrames({Frame::valueFrame(1, true)});
+  auto bytes = first;
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  BinaryReaderImpl r(bytes.data(), bytes.size(), builtInRegistry());
+  auto f1 = r.readFrame(0);
+  ASSERT_TRUE(f1);
+  EXPECT_TRUE(f1->value.isNull());
+  EXPECT_FALSE(f1->deleted);
+  EXPECT_EQ(r.position(), first.size());
+  auto f2 = r.readFrame(static_cast<std::int64_t>(first.size()));
+  ASSERT_TRUE(f2);
+  EXPECT_EQ(f2->key, BoxKey(1));
+  EXPECT_EQ(f2->offset, static_cast<std::int64_t>(first.size()));
+}
+
+TEST(FrameFormat, KeysAndTheirLimits) {
+  BinaryWriterImpl w(builtInRegistry());
+  w.writeKey(BoxKey(""));
+  EXPECT_EQ(std::vector<std::uint8_t>(w.toBytes().begin(), w.toBytes().end()), hex("01 00"));
+
+  struct Case {
+    BoxKey key;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {BoxKey(0), true},
+      {BoxKey(4294967295LL), true},
+      {BoxKey(-1), false},
+      {BoxKey(4294967296LL), false},
+      {BoxKey(std::string(255, 'a')), true},
+      {BoxKey(std::string(256, 'a')), false},
+      {BoxKey(std::string("\xc3\xa9t\xc3\xa9")), true},
+      {BoxKey(std::string("\xff")), false},
+  };
+  for (const auto& c : cases) {
+    BinaryWriterImpl wr(builtInRegistry());
+    if (c.ok) {
+      EXPECT_NO_THROW(wr.writeKey(c.key)) << c.key.toString();
+    } else {
+      EXPECT_THROW(wr.writeKey(c.key), VessaError) << c.key.toString();
+      EXPECT_THROW(checkKeyForWrite(c.key), VessaError);
+    }
+  }
+}
+
+TEST(Values, TypeBytesAndRoundTrips) {
+  BoxMap map{{"b", 1}, {"a", BoxValue()}, {"c", "x"}};
+  BigInt big = BigInt::parse("-123456789012345678901234567890");
+  struct Case {
+    const char* name;
+    BoxValue value;
+    std::uint8_t typeByte;
+  };
+  const std::vector<Case> cases = {
+      {"null", BoxValue(), 0},
+      {"integer", BoxValue(-42), 1},
+      {"real", BoxValue(2.5), 2},
+      {"whole real stays real", BoxValue(12.0), 2},
+      {"boolean", BoxValue(true), 3},
+      {"short text", BoxValue("abc"), 4},
+      {"long text", BoxValue(std::string(300, 'z')), 4},
+      {"non-ASCII text", BoxValue("Ch\xc3\xa2teau \xe2\x82\xac \xf0\x9f\x8d\xb7"), 4},
+      {"bytes", BoxValue::bytes(std::vector<std::uint8_t>{1, 2, 255}), 5},
+      {"int list", BoxValue(BoxList(ListKind::Integer, {1, 2})), 6},
+      {"real list", BoxValue(BoxList(ListKind::Real, {1.5, 2.0})), 7},
+      {"bool list", BoxValue(BoxList(ListKind::Boolean, {true, false})), 8},
+      {"text list", BoxValue(BoxList(ListKind::Text, {"a", "bc"})), 9},
+      {"any list of integers", BoxValue(BoxList{1, 2}), 10},
+      {"int list holding a null", BoxValue(BoxList(ListKind::Integer, {1, BoxValue()})), 10},
+      {"int list holding a text", BoxValue(BoxList(ListKind::Integer, {1, "x"})), 10},
+      {"map with a null value", BoxValue(map), 11},
+      {"nested", BoxValue(BoxList{BoxValue(map), BoxValue(BoxList{1, "two", 3.0})}), 10},
+      {"UTC date-time", BoxValue(DateTime{1700000000123000, true}), 18},
+      {"local date-time", BoxValue(DateTime{-86400000000, false}), 18},
+      {"date-time without zone", BoxValue(DateTimeWithoutTZ{1700000000123000}), 16},
+      {"big integer", BoxValue(big), 17},
+  };
+  for (const auto& c : cases) {
+    auto bytes = encodeValue(c.value);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes[0], c.typeByte) << c.name;
+    BoxValue back = decodeValue(bytes);
+    if (c.typeByte == 10 && c.value.asList().kind() != ListKind::Any) {
+      // Written as a list of any values, so read back as one.
+      EXPECT_EQ(back.asList().kind(), ListKind::Any) << c.name;
+      EXPECT_EQ(back.asList().items(), c.value.asList().items()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(back, c.value) << c.name << ": " << back.toString();
+  }
+  // Type 10 with two type-1 elements; type 6 with two f64.
+  EXPECT_EQ(encodeValue(BoxValue(BoxList{1, 2})),
+            hex("0a 02 00 00 00 01 00 00 00 00 00 00 f0 3f 01 00 00 00 00 00 00 00 40"));
+  EXPECT_EQ(encodeValue(BoxValue(BoxList(ListKind::Integer, {1, 2}))),
+            hex("06 02 00 00 00 00 00 00 00 00 00 f0 3f 00 00 00 00 00 00 00 40"));
+  // A map whose value is null: the pair carries type byte 0, order kept.
+  EXPECT_EQ(encodeValue(BoxValue(BoxMap{{"z", BoxValue()}, {"a", 1}})),
+            hex("0b 02 00 00 00 04 01 00 00 00 7a 00 04 01 00 00 00 61 01 00 00 00 00 00 00 f0 3f"));
+  BoxValue m = decodeValue(encodeValue(BoxValue(BoxMap{{"z", BoxValue()}, {"a", 1}})));
+  ASSERT_EQ(m.asMap().size(), 2u);
+  EXPECT_EQ(m.asMap().entryAt(0).first, BoxValue("z"));
+  EXPECT_TRUE(m.asMap().entryAt(0).second.isNull());
+}
+
+TEST(Values, IntegersTravelAsDoubles) {
+  const std::int64_t two53 = std::int64_t{1} << 53;
+  struct Case {
+    std::int64_t in, out;
+  };
+  for (auto c : {Case{two53, two53}, Case{two53 + 1, two53}, Case{-two53 - 1, -two53}, Case{7, 7},
+                 Case{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()}}) {
+    EXPECT_EQ(decodeValue(encodeValue(BoxValue(c.in))).asInteger(), c.out) << c.in;
+  }
+  // Truncation of a real read where an integer is expected.
+  EXPECT_EQ(decodeValue(hex("01 66 66 66 66 66 66 0a c0")).asInteger(), -3);
+}
+
+TEST(Values, ValuesThatCannotBeWritten) {
+  const std::vector<std::pair<const char*, BoxValue>> cases = {
+      {"malformed text", BoxValue(std::string_view("\xc3"))},
+      {"big integer of 256 characters", BoxValue(BigInt::parse(std::string(256, '9')))},
+  };
+  for (const auto& [name, v] : cases) EXPECT_THROW(encodeValue(v), VessaError) << name;
+  BoxValue deep;
+  for (int i = 0; i < BinaryWriterImpl::kMaxDepth + 1; ++i) deep = BoxValue(BoxList{deep});
+  EXPECT_THROW(encodeValue(deep), VessaError);
+  // With no adapters, a date-time has no type byte.
+  TypeRegistryImpl bare;
+  BinaryWriterImpl w(bare);
+  try {
+    w.write(BoxValue(DateTime{0, true}));
+    ADD_FAILURE();
+  } catch (const VessaError& e) {
+    EXPECT_STREQ(e.what(), "VessaError: Cannot write, unknown type: DateTime. Did you forget to register an adapter?");
+  }
+}
+
+TEST(Values, DecoderNeverTrustsCounts) {
+  // A list claiming 4 billion elements and a nesting bomb fail cleanly.
+  EXPECT_THROW(decodeValue(hex("0a ff ff ff ff 00")), RangeError);
+  EXPECT_THROW(decodeValue(hex("06 ff ff ff ff")), RangeError);
+  EXPECT_THROW(decodeValue(hex("0b ff ff ff ff 00")), RangeError);
+  std::vector<std::uint8_t> bomb;
+  for (int i = 0; i < 100000; ++i) {
+    for (auto b : hex("0a 01 00 00 00")) bomb.push_back(b);
+  }
+  EXPECT_THROW(decodeValue(bomb), VessaError);
+  // A map with a repeated key keeps the later value in the first place.
+  BoxValue m = decodeValue(hex("0b 03 00 00 00 04 01 00 00 00 61 01 00 00 00 00 00 00 f0 3f 04 01 00 00 00 62 00 "
+                               "04 01 00 00 00 61 03 01"));
+  ASSERT_EQ(m.asMap().size(), 2u);
+  EXPECT_EQ(m.asMap().entryAt(0).second, BoxValue(true));
+}
+
+TEST(Writer, BufferGrowth) {
+  BinaryWriterImpl w(builtInRegistry());
+  EXPECT_EQ(w.capacity(), 4096u);
+  std::vector<std::uint8_t> chunk(4000, 1);
+  w.writeByteList(chunk, false);
+  EXPECT_EQ(w.capacity(), 4096u);
+  std::vector<std::uint8_t> more(1000, 2);
+  w.writeByteList(more, false);
+  EXPECT_EQ(w.capacity(), 16384u);
+  EXPECT_EQ(w.position(), 5000u);
+  EXPECT_EQ(w.toBytes()[3999], 1);
+  EXPECT_EQ(w.toBytes()[4000], 2);
+}
+
+TEST(Registry, BuiltInAdaptersAndLookup) {
+  TypeRegistryImpl r;
+  r.registerBuiltInAdapters();
+  EXPECT_EQ(r.adapterCount(), 3u);
+  EXPECT_EQ(r.findAdapterForValue(BoxValue(DateTime{})).value().typeId, 18);
+  // Exact match beats the earlier subtype match.
+  EXPECT_EQ(r.findAdapterForValue(BoxValue(DateTimeWithoutTZ{})).value().typeId, 16);
+  EXPECT_EQ(r.findAdapterForValue(BoxValue(BigInt(5))).value().typeId, 17);
+  EXPECT_FALSE(r.findAdapterForValue(BoxValue(1)).has_value());
+  EXPECT_EQ(r.findAdapterForTypeId(17).value().adapter->name(), "BigIntAdapter");
+  EXPECT_FALSE(r.findAdapterForTypeId(13).has_value());
+  // Re-registration replaces in place.
+  r.registerAdapter(std::make_shared<BigIntAdapter>());
+  EXPECT_EQ(r.adapterCount(), 3u);
+  EXPECT_THROW(r.registerAdapter(nullptr), VessaError);
+}
+
+TEST(Registry, DateTimeMilliseconds) {
+  // Floor towards minus infinity, and the UTC byte.
+  EXPECT_EQ(encodeValue(BoxValue(DateTime{-1, true})), hex("12 00 00 00 00 00 00 f0 bf 01"));
+  BoxValue back = decodeValue(encodeValue(BoxValue(DateTime{1234567, false})));
+  EXPECT_EQ(back.asDateTime().microsecondsSinceEpoch, 1234000);
+  EXPECT_FALSE(back.asDateTime().isUtc);
+  EXPECT_EQ(BoxValue(DateTime{1700000000123000, true}).toString(), "2023-11-14 22:13:20.123Z");
+}
+
+TEST(FrameText, Forms) {
+  Frame f = Frame::valueFrame("abc", 7);
+  EXPECT_EQ(f.toString(), "Frame(key: abc, value: 7, length: null, offset: -1)");
+  Frame d = Frame::deletion(3);
+  d.length = 13;
+  EXPECT_EQ(d.toString(), "Frame.deleted(key: 3, length: 13)");
+  EXPECT_EQ(VessaError("boom").what(), std::string("VessaError: boom"));
+  Frame g = Frame::valueFrame("abc", 7);
+  g.offset = 99;
+  EXPECT_EQ(f, g);  // offsets do not count
+  g.length = 4;
+  EXPECT_NE(f, g);
+}
+
+TEST(Values, MapKeepsInsertionOrderAndLooksUp) {
+  BoxMap m;
+  for (int i = 99; i >= 0; --i) m.set("k" + std::to_string(i), i);  // indexed beyond 64 entries
+  m.set("k50", "replaced");
+  ASSERT_EQ(m.size(), 100u);
+  EXPECT_EQ(m.entryAt(0).first, BoxValue("k99"));
+  EXPECT_EQ(m.get("k50"), BoxValue("replaced"));
+  EXPECT_EQ(m.entryAt(49).first, BoxValue("k50"));
+  EXPECT_TRUE(m.remove(BoxValue("k99")));
+  EXPECT_EQ(m.entryAt(0).first, BoxValue("k98"));
+  EXPECT_EQ(m.find("k99"), nullptr);
+  EXPECT_EQ(m.get("k3"), BoxValue(3));
+  // Copy on write: changing a copy leaves the original alone.
+  BoxValue a(m);
+  BoxValue b = a;
+  b.mutableMap().set("new", 1);
+  EXPECT_EQ(a.asMap().size(), 99u);
+  EXPECT_EQ(b.asMap().size(), 100u);
+  EXPECT_EQ(formatDouble(12), "12.0");
+  EXPECT_EQ(formatDouble(0.1), "0.1");
+  EXPECT_EQ(formatDouble(1e21), "1e+21");
+  EXPECT_EQ(formatDouble(1.5e-7), "1.5e-7");
+  EXPECT_EQ(formatDouble(123456.789), "123456.789");
+  EXPECT_EQ(formatDouble(-0.0), "-0.0");
+}

@@ -1,0 +1,366 @@
+// Part 1.104: the store object and box operations; pending results and
+// executors.
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+using namespace vessa;
+using namespace vessa_test;
+
+TEST(PendingResult, CompletionListenersAndUnhandledErrors) {
+  LogCapture log;
+  {
+    Completer<int> c;
+    auto p = c.pending();
+    int got = 0;
+    p.then([&](int v) { got = v; });
+    EXPECT_FALSE(p.isDone());
+    EXPECT_THROW(p.value(), VessaError);
+    c.complete(5);
+    EXPECT_EQ(got, 5);
+    int late = 0;
+    p.then([&](int v) { late = v; });  // registered after completion: runs at once
+    EXPECT_EQ(late, 5);
+    EXPECT_TRUE(p.isDone());
+    EXPECT_FALSE(p.hasError());
+    EXPECT_EQ(p.value(), 5);
+    EXPECT_THROW(c.complete(6), VessaError);
+  }
+  {
+    Completer<void> c;
+    bool failed = false;
+    c.pending().onError([&](std::exception_ptr) { failed = true; });
+    c.fail(std::make_exception_ptr(VessaError("seen")));
+    EXPECT_TRUE(failed);
+  }
+  EXPECT_TRUE(log.lines().empty());
+  {
+    // Nobody listens: completing is safe and the error is logged once.
+    Completer<void> c;
+    c.fail(std::make_exception_ptr(VessaError("nobody listens")));
+  }
+  EXPECT_EQ(log.count("Unhandled error: VessaError: nobody listens"), 1u);
+  {
+    // A throwing callback is logged, and later callbacks still run.
+    Completer<void> c;
+    bool second = false;
+    c.pending().then([] { throw std::runtime_error("callback"); });
+    c.pending().then([&] { second = true; });
+    c.complete();
+    EXPECT_TRUE(second);
+  }
+  EXPECT_EQ(log.count("Error in a callback of a pending result: callback"), 1u);
+}
+
+TEST(Executors, ManualRunsOnlyWhenTold) {
+  ManualExecutor m;
+  std::vector<int> order;
+  m.post([&] {
+    order.push_back(1);
+    m.post([&] { order.push_back(3); });
+  });
+  m.post([&] { order.push_back(2); });
+  EXPECT_EQ(m.pending(), 2u);
+  EXPECT_TRUE(order.empty());
+  EXPECT_TRUE(m.runOne());
+  EXPECT_EQ(order, (std::vector<int>{1}));
+  EXPECT_EQ(m.runAll(), 2u);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(m.runOne());
+  InlineExecutor i;
+  bool ran = false;
+  i.post([&] { ran = true; });
+  EXPECT_TRUE(ran);
+}
+
+TEST(Store, OpenByNameSharesOneOpenAndFoldsCase) {
+  TempDir dir;
+  auto fs = std::make_shared<FaultyFileSystem>();
+  Store s(dir.path(), fs);
+  auto a = s.store->openBox("DovrelantBox");
+  auto b = s.store->openBox("DovrelantBox");
+  EXPECT_FALSE(a.isDone());
+  EXPECT_EQ(s.exec->pending(), 1u);  // one open
+  s.run();
+  ASSERT_TRUE(a.isDone() && b.isDone());
+  EXPECT_EQ(a.value(), b.value());
+  EXPECT_EQ(std::count(fs->seen.begin(), fs->seen.end(), "lock"), 1);
+  EXPECT_EQ(&s.store->box("dovrelantbox"), a.value());
+  EXPECT_TRUE(s.store->isBoxOpen("DOVRELANTBOX"));
+  EXPECT_EQ(a.value()->name(), "dovrelantbox");
+  EXPECT_EQ(a.value()->path(), dir.file("dovrelantbox.vessa"));
+  auto again = s.store->openBox("dovrelantBOX");
+  EXPECT_TRUE(again.isDone());  // already open: at once
+  EXPECT_EQ(again.value(), a.value());
+  try {
+    s.store->box("neverOpened");
+    ADD_FAILURE();
+  } catch (const VessaError& e) {
+    EXPECT_STREQ(e.what(), "VessaError: Box not found. Did you forget to call Vessa.openBox()?");
+  }
+  for (const char* bad : {"", "a/b", "..", "x\\y", "c:d"}) EXPECT_TRUE(s.store->openBox(bad).hasError()) << bad;
+}
+
+TEST(Box, WritesChangeMemoryAtOnceAndTheFileInOrder) {
+  TempDir dir;
+  Store s(dir.path());
+  auto& box = s.open("box");
+  auto p1 = box.put("k", "first");
+  auto p2 = box.put("k", "second");
+  EXPECT_EQ(box.get("k"), BoxValue("second"));  // without waiting
+  EXPECT_FALSE(p1.isDone());
+  EXPECT_EQ(s.exec->pending(), 1u);  // the second write waits for the first
+  s.exec->runOne();
+  EXPECT_TRUE(p1.isDone());
+  EXPECT_FALSE(p2.isDone());
+  s.run();
+  EXPECT_TRUE(p2.isDone());
+  EXPECT_EQ(readBytes(box.path()),
+            encodeFrames({Frame::valueFrame("k", "first"), Frame::valueFrame("k", "second")}));
+  EXPECT_TRUE(box.get("absent").isNull());
+}
+
+TEST(Box, AddCountsUpAcrossClearAndRestart) {
+  TempDir dir;
+  {
+    Store s(dir.path());
+    auto& box = s.open("myLocalInvoiceItems");
+    auto a = box.add("l0");
+    auto b = box.add("l1");
+    s.run();
+    EXPECT_EQ(a.value(), 0);
+    EXPECT_EQ(b.value(), 1);
+    auto c = box.clear();
+    s.run();
+    EXPECT_EQ(c.value(), 2u);
+    auto d = box.add("again");
+    s.run();
+    EXPECT_EQ(d.value(), 0);
+    box.put(41, "x");
+    box.delete_(0);
+    s.run();
+  }
+  Store s(dir.path());
+  auto& box = s.open("myLocalInvoiceItems");
+  auto e = box.add("after restart");
+  s.run();
+  EXPECT_EQ(e.value(), 42);
+  EXPECT_EQ(box.values(), (std::vector<BoxValue>{"x", "after restart"}));
+}
+
+TEST(Box, DeleteOfAnAbsentKeyWritesNothing) {
+  TempDir dir;
+  Store s(dir.path());
+  auto& box = s.open("box");
+  auto p = box.delete_("nope");
+  EXPECT_TRUE(p.isDone());
+  EXPECT_EQ(s.exec->pending(), 0u);
+  EXPECT_EQ(readBytes(box.path()).size(), 0u);
+}
+
+TEST(Box, ClearWaitsForEarlierWritesAndKeepsLaterOnes) {
+  TempDir dir;
+  Store s(dir.path());
+  auto& box = s.open("box");
+  box.put("a", 1);
+  box.put("b", 2);
+  box.put("c", 3);
+  auto cleared = box.clear();
+  EXPECT_EQ(box.values().size(), 3u);  // still there while the clear waits
+  auto late = box.add("written after clear was asked for");
+  s.exec->runOne();
+  EXPECT_EQ(box.length(), 4u);
+  s.run();
+  EXPECT_EQ(cleared.value(), 3u);
+  EXPECT_EQ(box.length(), 1u);
+  EXPECT_EQ(late.value(), 0);
+  EXPECT_EQ(box.get(0), BoxValue("written after clear was asked for"));
+  // The next add does not reuse key 0.
+  auto next = box.add("next");
+  s.run();
+  EXPECT_EQ(next.value(), 1);
+  // Memory and file agree after a restart.
+  s.store.reset();
+  Store again(dir.path());
+  EXPECT_EQ(again.open("box").toMap(), (BoxEntries{{0, "written after clear was asked for"}, {1, "next"}}));
+}
+
+TEST(Box, TwelveKeysRewrittenCompactDuringTheSixthRewrite) {
+  TempDir dir;
+  Store s(dir.path());
+  auto& box = s.open("DovrelantBox");
+  auto writeAll = [&](int round) {
+    std::vector<Pending<void>> ps;
+    for (int k = 0; k < 12; ++k) ps.push_back(box.put("key" + std::to_string(k), round * 100 + k));
+    s.run();
+    return ps;
+  };
+  writeAll(0);
+  for (int round = 1; round <= 5; ++round) {
+    writeAll(round);
+    EXPECT_EQ(box.keystore().deletedEntries(), static_cast<std::size_t>(12 * round));
+  }
+  writeAll(6);
+  EXPECT_LT(box.keystore().deletedEntries(), 12u);  // compacted during the sixth rewrite
+  box.compact();
+  s.run();
+  std::size_t frames = 0;
+  auto bytes = readBytes(box.path());
+  Keystore ks;
+  EXPECT_EQ(FrameHelper::framesFromBytes(bytes.data(), bytes.size(), ks, builtInRegistry()), -1);
+  EXPECT_EQ(ks.deletedEntries(), 0u);
+  EXPECT_EQ(ks.length(), 12u);
+  ks.forEachFrame([&](const FramePtr& f) {
+    ++frames;
+    EXPECT_GE(f->value.asInteger(), 600);
+  });
+  EXPECT_EQ(frames, 12u);
+}
+
+TEST(Box, ClosedBoxRefusesEverythingButToMap) {
+  TempDir dir;
+  Store s(dir.path());
+  auto& box = s.open("box");
+  box.put("k", 1);
+  s.run();
+  auto closed = box.close();
+  s.run();
+  EXPECT_TRUE(closed.isDone());
+  EXPECT_FALSE(fileExists(dir.file("box.lock")));
+  EXPECT_FALSE(s.store->isBoxOpen("box"));
+  auto w = box.put("k", 2);
+  ASSERT_TRUE(w.hasError());
+  try {
+    w.value();
+  } catch (const VessaError& e) {
+    EXPECT_STREQ(e.what(), "VessaError: Box has already been closed.");
+  }
+  EXPECT_THROW(box.get("k"), VessaError);
+  EXPECT_THROW(box.values(), VessaError);
+  EXPECT_THROW(box.length(), VessaError);
+  EXPECT_TRUE(box.clear().hasError());
+  EXPECT_TRUE(box.compact().hasError());
+  EXPECT_TRUE(box.add(1).hasError());
+  EXPECT_NO_THROW(box.toMap());
+  // Opening the name again makes a new box with the file's content.
+  auto& fresh = s.open("box");
+  EXPECT_NE(&fresh, &box);
+  EXPECT_EQ(fresh.get("k"), BoxValue(1));
+}
+
+TEST(Box, KeysOutsideTheFormatAreRejectedBeforeAnythingChanges) {
+  TempDir dir;
+  Store s(dir.path());
+  auto& box = s.open("box");
+  const std::vector<std::pair<BoxKey, BoxValue>> bad = {
+      {BoxKey(-1), "neg"},
+      {BoxKey(4294967296LL), "big"},
+      {BoxKey(std::string(256, 'x')), "long"},
+      {BoxKey(std::string("\xc0\x80")), "bad utf-8 key"},
+      {BoxKey("ok"), BoxValue(std::string_view("\xff\xfe"))},
+  };
+  for (const auto& [k, v] : bad) {
+    auto p = box.put(k, v);
+    EXPECT_TRUE(p.hasError()) << k.toString();
+    EXPECT_THROW(p.value(), VessaError);
+    EXPECT_EQ(box.length(), 0u);
+    EXPECT_EQ(s.exec->pending(), 0u);
+  }
+  // A putAll with one bad entry changes nothing either.
+  auto p = box.putAll({{"good", 1}, {BoxKey(-5), 2}});
+  EXPECT_TRUE(p.hasError());
+  EXPECT_EQ(box.length(), 0u);
+  EXPECT_EQ(readBytes(box.path()).size(), 0u);
+  // Valid extremes are fine.
+  box.put(BoxKey(4294967295LL), "max");
+  box.put(BoxKey(std::string(255, 'y')), "longest");
+  s.run();
+  s.store.reset();
+  Store again(dir.path());
+  EXPECT_EQ(again.open("box").length(), 2u);
+}
+
+TEST(Box, ToMapValuesAndKeysAreSnapshotsInKeyOrder) {
+  TempDir dir;
+  Store s(dir.path());
+  auto& box = s.open("box");
+  box.put("b", 1);
+  box.put(10, 2);
+  box.put("a", 3);
+  box.put(2, 4);
+  auto map = box.toMap();
+  EXPECT_EQ(box.keys(), (std::vector<BoxKey>{2, 10, "a", "b"}));
+  for (const auto& [k, v] : map) box.delete_(k);  // deleting while walking the copy
+  EXPECT_EQ(map.size(), 4u);
+  EXPECT_EQ(box.length(), 0u);
+  s.run();
+}
+
+TEST(Box, CartLineKeepsItsFieldOrderAcrossARestart) {
+  TempDir dir;
+  BoxValue line = cartLine(3);
+  {
+    Store s(dir.path());
+    s.open("myLocalInvoiceItems").add(line);
+    s.run();
+  }
+  Store s(dir.path());
+  BoxValue back = s.open("myLocalInvoiceItems").get(0);
+  ASSERT_TRUE(back.isMap());
+  EXPECT_EQ(back, line);
+  std::vector<std::string> fields;
+  for (const auto& [k, v] : back.asMap()) fields.emplace_back(k.asText());
+  EXPECT_EQ(fields.front(), "tempItemNumber");
+  EXPECT_EQ(fields.back(), "createdAt");
+  EXPECT_EQ(back["product"], BoxValue("Chateau Montrose Saint-Estephe 3"));
+}
+
+TEST(ObjectList, LooksUpItsBoxAndPassesOverMissingKeys) {
+  TempDir dir;
+  Store s(dir.path());
+  auto& items = s.open("items");
+  items.put("x", 1);
+  items.put("z", 3);
+  s.run();
+  VessaListImpl list(s.store.get(), "items", {BoxKey("x"), BoxKey("y"), BoxKey("z")});
+  EXPECT_EQ(list.objects(), (std::vector<BoxValue>{1, 3}));
+  VessaListImpl missing(s.store.get(), "nothere", {});
+  try {
+    missing.objects();
+    ADD_FAILURE();
+  } catch (const VessaError& e) {
+    EXPECT_STREQ(e.what(), "VessaError: To use this list, you have to open the box \"nothere\" first.");
+  }
+  // Stored as type 12 and read back with the store as registry.
+  auto& holder = s.open("holder");
+  holder.put("list", BoxValue(list));
+  s.run();
+  s.store->box("holder").close();
+  s.run();
+  auto& reopened = s.open("holder");
+  BoxValue v = reopened.get("list");
+  ASSERT_TRUE(v.isObjectList());
+  EXPECT_EQ(v.asObjectList().keys().size(), 3u);
+  EXPECT_EQ(v.asObjectList().length(), 2u);
+}
+
+TEST(Box, WatchersSeeEvents) {
+  TempDir dir;
+  Store s(dir.path());
+  auto& box = s.open("box");
+  std::vector<BoxEvent> events;
+  auto id = box.watch([&](const BoxEvent& e) { events.push_back(e); });
+  box.put("a", 1);
+  box.delete_("a");
+  box.delete_("a");
+  EXPECT_EQ(events.size(), 2u);
+  box.unwatch(id);
+  box.put("b", 1);
+  EXPECT_EQ(events.size(), 2u);
+  s.run();
+}
+
+TEST(Store, GlobalStoreIsOneObject) {
+  EXPECT_EQ(&Vessa(), &Vessa());
+  EXPECT_EQ(Vessa().adapterCount(), 3u);
+}

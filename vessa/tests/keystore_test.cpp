@@ -1,0 +1,240 @@
+// Part 1.102: key order, skip list, keystore transactions, compaction strategy.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "support.h"
+
+using namespace vessa;
+
+namespace {
+
+std::vector<std::string> keyStrings(const Keystore& ks) {
+  std::vector<std::string> out;
+  ks.forEachFrame([&](const FramePtr& f) { out.push_back(f->key.toString()); });
+  return out;
+}
+
+struct EventLog {
+  std::vector<BoxEvent> events;
+  void attach(Keystore& ks) {
+    ks.notifier().listen([this](const BoxEvent& e) { events.push_back(e); });
+  }
+};
+
+FramePtr val(BoxKey k, BoxValue v) { return makeValueFrame(std::move(k), std::move(v)); }
+FramePtr del(BoxKey k) { return makeDeletionFrame(std::move(k)); }
+
+}  // namespace
+
+TEST(KeyOrder, IntegersFirstThenTextsByUtf16) {
+  struct Case {
+    BoxKey a, b;
+    int sign;
+  };
+  const std::vector<Case> cases = {
+      {BoxKey(2), BoxKey(10), -1},
+      {BoxKey(10), BoxKey("a"), -1},
+      {BoxKey("B"), BoxKey("a"), -1},
+      {BoxKey("a"), BoxKey("ab"), -1},
+      {BoxKey("ab"), BoxKey("ab"), 0},
+      // U+FFFD (one unit 0xFFFD) sorts after U+1F377 (surrogates 0xD83C...) in
+      // UTF-16, though its UTF-8 bytes sort before.
+      {BoxKey("\xf0\x9f\x8d\xb7"), BoxKey("\xef\xbf\xbd"), -1},
+      {BoxKey("\xf0\x9f\x8d\xb7"), BoxKey("\xf0\x9f\x8d\xb8"), -1},
+      {BoxKey("\xc3\xa9"), BoxKey("z"), 1},
+  };
+  for (const auto& c : cases) {
+    int r = defaultKeyComparator(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a.toString() << " vs " << c.b.toString();
+    int back = defaultKeyComparator(c.b, c.a);
+    EXPECT_EQ((back > 0) - (back < 0), -c.sign);
+  }
+  Keystore ks;
+  for (BoxKey k : {BoxKey("b"), BoxKey(10), BoxKey("a"), BoxKey(2)}) ks.insert(val(k, 1));
+  EXPECT_EQ(keyStrings(ks), (std::vector<std::string>{"2", "10", "a", "b"}));
+}
+
+TEST(SkipList, AgreesWithAnOrderedMapUnderRandomOperations) {
+  Keystore ks;
+  std::map<std::int64_t, int> model;
+  std::mt19937 rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::int64_t k = rng() % 2000;
+    if (rng() % 3 == 0) {
+      ks.insert(del(k), false);
+      model.erase(k);
+    } else {
+      ks.insert(val(k, i), false);
+      model[k] = i;
+    }
+  }
+  ASSERT_EQ(ks.length(), model.size());
+  auto it = model.begin();
+  ks.forEachFrame([&](const FramePtr& f) {
+    ASSERT_EQ(f->key.asInt(), it->first);
+    ASSERT_EQ(f->value.asInteger(), it->second);
+    ++it;
+  });
+  for (std::int64_t k = 0; k < 2000; ++k) EXPECT_EQ(ks.containsKey(k), model.count(k) == 1);
+  EXPECT_LE(ks.height(), 12);
+  EXPECT_GE(ks.height(), 2);
+}
+
+TEST(Keystore, InsertReplaceDeleteCountsAndEvents) {
+  Keystore ks;
+  EventLog log;
+  log.attach(ks);
+  ks.insert(val("a", 1));
+  EXPECT_EQ(ks.deletedEntries(), 0u);
+  ks.insert(val("a", 2));  // replace: same length, one displaced, one event
+  EXPECT_EQ(ks.length(), 1u);
+  EXPECT_EQ(ks.deletedEntries(), 1u);
+  EXPECT_EQ(log.events.size(), 2u);
+  EXPECT_EQ(log.events[1], (BoxEvent{"a", 2}));
+  ks.insert(del("zzz"));  // absent: nothing changes, no event
+  EXPECT_EQ(ks.deletedEntries(), 1u);
+  EXPECT_EQ(log.events.size(), 2u);
+  EXPECT_FALSE(ks.beginTransaction({del("zzz")}));  // not queued
+  EXPECT_EQ(ks.pendingTransactions(), 0u);
+  ks.insert(del("a"));
+  EXPECT_EQ(ks.deletedEntries(), 2u);
+  EXPECT_EQ(log.events.back(), (BoxEvent{"a", BoxValue()}));
+  EXPECT_TRUE(log.events.back().deleted);
+}
+
+TEST(Keystore, AutoIncrementAndClear) {
+  Keystore ks;
+  EXPECT_EQ(ks.autoIncrement(), 0);
+  EXPECT_EQ(ks.autoIncrement(), 1);
+  ks.insert(val(7, "x"));
+  EXPECT_EQ(ks.autoIncrement(), 8);
+  ks.insert(del(7));
+  EXPECT_EQ(ks.autoIncrement(), 9);  // deletions never lower it
+  for (int i = 0; i < 5; ++i) ks.insert(val("k" + std::to_string(i), i));
+  EventLog log;
+  log.attach(ks);
+  EXPECT_EQ(ks.clear(), 5u);
+  EXPECT_EQ(log.events.size(), 5u);
+  for (const auto& e : log.events) EXPECT_TRUE(e.value.isNull());
+  EXPECT_EQ(ks.length(), 0u);
+  EXPECT_EQ(ks.height(), 1);
+  EXPECT_EQ(ks.deletedEntries(), 0u);
+  EXPECT_EQ(ks.autoIncrement(), 0);
+}
+
+TEST(Keystore, CompactionStrategy) {
+  struct Case {
+    std::size_t entries, deleted;
+    bool compact;
+  };
+  for (auto c : {Case{400, 61, true}, Case{407, 61, false}, Case{10, 60, false}, Case{0, 61, true}, Case{0, 60, false}})
+    EXPECT_EQ(defaultCompactionStrategy(c.entries, c.deleted), c.compact) << c.entries << "/" << c.deleted;
+}
+
+// Cancel scenarios: the state before, the pending writes, which of them fail
+// (in order, each either committed or cancelled), and the state after.
+TEST(Keystore, CancelTransactionTable) {
+  struct Write {
+    std::vector<FramePtr> frames;
+    bool fails;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<BoxKey, BoxValue>> before;
+    std::vector<std::function<std::vector<FramePtr>()>> writes;
+    std::vector<bool> fails;
+    std::vector<std::pair<BoxKey, BoxValue>> after;
+    std::size_t eventsOnCancel;
+  };
+  const std::vector<Case> cases = {
+      {"new key fails, nothing later", {}, {[] { return std::vector{val("k", 1)}; }}, {true}, {}, 1},
+      {"replace fails", {{"k", 0}}, {[] { return std::vector{val("k", 1)}; }}, {true}, {{"k", 0}}, 1},
+      {"delete fails", {{"k", 0}}, {[] { return std::vector{del("k")}; }}, {true}, {{"k", 0}}, 1},
+      {"older of two fails, newer kept",
+       {{"k", 0}},
+       {[] { return std::vector{val("k", 1)}; }, [] { return std::vector{val("k", 2)}; }},
+       {true, false},
+       {{"k", 2}},
+       0},
+      {"both fail: the value before both returns",
+       {{"k", 0}},
+       {[] { return std::vector{val("k", 1)}; }, [] { return std::vector{val("k", 2)}; }},
+       {true, true},
+       {{"k", 0}},
+       1},
+      {"new key, both fail: key gone",
+       {},
+       {[] { return std::vector{val("k", 1)}; }, [] { return std::vector{val("k", 2)}; }},
+       {true, true},
+       {},
+       1},
+      {"older ok, newer fails: older value",
+       {{"k", 0}},
+       {[] { return std::vector{val("k", 1)}; }, [] { return std::vector{val("k", 2)}; }},
+       {false, true},
+       {{"k", 1}},
+       1},
+      {"put, delete, put; first fails then the delete fails",
+       {{"k", 0}},
+       {[] { return std::vector{val("k", 1)}; }, [] { return std::vector{del("k")}; },
+        [] { return std::vector{val("k", 3)}; }},
+       {true, true, false},
+       {{"k", 3}},
+       0},
+      {"same key twice in one write fails", {}, {[] { return std::vector{val("k", 1), val("k", 2)}; }}, {true}, {}, 1},
+      {"same key twice over a value fails",
+       {{"k", 0}},
+       {[] { return std::vector{val("k", 1), val("k", 2)}; }},
+       {true},
+       {{"k", 0}},
+       1},
+      {"other keys untouched",
+       {{"a", 0}, {"b", 0}},
+       {[] { return std::vector{val("a", 1), del("b"), val("c", 1)}; }},
+       {true},
+       {{"a", 0}, {"b", 0}},
+       3},
+  };
+  for (const auto& c : cases) {
+    Keystore ks;
+    for (const auto& [k, v] : c.before) ks.insert(val(k, v), false);
+    for (const auto& w : c.writes) ks.beginTransaction(w());
+    EventLog log;
+    log.attach(ks);
+    for (bool f : c.fails) {
+      if (f) {
+        ks.cancelTransaction();
+      } else {
+        ks.commitTransaction();
+      }
+    }
+    EXPECT_EQ(ks.pendingTransactions(), 0u) << c.name;
+    std::vector<std::pair<BoxKey, BoxValue>> now;
+    ks.forEachFrame([&](const FramePtr& f) { now.emplace_back(f->key, f->value); });
+    EXPECT_EQ(now, c.after) << c.name;
+    EXPECT_EQ(log.events.size(), c.eventsOnCancel) << c.name;
+  }
+}
+
+TEST(Keystore, ClearThroughKeepsLaterWrites) {
+  Keystore ks;
+  ks.insert(val(0, "old0"), false);
+  ks.insert(val(1, "old1"), false);
+  std::uint64_t through = ks.lastSeq();
+  ks.beginTransaction({val(5, "new")});  // made after clear was asked for
+  ks.beginTransaction({val(1, "new1")});
+  EXPECT_EQ(ks.clearThrough(through), 1u);  // key 0 removed; 1 and 5 are later writes
+  std::vector<std::string> keys = {"1", "5"};
+  std::vector<std::string> got;
+  ks.forEachFrame([&](const FramePtr& f) { got.push_back(f->key.toString()); });
+  EXPECT_EQ(got, keys);
+  EXPECT_EQ(ks.autoIncrementCounter(), 5);
+  // The write over key 1 fails: the old frame is gone from the file, so the key
+  // goes rather than coming back.
+  ks.commitTransaction();
+  ks.cancelTransaction();
+  EXPECT_FALSE(ks.containsKey(1));
+  EXPECT_TRUE(ks.containsKey(5));
+}
