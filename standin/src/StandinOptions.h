@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The command line.
+struct StandinOptions
+{
+    quint16 port = 0;
+    QString dbPath;          // empty: a temporary file removed at exit
+    bool demo = false;
+    bool large = false;
+    bool control = false;
+    QString passkey = QStringLiteral("dovrelant-demo-passkey");
+    QString serverVersion = QStringLiteral("1");
+    QString botToken = QStringLiteral("000000:demo-bot-token");
+    int otpTtlSeconds = 600;
+
+    // Parses the arguments after the program name; on a mistake returns
+    // nothing and sets `error`.
+    static std::optional<StandinOptions> parse(const QStringList &args, QString *error);
+    static QString usage();
+};

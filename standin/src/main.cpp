@@ -1,0 +1,129 @@
+#include "DemoDataGenerator.h"
+#include "DemoPictures.h"
+#include "Schema.h"
+#include "StandinOptions.h"
+#include "StandinServer.h"
+#include "StandinState.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QSocketNotifier>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+// SIGTERM and SIGINT end the event loop, so the database is closed and the
+// temporary files are removed.
+void installSignalHandlers(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char c;
+        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &c, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+int run(QCoreApplication &app, const StandinOptions &options)
+{
+    std::unique_ptr<QTemporaryDir> tempDir;
+    QString dbPath = options.dbPath;
+    if (dbPath.isEmpty()) {
+        tempDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/dovrelant-standin-XXXXXX"));
+        if (!tempDir->isValid()) {
+            std::fprintf(stderr, "dovrelant-standin: cannot make a temporary folder\n");
+            return 1;
+        }
+        dbPath = tempDir->filePath(QStringLiteral("standin.sqlite"));
+    }
+    const QFileInfo dbInfo(dbPath);
+    QDir().mkpath(dbInfo.absolutePath());
+    // Pictures live beside the database, in "<name>-files/IMGDATA".
+    const QString pictureRoot =
+        dbInfo.absolutePath() + u'/' + dbInfo.completeBaseName() + QStringLiteral("-files/IMGDATA");
+    QDir().mkpath(pictureRoot);
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.setDatabaseName(dbInfo.absoluteFilePath());
+        if (!db.open()) {
+            std::fprintf(stderr, "dovrelant-standin: cannot open %s: %s\n", qPrintable(dbPath),
+                         qPrintable(db.lastError().text()));
+            return 1;
+        }
+        try {
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            Schema::create(db);
+            if (options.demo || options.large) {
+                QElapsedTimer timer;
+                timer.start();
+                DemoDataGenerator(db).fill(options.large);
+                DemoPictures::write(pictureRoot);
+                std::fprintf(stderr, "dovrelant-standin: demo data ready in %lld ms\n", timer.elapsed());
+            }
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "dovrelant-standin: %s\n", e.what());
+            return 1;
+        }
+
+        StandinState state(options, db, pictureRoot);
+        StandinServer server(state);
+        const quint16 port = server.listen(QHostAddress::LocalHost, options.port);
+        if (port == 0) {
+            std::fprintf(stderr, "dovrelant-standin: cannot listen on 127.0.0.1:%u\n", unsigned(options.port));
+            return 1;
+        }
+        std::printf("LISTENING %u\n", unsigned(port));
+        std::fflush(stdout);
+        installSignalHandlers(app);
+        app.exec();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString error;
+    const auto options = StandinOptions::parse(app.arguments().mid(1), &error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    return run(app, *options);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QNetworkAccessManager>
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Runs the stand-in server for a test: a fresh database in a temporary
+// folder, the test-control routes on, a free port. Every call below waits in
+// a local event loop, with a time-out, and is meant for setting up and
+// checking state, not for the code under test.
+class StandinProcess
+{
+public:
+    using Fields = QList<QPair<QString, QString>>;
+
+    struct HttpResult
+    {
+        int status = 0;          // 0 when no answer came
+        QByteArray body;
+    };
+
+    StandinProcess();
+    ~StandinProcess();
+    StandinProcess(const StandinProcess &) = delete;
+    StandinProcess &operator=(const StandinProcess &) = delete;
+
+    // Always adds --control, --port 0 and a temporary --db; waits for the
+    // server's "LISTENING" line.
+    bool start(QStringList extraArgs = {QStringLiteral("--demo")});
+    void stop();
+    bool isRunning() const;
+
+    int port() const { return m_port; }
+    QString hostRoot() const;  // "http://127.0.0.1:P/"
+    QString apiBase() const;   // hostRoot() + "API/VESTRA/KORBE/API/"
+    // The server's console lines so far (one-time codes and the like).
+    QStringList consoleLines();
+
+    // Control protocol. Options are the fault's form fields: status, body,
+    // contentType, removeKey, setKey + value, delayMs, hang, once.
+    bool setFault(const QString &script, const QMap<QString, QString> &options);
+    bool reset();
+    QList<Fields> requests(const QString &script = QString());
+    QString lastOtp(const QString &email);
+    QJsonArray chatMessages();
+    QJsonObject upsert(const QString &table, const QJsonObject &row);
+
+    // Posts a business script as the client does and parses the reply
+    // (an empty object when it is not JSON).
+    QJsonObject post(const QString &script, const Fields &fields);
+    HttpResult postRaw(const QString &url, const Fields &fields);
+    HttpResult get(const QString &url);
+
+    // Signs in with e-mail and one-time code, with udid "test-udid";
+    // returns userNum and token (both empty on failure).
+    QPair<QString, QString> signIn(const QString &email);
+
+    static QByteArray encodeForm(const Fields &fields);
+    static constexpr int callTimeoutMs = 10000;
+
+private:
+    HttpResult wait(class QNetworkReply *reply);
+    void readConsole();
+
+    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QNetworkAccessManager m_net;
+    QByteArray m_pending;
+    QStringList m_lines;
+    int m_port = 0;
+};
