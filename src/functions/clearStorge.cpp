@@ -1,13 +1,64 @@
 #include "clearStorge.h"
 
 #include "AppServices.h"
+#include "functions/BoxAccess.h"
+#include "DebugLog.h"
 #include "Preferences.h"
 
-// Placeholder until the box store is wired in: only the preferences.
-void clearStorge::dataClear() {}
+#include <QPointer>
+#include <memory>
+
+namespace {
+const QStringList openOrder = {
+    QStringLiteral("DovrelantBox"),     QStringLiteral("myInvoiceItemsBox"),   QStringLiteral("myInvoicesBox"),
+    QStringLiteral("mainPurchaseItemsBox"), QStringLiteral("mainPurchasesBox"), QStringLiteral("myLocalInvoices"),
+    QStringLiteral("myLocalInvoiceItems"), QStringLiteral("myLocalPurchase"),   QStringLiteral("myLocalPurchaseItems"),
+};
+const QStringList clearOrder = {
+    QStringLiteral("DovrelantBox"),     QStringLiteral("myInvoicesBox"),       QStringLiteral("myInvoiceItemsBox"),
+    QStringLiteral("mainPurchasesBox"), QStringLiteral("mainPurchaseItemsBox"), QStringLiteral("myLocalInvoices"),
+    QStringLiteral("myLocalInvoiceItems"), QStringLiteral("myLocalPurchase"),   QStringLiteral("myLocalPurchaseItems"),
+};
+
+// Outlives the screen that started the clearing, which is replaced at once.
+QObject *clearingContext()
+{
+    static QObject context;
+    return &context;
+}
+
+void logFailure(const QString &error)
+{
+    DebugLog::error(QStringLiteral("clearing the local boxes: ") + error);
+}
+
+// Opens the boxes one after another, then starts every clear.
+void openFrom(int index, bool withPrefs)
+{
+    if (index == openOrder.size()) {
+        for (const QString &name : clearOrder)
+            BoxAccess::clear(name, logFailure);
+        if (withPrefs)
+            services().preferences().clear();
+        DebugLog::write(QStringLiteral("CLEAR DB"));
+        return;
+    }
+    BoxAccess::open(openOrder[index], clearingContext(), [index, withPrefs] { openFrom(index + 1, withPrefs); },
+                    [withPrefs](const QString &error) {
+                        logFailure(error);
+                        // A box that cannot be opened must not keep a Logout signed in.
+                        if (withPrefs)
+                            services().preferences().clear();
+                    });
+}
+} // namespace
+
+void clearStorge::dataClear()
+{
+    openFrom(0, false);
+}
 
 void clearStorge::dataClearWithPrefs()
 {
-    dataClear();
-    services().preferences().clear();
+    openFrom(0, true);
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ApiClient.h"
+#include "SyncOutcome.h"
+
+#include <QJsonObject>
+#include <functional>
+
+// The request both reference-data downloads send, and the first sorting of
+// their replies. The main box is opened before anything is posted.
+namespace ReferenceRequest {
+inline const QString mainBox = QStringLiteral("DovrelantBox");
+
+// userNum, accNum, token, action "1", udid, type "0".
+FormFields fields(const QString &accNum, const QString &userNum, const QString &token);
+
+// Refused or Failed for a reply that cannot be taken, with its description;
+// nullopt when the reply is HTTP 200 with status true.
+struct Verdict
+{
+    SyncOutcome outcome;
+    QString detail;
+};
+std::optional<Verdict> judge(const ApiReply &reply);
+
+using Taker = std::function<Verdict(const QJsonObject &json)>;
+using Done = std::function<void(bool completed, SyncOutcome outcome)>;
+// Opens the main box, posts the script and hands an accepted reply to `take`;
+// logs the outcome and always completes with true.
+void run(const QString &script, const QString &accNum, const QString &userNum, const QString &token,
+         const QObject *context, Taker take, Done done);
+}

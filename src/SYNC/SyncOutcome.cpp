@@ -1,0 +1,14 @@
+#include "SyncOutcome.h"
+
+QString syncOutcomeName(SyncOutcome outcome)
+{
+    switch (outcome) {
+    case SyncOutcome::Stored:
+        return QStringLiteral("stored");
+    case SyncOutcome::Refused:
+        return QStringLiteral("refused");
+    case SyncOutcome::Failed:
+        break;
+    }
+    return QStringLiteral("failed");
+}

@@ -1,0 +1,22 @@
+#include "customSync.h"
+
+#include "functions/BoxAccess.h"
+#include "DebugLog.h"
+
+namespace {
+ReferenceRequest::Verdict store(const QJsonObject &json)
+{
+    const QJsonValue list = json.value(QStringLiteral("varatiesData"));
+    if (!list.isArray())
+        return {SyncOutcome::Failed, QStringLiteral("%1: varatiesData is not a list").arg(QLatin1String(customSync::script))};
+    BoxAccess::put(ReferenceRequest::mainBox, QStringLiteral("varieties"), list);
+    DebugLog::write(QStringLiteral("%1: products stored").arg(QLatin1String(customSync::script)));
+    return {SyncOutcome::Stored, {}};
+}
+} // namespace
+
+void customSync::SyncVaratiesServer(const QString &accNum, const QString &userNum, const QString &token,
+                                    const QObject *context, Done done)
+{
+    ReferenceRequest::run(QLatin1String(script), accNum, userNum, token, context, store, std::move(done));
+}

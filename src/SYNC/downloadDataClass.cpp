@@ -1,0 +1,56 @@
+#include "downloadDataClass.h"
+
+#include "functions/BoxAccess.h"
+#include "DebugLog.h"
+#include "JsonText.h"
+
+#include <QJsonArray>
+
+namespace {
+struct Entry
+{
+    const char *boxKey;
+    const char *replyKey;
+    bool isList;
+};
+
+// The order the keys are written in.
+constexpr Entry entries[] = {
+    {"TaxRegions", "taxRegions", true},
+    {"TaxRegionsData", "taxRegionsData", true},
+    {"salesCount", "salesCount", false},
+    {"RecPayCount", "RecPayCount", false},
+    {"PendingPayCount", "PendingPayCount", false},
+    {"invCount", "invoicesCount", false},
+    {"purchaseCount", "purchasesCount", false},
+    {"items", "itemsData", true},
+    {"vendorList", "vendorsData", true},
+    {"customers", "customersData", true},
+    {"catList", "catList", true},
+    {"varieties", "varatiesData", true},
+};
+
+ReferenceRequest::Verdict store(const QJsonObject &json)
+{
+    // Every list is checked before anything is written: all twelve keys or none.
+    for (const Entry &e : entries) {
+        if (e.isList && !json.value(QLatin1String(e.replyKey)).isArray())
+            return {SyncOutcome::Failed,
+                    QStringLiteral("%1: %2 is not a list").arg(QLatin1String(downloadDataClass::script),
+                                                             QLatin1String(e.replyKey))};
+    }
+    for (const Entry &e : entries) {
+        const QJsonValue value = json.value(QLatin1String(e.replyKey));
+        BoxAccess::put(ReferenceRequest::mainBox, QLatin1String(e.boxKey),
+                       e.isList ? value : QJsonValue(JsonText::of(value)));
+    }
+    DebugLog::write(QStringLiteral("SYNC DONE WITH REGIONS AND DATA"));
+    return {SyncOutcome::Stored, {}};
+}
+} // namespace
+
+void downloadDataClass::downloadDataFromServer(const QString &accNum, const QString &userNum, const QString &token,
+                                               const QObject *context, Done done)
+{
+    ReferenceRequest::run(QLatin1String(script), accNum, userNum, token, context, store, std::move(done));
+}

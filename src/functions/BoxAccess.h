@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The local box store as the shell uses it: boxes opened by name, values read
+// and written as JSON. Writes change memory at once and are not waited for;
+// a clear empties memory only once the file is empty.
+namespace BoxAccess {
+using Ready = std::function<void()>;
+using Failed = std::function<void(const QString &error)>;
+
+// Opens the box (an open one is simply handed back). The callbacks run only
+// while `context` lives.
+void open(const QString &name, const QObject *context, Ready ready, Failed failed);
+// The value under `key` of an open box; nullopt when the key is absent.
+std::optional<QJsonValue> get(const QString &name, const QString &key);
+// Starts a write without waiting for it; a failed write goes to the debug log.
+void put(const QString &name, const QString &key, const QJsonValue &value);
+// Starts emptying an open box; `failed` hears of an error.
+void clear(const QString &name, Failed failed);
+}
