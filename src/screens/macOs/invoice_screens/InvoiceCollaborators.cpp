@@ -1,6 +1,13 @@
 #include "screens/macOs/invoice_screens/InvoiceCollaborators.h"
 
 #include "DebugLog.h"
+#include "PrintService.h"
+#include "functions/BoxAccess.h"
+#include "functions/ConversionFunctions.h"
+#include "functions/QtyConversionError.h"
+#include "functions/teleBot.h"
+#include "printing/InvoicePdf.h"
+#include "screens/macOs/invoice_screens/AddInvoiceItems.h"
 
 namespace InvoiceCollaborators {
 namespace {
@@ -16,13 +23,29 @@ struct Table
 Table defaults()
 {
     Table t;
-    t.chat = [](const QString &, const QString &) { DebugLog::write(QStringLiteral("Chat sender not available")); };
-    t.qty = [](const QString &, const QString &) -> std::optional<QString> { return std::nullopt; };
-    t.varieties = [](const QObject *, std::function<void(const QJsonArray &)> done) { done({}); };
-    t.printer = [](QWidget *, const PickSheetContent &, const QString &) {
-        DebugLog::write(QStringLiteral("Print service not available"));
+    t.chat = [](const QString &chatId, const QString &text) { teleBot().sendOtpToTelegram(chatId, text); };
+    t.qty = [](const QString &bottles, const QString &perCase) -> std::optional<QString> {
+        try {
+            return ConversionFunctions::QtyViewFromBottles(bottles, perCase);
+        } catch (const QtyConversionError &) {
+            return std::nullopt;
+        }
     };
-    t.addProducts = [](const AccountContext &, const QString &) -> QWidget * { return nullptr; };
+    t.varieties = [](const QObject *context, std::function<void(const QJsonArray &)> done) {
+        const QString box = QStringLiteral("DovrelantBox");
+        BoxAccess::open(
+            box, context, [box, done] { done(BoxAccess::get(box, QStringLiteral("varieties")).value_or(QJsonValue()).toArray()); },
+            [done](const QString &error) {
+                DebugLog::error(QStringLiteral(" main box: ") + error);
+                done({});
+            });
+    };
+    t.printer = [](QWidget *parent, const InvoiceData &sheet, const QString &jobName) {
+        PrintService::print(parent, [sheet](const QPageSize &) { return InvoicePdf(sheet).build(); }, jobName);
+    };
+    t.addProducts = [](const AccountContext &ctx, const QString &invId) -> QWidget * {
+        return new AddInvoiceItems(ctx, invId);
+    };
     return t;
 }
 

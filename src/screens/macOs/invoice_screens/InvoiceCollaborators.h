@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountContext.h"
+#include "printing/InvoiceData.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -11,20 +12,8 @@
 class QObject;
 class QWidget;
 
-// One pick sheet as the invoice screens fill it; the printing side lays it
-// out.
-struct PickSheetContent
-{
-    struct Line
-    {
-        QString location, vintage, quantity, barcodes, itemNumber, product;
-    };
-    QString routeName, routeCity, routeState, invoiceNumber, orderDate, customerName, address1, address2,
-        clientName, printTime;
-    QList<Line> lines;
-};
-
-// The pieces the invoice screens use from other parts of the client, each
+// The pieces the invoice screens use from other parts of the client (chat
+// sender, quantity rule, main box, pick-sheet printing, Add Products), each
 // swappable so tests can stand in for them.
 namespace InvoiceCollaborators {
 // Hands a text to the business chat; not waited for.
@@ -34,7 +23,7 @@ using QtyView = std::function<std::optional<QString>(const QString &bottles, con
 // The main box's product list ("varieties"), handed over once it is read.
 using VarietiesReader = std::function<void(const QObject *context, std::function<void(const QJsonArray &)>)>;
 // Lays out the sheet and shows the print dialog under the job name.
-using PickSheetPrinter = std::function<void(QWidget *parent, const PickSheetContent &sheet, const QString &jobName)>;
+using PickSheetPrinter = std::function<void(QWidget *parent, const InvoiceData &sheet, const QString &jobName)>;
 // The Add Products picker for an open invoice.
 using AddProductsScreen = std::function<QWidget *(const AccountContext &ctx, const QString &invId)>;
 

@@ -20,7 +20,7 @@ public:
 
     const InvoiceDetailsState &state() const { return m_state; }
     const AccountContext &context() const { return m_context; }
-    QString invoiceId() const { return m_invId; }
+    QString invID_SID() const { return m_invId; }
     ScreenLoader *loader() const { return m_loader; }
 
     // A new pending load; an older one still under way is ignored when it answers.

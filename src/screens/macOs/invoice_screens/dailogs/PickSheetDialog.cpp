@@ -133,7 +133,7 @@ void PickSheetDialog::print()
     InvoiceCollaborators::varietiesReader()(this, [self](const QJsonArray &varieties) {
         if (!self)
             return;
-        const PickSheetContent sheet =
+        const InvoiceData sheet =
             PicksheetpoxClass::sheetFor(self->m_setup.lines, varieties, self->m_setup.header, self->m_setup.accName,
                                         TimeText::printTime(QDateTime::currentDateTime()));
         InvoiceCollaborators::pickSheetPrinter()(self, sheet,

@@ -63,24 +63,24 @@ QList<PicksheetpoxClass::Row> PicksheetpoxClass::rowsFor(const QJsonArray &lines
     return rows;
 }
 
-PickSheetContent PicksheetpoxClass::sheetFor(const QJsonArray &lines, const QJsonArray &varieties,
+InvoiceData PicksheetpoxClass::sheetFor(const QJsonArray &lines, const QJsonArray &varieties,
                                              const QJsonObject &h, const QString &accName, const QString &printTime)
 {
-    PickSheetContent s;
+    InvoiceData s;
     s.routeName = textOr(h, QStringLiteral("RouteName"), QStringLiteral("ROUTE NOT ASSIGNED"));
     s.routeCity = textOr(h, QStringLiteral("RouteCity"), QStringLiteral("CITY NOT ASSIGNED"));
     s.routeState = textOr(h, QStringLiteral("RouteState"), QStringLiteral("STATE NOT ASSIGNED"));
     s.invoiceNumber = textOr(h, QStringLiteral("invoiceNum"));
     s.orderDate = textOr(h, QStringLiteral("odate"));
     s.customerName = textOr(h, QStringLiteral("custName"));
-    s.address1 = textOr(h, QStringLiteral("addr"));
-    s.address2 = textOr(h, QStringLiteral("addr2"));
+    s.addressLine1 = textOr(h, QStringLiteral("addr"));
+    s.addressLine2 = textOr(h, QStringLiteral("addr2"));
     s.clientName = accName;
     s.printTime = printTime;
     for (const Row &r : rowsFor(lines, varieties)) {
         const QJsonObject line = lines.at(int(s.lines.size())).toObject();
         const QJsonObject product = productOf(varieties, JsonText::of(line, QStringLiteral("varietyNum_SID")));
-        PickSheetContent::Line l;
+        InvoiceItem l;
         l.location = r.location;
         l.vintage = textOr(product, QStringLiteral("vintage"));
         l.quantity = InvoiceCollaborators::qtyText(r.qty, r.caseqty);

@@ -31,7 +31,7 @@ public:
 
     static QList<Row> rowsFor(const QJsonArray &lines, const QJsonArray &varieties);
     static bool readyFlag(const QJsonArray &lines);
-    static PickSheetContent sheetFor(const QJsonArray &lines, const QJsonArray &varieties, const QJsonObject &header,
+    static InvoiceData sheetFor(const QJsonArray &lines, const QJsonArray &varieties, const QJsonObject &header,
                                      const QString &accName, const QString &printTime);
 
     // `done` hears whether the server accepted it; the callback is bound to context.
