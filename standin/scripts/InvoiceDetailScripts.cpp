@@ -83,6 +83,7 @@ STANDIN_SCRIPT("invoices/getInvoiceItems.php", getInvoiceItems)
     if (!invoiceStatus(ctx, caller->accNum, ctx.field(QStringLiteral("invID_SID"))))
         return ScriptReply::refusal(QStringLiteral("No such invoice in this account"));
     const qint64 invId = ctx.field(QStringLiteral("invID_SID")).toLongLong();
+    OrderTotals::recomputeInvoices(ctx.db(), invId); // lines may have come in by the test control
     QSqlQuery lines = Sql::exec(
         ctx.db(),
         QStringLiteral("SELECT id, invItem_SID, invID_SID, accNum, varietyNum_SID, itemTempNum, product, orderQty, "
