@@ -5,6 +5,7 @@
 #include "Navigator.h"
 #include "PrefKeys.h"
 #include "Preferences.h"
+#include "ScreenLoader.h"
 #include "StandinProcess.h"
 #include "TestServices.h"
 #include "screens/macOs/invoice_screens/InvoiceCollaborators.h"

@@ -126,6 +126,7 @@ QPushButton *ViewInvoiceDetails::actionButton(const QString &name, const QString
     auto *b = new QPushButton(text);
     b->setObjectName(name);
     b->setMinimumHeight(40);
+    b->setProperty("action", action);
     b->setEnabled(!m_pending.contains(action));
     return b;
 }
@@ -205,8 +206,9 @@ void ViewInvoiceDetails::setPending(const QString &action, bool on)
         m_pending.insert(action);
     else
         m_pending.remove(action);
-    if (!m_loader->isLoading())
-        m_loader->rebuild();
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->property("action").toString() == action)
+            b->setEnabled(!on);
 }
 
 void ViewInvoiceDetails::postStatus(const QString &status)
@@ -221,13 +223,13 @@ void ViewInvoiceDetails::postStatus(const QString &status)
                                {QStringLiteral("udid"), ApiClient::udid()},
                                {QStringLiteral("status"), status}};
     ApiClient::post(QStringLiteral("invoices/updateInvoiceStatus.php"), fields, this, [this](const ApiReply &r) {
-        m_pending.remove(QStringLiteral("status"));
         if (!r.succeeded()) {
             if (!r.arrived() || !r.isJson)
                 DebugLog::error(QStringLiteral(" ") + r.describeFailure());
-            m_loader->rebuild();
+            setPending(QStringLiteral("status"), false);
             return;
         }
+        m_pending.remove(QStringLiteral("status"));
         InvoiceAlert::announce(QStringLiteral("Invoice ID: ") + m_invId
                                + QStringLiteral(" has been sent to the Warehouse. \n Sent by ") + m_context.userName);
         reload();
@@ -245,8 +247,8 @@ void ViewInvoiceDetails::closeOrder()
                                {QStringLiteral("invID_SID"), m_invId},
                                {QStringLiteral("udid"), ApiClient::udid()}};
     ApiClient::post(QStringLiteral("invoices/closeinvoice.php"), fields, this, [this](const ApiReply &r) {
-        m_pending.remove(QStringLiteral("close"));
         if (r.succeeded()) {
+            m_pending.remove(QStringLiteral("close"));
             reload();
             return;
         }
@@ -254,7 +256,7 @@ void ViewInvoiceDetails::closeOrder()
             BottomBar::show(this, QStringLiteral("Unable to Close Invoice, Possible reason: Balance is due"));
         else if (!r.arrived())
             DebugLog::error(QStringLiteral(" ") + r.describeFailure());
-        m_loader->rebuild();
+        setPending(QStringLiteral("close"), false);
     });
 }
 
