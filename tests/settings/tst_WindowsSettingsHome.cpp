@@ -2,6 +2,7 @@
 #include "DebugLog.h"
 #include "PrefKeys.h"
 #include "Preferences.h"
+#include "StandinProcess.h"
 #include "TestServices.h"
 #include "TinyHttpServer.h"
 #include "UrlOpener.h"
@@ -173,6 +174,23 @@ private slots:
         QCOMPARE(order, (QStringList{"chat_id", "text"}));
         QCOMPARE(form.value("chat_id"), sentChatId);
         QCOMPARE(form.value("text"), QStringLiteral("HI TEST MESSAGE"));
+    }
+
+    void testAlertReachesTheChat()
+    {
+        StandinProcess standin;
+        QVERIFY(standin.start()); // the demo data knows the business's chat
+        TestServices env(standin.hostRoot());
+        services().preferences().setString(PrefKeys::chatId, QStringLiteral("-1001234567890"));
+        SettingsScreen s;
+        s.screen.show();
+        QVERIFY(s.findAlertTab());
+        s.test->click();
+        QVERIFY(QTest::qWaitFor([&] { return DebugLog::recentLines().contains("OTP sent successfully"); }, 5000));
+        const QJsonArray messages = standin.chatMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].toObject().value("chat_id").toString(), QStringLiteral("-1001234567890"));
+        QCOMPARE(messages[0].toObject().value("text").toString(), QStringLiteral("HI TEST MESSAGE"));
     }
 
     void botTokenNeverReachesTheLog_data()
