@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QStyledItemDelegate>
+
+// The stock-aware product card, painted for each cell of the Add Products
+// grid: picture with stock and vintage badges, title, and the add button
+// unless the product is out of stock.
+class itemsTreeWithStock : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    enum class Stock { NotCounted, InStock, OutOfStock };
+    static constexpr int ProductRole = Qt::UserRole + 1;   // the product as a QJsonObject
+    static constexpr int PictureRole = Qt::UserRole + 2;   // a QPixmap once loaded
+
+    static Stock stockState(const QJsonObject &product);
+    static QString stockText(const QJsonObject &product);
+
+    explicit itemsTreeWithStock(QObject *parent = nullptr);
+    void setWindowWidth(int width) { m_windowWidth = width; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+    static QRect addButtonRect(const QRect &cell);
+
+signals:
+    void addClicked(const QModelIndex &index, const QRect &cell);
+
+private:
+    int m_windowWidth = 1280;
+};

@@ -1,0 +1,165 @@
+#include "AddInvoiceItems.h"
+
+#include "ApiClient.h"
+#include "AppServices.h"
+#include "DebugLog.h"
+#include "JsonText.h"
+#include "Navigator.h"
+#include "NetworkImage.h"
+#include "ProductGridModel.h"
+#include "ProductGridView.h"
+#include "ScreenLoader.h"
+#include "dailogs/SoldAlterBox.h"
+#include "functions/BoxAccess.h"
+#include "local/ItemsInAddZone.h"
+#include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+AddInvoiceItems::AddInvoiceItems(const AccountContext &context, const QString &invID_SID, QWidget *parent)
+    : MainScreenFrame(context, QStringLiteral("Add Products"), parent), m_context(context), m_invID_SID(invID_SID),
+      m_model(new ProductGridModel(this))
+{
+    connect(addTitleButton(QStringLiteral("Back")), &QPushButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->pop();
+    });
+    m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getItems(done); }, [this] { return ItemsAddPage(); });
+    setBody(m_loader);
+}
+
+void AddInvoiceItems::getItems(std::function<void()> done)
+{
+    m_products = {};
+    ApiClient::post(QStringLiteral("customSync/syncvaratiesAll.php"), ApiClient::sessionFields(m_context), this,
+                    [this, done](const ApiReply &reply) {
+                        const QJsonValue list = reply.json.value(QStringLiteral("varatiesData"));
+                        if (reply.succeeded() && list.isArray())
+                            m_products = list.toArray();
+                        else if (!reply.arrived() || (reply.succeeded() && !list.isArray())
+                                 || (reply.isHttp200() && !reply.isJson))
+                            DebugLog::error(QStringLiteral(" ") + reply.describeFailure());
+                        m_model->setProducts(m_products);
+                        emit productsArrived();
+                        readHeader(done);
+                    });
+}
+
+void AddInvoiceItems::readHeader(std::function<void()> done)
+{
+    FormFields fields = {{"userNum", m_context.userNum}, {"accNum", m_context.accNum}, {"token", m_context.token},
+                         {"action", "1"},                {"udid", ApiClient::udid()},   {"invID_SID", m_invID_SID}};
+    ApiClient::post(QStringLiteral("invoices/getInvoiceStatus.php"), fields, this, [this, done](const ApiReply &reply) {
+        const QJsonArray rows = reply.json.value(QStringLiteral("accData")).toArray();
+        if (reply.succeeded() && !rows.isEmpty()) {
+            const QJsonObject row = rows.first().toObject();
+            if (JsonText::isText(row, QStringLiteral("invSystemStatus")) && JsonText::isText(row, QStringLiteral("InvoiceDate"))) {
+                auto t = [&](const char *k) { return JsonText::of(row, QString::fromLatin1(k)); };
+                m_header = {t("salerep"), t("odate"), t("invoiceNum"), t("custName"), t("contactNumber"), t("custImg"),
+                            t("custId_SID")};
+            }
+        } else if (!reply.succeeded() || rows.isEmpty()) {
+            DebugLog::error(QStringLiteral(" invoices/getInvoiceStatus.php: ")
+                            + (reply.succeeded() ? QStringLiteral("no invoice row") : reply.describeFailure()));
+        }
+        done();
+    });
+}
+
+QWidget *AddInvoiceItems::ItemsAddPage()
+{
+    auto *page = new QWidget;
+    auto *row = new QHBoxLayout(page);
+
+    auto *area = new QVBoxLayout;
+    m_search = new QLineEdit(page);
+    m_search->setObjectName(QStringLiteral("productSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search by Name or Code"));
+    m_search->setClearButtonEnabled(true);
+    connect(m_search, &QLineEdit::textChanged, this, &AddInvoiceItems::filterItems);
+    area->addWidget(m_search);
+    m_grid = new ProductGridView(page);
+    auto *card = new itemsTreeWithStock(m_grid);
+    m_grid->setItemDelegate(card);
+    m_grid->setModel(m_model);
+    connect(card, &itemsTreeWithStock::addClicked, this,
+            [this](const QModelIndex &index, const QRect &) { openPricing(index.row()); });
+    area->addWidget(m_grid, 1);
+    row->addLayout(area, 6);
+
+    auto *panel = new QVBoxLayout;
+    panel->addWidget(headerPanel(), 1);
+    m_zone = new ItemsInAddZone(m_invID_SID, m_context, page);
+    panel->addWidget(m_zone, 5);
+    row->addLayout(panel, 2);
+    m_grid->updateCells();
+    emit gridReady();
+    return page;
+}
+
+QWidget *AddInvoiceItems::headerPanel()
+{
+    auto *box = new QFrame;
+    auto *col = new QVBoxLayout(box);
+    auto *top = new QHBoxLayout;
+    auto *picture = new NetworkImage(box);
+    picture->setFixedSize(40, 40);
+    picture->setUrl(QUrl(services().settings().imageBase + QStringLiteral("CUSTOMERS/") + m_header.custImg));
+    top->addWidget(picture);
+    auto *who = new QLabel(QStringLiteral("<b>Client : %1</b><br>Contact : %2")
+                               .arg(m_header.custName.toHtmlEscaped(), m_header.contactNumber.toHtmlEscaped()),
+                           box);
+    who->setObjectName(QStringLiteral("headerClient"));
+    top->addWidget(who, 1);
+    col->addLayout(top);
+    auto *facts = new QLabel(QStringLiteral("Invoice # : ") + m_header.invoiceNum + QStringLiteral("\nDate : ")
+                                 + m_header.odate + QStringLiteral("\nSales Rep : ") + m_header.salerep,
+                             box);
+    facts->setObjectName(QStringLiteral("headerFacts"));
+    col->addWidget(facts);
+    auto *rule = new QFrame(box);
+    rule->setFrameShape(QFrame::HLine);
+    col->addWidget(rule);
+    auto *heading = new QLabel(QStringLiteral("\U0001F6D2 Items In Cart"), box);
+    heading->setAlignment(Qt::AlignCenter);
+    col->addWidget(heading);
+    return box;
+}
+
+void AddInvoiceItems::filterItems(const QString &text)
+{
+    m_model->filter(text);
+}
+
+void AddInvoiceItems::_updateItems(const QString &)
+{
+    if (m_zone)
+        m_zone->_updateUi(QString());
+}
+
+void AddInvoiceItems::openPricing(int row)
+{
+    const QJsonObject product = m_model->productAt(row);
+    const QString box = QStringLiteral("DovrelantBox");
+    const QString custId = m_header.custId_SID;
+    BoxAccess::open(
+        box, this,
+        [this, product, box, custId] {
+            QList<QJsonObject> matching;
+            if (!custId.isEmpty()) {
+                const auto customers = BoxAccess::get(box, QStringLiteral("customers"));
+                for (const auto &c : customers.value_or(QJsonValue()).toArray())
+                    if (JsonText::of(c.toObject(), QStringLiteral("custId_SID")) == custId)
+                        matching.append(c.toObject());
+            }
+            SoldAlterBox::openPricingGen(m_invID_SID, product, m_grid ? m_grid->viewport() : this,
+                                         [this](const QString &t) { _updateItems(t); }, matching);
+        },
+        {});
+}

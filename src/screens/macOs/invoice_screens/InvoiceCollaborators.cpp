@@ -1,0 +1,72 @@
+#include "screens/macOs/invoice_screens/InvoiceCollaborators.h"
+
+#include "DebugLog.h"
+#include "PrintService.h"
+#include "functions/BoxAccess.h"
+#include "functions/ConversionFunctions.h"
+#include "functions/QtyConversionError.h"
+#include "functions/teleBot.h"
+#include "printing/InvoicePdf.h"
+#include "screens/macOs/invoice_screens/AddInvoiceItems.h"
+
+namespace InvoiceCollaborators {
+namespace {
+struct Table
+{
+    ChatSender chat;
+    QtyView qty;
+    VarietiesReader varieties;
+    PickSheetPrinter printer;
+    AddProductsScreen addProducts;
+};
+
+Table defaults()
+{
+    Table t;
+    t.chat = [](const QString &chatId, const QString &text) { teleBot().sendOtpToTelegram(chatId, text); };
+    t.qty = [](const QString &bottles, const QString &perCase) -> std::optional<QString> {
+        try {
+            return ConversionFunctions::QtyViewFromBottles(bottles, perCase);
+        } catch (const QtyConversionError &) {
+            return std::nullopt;
+        }
+    };
+    t.varieties = [](const QObject *context, std::function<void(const QJsonArray &)> done) {
+        const QString box = QStringLiteral("DovrelantBox");
+        BoxAccess::open(
+            box, context, [box, done] { done(BoxAccess::get(box, QStringLiteral("varieties")).value_or(QJsonValue()).toArray()); },
+            [done](const QString &error) {
+                DebugLog::error(QStringLiteral(" main box: ") + error);
+                done({});
+            });
+    };
+    t.printer = [](QWidget *parent, const InvoiceData &sheet, const QString &jobName) {
+        PrintService::print(parent, [sheet](const QPageSize &) { return InvoicePdf(sheet).build(); }, jobName);
+    };
+    t.addProducts = [](const AccountContext &ctx, const QString &invId) -> QWidget * {
+        return new AddInvoiceItems(ctx, invId);
+    };
+    return t;
+}
+
+Table &table()
+{
+    static Table t = defaults();
+    return t;
+}
+} // namespace
+
+ChatSender &chatSender() { return table().chat; }
+QtyView &qtyView() { return table().qty; }
+VarietiesReader &varietiesReader() { return table().varieties; }
+PickSheetPrinter &pickSheetPrinter() { return table().printer; }
+AddProductsScreen &addProductsScreen() { return table().addProducts; }
+void restoreDefaults() { table() = defaults(); }
+
+QString qtyText(const QString &bottles, const QString &perCase)
+{
+    if (const auto text = qtyView()(bottles, perCase))
+        return *text;
+    return bottles;
+}
+}

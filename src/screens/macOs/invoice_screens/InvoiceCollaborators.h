@@ -1,0 +1,40 @@
+#pragma once
+
+#include "AccountContext.h"
+#include "printing/InvoiceData.h"
+
+#include <QJsonArray>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QObject;
+class QWidget;
+
+// The pieces the invoice screens use from other parts of the client (chat
+// sender, quantity rule, main box, pick-sheet printing, Add Products), each
+// swappable so tests can stand in for them.
+namespace InvoiceCollaborators {
+// Hands a text to the business chat; not waited for.
+using ChatSender = std::function<void(const QString &chatId, const QString &text)>;
+// Cases "/" bottles of a bottle count; nothing when it cannot be split.
+using QtyView = std::function<std::optional<QString>(const QString &bottles, const QString &perCase)>;
+// The main box's product list ("varieties"), handed over once it is read.
+using VarietiesReader = std::function<void(const QObject *context, std::function<void(const QJsonArray &)>)>;
+// Lays out the sheet and shows the print dialog under the job name.
+using PickSheetPrinter = std::function<void(QWidget *parent, const InvoiceData &sheet, const QString &jobName)>;
+// The Add Products picker for an open invoice.
+using AddProductsScreen = std::function<QWidget *(const AccountContext &ctx, const QString &invId)>;
+
+ChatSender &chatSender();
+QtyView &qtyView();
+VarietiesReader &varietiesReader();
+PickSheetPrinter &pickSheetPrinter();
+AddProductsScreen &addProductsScreen();
+// Puts every collaborator back to the program's own.
+void restoreDefaults();
+
+// qtyView() with the bottle count itself as the fallback text.
+QString qtyText(const QString &bottles, const QString &perCase);
+}

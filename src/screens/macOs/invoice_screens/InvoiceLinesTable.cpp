@@ -1,0 +1,72 @@
+#include "screens/macOs/invoice_screens/InvoiceLinesTable.h"
+
+#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+QPushButton *textButton(const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+} // namespace
+
+InvoiceLinesTable::InvoiceLinesTable(const QList<InvoiceDetailsState::Row> &rows, QWidget *parent)
+    : QTableWidget(int(rows.size()), 6, parent)
+{
+    setObjectName(QStringLiteral("linesTable"));
+    setHorizontalHeaderLabels({QStringLiteral("Product"), QStringLiteral("orderQty"), QStringLiteral("price"),
+                               QStringLiteral("Taxes"), QStringLiteral("Total"), QStringLiteral("Action")});
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont bold = horizontalHeader()->font();
+    bold.setBold(true);
+    horizontalHeader()->setFont(bold);
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto &r = rows[i];
+        if (r.isTotals) {
+            // The label stands in the taxes column, its figure under "Total".
+            setItem(i, 3, new QTableWidgetItem(r.product));
+            setItem(i, 4, new QTableWidgetItem(r.taxes.isEmpty() ? r.total : r.taxes));
+            continue;
+        }
+        setItem(i, 0, new QTableWidgetItem(r.product));
+        auto *qty = textButton(r.qty, this);
+        connect(qty, &QPushButton::clicked, this, [this, line = r.line] { emit quantityTapped(line); });
+        setCellWidget(i, 1, qty);
+        setItem(i, 2, new QTableWidgetItem(r.price));
+        auto *tax = textButton(r.taxes, this);
+        connect(tax, &QPushButton::clicked, this, [this, line = r.line] { emit taxesTapped(line); });
+        setCellWidget(i, 3, tax);
+        setItem(i, 4, new QTableWidgetItem(r.total));
+        auto *actions = new QWidget(this);
+        auto *row = new QHBoxLayout(actions);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *edit = new QToolButton(actions);
+        edit->setObjectName(QStringLiteral("editLine"));
+        edit->setText(QStringLiteral("\u270E"));
+        connect(edit, &QToolButton::clicked, this, [this, line = r.line] { emit editTapped(line); });
+        auto *del = new QToolButton(actions);
+        del->setObjectName(QStringLiteral("deleteLine"));
+        del->setText(QStringLiteral("\U0001F5D1"));
+        del->setStyleSheet(QStringLiteral("color: #c62828;"));
+        connect(del, &QToolButton::clicked, this, [this, line = r.line] { emit deleteTapped(line); });
+        row->addWidget(edit);
+        row->addWidget(del);
+        setCellWidget(i, 5, actions);
+    }
+}
+
+QString InvoiceLinesTable::cellText(int row, int column) const
+{
+    if (auto *b = qobject_cast<QPushButton *>(cellWidget(row, column)))
+        return b->text();
+    const QTableWidgetItem *it = item(row, column);
+    return it ? it->text() : QString();
+}

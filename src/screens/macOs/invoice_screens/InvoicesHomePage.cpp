@@ -1,0 +1,93 @@
+#include "InvoicesHomePage.h"
+
+#include "AddInvoiceItems.h"
+#include "ApiClient.h"
+#include "DebugLog.h"
+#include "JsonText.h"
+#include "ListInvoices.h"
+#include "Navigator.h"
+#include "dailogs/CustomerSelectorDialog.h"
+#include "functions/BoxAccess.h"
+
+#include <QJsonArray>
+#include <QPushButton>
+#include <QToolButton>
+
+InvoicesHomePage::InvoicesHomePage(const AccountContext &context, QWidget *parent)
+    : MainScreenFrame(context, QStringLiteral("Invoices"), parent), m_context(context)
+{
+    connect(addTitleButton(QStringLiteral("Add Invoice"), 0xF571), &QPushButton::clicked, this,
+            &InvoicesHomePage::showCustomerSelector);
+    connect(addRefreshButton(), &QToolButton::clicked, this, [this] {
+        getInvoices();
+        resetTabs();
+    });
+    const QList<QPair<QString, QString>> tabs = {
+        {"Open Invoices", "1"}, {"Confirmed Invoices", "2"}, {"In The Warehouse", "6"}, {"Ready For Driver", "7"},
+        {"In Transit", "8"},    {"Delivered / Unpaid", "9"}, {"Completed", "3"}};
+    for (const auto &t : tabs) {
+        const QString status = t.second;
+        addTab(t.first, [this, status] { return new ListInvoices(m_context, status); });
+    }
+    getInvoices();
+}
+
+void InvoicesHomePage::getInvoices()
+{
+    const QString box = QStringLiteral("DovrelantBox");
+    BoxAccess::open(
+        box, this,
+        [this, box] {
+            m_all.clear();
+            for (const auto &v : BoxAccess::get(box, QStringLiteral("customers")).value_or(QJsonValue()).toArray())
+                m_all.append(v.toObject());
+            m_shown.clear();
+            for (const auto &c : m_all)
+                if (JsonText::of(c, QStringLiteral("custStatus")) == QLatin1String("1"))
+                    m_shown.append(c);
+            emit customersLoaded();
+        },
+        {});
+}
+
+void InvoicesHomePage::showCustomerSelector()
+{
+    auto *dialog = new CustomerSelectorDialog(
+        m_all, &m_shown,
+        [this](const QJsonObject &customer, CustomerSelectorDialog *dlg) {
+            QPointer<CustomerSelectorDialog> guard(dlg);
+            addNewInvoice(m_context.accNum, m_context.userNum, m_context.userName, m_context.token,
+                          JsonText::of(customer, QStringLiteral("custId_SID")), [this, guard](const QVariantList &r) {
+                              if (guard)
+                                  guard->accept();
+                              if (!r.isEmpty() && r.first().toBool()) {
+                                  if (Navigator *nav = Navigator::of(this))
+                                      nav->push(new AddInvoiceItems(m_context, r.value(1).toString()));
+                              } else {
+                                  DebugLog::write(QStringLiteral("Error"));
+                              }
+                          });
+        },
+        window());
+    m_selector = dialog;
+    dialog->open(this);
+}
+
+void InvoicesHomePage::addNewInvoice(const QString &accNum, const QString &userNum, const QString &userName,
+                                     const QString &token, const QString &custId, Created done)
+{
+    const FormFields fields = {{"userNum", userNum},         {"accNum", accNum}, {"token", token},
+                               {"custId_SID", custId},       {"udid", ApiClient::udid()},
+                               {"invType", "I"},             {"salerep", userName}};
+    ApiClient::post(QStringLiteral("invoices/createInvoice.php"), fields, this, [done](const ApiReply &r) {
+        if (!r.arrived() || (r.isHttp200() && (!r.isJson || !r.hasBool(QStringLiteral("status"))))) {
+            DebugLog::error(QStringLiteral(" ") + r.describeFailure());
+            done({false});
+            return;
+        }
+        if (r.succeeded())
+            done({true, r.text(QStringLiteral("newInvID")), r.text(QStringLiteral("newInvNum"))});
+        else
+            done({false, QString(), QString()});
+    });
+}

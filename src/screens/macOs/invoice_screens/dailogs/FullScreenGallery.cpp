@@ -1,0 +1,115 @@
+#include "screens/macOs/invoice_screens/dailogs/FullScreenGallery.h"
+
+#include "BottomBar.h"
+#include "screens/macOs/invoice_screens/dailogs/ImageFileSaver.h"
+#include "Navigator.h"
+#include "NetworkImage.h"
+
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+FullScreenGallery::FullScreenGallery(const QJsonArray &photos, int startIndex, const QString &rootAddress, Share share,
+                                     QWidget *parent)
+    : QWidget(parent), m_photos(photos), m_root(rootAddress), m_share(std::move(share)),
+      m_currentIndex(qBound(0, startIndex, qMax(0, int(photos.size()) - 1)))
+{
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("FullScreenGallery { background: black; } QLabel, QToolButton { color: white; }"));
+    auto *col = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setText(QStringLiteral("\u2715"));
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (auto *nav = Navigator::of(this))
+            nav->pop();
+    });
+    top->addWidget(close);
+    top->addStretch(1);
+    auto *prev = new QToolButton(this);
+    prev->setText(QStringLiteral("\u2039"));
+    connect(prev, &QToolButton::clicked, this, [this] { showPage(m_currentIndex - 1); });
+    auto *next = new QToolButton(this);
+    next->setText(QStringLiteral("\u203A"));
+    connect(next, &QToolButton::clicked, this, [this] { showPage(m_currentIndex + 1); });
+    auto *save = new QToolButton(this);
+    save->setObjectName(QStringLiteral("downloadButton"));
+    save->setText(QStringLiteral("\u2B73"));
+    connect(save, &QToolButton::clicked, this, &FullScreenGallery::download);
+    auto *shareButton = new QToolButton(this);
+    shareButton->setObjectName(QStringLiteral("shareButton"));
+    shareButton->setText(QStringLiteral("\u21AA"));
+    connect(shareButton, &QToolButton::clicked, this, [this] {
+        if (m_share && !m_photos.isEmpty())
+            m_share(addressAt(m_currentIndex));
+    });
+    top->addWidget(prev);
+    top->addWidget(next);
+    top->addWidget(save);
+    top->addWidget(shareButton);
+    col->addLayout(top);
+    m_image = new NetworkImage(this);
+    m_image->setFit(NetworkImage::Fit::Contain);
+    col->addWidget(m_image, 1);
+    m_position = new QLabel(this);
+    m_position->setObjectName(QStringLiteral("position"));
+    m_position->setAlignment(Qt::AlignCenter);
+    col->addWidget(m_position);
+    showPage(m_currentIndex);
+}
+
+QString FullScreenGallery::addressAt(int index) const
+{
+    return m_root + m_photos.at(index).toObject().value(QStringLiteral("img")).toString();
+}
+
+QString FullScreenGallery::positionText() const
+{
+    const QJsonObject p = m_photos.at(m_currentIndex).toObject();
+    QString text = QString::number(m_currentIndex + 1) + QStringLiteral(" / ") + QString::number(m_photos.size());
+    for (const char *key : {"title", "date"}) {
+        const QString v = p.value(QLatin1String(key)).toString();
+        if (!v.isEmpty())
+            text += QStringLiteral("\n") + v;
+    }
+    return text;
+}
+
+void FullScreenGallery::showPage(int index)
+{
+    if (m_photos.isEmpty() || index < 0 || index >= m_photos.size())
+        return;
+    m_currentIndex = index;
+    m_image->setUrl(QUrl(addressAt(index)));
+    m_position->setText(positionText());
+}
+
+void FullScreenGallery::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Right)
+        showPage(m_currentIndex + 1);
+    else if (event->key() == Qt::Key_Left)
+        showPage(m_currentIndex - 1);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void FullScreenGallery::download()
+{
+    if (m_photos.isEmpty())
+        return;
+    QPointer<FullScreenGallery> self(this);
+    ImageFileSaver::fetch(addressAt(m_currentIndex), this, [self](const QString &path, const QString &) {
+        if (!self)
+            return;
+        BottomBar::show(self, path.isEmpty() ? QStringLiteral("Failed to save image")
+                                             : QStringLiteral("Saved to temporary folder"));
+        emit self->saved(!path.isEmpty());
+    });
+}

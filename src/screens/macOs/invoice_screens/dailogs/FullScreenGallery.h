@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class NetworkImage;
+
+// The photos one at a time on black, with save and share.
+class FullScreenGallery : public QWidget
+{
+    Q_OBJECT
+public:
+    using Share = std::function<void(const QString &address)>;
+    FullScreenGallery(const QJsonArray &photos, int startIndex, const QString &rootAddress, Share share,
+                      QWidget *parent = nullptr);
+
+    int currentIndex() const { return m_currentIndex; }
+    QString positionText() const;
+    void showPage(int index);
+    void download();
+
+signals:
+    void saved(bool ok);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QString addressAt(int index) const;
+
+    QJsonArray m_photos;
+    QString m_root;
+    Share m_share;
+    int m_currentIndex;
+    NetworkImage *m_image;
+    QLabel *m_position;
+};

@@ -1,0 +1,81 @@
+#include "screens/macOs/invoice_screens/dailogs/InvoiceDailogs.h"
+
+#include "ApiClient.h"
+#include "DebugLog.h"
+#include "screens/macOs/invoice_screens/InvoiceAlert.h"
+#include "JsonText.h"
+#include "PaymentKinds.h"
+#include "screens/macOs/invoice_screens/dailogs/PaymentsDialog.h"
+#include "TimeText.h"
+
+#include <QVBoxLayout>
+#include <QDate>
+#include <QJsonArray>
+#include <QPointer>
+#include <QWidget>
+
+void InvoiceDailogs::openPayments(const QSize &windowSize, QWidget *place, const QString &amount,
+                                  const QString &invID_SID, const QString &accNum, const QString &userNum,
+                                  const QString &userName, const QString &token, std::function<void()> closed)
+{
+    const FormFields fields = {{QStringLiteral("userNum"), userNum}, {QStringLiteral("accNum"), accNum},
+                               {QStringLiteral("token"), token},     {QStringLiteral("action"), QStringLiteral("1")},
+                               {QStringLiteral("udid"), ApiClient::udid()}, {QStringLiteral("invID_SID"), invID_SID}};
+    QPointer<QWidget> origin(place);
+    ApiClient::post(QStringLiteral("invoices/getpaymentinfo.php"), fields, place, [=](const ApiReply &r) {
+        QList<PaymentsDialog::Row> rows;
+        if (r.succeeded()) {
+            for (const QJsonValue &v : r.json.value(QStringLiteral("accData")).toArray()) {
+                const QJsonObject p = v.toObject();
+                rows << PaymentsDialog::Row{JsonText::of(p, QStringLiteral("TransNum")),
+                                            PaymentKinds::label(JsonText::of(p, QStringLiteral("type"))),
+                                            JsonText::of(p, QStringLiteral("date")),
+                                            JsonText::of(p, QStringLiteral("amount"))};
+            }
+        } else if (!r.arrived() || !r.isJson) {
+            DebugLog::error(QStringLiteral(" ") + r.describeFailure());
+        }
+        if (!origin) {
+            if (closed)
+                closed();
+            return;
+        }
+        PaymentsDialog::Setup setup{windowSize, amount, invID_SID, accNum, userNum, userName, token};
+        auto *dialog = new PaymentsDialog(setup, rows);
+        QObject::connect(dialog, &OverlayDialog::finished, [closed](int) {
+            if (closed)
+                closed();
+        });
+        dialog->open(origin);
+    });
+}
+
+void InvoiceDailogs::addPaymentDB(const QObject *context, const QString &invID_SID, const QString &accNum,
+                                  const QString &userNum, const QString &userName, const QString &token,
+                                  const QString &amount, const QString &type, const QString &transNum,
+                                  std::function<void(const PaymentOutcome &)> done)
+{
+    const QString date = TimeText::date(QDate::currentDate());
+    const FormFields fields = {{QStringLiteral("userNum"), userNum},    {QStringLiteral("accNum"), accNum},
+                               {QStringLiteral("token"), token},        {QStringLiteral("udid"), ApiClient::udid()},
+                               {QStringLiteral("invID_SID"), invID_SID}, {QStringLiteral("amount"), amount},
+                               {QStringLiteral("type"), type},          {QStringLiteral("date"), date},
+                               {QStringLiteral("TransNum"), transNum}};
+    ApiClient::post(QStringLiteral("invoices/addpayment.php"), fields, context, [=](const ApiReply &r) {
+        PaymentOutcome outcome;
+        outcome.recorded = r.succeeded();
+        if (outcome.recorded) {
+            InvoiceAlert::announce(QStringLiteral("Payment of ") + amount + QStringLiteral(" has been made by ") + userName
+                                   + QStringLiteral(" on ") + date + QStringLiteral(" in invoice ") + invID_SID
+                                   + QStringLiteral(" by ") + PaymentKinds::labelOrCode(type));
+        } else {
+            if (!r.arrived() || !r.isJson)
+                DebugLog::error(QStringLiteral(" ") + r.describeFailure());
+            const QString message = r.isHttp200() ? r.json.value(QStringLiteral("message")).toString() : QString();
+            outcome.reason = !message.isEmpty() ? message
+                             : r.arrived()      ? QStringLiteral("the server answered %1").arg(r.status())
+                                                : QStringLiteral("no answer from the server");
+        }
+        done(outcome);
+    });
+}

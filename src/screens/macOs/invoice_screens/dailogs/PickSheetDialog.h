@@ -1,0 +1,47 @@
+#pragma once
+
+#include "OverlayDialog.h"
+#include "PicksheetpoxClass.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSize>
+
+class QCheckBox;
+class QPushButton;
+class QTableWidget;
+
+// "PickSheet": the warehouse ticks each line picked, marks the order ready
+// and prints the sheet. Closes with 1 ("someResult") after CANCEL or a
+// request the server accepted, with 0 after a tap outside.
+class PickSheetDialog : public OverlayDialog
+{
+    Q_OBJECT
+public:
+    struct Setup
+    {
+        QSize windowSize;
+        QJsonArray lines, varieties;
+        QJsonObject header;
+        QString accNum, userNum, token, invId, accName;
+    };
+
+    PickSheetDialog(const Setup &setup, QWidget *origin);
+
+    const QList<PicksheetpoxClass::Row> &rows() const { return m_rows; }
+    QTableWidget *table() const { return m_table; }
+    QPushButton *readyButton() const { return m_ready; }
+
+private:
+    void buildTable();
+    void pickChanged(int row, bool picked);
+    void markReady();
+    void print();
+
+    Setup m_setup;
+    QPointer<QWidget> m_origin;
+    QList<PicksheetpoxClass::Row> m_rows;
+    QTableWidget *m_table;
+    QPushButton *m_ready = nullptr;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "InvoiceCartRules.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <functional>
+
+// Writes or replaces the cart line of one invoice and product.
+class addItemVessa
+{
+public:
+    using Done = std::function<void(InvoiceCartRules::Outcome)>;
+    void addItem(const QString &invID_SID, const QString &varietyNum_SID, const QJsonObject &product, const QString &qty,
+                 const QString &priceCase, const QString &price, const QString &tax1, const QString &tax2,
+                 const QString &tax3, const QObject *context, Done done);
+};

@@ -1,0 +1,140 @@
+#include "MainScreenFrame.h"
+
+#include "GlyphIcon.h"
+#include "SideNaviGation.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor darkGrey(0x42, 0x42, 0x42);
+
+QIcon refreshIcon()
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(darkGrey, 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(8, 8, 32, 32), 60 * 16, 300 * 16);
+    p.setBrush(darkGrey);
+    p.drawPolygon(QPolygonF({QPointF(30, 4), QPointF(38, 12), QPointF(28, 16)}));
+    return QIcon(pixmap);
+}
+} // namespace
+
+MainScreenFrame::MainScreenFrame(const AccountContext &context, const QString &title, QWidget *parent)
+    : QWidget(parent), m_title(title), m_rail(new SideNaviGation(context, this))
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("titleBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("QWidget#titleBar { background: white; border-bottom: 1px solid #e0e0e0; }"));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(12, 6, 12, 6);
+    auto *titleLabel = new QLabel(title, bar);
+    titleLabel->setObjectName(QStringLiteral("screenTitle"));
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setStyleSheet(QStringLiteral("color: #424242; font-size: 20px;"));
+    m_titleButtons = new QHBoxLayout;
+    // An equal stretch each side keeps the title centred.
+    barLayout->addStretch(1);
+    barLayout->addWidget(titleLabel);
+    barLayout->addStretch(1);
+    barLayout->addLayout(m_titleButtons);
+    outer->addWidget(bar);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(m_rail, 1);
+    auto *body = new QWidget(this);
+    m_bodyLayout = new QVBoxLayout(body);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(body, 12);
+    outer->addLayout(row, 1);
+}
+
+QPushButton *MainScreenFrame::addTitleButton(const QString &text, char32_t glyph)
+{
+    auto *button = new QPushButton(text, this);
+    if (glyph)
+        button->setIcon(GlyphIcon::icon(glyph, darkGrey));
+    m_titleButtons->addWidget(button);
+    return button;
+}
+
+QToolButton *MainScreenFrame::addTitleIconButton(char32_t glyph, const QString &tooltip)
+{
+    auto *button = new QToolButton(this);
+    button->setIcon(GlyphIcon::icon(glyph, darkGrey));
+    button->setToolTip(tooltip);
+    button->setAutoRaise(true);
+    m_titleButtons->addWidget(button);
+    return button;
+}
+
+QToolButton *MainScreenFrame::addRefreshButton()
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("refreshButton"));
+    button->setIcon(refreshIcon());
+    button->setToolTip(QStringLiteral("Refresh"));
+    button->setAutoRaise(true);
+    m_titleButtons->addWidget(button);
+    return button;
+}
+
+void MainScreenFrame::addTab(const QString &label, PageFactory factory)
+{
+    if (!m_tabs) {
+        m_tabs = new QTabBar(this);
+        m_tabs->setExpanding(true);
+        m_tabs->setDrawBase(true);
+        m_pageHost = new QWidget(this);
+        auto *hostLayout = new QVBoxLayout(m_pageHost);
+        hostLayout->setContentsMargins(0, 0, 0, 0);
+        m_bodyLayout->addWidget(m_tabs);
+        m_bodyLayout->addWidget(m_pageHost, 1);
+        connect(m_tabs, &QTabBar::currentChanged, this, &MainScreenFrame::showTab);
+    }
+    m_factories.append(std::move(factory));
+    const QSignalBlocker quiet(m_tabs);
+    m_tabs->addTab(label);
+    if (m_tabs->count() == 1)
+        showTab(0);
+}
+
+void MainScreenFrame::resetTabs()
+{
+    if (!m_tabs)
+        return;
+    const QSignalBlocker quiet(m_tabs);
+    m_tabs->setCurrentIndex(0);
+    showTab(0);
+}
+
+void MainScreenFrame::showTab(int index)
+{
+    if (m_page) {
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    const PageFactory &factory = m_factories.value(index);
+    m_page = factory ? factory() : new QWidget;
+    m_page->setParent(m_pageHost);
+    m_pageHost->layout()->addWidget(m_page);
+    m_page->show();
+}
+
+void MainScreenFrame::setBody(QWidget *body)
+{
+    m_bodyLayout->addWidget(body, 1);
+}

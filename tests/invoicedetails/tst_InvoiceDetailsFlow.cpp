@@ -1,0 +1,397 @@
+// The invoice details driven end to end against the stand-in: the whole road
+// from confirmed to closed with its chat alerts, and each action's failures.
+
+#include "support/DetailsFixture.h"
+
+#include "BottomBar.h"
+#include "PrintService.h"
+#include "ValidatedField.h"
+#include "screens/macOs/invoice_screens/InvoiceLinesTable.h"
+#include "screens/macOs/invoice_screens/dailogs/AssignDriverDialog.h"
+#include "screens/macOs/invoice_screens/dailogs/DeleteItemDialog.h"
+#include "StandardFolders.h"
+#include "screens/macOs/invoice_screens/dailogs/EditQuantityDialog.h"
+#include "screens/macOs/invoice_screens/dailogs/FullScreenGallery.h"
+#include "screens/macOs/invoice_screens/dailogs/ImageViewScreen.h"
+#include "screens/macOs/invoice_screens/dailogs/PaymentsDialog.h"
+#include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+namespace {
+QStringList keys(const StandinProcess::Fields &fields)
+{
+    QStringList k;
+    for (const auto &f : fields)
+        k << f.first;
+    return k;
+}
+} // namespace
+
+class TestInvoiceDetailsFlow : public QObject
+{
+    Q_OBJECT
+
+    DetailsFixture fx;
+
+    template<typename T> T *button(QWidget *in, const QString &name) { return in->findChild<T *>(name); }
+
+    void press(ViewInvoiceDetails *s, const QString &name)
+    {
+        auto *b = button<QPushButton>(s, name);
+        QVERIFY2(b, qPrintable(name));
+        b->click();
+    }
+
+    template<typename D> D *waitDialog()
+    {
+        D *d = nullptr;
+        (void)QTest::qWaitFor([&] { return (d = qobject_cast<D *>(fx.nav.topDialog())) != nullptr; }, 10000);
+        return d;
+    }
+
+    QStringList chatTexts()
+    {
+        QStringList out;
+        for (const auto &m : fx.server().chatMessages())
+            out << m.toObject().value("text").toString();
+        return out;
+    }
+
+    QString status(const QString &inv) { return fx.header(inv).value("invSystemStatus").toString(); }
+
+    void pay(ViewInvoiceDetails *s, const QString &amount, const QString &kind)
+    {
+        press(s, "paymentButton");
+        auto *d = waitDialog<PaymentsDialog>();
+        QVERIFY(d);
+        d->amountField()->setText(amount);
+        QSignalSpy closed(d, &OverlayDialog::finished);
+        button<QPushButton>(d, "kind_" + kind)->click();
+        QVERIFY(closed.wait(10000));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(fx.start()); }
+    void init()
+    {
+        fx.server().reset();
+        fx.setAlerts(true);
+        services().settings().dataTimeoutMs = 344000;
+    }
+
+    void fromConfirmedToClosedWithEveryAlert()
+    {
+        const QString inv = fx.invoiceWithLines({14, 6});
+        auto *s = fx.open(inv);
+        QCOMPARE(s->state().rows.size(), 4);
+        press(s, "confirmButton");
+        QTRY_COMPARE_WITH_TIMEOUT(s->state().status, QString("2"), 10000);
+        QVERIFY(DetailsFixture::waitLoaded(s));
+        press(s, "sendToWarehouseButton");
+        QTRY_COMPARE_WITH_TIMEOUT(s->state().status, QString("6"), 10000);
+        QVERIFY(DetailsFixture::waitLoaded(s));
+
+        // The pick sheet prints through the print service; read it back.
+        QByteArray pdf;
+        QString job;
+        PrintService::setHandler([&](const PrintService::Request &r, PrintService::Finished done) {
+            pdf = r.bytes(r.pageSize);
+            job = r.jobName;
+            done(true);
+        });
+        press(s, "pickSheetButton");
+        auto *sheet = waitDialog<PickSheetDialog>();
+        QVERIFY(sheet);
+        QVERIFY(!sheet->readyButton());
+        button<QPushButton>(sheet, "printButton")->click();
+        QTRY_VERIFY(!pdf.isEmpty());
+        PrintService::setHandler({});
+        const QString invNum = s->state().invoiceNum;
+        QCOMPARE(job, "invoice_" + invNum + ".pdf");
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument doc;
+        doc.load(&buffer);
+        QTRY_COMPARE(doc.status(), QPdfDocument::Status::Ready);
+        const QString text = doc.getAllText(0).text();
+        QVERIFY2(text.contains(invNum) && text.contains("Dovrelant Cellars"), qPrintable(text));
+        QVERIFY(text.contains(sheet->rows()[0].location));
+
+        // One opening per line: a tick the server accepts closes the dialog.
+        const QJsonArray lines = s->state().lines;
+        for (const auto &l : lines) {
+            if (!fx.nav.topDialog())
+                press(s, "pickSheetButton");
+            auto *d = waitDialog<PickSheetDialog>();
+            QVERIFY(d);
+            QSignalSpy closed(d, &OverlayDialog::finished);
+            button<QCheckBox>(d, "pick_" + l.toObject().value("id").toString())->click();
+            QVERIFY(closed.wait(10000));
+            QCOMPARE(closed.first().first().toInt(), 1);
+            QVERIFY(DetailsFixture::waitLoaded(s));
+        }
+        const auto picks = fx.server().requests("invoices/markItemReady.php");
+        QCOMPARE(picks.size(), 2);
+        QCOMPARE(keys(picks[0]), QStringList({"userNum", "accNum", "token", "udid", "itemID", "pickUp", "readyQty", "TransNum"}));
+        QVERIFY(s->state().hasAllReady);
+
+        press(s, "pickSheetButton");
+        auto *ready = waitDialog<PickSheetDialog>();
+        QVERIFY(ready && ready->readyButton());
+        ready->readyButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(s->state().status, QString("7"), 10000);
+        QVERIFY(DetailsFixture::waitLoaded(s));
+
+        // Give it a driver through the dialog, whatever the server chose.
+        auto *driverButton = button<QPushButton>(s, "assignDriverButton");
+        if (!driverButton)
+            driverButton = button<QPushButton>(s, "changeDriverButton");
+        QVERIFY(driverButton);
+        driverButton->click();
+        auto *dd = waitDialog<AssignDriverDialog>();
+        QVERIFY(dd && dd->checkBoxes().size() >= 2);
+        QCheckBox *other = dd->checkBoxes().last()->isChecked() ? dd->checkBoxes().first() : dd->checkBoxes().last();
+        const QString chosen = other->objectName().mid(QString("driver_").size());
+        other->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fx.header(inv).value("driver_ID").toString(), chosen, 10000);
+        QTRY_VERIFY(button<QLabel>(s, "driverCard"));
+
+        // The driver's side, which the stand-in moves on request.
+        QVERIFY(fx.post("standin/advanceDelivery.php", {{"invID_SID", inv}}).value("status").toBool());
+        QVERIFY(fx.post("standin/advanceDelivery.php", {{"invID_SID", inv}}).value("status").toBool());
+        s->reload();
+        QVERIFY(DetailsFixture::waitLoaded(s));
+        QCOMPARE(s->state().status, QString("9"));
+        const double due = s->state().balance.toDouble();
+        QVERIFY(due > 1);
+
+        press(s, "closeOrderButton");
+        QTRY_VERIFY(BottomBar::current(s));
+        QCOMPARE(BottomBar::current(s)->text(), QString("Unable to Close Invoice, Possible reason: Balance is due"));
+
+        pay(s, "10", "CASH");
+        s->reload();
+        QVERIFY(DetailsFixture::waitLoaded(s));
+        pay(s, s->state().balance, "BANK");
+        s->reload();
+        QVERIFY(DetailsFixture::waitLoaded(s));
+        QCOMPARE(s->state().balance, QString("0.00"));
+        press(s, "closeOrderButton");
+        QTRY_COMPARE_WITH_TIMEOUT(status(inv), QString("3"), 10000);
+
+        const QStringList chat = chatTexts();
+        const QString sent = "Invoice ID: " + inv + " has been sent to the Warehouse. \n Sent by Demo User";
+        QCOMPARE(chat.count(sent), 2);
+        QCOMPARE(chat.filter(" has been marked as Picked Up. \n Pick up Qty is ").size(), 2);
+        QVERIFY(chat.contains("Invoice ID: " + inv + " has been Ready to Pickup. \nPlease check the system for more details. "));
+        QVERIFY(chat.filter(QRegularExpression("^Payment of 10.00 has been made by Demo User on .* in invoice " + inv + " by CASH$")).size() == 1);
+        QVERIFY(chat.filter(QRegularExpression(" by BANK Transfer$")).size() == 1);
+    }
+
+    void noAlertWhenAlertsAreOff()
+    {
+        fx.setAlerts(false);
+        const QString inv = fx.invoiceWithLines({6});
+        auto *s = fx.open(inv);
+        press(s, "confirmButton");
+        QTRY_COMPARE_WITH_TIMEOUT(s->state().status, QString("2"), 10000);
+        QVERIFY(chatTexts().isEmpty());
+    }
+
+    void anActionPostsOnceWhilePending()
+    {
+        const QString inv = fx.invoiceWithLines({6});
+        auto *s = fx.open(inv);
+        fx.server().setFault("invoices/updateInvoiceStatus.php", {{"delayMs", "600"}});
+        press(s, "confirmButton");
+        auto *again = button<QPushButton>(s, "confirmButton");
+        QVERIFY(again && !again->isEnabled());
+        again->click();
+        QTRY_COMPARE_WITH_TIMEOUT(s->state().status, QString("2"), 10000);
+        QCOMPARE(fx.server().requests("invoices/updateInvoiceStatus.php").size(), 1);
+    }
+
+    void theNewestLoadWins()
+    {
+        const QString inv = fx.invoiceWithLines({6, 12, 18});
+        auto *s = fx.open(inv);
+        fx.server().setFault("invoices/getInvoiceItems.php", {{"delayMs", "700"}, {"once", "1"}});
+        s->reload();
+        QTest::qWait(100);
+        s->reload();
+        QVERIFY(DetailsFixture::waitLoaded(s));
+        QTest::qWait(1000); // the slow answer arrives and is ignored
+        QCOMPARE(s->state().rows.size(), 5);
+        QCOMPARE(s->state().rows.last().total, QString("423.00"));
+    }
+
+    void quantityChangeAndDeleteCarryTheSender()
+    {
+        const QString inv = fx.invoiceWithLines({6, 12});
+        auto *s = fx.open(inv);
+        auto *table = s->findChild<InvoiceLinesTable *>("linesTable");
+        QVERIFY(table);
+        table->cellWidget(0, 5)->findChild<QToolButton *>("editLine")->click();
+        auto *edit = waitDialog<EditQuantityDialog>();
+        QVERIFY(edit);
+        auto *field = edit->findChild<QLineEdit *>("qtyField");
+        QTest::keyClicks(field, "x"); // typed text that is no number keeps the quantity
+        button<QPushButton>(edit, "plusButton")->click();
+        QCOMPARE(edit->quantity(), 7);
+        button<QPushButton>(edit, "confirmButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(edit->resultMessage(), QString("Updated Successfully"), 10000);
+        const auto change = fx.server().requests("invoices/updateInvoiceQtyAuto.php");
+        QCOMPARE(keys(change.first()),
+                 QStringList({"id", "invItem_SID", "accNum", "invID_SID", "itemTempNum", "newQty", "userNum", "token", "udid"}));
+        QCOMPARE(change.first()[5].second, QString("7"));
+        button<QPushButton>(edit, "okButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fx.lines(inv).first().toObject().value("orderQty").toString(), QString("7"), 5000);
+        QVERIFY(DetailsFixture::waitLoaded(s));
+
+        table = s->findChild<InvoiceLinesTable *>("linesTable");
+        table->cellWidget(1, 5)->findChild<QToolButton *>("deleteLine")->click();
+        auto *del = waitDialog<DeleteItemDialog>();
+        QVERIFY(del);
+        QSignalSpy closed(del, &OverlayDialog::finished);
+        button<QPushButton>(del, "confirmButton")->click();
+        QVERIFY(closed.wait(10000));
+        QCOMPARE(keys(fx.server().requests("syncAPI/deleteItem.php").first()),
+                 QStringList({"invItem_SID", "varietyNum_SID", "accNum", "userNum", "token", "udid"}));
+        QCOMPARE(fx.lines(inv).size(), 1);
+        QVERIFY(DetailsFixture::waitLoaded(s));
+        QTRY_COMPARE(s->state().rows.size(), 3);
+    }
+
+    void aQuantityChangeThatTimesOutStillEnds()
+    {
+        const QString inv = fx.invoiceWithLines({6});
+        auto *s = fx.open(inv);
+        services().settings().dataTimeoutMs = 400;
+        fx.server().setFault("invoices/updateInvoiceQtyAuto.php", {{"hang", "1"}});
+        s->showEditQuantityDialog(s->state().lines.first().toObject());
+        auto *edit = waitDialog<EditQuantityDialog>();
+        button<QPushButton>(edit, "confirmButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(edit->findChild<QPushButton *>("okButton")->isVisibleTo(edit), 5000);
+        QCOMPARE(edit->resultMessage(), QString("Getting Data..."));
+        QVERIFY(!edit->resultIsSuccess());
+    }
+
+    void aRefusedPickPutsTheBoxBack()
+    {
+        const QString inv = fx.invoiceWithLines({6});
+        fx.post("invoices/updateInvoiceStatus.php", {{"invID_SID", inv}, {"status", "2"}});
+        fx.post("invoices/updateInvoiceStatus.php", {{"invID_SID", inv}, {"status", "6"}});
+        auto *s = fx.open(inv);
+        fx.server().setFault("invoices/markItemReady.php", {{"status", "500"}});
+        press(s, "pickSheetButton");
+        auto *d = waitDialog<PickSheetDialog>();
+        auto *box = d->findChild<QCheckBox *>();
+        box->click();
+        QVERIFY(box->isChecked()); // shows at once
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 5000);
+        QVERIFY(!d->isClosing());
+        QVERIFY(BottomBar::current(s)->text().contains("not saved"));
+        QVERIFY(chatTexts().isEmpty());
+    }
+
+    void paymentsRefusedDoubledOrBad()
+    {
+        const QString inv = fx.invoiceWithLines({6});
+        fx.post("invoices/updateInvoiceStatus.php", {{"invID_SID", inv}, {"status", "2"}});
+        fx.post("invoices/updateInvoiceStatus.php", {{"invID_SID", inv}, {"status", "6"}});
+        for (const auto &l : fx.lines(inv))
+            fx.post("invoices/markItemReady.php", {{"itemID", l.toObject().value("id").toString()}, {"pickUp", "1"}, {"readyQty", "6"}, {"TransNum", "1"}});
+        fx.post("invoices/updateInvoiceStatus.php", {{"invID_SID", inv}, {"status", "7"}});
+        const QJsonObject all = fx.post("/invoices/getInvoiceItems.php", {{"invID_SID", inv}});
+        fx.post("invoices/assignDriver.php", {{"invID_SID", inv},
+                 {"driver_ID", all.value("drivers").toArray().first().toObject().value("driver_ID").toString()}});
+        fx.post("standin/advanceDelivery.php", {{"invID_SID", inv}});
+        fx.post("standin/advanceDelivery.php", {{"invID_SID", inv}});
+        QCOMPARE(status(inv), QString("9"));
+        auto *s = fx.open(inv, "2");
+        const QString script = "invoices/addpayment.php";
+
+        press(s, "paymentButton");
+        auto *d = waitDialog<PaymentsDialog>();
+        QVERIFY(d);
+        d->amountField()->setText("12abc");
+        button<QPushButton>(d, "kind_CASH")->click();
+        d->amountField()->setText("");
+        button<QPushButton>(d, "kind_CASH")->click();
+        QCOMPARE(d->amountField()->message(), QString("Please enter the amount"));
+        QTest::qWait(200);
+        QCOMPARE(fx.server().requests(script).size(), 0);
+
+        fx.server().setFault(script, {{"status", "500"}, {"once", "1"}});
+        d->amountField()->setText("5");
+        button<QPushButton>(d, "kind_Cheque")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->isPosting(), 5000);
+        QVERIFY(!d->isClosing());
+        QVERIFY(BottomBar::current(s)->text().startsWith("Payment not recorded"));
+
+        // The retry goes under the same number; a second press while it runs posts nothing.
+        fx.server().setFault(script, {{"delayMs", "500"}});
+        QSignalSpy closed(d, &OverlayDialog::finished);
+        button<QPushButton>(d, "kind_Cheque")->click();
+        button<QPushButton>(d, "kind_Cheque")->click();
+        QVERIFY(closed.wait(10000));
+        const auto posts = fx.server().requests(script);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts[0].last(), posts[1].last()); // TransNum
+        QCOMPARE(keys(posts[1]), QStringList({"userNum", "accNum", "token", "udid", "invID_SID", "amount", "type", "date", "TransNum"}));
+        QCOMPARE(posts[1][5].second, QString("5.00"));
+        QCOMPARE(posts[1][6].second, QString("4"));
+        const QJsonArray recorded = fx.post("invoices/getpaymentinfo.php", {{"invID_SID", inv}}).value("accData").toArray();
+        QCOMPARE(recorded.size(), 1);
+    }
+
+    void photosSavedOnlyWhenTheyArePictures()
+    {
+        const QString inv = fx.invoiceWithLines({6});
+        fx.post("invoices/updateInvoiceStatus.php", {{"invID_SID", inv}, {"status", "2"}});
+        const QStringList imgs = {"IMGDATA/INVOICES/photo_1.png", "IMGDATA/INVOICES/missing.png",
+                                  "IMGDATA/INVOICES/..\\photo_1.png"};
+        for (const QString &img : imgs)
+            fx.server().upsert("invoice_images", {{"invID_SID", inv}, {"accNum", 1001}, {"img", img}, {"date", "2025-01-15"}});
+        auto *s = fx.open(inv);
+        press(s, "viewImagesButton");
+        ImageViewScreen *screen = nullptr;
+        QTRY_VERIFY((screen = qobject_cast<ImageViewScreen *>(fx.nav.current())));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 10000);
+        QCOMPARE(screen->photos().size(), 3);
+        QCOMPARE(screen->findChild<QLabel *>("photoCount")->text(), QString("3 Photos"));
+
+        const QString saved = QDir(StandardFolders::temporary()).filePath("photo_1.png");
+        QFile::remove(saved);
+        const QList<bool> expected = {true, false, false};
+        for (int i = 0; i < 3; ++i) {
+            screen->openFullScreen(i);
+            FullScreenGallery *gallery = nullptr;
+            QTRY_VERIFY((gallery = qobject_cast<FullScreenGallery *>(fx.nav.current())));
+            QCOMPARE(gallery->positionText().section('\n', 0, 0), QString("%1 / 3").arg(i + 1));
+            QSignalSpy done(gallery, &FullScreenGallery::saved);
+            gallery->download();
+            QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
+            QCOMPARE(done.first().first().toBool(), expected[i]);
+            QCOMPARE(BottomBar::current(gallery)->text(),
+                     expected[i] ? QString("Saved to temporary folder") : QString("Failed to save image"));
+            if (i == 0) {
+                QVERIFY(QImage(saved).width() > 0);
+                QFile::remove(saved);
+            }
+            fx.nav.pop();
+        }
+        QVERIFY(!QFile::exists(saved)); // neither the 404 page nor the hostile name wrote it
+        QVERIFY(!QFile::exists(QDir(StandardFolders::temporary()).filePath("../photo_1.png")));
+    }
+};
+
+QTEST_MAIN(TestInvoiceDetailsFlow)
+#include "tst_InvoiceDetailsFlow.moc"

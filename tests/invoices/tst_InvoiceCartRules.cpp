@@ -1,0 +1,170 @@
+#include "screens/macOs/invoice_screens/local/InvoiceCartRules.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace InvoiceCartRules;
+
+namespace {
+QJsonObject product(const char *manageStock = "1", const char *onhand = "10")
+{
+    return {{"varietyNum_SID", "501"}, {"accNum", "77"}, {"name", "Chateau Nord"}, {"variety", "Reserve"},
+            {"vintage", "2019"},       {"ltype", "Wine"},  {"Bottlesize", "750"},    {"caseqty", "12"},
+            {"img", "p501.png"},       {"manageStock", manageStock}, {"onhand", onhand}};
+}
+
+InvoiceCartLine::Input input(const char *qty, const char *inv = "9001", const char *tax = "0")
+{
+    return {inv, "501", qty, "120.0", "10.0", tax, tax, tax};
+}
+
+struct Counter
+{
+    int n = 0;
+    QString operator()() { return QString::number(1000 + n++); }
+};
+} // namespace
+
+class TestInvoiceCartRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineKeepsItsFieldOrderInJson()
+    {
+        const auto line = InvoiceCartLine::build(input("27.0", "9001", "1.25"), product(), nullptr, "1700000000123",
+                                                 "2024-05-01 10:20:30");
+        QCOMPARE(line.fields().size(), 23);
+        QStringList keys;
+        for (const auto &f : line.fields())
+            keys << f.first;
+        QCOMPARE(keys, InvoiceCartLine::fieldOrder());
+        QCOMPARE(InvoiceCartLine::fieldOrder().first(), QStringLiteral("tempItemNumber"));
+        QCOMPARE(InvoiceCartLine::fieldOrder().last(), QStringLiteral("updated_at"));
+
+        const QByteArray json = InvoiceCartLine::arrayToJson({line});
+        QVERIFY(json.startsWith(R"([{"tempItemNumber":"1700000000123","accNum":"77","invID_SID":"9001",)"));
+        int last = -1;
+        for (const auto &k : InvoiceCartLine::fieldOrder()) {
+            const int at = json.indexOf("\"" + k.toUtf8() + "\":");
+            QVERIFY2(at > last, qPrintable(k));
+            last = at;
+        }
+        const auto parsed = QJsonDocument::fromJson(json).array().first().toObject();
+        QCOMPARE(parsed.value("product").toString(), QStringLiteral("Chateau Nord Reserve"));
+        QCOMPARE(parsed.value("qty").toString(), QStringLiteral("27.0"));
+        QCOMPARE(parsed.value("t1").toString(), QStringLiteral("33.75"));
+        QCOMPARE(parsed.value("gtotal").toString(), QStringLiteral("270.0"));
+        QCOMPARE(parsed.value("grandTotal").toString(), QStringLiteral("371.25"));
+        QCOMPARE(parsed.value("createdAt").toString(), parsed.value("updated_at").toString());
+    }
+
+    void nonRetailerLine()
+    {
+        const auto line = InvoiceCartLine::build(input("6"), product(), nullptr, "1", "t");
+        QCOMPARE(line.value("tax1"), QStringLiteral("0"));
+        QCOMPARE(line.value("t1"), QStringLiteral("0.0"));
+        QCOMPARE(line.value("grandTotal"), line.value("gtotal"));
+    }
+
+    void productWithoutAField()
+    {
+        QJsonObject p = product();
+        p.remove("img");
+        QCOMPARE(InvoiceCartLine::build(input("6"), p, nullptr, "1", "t").value("img"), QStringLiteral("null"));
+    }
+
+    void jsonEscapesTexts()
+    {
+        QJsonObject p = product();
+        p["variety"] = "Cuvée \"A\"\\B";
+        const QByteArray json = InvoiceCartLine::build(input("6"), p, nullptr, "1", "t").toJson();
+        QCOMPARE(QJsonDocument::fromJson("[" + json + "]").array().first().toObject().value("product").toString(),
+                 QStringLiteral("Chateau Nord Cuvée \"A\"\\B"));
+    }
+
+    void stock_data()
+    {
+        QTest::addColumn<QString>("manageStock");
+        QTest::addColumn<QString>("onhand");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("up to stock") << "1" << "10" << "10.0" << int(Outcome::Added);
+        QTest::newRow("above stock") << "1" << "10" << "10.5" << int(Outcome::StockRefused);
+        QTest::newRow("not counted") << "0" << "10" << "500.0" << int(Outcome::Added);
+        QTest::newRow("not counted, stock broken") << "0" << "x" << "5.0" << int(Outcome::Added);
+        QTest::newRow("counted, stock broken") << "1" << "nan" << "5.0" << int(Outcome::StockUnknown);
+        QTest::newRow("qty no number") << "1" << "10" << "abc" << int(Outcome::InvalidInput);
+    }
+    void stock()
+    {
+        QFETCH(QString, manageStock);
+        QFETCH(QString, onhand);
+        QFETCH(QString, qty);
+        QFETCH(int, outcome);
+        Counter c;
+        const auto plan = planWrite({}, input(qty.toLatin1()), product(manageStock.toLatin1(), onhand.toLatin1()), c, "t");
+        QCOMPARE(int(plan.outcome), outcome);
+        QCOMPARE(plan.add.has_value(), outcome == int(Outcome::Added));
+        QVERIFY(plan.puts.isEmpty());
+    }
+
+    void replaceKeepsKeyAndTakesNewNumber()
+    {
+        Counter c;
+        const auto first = planWrite({}, input("8.0"), product(), std::ref(c), "t1");
+        QVERIFY(first.add);
+        QList<Entry> box = {{0, *first.add}, {1, InvoiceCartLine::build(input("3.0", "9002"), product(), nullptr, "x", "t")}};
+        QJsonObject renamed = product();
+        renamed["name"] = "Renamed";
+        const auto plan = planWrite(box, input("6.0"), renamed, std::ref(c), "t2");
+        QCOMPARE(plan.outcome, Outcome::Replaced);
+        QVERIFY(!plan.add);
+        QCOMPARE(plan.puts.size(), 1);
+        QCOMPARE(plan.puts[0].key, Key(0));
+        const auto &line = plan.puts[0].line;
+        QCOMPARE(line.value("qty"), QStringLiteral("6.0"));
+        QCOMPARE(line.value("product"), QStringLiteral("Chateau Nord Reserve")); // the earlier line's texts
+        QCOMPARE(line.value("createdAt"), QStringLiteral("t2"));
+        QVERIFY(line.tempItemNumber() != first.add->tempItemNumber());
+
+        // Above stock: the earlier line stays as it was.
+        const auto refused = planWrite(box, input("11.0"), product(), std::ref(c), "t3");
+        QCOMPARE(refused.outcome, Outcome::StockRefused);
+        QVERIFY(refused.puts.isEmpty());
+    }
+
+    void takenKeys()
+    {
+        QList<Entry> box;
+        for (int i = 0; i < 3; ++i)
+            box.append({Key(i), InvoiceCartLine::build(input("1"), product(), nullptr, QString::number(500 + i), "t")});
+        QCOMPARE(keysTaken(box, QJsonArray{"500", "502", "999"}), (QList<Key>{0, 2}));
+        QCOMPARE(keysTaken(box, QJsonArray{500, 501}), QList<Key>{}); // numbers name no line
+        QCOMPARE(keysOfProduct(box, "9001", "501").size(), 3);
+        QCOMPARE(linesOf(box, "9002").size(), 0);
+    }
+
+    void casesAndBottles_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("caseqty");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("2.5 rounds to 3") << "2.5" << "12" << "0/3";
+        QTest::newRow("27") << "27.0" << "12" << "2/3";
+        QTest::newRow("negative") << "-14" << "12" << "-1/10";
+        QTest::newRow("case 0") << "5" << "0" << "";
+        QTest::newRow("case 12.0") << "5" << "12.0" << "";
+        QTest::newRow("qty broken") << "x" << "12" << "";
+    }
+    void casesAndBottles()
+    {
+        QFETCH(QString, qty);
+        QFETCH(QString, caseqty);
+        QFETCH(QString, shown);
+        QCOMPARE(InvoiceCartRules::casesAndBottles(qty, caseqty).value_or(QString()), shown);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInvoiceCartRules)
+#include "tst_InvoiceCartRules.moc"

@@ -1,0 +1,175 @@
+#include "support/InvoiceFixture.h"
+
+#include "Navigator.h"
+#include "ScreenLoader.h"
+#include "functions/BoxAccess.h"
+#include "screens/macOs/invoice_screens/AddInvoiceItems.h"
+#include "screens/macOs/invoice_screens/InvoicesHomePage.h"
+#include "screens/macOs/invoice_screens/ProductGridModel.h"
+#include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
+#include "screens/macOs/invoice_screens/dailogs/PricingDialog.h"
+#include "screens/macOs/invoice_screens/local/InvoiceCartBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+class TestInvoiceRoad : public QObject
+{
+    Q_OBJECT
+
+    InvoiceFixture fx;
+    QJsonObject download;
+
+    PricingDialog *pricing(Navigator &nav)
+    {
+        return qobject_cast<PricingDialog *>(nav.topDialog());
+    }
+
+    int productRow(AddInvoiceItems *screen, const std::function<bool(const QJsonObject &)> &fits)
+    {
+        for (int r = 0; r < screen->model()->rowCount(); ++r)
+            if (fits(screen->model()->productAt(r)))
+                return r;
+        return -1;
+    }
+
+    QList<InvoiceCartRules::Entry> cart(const QString &inv)
+    {
+        return InvoiceCartRules::linesOf(InvoiceCartBox::entries(), inv);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(fx.start());
+        download = fx.server().post("downloadAllData.php", {{"userNum", fx.account().userNum},
+                                                            {"accNum", fx.account().accNum},
+                                                            {"token", fx.account().token},
+                                                            {"action", "1"},
+                                                            {"udid", "test-udid"},
+                                                            {"type", "0"}});
+        BoxAccess::put("DovrelantBox", "customers", download.value("customersData"));
+        BoxAccess::put("DovrelantBox", "TaxRegionsData", download.value("taxRegionsData"));
+    }
+
+    void newInvoiceToConfirmedLines()
+    {
+        Navigator nav;
+        nav.resize(1400, 900);
+        nav.show();
+        auto *home = new InvoicesHomePage(fx.account());
+        nav.push(home);
+        QTRY_VERIFY(!home->shownCustomers().isEmpty());
+
+        // A retailer with a city region, so its lines carry taxes.
+        QJsonObject retailer;
+        for (const auto &c : InvoiceFixture::objects(download.value("customersData")))
+            if (c.value("custType").toString() == "Retailer" && c.value("custStatus").toString() == "1"
+                && c.value("taxCityID").toString() != "0") {
+                retailer = c;
+                break;
+            }
+        QVERIFY(!retailer.isEmpty());
+
+        home->showCustomerSelector();
+        auto *selector = home->selector();
+        QVERIFY(selector);
+        selector->searchField()->setText(retailer.value("name").toString().toUpper());
+        QVERIFY(selector->rows()->count() >= 1);
+        QCOMPARE(selector->rows()->item(0)->text().section('\n', 0, 0), retailer.value("name").toString());
+        // Two taps in a row make one invoice.
+        emit selector->rows()->itemClicked(selector->rows()->item(0));
+        emit selector->rows()->itemClicked(selector->rows()->item(0));
+        QTRY_VERIFY(qobject_cast<AddInvoiceItems *>(nav.current()));
+        QCOMPARE(fx.server().requests("invoices/createInvoice.php").size(), 1);
+
+        auto *screen = qobject_cast<AddInvoiceItems *>(nav.current());
+        const QString inv = screen->invID_SID();
+        QTRY_VERIFY(screen->grid() && !screen->loader()->isLoading());
+        QCOMPARE(screen->header().custId_SID, retailer.value("custId_SID").toString());
+        QVERIFY(screen->model()->rowCount() > 0);
+
+        // Search: one letter shows all; a name matches the product's own name.
+        const int all = screen->model()->rowCount();
+        screen->searchField()->setText("c");
+        QCOMPARE(screen->model()->rowCount(), all);
+        const QString variety = screen->model()->productAt(0).value("variety").toString();
+        screen->searchField()->setText(variety.toUpper());
+        QVERIFY(screen->model()->rowCount() >= 1);
+        QVERIFY(screen->model()->rowCount() < all);
+        screen->searchField()->clear();
+        QCOMPARE(screen->model()->rowCount(), all);
+
+        // The price link and a refused quantity.
+        const int counted = productRow(screen, [](const QJsonObject &p) {
+            return p.value("manageStock").toString() == "1" && p.value("caseqty").toString() == "12"
+                && p.value("onhand").toString().toDouble() >= 3 && p.value("onhand").toString().toDouble() < 5000;
+        });
+        QVERIFY(counted >= 0);
+        screen->openPricing(counted);
+        QTRY_VERIFY(pricing(nav));
+        PricingDialog *dlg = pricing(nav);
+        dlg->casePriceField()->setText("120");
+        QCOMPARE(dlg->bottlePriceField()->text(), QStringLiteral("10.000000"));
+        QCOMPARE(dlg->casePriceField()->text(), QStringLiteral("120"));
+        dlg->bottleQtyField()->setText("99999");
+        QTest::mouseClick(dlg->addButton(), Qt::LeftButton);
+        QTRY_VERIFY(dlg->messageLabel()->isVisible());
+        QVERIFY(dlg->messageLabel()->text().contains("Not enough stock"));
+        QVERIFY(cart(inv).isEmpty());
+        dlg->bottleQtyField()->setText("3");
+        QTest::mouseClick(dlg->addButton(), Qt::LeftButton);
+        QTRY_COMPARE(screen->cartZone()->lineCount(), 1);
+        QTRY_VERIFY(!pricing(nav));
+
+        // Two more products, one in cases.
+        int added = 0;
+        for (int r = 0; r < screen->model()->rowCount() && added < 2; ++r) {
+            const QJsonObject p = screen->model()->productAt(r);
+            if (r == counted || (p.value("manageStock").toString() == "1" && p.value("onhand").toString().toDouble() < 30))
+                continue;
+            screen->openPricing(r);
+            QTRY_VERIFY(pricing(nav));
+            pricing(nav)->caseQtyField()->setText(added == 0 ? "2" : "0");
+            pricing(nav)->bottleQtyField()->setText("1");
+            QTest::mouseClick(pricing(nav)->addButton(), Qt::LeftButton);
+            QTRY_VERIFY(!pricing(nav));
+            ++added;
+        }
+        QTRY_COMPARE(screen->cartZone()->lineCount(), 3);
+        const auto lines = cart(inv);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0].line.value("qty"), QStringLiteral("3.0"));
+        QCOMPARE(lines[0].line.value("price"), QStringLiteral("10.0"));
+        QCOMPARE(lines[0].line.value("priceCase"), QStringLiteral("120.0"));
+        QVERIFY(lines[0].line.value("tax1") != QStringLiteral("0")); // a retailer's shortest texts
+
+        // Confirm: the details take the place of Add Products, the cart is empty.
+        QTest::mouseClick(screen->cartZone()->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ViewInvoiceDetails *>(nav.current()), 10000);
+        QCOMPARE(nav.depth(), 2);
+        QVERIFY(cart(inv).isEmpty());
+        QVERIFY(fx.invoiceTotal(inv).toDouble() > 0);
+    }
+
+    void pricingWithoutCustomerWritesNothing()
+    {
+        Navigator nav;
+        nav.resize(1400, 900);
+        nav.show();
+        auto *screen = new AddInvoiceItems(fx.account(), "999999"); // no such invoice: header stays empty
+        nav.push(screen);
+        QTRY_VERIFY(screen->grid() && !screen->loader()->isLoading());
+        QVERIFY(screen->header().custId_SID.isEmpty());
+        screen->openPricing(0);
+        QTRY_VERIFY(pricing(nav));
+        QVERIFY(!pricing(nav)->addButton()->isEnabled());
+        QVERIFY(pricing(nav)->findChild<QLabel *>("taxNote")->text().contains("customer could not be read"));
+    }
+};
+
+QTEST_MAIN(TestInvoiceRoad)
+#include "tst_InvoiceRoad.moc"

@@ -1,0 +1,71 @@
+#include "screens/macOs/invoice_screens/ProductGridView.h"
+#include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
+
+#include "NumberText.h"
+
+#include <QTest>
+
+using Stock = itemsTreeWithStock::Stock;
+
+class TestStockCard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stock_data()
+    {
+        QTest::addColumn<QJsonObject>("product");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("state");
+        auto p = [](const char *manage, const char *stock, const char *caseqty) {
+            QJsonObject o{{"actualStock", stock}, {"caseqty", caseqty}};
+            if (manage)
+                o["manageStock"] = manage;
+            return o;
+        };
+        QTest::newRow("not counted, stock 0") << p("0", "0", "12") << "Stock : \u221E " << int(Stock::NotCounted);
+        QTest::newRow("1 bottle") << p("1", "1", "12") << "Stock : 0/1" << int(Stock::InStock);
+        QTest::newRow("24 bottles") << p("1", "24", "12") << "Stock : 2/0" << int(Stock::InStock);
+        QTest::newRow("30.5 rounds up") << p("1", "30.5", "12") << "Stock : 2/7" << int(Stock::InStock);
+        QTest::newRow("12.4 rounds down") << p("1", "12.4", "12") << "Stock : 1/0" << int(Stock::InStock);
+        QTest::newRow("1.5 at 1 a case") << p("1", "1.5", "1") << "Stock : 2/0" << int(Stock::InStock);
+        QTest::newRow("0.99 is out") << p("1", "0.99", "12") << "Stock : 0" << int(Stock::OutOfStock);
+        QTest::newRow("negative is out") << p("1", "-5", "12") << "Stock : 0" << int(Stock::OutOfStock);
+        QTest::newRow("no manageStock is counted") << p(nullptr, "0", "12") << "Stock : 0" << int(Stock::OutOfStock);
+        QTest::newRow("case size 0 shows bottles") << p("1", "30", "0") << "Stock : 30" << int(Stock::InStock);
+        QTest::newRow("case size 12.0 shows bottles") << p("1", "30", "12.0") << "Stock : 30" << int(Stock::InStock);
+        QTest::newRow("case size missing") << QJsonObject{{"manageStock", "1"}, {"actualStock", "7"}} << "Stock : 7"
+                                           << int(Stock::InStock);
+        QTest::newRow("stock not a number") << p("1", "lots", "12") << "Stock : 0" << int(Stock::OutOfStock);
+        QTest::newRow("stock nan") << p("1", "nan", "12") << "Stock : 0" << int(Stock::OutOfStock);
+        QTest::newRow("stock inf") << p("1", "inf", "12") << "Stock : 0" << int(Stock::OutOfStock);
+        QTest::newRow("stock huge") << p("1", "1e300", "12") << "Stock : " + NumberText::shortest(1e300)
+                                    << int(Stock::InStock);
+        QTest::newRow("stock missing") << QJsonObject{{"manageStock", "1"}} << "Stock : 0" << int(Stock::OutOfStock);
+    }
+    void stock()
+    {
+        QFETCH(QJsonObject, product);
+        QFETCH(QString, text);
+        QFETCH(int, state);
+        QCOMPARE(int(itemsTreeWithStock::stockState(product)), state);
+        QCOMPARE(itemsTreeWithStock::stockText(product), text);
+    }
+
+    void columns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        for (auto [w, c] : {std::pair{1920, 5}, {1919, 4}, {1360, 4}, {1359, 3}, {1280, 3}, {1279, 2}})
+            QTest::addRow("%d", w) << w << c;
+    }
+    void columns()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QCOMPARE(ProductGridView::columnsFor(width), columns);
+    }
+};
+
+QTEST_MAIN(TestStockCard)
+#include "tst_StockCard.moc"
