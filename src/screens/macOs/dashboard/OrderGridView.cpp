@@ -31,10 +31,16 @@ void OrderGridView::resizeEvent(QResizeEvent *event)
     QListView::resizeEvent(event);
 }
 
+void OrderGridView::updateGeometries()
+{
+    fitCells();
+    QListView::updateGeometries();
+}
+
 void OrderGridView::fitCells()
 {
     // Each grid step holds a card and the gap after it.
-    const int step = qMax(20, viewport()->width() / m_columns);
+    const int step = qMax(20, (viewport()->width() - 1) / m_columns);
     const int height = qMax(14, int((step - DashboardLayout::cellGap) / DashboardLayout::cellAspect));
     const QSize grid(step, height);
     if (gridSize() == grid)
