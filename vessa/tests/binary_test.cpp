@@ -48,10 +48,11 @@ TEST(Crc32, StandardCheckValueAndTable) {
   EXPECT_EQ(Crc32::compute(reinterpret_cast<const std::uint8_t*>(check.data()), 0, check.size()), 0xCBF43926u);
   EXPECT_EQ(Crc32::tableEntry(1), 0x77073096u);
   // Offsets and lengths; the sliced computation equals the byte-by-byte one.
-  std::vector<std::uint8_t> data(1000);
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 31 + 7);
-  for (std::size_t off : {0u, 1u, 3u, 8u}) {
-    for (std::size_t len : {0u, 1u, 7u, 8u, 9u, 64u, 991u}) {
+  std::vector<std::uint8_t> data(5000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+  for (std::size_t off : {0u, 1u, 3u, 8u, 15u}) {
+    for (std::size_t len : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 191u, 255u,
+                            256u, 991u, 4096u, 4985u}) {
       std::uint32_t c = 0xFFFFFFFFu;
       for (std::size_t i = off; i < off + len; ++i) c = Crc32::tableEntry((c ^ data[i]) & 0xFF) ^ (c >> 8);
       EXPECT_EQ(Crc32::compute(data.data(), off, len), c ^ 0xFFFFFFFFu) << off << "/" << len;

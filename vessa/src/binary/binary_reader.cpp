@@ -132,6 +132,17 @@ struct DepthGuard {
 };
 }  // namespace
 
+std::uint64_t BinaryReaderImpl::quickHash(const BoxValue& v) noexcept {
+  if (v.tag() == BoxValue::Tag::TextInline) {
+    std::uint64_t a, b;
+    std::memcpy(&a, v.raw_.b, 8);
+    std::memcpy(&b, v.raw_.b + 8, 8);
+    std::uint64_t h = (a * 0x9E3779B97F4A7C15ULL) ^ (b * 0xC2B2AE3D27D4EB4FULL);
+    return h >> 58;
+  }
+  return v.hash() >> 7;
+}
+
 BoxList BinaryReaderImpl::readList(std::optional<std::size_t> length) {
   std::size_t n = length ? *length : readUint32();
   DepthGuard guard(depth_);
@@ -146,10 +157,27 @@ BoxMap BinaryReaderImpl::readMap(std::optional<std::size_t> length) {
   DepthGuard guard(depth_);
   BoxMap m;
   m.reserve(countAtMost(n, 2));
+  if (n > BoxMap::kIndexThreshold) {
+    for (std::size_t i = 0; i < n; ++i) {
+      BoxValue k = read();
+      BoxValue v = read();
+      m.set(std::move(k), std::move(v));  // an equal key read later replaces the earlier value
+    }
+    return m;
+  }
+  // Small maps: a 64-bit filter of the keys' hashes spares the search for
+  // keys that cannot be repeats.
+  std::uint64_t seen = 0;
   for (std::size_t i = 0; i < n; ++i) {
     BoxValue k = read();
     BoxValue v = read();
-    m.set(std::move(k), std::move(v));  // an equal key read later replaces the earlier value
+    std::uint64_t bit = std::uint64_t{1} << (quickHash(k) & 63);
+    if (seen & bit) {
+      m.set(std::move(k), std::move(v));
+    } else {
+      seen |= bit;
+      m.appendUnchecked(std::move(k), std::move(v));
+    }
   }
   return m;
 }

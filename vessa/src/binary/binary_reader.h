@@ -60,6 +60,7 @@ class BinaryReaderImpl {
 
  private:
   void need(std::size_t n) const;
+  static std::uint64_t quickHash(const BoxValue& v) noexcept;
   BoxValue readTextValue(std::size_t n);
   std::size_t countAtMost(std::size_t count, std::size_t minBytesEach) const noexcept {
     std::size_t most = availableBytes() / (minBytesEach ? minBytesEach : 1);

@@ -14,11 +14,7 @@ namespace vessa {
 
 namespace detail {
 
-struct BlobRep : RepBase {
-  std::size_t size = 0;
-  char* data() noexcept { return reinterpret_cast<char*>(this + 1); }
-  const char* data() const noexcept { return reinterpret_cast<const char*>(this + 1); }
-
+struct BlobRepAlloc {
   static BlobRep* make(std::size_t n) {
     void* mem = ::operator new(sizeof(BlobRep) + n);
     auto* r = new (mem) BlobRep();
@@ -106,7 +102,7 @@ char* BoxValue::initText(std::size_t size) {
     s_.len = static_cast<std::uint8_t>(size);
     return s_.chars;
   }
-  auto* rep = detail::BlobRep::make(size);
+  auto* rep = detail::BlobRepAlloc::make(size);
   setTag(Tag::TextHeap);
   h_.u.rep = rep;
   return rep->data();
@@ -119,7 +115,7 @@ BoxValue::BoxValue(std::string_view text) {
 
 BoxValue BoxValue::bytes(const std::uint8_t* data, std::size_t size) {
   BoxValue v;
-  auto* rep = detail::BlobRep::make(size);
+  auto* rep = detail::BlobRepAlloc::make(size);
   if (size) std::memcpy(rep->data(), data, size);
   v.setTag(Tag::Bytes);
   v.h_.u.rep = rep;
@@ -158,7 +154,7 @@ void BoxValue::releaseSlow() noexcept {
     return;
   switch (tag()) {
     case Tag::TextHeap:
-    case Tag::Bytes: detail::BlobRep::destroy(static_cast<detail::BlobRep*>(rep)); break;
+    case Tag::Bytes: detail::BlobRepAlloc::destroy(static_cast<detail::BlobRep*>(rep)); break;
     case Tag::List: delete static_cast<detail::ListRep*>(rep); break;
     case Tag::Map: delete static_cast<detail::MapRep*>(rep); break;
     case Tag::BigInt: delete static_cast<detail::BigIntRep*>(rep); break;
@@ -172,25 +168,6 @@ std::uint32_t BoxValue::useCount() const noexcept {
 }
 
 // ---- kind and accessors ----
-
-ValueKind BoxValue::kind() const noexcept {
-  switch (tag()) {
-    case Tag::Null: return ValueKind::Null;
-    case Tag::Integer: return ValueKind::Integer;
-    case Tag::Real: return ValueKind::Real;
-    case Tag::Boolean: return ValueKind::Boolean;
-    case Tag::TextInline:
-    case Tag::TextHeap: return ValueKind::Text;
-    case Tag::Bytes: return ValueKind::Bytes;
-    case Tag::List: return ValueKind::List;
-    case Tag::Map: return ValueKind::Map;
-    case Tag::DateTime: return ValueKind::DateTime;
-    case Tag::DateTimeWithoutTZ: return ValueKind::DateTimeWithoutTZ;
-    case Tag::BigInt: return ValueKind::BigInt;
-    case Tag::ObjectList: return ValueKind::ObjectList;
-  }
-  return ValueKind::Null;
-}
 
 void BoxValue::throwKind(const char* wanted) const {
   throw VessaError(std::string("The value is a ") + typeName() + ", not a " + wanted + ".");
@@ -215,13 +192,6 @@ double BoxValue::asNumber() const {
 bool BoxValue::asBool() const {
   if (tag() != Tag::Boolean) throwKind("bool");
   return h_.u.b;
-}
-
-std::string_view BoxValue::asText() const {
-  if (tag() == Tag::TextInline) return std::string_view(s_.chars, s_.len);
-  if (tag() != Tag::TextHeap) throwKind("String");
-  auto* rep = static_cast<const detail::BlobRep*>(h_.u.rep);
-  return std::string_view(rep->data(), rep->size);
 }
 
 std::span<const std::uint8_t> BoxValue::asBytes() const {

@@ -98,7 +98,12 @@ namespace detail {
 struct RepBase {
   std::atomic<std::uint32_t> refs{1};
 };
-struct BlobRep;
+// The bytes of a long text or of a byte array, right after the header.
+struct BlobRep : RepBase {
+  std::size_t size = 0;
+  char* data() noexcept { return reinterpret_cast<char*>(this + 1); }
+  const char* data() const noexcept { return reinterpret_cast<const char*>(this + 1); }
+};
 struct ListRep;
 struct MapRep;
 struct BigIntRep;
@@ -184,7 +189,14 @@ class BoxValue {
     o.raw_ = t;
   }
 
-  ValueKind kind() const noexcept;
+  ValueKind kind() const noexcept {
+    constexpr ValueKind kinds[] = {ValueKind::Null,     ValueKind::Integer,  ValueKind::Real,
+                                   ValueKind::Boolean,  ValueKind::Text,     ValueKind::Text,
+                                   ValueKind::Bytes,    ValueKind::List,     ValueKind::Map,
+                                   ValueKind::DateTime, ValueKind::DateTimeWithoutTZ, ValueKind::BigInt,
+                                   ValueKind::ObjectList};
+    return kinds[static_cast<std::uint8_t>(tag())];
+  }
   bool isNull() const noexcept { return tag() == Tag::Null; }
   bool isInteger() const noexcept { return tag() == Tag::Integer; }
   bool isReal() const noexcept { return tag() == Tag::Real; }
@@ -204,7 +216,12 @@ class BoxValue {
   double asReal() const;
   double asNumber() const;  // an integer or a real, as a double
   bool asBool() const;
-  std::string_view asText() const;
+  std::string_view asText() const {
+    if (tag() == Tag::TextInline) return std::string_view(s_.chars, s_.len);
+    if (tag() != Tag::TextHeap) throwKind("String");
+    auto* rep = static_cast<const detail::BlobRep*>(h_.u.rep);
+    return std::string_view(rep->data(), rep->size);
+  }
   std::string textString() const { return std::string(asText()); }
   std::span<const std::uint8_t> asBytes() const;
   const BoxList& asList() const;

@@ -53,8 +53,12 @@ std::vector<BoxKey> BoxBaseImpl::keys() const {
   return out;
 }
 
-Pending<void> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
-  if (!open_) return Pending<void>::failed(closedError());
+template <class Finish>
+bool BoxBaseImpl::writeFramesThen(std::vector<FramePtr> frames, Finish finish, std::exception_ptr& refused) {
+  if (!open_) {
+    refused = closedError();
+    return false;
+  }
   // Encode first: a write that cannot be encoded changes nothing.
   std::vector<std::uint8_t> bytes;
   try {
@@ -65,21 +69,54 @@ Pending<void> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
     if (writer_->capacity() > kKeepWriterBufferUpTo) writer_ = std::make_unique<BinaryWriterImpl>(*store_);
   } catch (...) {
     writer_->reset();
-    return Pending<void>::failed(std::current_exception());
+    refused = std::current_exception();
+    return false;
   }
-  if (!keystore_.beginTransaction(frames)) return Pending<void>::completed();
+  if (!keystore_.beginTransaction(std::move(frames))) return false;
 
-  Completer<void> done;
   auto self = shared_from_this();
-  Pending<void> write = backend_->writeEncodedFrames(std::move(frames), std::move(bytes));
-  write.onError([self, done](std::exception_ptr e) {
-    self->keystore_.cancelTransaction();
-    done.fail(std::move(e));
-  });
-  write.then([self, done] {
+  backend_->enqueue([self, bytes = std::move(bytes), finish = std::move(finish)]() mutable {
+    std::exception_ptr error;
+    try {
+      // This write's transaction is the oldest pending one: file writes run
+      // in the order in which the writes were made.
+      self->backend_->append(self->keystore_.oldestFrames(), bytes.data(), bytes.size());
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::vector<std::uint8_t>().swap(bytes);
+    if (error) {
+      self->keystore_.cancelTransaction();
+      finish(error);
+      return;
+    }
     self->keystore_.commitTransaction();
-    forward(self->performCompactionIfNeeded(), done);
+    if (self->open_ && self->strategy_(self->keystore_.length(), self->keystore_.deletedEntries())) {
+      Pending<void> c = self->compact();
+      c.onError([finish](std::exception_ptr e) mutable { finish(e); });
+      c.then([finish]() mutable { finish(nullptr); });
+    } else {
+      finish(nullptr);
+    }
   });
+  return true;
+}
+
+Pending<void> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
+  Completer<void> done;
+  std::exception_ptr refused;
+  bool queued = writeFramesThen(
+      std::move(frames),
+      [done](const std::exception_ptr& e) {
+        if (e) {
+          done.fail(e);
+        } else {
+          done.complete();
+        }
+      },
+      refused);
+  if (refused) return Pending<void>::failed(refused);
+  if (!queued) return Pending<void>::completed();
   return done.pending();
 }
 
@@ -105,9 +142,20 @@ Pending<std::int64_t> BoxBaseImpl::add(BoxValue value) {
   if (!open_) return Pending<std::int64_t>::failed(closedError());
   std::int64_t key = keystore_.autoIncrement();
   Completer<std::int64_t> done;
-  Pending<void> p = put(key, std::move(value));
-  p.onError([done](std::exception_ptr e) { done.fail(std::move(e)); });
-  p.then([done, key] { done.complete(key); });
+  std::vector<FramePtr> frames;
+  frames.push_back(makeValueFrame(key, std::move(value)));
+  std::exception_ptr refused;
+  writeFramesThen(
+      std::move(frames),
+      [done, key](const std::exception_ptr& e) {
+        if (e) {
+          done.fail(e);
+        } else {
+          done.complete(key);
+        }
+      },
+      refused);
+  if (refused) return Pending<std::int64_t>::failed(refused);
   return done.pending();
 }
 

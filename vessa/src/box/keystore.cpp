@@ -7,19 +7,31 @@ namespace vessa {
 
 // ---- KeyTransaction ----
 
-void KeyTransaction::addWritten(const BoxKey& key) {
-  added_.push_back(key);
-  if (addedIndex_) {
-    addedIndex_->insert(key);
-  }
+std::vector<BoxKey> KeyTransaction::added() const {
+  std::vector<BoxKey> out;
+  for (const auto& f : frames_)
+    if (!f->deleted) out.push_back(f->key);
+  return out;
+}
+
+bool KeyTransaction::hasAdded() const noexcept {
+  for (const auto& f : frames_)
+    if (!f->deleted) return true;
+  return false;
 }
 
 bool KeyTransaction::hasWritten(const BoxKey& key) const {
-  if (added_.size() > kIndexAbove) {
-    if (!addedIndex_) addedIndex_ = std::make_unique<std::unordered_set<BoxKey, BoxKeyHash>>(added_.begin(), added_.end());
+  if (frames_.size() > kIndexAbove) {
+    if (!addedIndex_) {
+      addedIndex_ = std::make_unique<std::unordered_set<BoxKey, BoxKeyHash>>();
+      for (const auto& f : frames_)
+        if (!f->deleted) addedIndex_->insert(f->key);
+    }
     return addedIndex_->count(key) != 0;
   }
-  return std::find(added_.begin(), added_.end(), key) != added_.end();
+  for (const auto& f : frames_)
+    if (!f->deleted && f->key == key) return true;
+  return false;
 }
 
 void KeyTransaction::rebuildDisplacedIndex() {
@@ -95,12 +107,11 @@ FramePtr Keystore::insert(FramePtr frame, bool notify) {
   return displaced;
 }
 
-bool Keystore::beginTransaction(const std::vector<FramePtr>& frames) {
-  KeyTransaction t;
+bool Keystore::beginTransaction(std::vector<FramePtr> frames) {
+  KeyTransaction t(std::move(frames));
   const std::uint64_t firstSeq = seq_ + 1;
-  for (const auto& f : frames) {
+  for (const auto& f : t.frames()) {
     f->seq = ++seq_;
-    if (!f->deleted) t.addWritten(f->key);
     FramePtr displaced = insert(f, true);
     // Only the frame that the key held before this write is what an undo
     // must put back: neither a frame of this same write nor a later one
@@ -108,9 +119,14 @@ bool Keystore::beginTransaction(const std::vector<FramePtr>& frames) {
     if (displaced && displaced->seq < firstSeq && !t.hasDisplaced(f->key))
       t.setDisplaced(f->key, std::move(displaced));
   }
-  if (t.added().empty() && t.displaced().empty()) return false;
+  if (!t.hasAdded() && t.displaced().empty()) return false;
   transactions_.push_back(std::move(t));
   return true;
+}
+
+const std::vector<FramePtr>& Keystore::oldestFrames() const noexcept {
+  static const std::vector<FramePtr> none;
+  return transactions_.empty() ? none : transactions_.front().frames();
 }
 
 void Keystore::commitTransaction() {

@@ -28,12 +28,16 @@ using FrameSkipList = IndexableSkipList<BoxKey, FramePtr, KeyComparator, FrameKe
 // One write whose file write has not finished.
 class KeyTransaction {
  public:
+  explicit KeyTransaction(std::vector<FramePtr> frames) : frames_(std::move(frames)) {}
+
+  // The frames of the write, in order.
+  const std::vector<FramePtr>& frames() const noexcept { return frames_; }
   // The key of each value frame of the write, in order (may repeat).
-  const std::vector<BoxKey>& added() const noexcept { return added_; }
+  std::vector<BoxKey> added() const;
+  bool hasAdded() const noexcept;
   // For each key whose current frame the write replaced or removed: that frame.
   const std::vector<std::pair<BoxKey, FramePtr>>& displaced() const noexcept { return displaced_; }
 
-  void addWritten(const BoxKey& key);
   bool hasWritten(const BoxKey& key) const;
   FramePtr* findDisplaced(const BoxKey& key);
   bool hasDisplaced(const BoxKey& key) const { return const_cast<KeyTransaction*>(this)->findDisplaced(key); }
@@ -44,7 +48,7 @@ class KeyTransaction {
 
  private:
   static constexpr std::size_t kIndexAbove = 16;
-  std::vector<BoxKey> added_;
+  std::vector<FramePtr> frames_;
   std::vector<std::pair<BoxKey, FramePtr>> displaced_;
   mutable std::unique_ptr<std::unordered_set<BoxKey, BoxKeyHash>> addedIndex_;
   std::unique_ptr<std::unordered_map<BoxKey, std::size_t, BoxKeyHash>> displacedIndex_;
@@ -77,8 +81,12 @@ class Keystore {
   FramePtr insert(FramePtr frame, bool notify = true);
 
   // Applies the frames of one write; true when it changed anything and was
-  // queued. Gives each frame the write's sequence number.
-  bool beginTransaction(const std::vector<FramePtr>& frames);
+  // queued (the transaction keeps the frames). Gives each frame the write's
+  // sequence number.
+  bool beginTransaction(std::vector<FramePtr> frames);
+  // The frames of the oldest pending write: the one whose file write runs
+  // next, since file writes run in the order the writes were made.
+  const std::vector<FramePtr>& oldestFrames() const noexcept;
   // Removes the oldest pending transaction (its write has finished).
   void commitTransaction();
   // Undoes the oldest pending transaction as far as no later pending write

@@ -16,12 +16,29 @@
 
 namespace vessa::io {
 
-// A whole file's bytes, not zero-initialised.
+using BufferReleaser = void (*)(std::uint8_t*, std::size_t) noexcept;
+
+struct BufferDeleter {
+  std::size_t size = 0;
+  BufferReleaser release = nullptr;
+  void operator()(std::uint8_t* p) const noexcept {
+    if (release) {
+      release(p, size);
+    } else {
+      delete[] p;
+    }
+  }
+};
+
+// A whole file's bytes: a buffer of its own (not zero-initialised), or a
+// read-only mapping of the file released with the buffer.
 struct ByteBuffer {
-  std::unique_ptr<std::uint8_t[]> data;
+  std::unique_ptr<std::uint8_t[], BufferDeleter> data;
   std::size_t size = 0;
   ByteBuffer() = default;
-  explicit ByteBuffer(std::size_t n) : data(n ? new std::uint8_t[n] : nullptr), size(n) {}
+  explicit ByteBuffer(std::size_t n) : data(n ? new std::uint8_t[n] : nullptr, BufferDeleter{}), size(n) {}
+  ByteBuffer(std::uint8_t* mapped, std::size_t n, BufferReleaser release)
+      : data(mapped, BufferDeleter{n, release}), size(n) {}
 };
 
 enum class OpenMode {

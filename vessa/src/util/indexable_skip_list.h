@@ -20,6 +20,7 @@ class IndexableSkipList {
 
   IndexableSkipList() : rng_(seed()) {
     for (auto& l : head_) l = nullptr;
+    for (auto& t : tail_) t = nullptr;
   }
   IndexableSkipList(const IndexableSkipList&) = delete;
   IndexableSkipList& operator=(const IndexableSkipList&) = delete;
@@ -48,35 +49,46 @@ class IndexableSkipList {
   }
 
   // Inserts or replaces; returns the old value when the key was present.
+  // A key above every key present (the keys that `add` counts up, and a file
+  // replayed in key order) is linked in at the tails without a search.
   std::optional<V> insert(const K& key, V value) {
-    Node** update[kMaxHeight];
-    Node** links = head_;
+    if (tail_[0] && cmp_(keyOf_(tail_[0]->value), key) < 0) {
+      int level = drawLevel();
+      Node* node = Node::make(level + 1, std::move(value));
+      for (int l = 0; l <= level; ++l) {
+        (tail_[l] ? tail_[l]->next : head_)[l] = node;
+        tail_[l] = node;
+      }
+      ++length_;
+      return std::nullopt;
+    }
+    Node* pred[kMaxHeight];
+    Node* at = nullptr;  // nullptr: the head
     for (int level = height_ - 1; level >= 0; --level) {
-      while (Node* n = links[level]) {
+      while (Node* n = links(at)[level]) {
         if (cmp_(keyOf_(n->value), key) < 0) {
-          links = n->next;
+          at = n;
         } else {
           break;
         }
       }
-      update[level] = links;
+      pred[level] = at;
     }
-    Node* found = links[0];
+    Node* found = links(at)[0];
     if (found && cmp_(keyOf_(found->value), key) == 0) {
       std::optional<V> old(std::move(found->value));
       found->value = std::move(value);
       return old;
     }
-    int level = randomLevel();
-    if (level >= height_) {
-      level = height_;
-      update[height_] = head_;
-      ++height_;
-    }
+    int oldHeight = height_;
+    int level = drawLevel();
+    if (level >= oldHeight) pred[level] = nullptr;
     Node* node = Node::make(level + 1, std::move(value));
     for (int l = 0; l <= level; ++l) {
-      node->next[l] = update[l][l];
-      update[l][l] = node;
+      Node** from = links(pred[l]);
+      node->next[l] = from[l];
+      from[l] = node;
+      if (!node->next[l]) tail_[l] = node;
     }
     ++length_;
     return std::nullopt;
@@ -84,21 +96,24 @@ class IndexableSkipList {
 
   // Removes the key; returns the removed value, or none when absent.
   std::optional<V> remove(const K& key) {
-    Node** update[kMaxHeight];
-    Node** links = head_;
+    Node* pred[kMaxHeight];
+    Node* at = nullptr;
     for (int level = height_ - 1; level >= 0; --level) {
-      while (Node* n = links[level]) {
+      while (Node* n = links(at)[level]) {
         if (cmp_(keyOf_(n->value), key) < 0) {
-          links = n->next;
+          at = n;
         } else {
           break;
         }
       }
-      update[level] = links;
+      pred[level] = at;
     }
-    Node* node = links[0];
+    Node* node = links(at)[0];
     if (!node || cmp_(keyOf_(node->value), key) != 0) return std::nullopt;
-    for (int l = 0; l < node->levels; ++l) update[l][l] = node->next[l];
+    for (int l = 0; l < node->levels; ++l) {
+      links(pred[l])[l] = node->next[l];
+      if (tail_[l] == node) tail_[l] = pred[l];
+    }
     if (node->levels == height_ && height_ > 1 && head_[height_ - 1] == nullptr) --height_;
     std::optional<V> old(std::move(node->value));
     Node::destroy(node);
@@ -114,6 +129,7 @@ class IndexableSkipList {
       n = next;
     }
     for (auto& l : head_) l = nullptr;
+    for (auto& t : tail_) t = nullptr;
     height_ = 1;
     length_ = 0;
   }
@@ -158,7 +174,21 @@ class IndexableSkipList {
     return zeros > kMaxHeight - 1 ? kMaxHeight - 1 : zeros;
   }
 
+  Node** links(Node* n) noexcept { return n ? n->next : head_; }
+
+  // A node's top level (Part 1.102, steps 2 and 3): at most one above the
+  // current height, which then grows by one.
+  int drawLevel() noexcept {
+    int level = randomLevel();
+    if (level >= height_) {
+      level = height_;
+      ++height_;
+    }
+    return level;
+  }
+
   Node* head_[kMaxHeight];
+  Node* tail_[kMaxHeight];  // the last node of each level
   int height_ = 1;
   std::size_t length_ = 0;
   std::mt19937_64 rng_;

@@ -287,10 +287,15 @@ class Completer<void> {
   std::shared_ptr<detail::PendingState<void>> state_;
 };
 
+// One shared completed result: waiters on a completed result run at once and
+// are never stored, so sharing it is safe.
 inline Pending<void> Pending<void>::completed() {
-  Completer<void> c;
-  c.complete();
-  return c.pending();
+  static const Pending<void> done = [] {
+    Completer<void> c;
+    c.complete();
+    return c.pending();
+  }();
+  return done;
 }
 
 inline Pending<void> Pending<void>::failed(std::exception_ptr error) {

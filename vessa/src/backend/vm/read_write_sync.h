@@ -1,10 +1,13 @@
 // ReadWriteSync (Part 1.103): puts the file operations of one box in order.
 // syncWrite runs an operation after the previous write; syncReadWrite (clear,
 // compact, close) after every earlier operation, and every later operation
-// waits for it. Each operation is posted to the executor once its turn has
-// come, and a failed operation does not hold up those behind it.
+// waits for it. A box has no read-only file operations (every read is
+// answered from memory), so both come down to one queue: each operation
+// starts when the one before it has ended, successfully or not. Each
+// operation runs as one task of the executor, posted when its turn comes.
 #pragma once
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -17,47 +20,49 @@ namespace vessa {
 
 class ReadWriteSync {
  public:
-  explicit ReadWriteSync(std::shared_ptr<Executor> executor)
-      : executor_(std::move(executor)), readTail_(Pending<void>::completed()), writeTail_(Pending<void>::completed()) {}
+  explicit ReadWriteSync(std::shared_ptr<Executor> executor) : executor_(std::move(executor)) {}
+
+  // Queues an operation, which must not throw. `owner` is kept alive while
+  // a task of this queue is posted (it owns the queue).
+  void enqueue(std::function<void()> operation, std::shared_ptr<void> owner) {
+    ops_.push_back(std::move(operation));
+    if (!scheduled_) schedule(std::move(owner));
+  }
 
   template <class T>
-  Pending<T> syncWrite(std::function<T()> operation) {
-    Completer<void> marker;
-    Pending<void> previous = writeTail_;
-    writeTail_ = marker.pending();
+  Pending<T> syncWrite(std::function<T()> operation, std::shared_ptr<void> owner) {
     Completer<T> result;
-    auto exec = executor_;
-    previous.onSettled([exec, op = std::move(operation), result, marker]() mutable {
-      exec->post([op = std::move(op), result, marker]() mutable { run(op, result, marker); });
-    });
+    enqueue([op = std::move(operation), result]() mutable { run(op, result); }, std::move(owner));
     return result.pending();
   }
 
   template <class T>
-  Pending<T> syncReadWrite(std::function<T()> operation) {
-    Completer<void> marker;
-    Pending<void> previousRead = readTail_;
-    Pending<void> previousWrite = writeTail_;
-    readTail_ = marker.pending();
-    writeTail_ = marker.pending();
-    Completer<T> result;
-    auto exec = executor_;
-    previousRead.onSettled([previousWrite, exec, op = std::move(operation), result, marker]() mutable {
-      previousWrite.onSettled([exec, op = std::move(op), result, marker]() mutable {
-        exec->post([op = std::move(op), result, marker]() mutable { run(op, result, marker); });
-      });
-    });
-    return result.pending();
+  Pending<T> syncReadWrite(std::function<T()> operation, std::shared_ptr<void> owner) {
+    return syncWrite<T>(std::move(operation), std::move(owner));
   }
 
   // Whether every operation asked for so far has ended.
-  bool idle() const noexcept { return readTail_.isDone() && writeTail_.isDone(); }
+  bool idle() const noexcept { return ops_.empty() && !scheduled_; }
 
  private:
-  // The caller's result comes first (so that a write's transaction is settled
-  // before anything behind it can start), then the marker.
+  void schedule(std::shared_ptr<void> owner) {
+    scheduled_ = true;
+    executor_->post([this, owner] { runNext(owner); });
+  }
+
+  void runNext(const std::shared_ptr<void>& owner) {
+    std::function<void()> op = std::move(ops_.front());
+    ops_.pop_front();
+    runTask(op);
+    if (ops_.empty()) {
+      scheduled_ = false;
+    } else {
+      schedule(owner);
+    }
+  }
+
   template <class T>
-  static void run(std::function<T()>& op, const Completer<T>& result, const Completer<void>& marker) {
+  static void run(std::function<T()>& op, const Completer<T>& result) {
     try {
       if constexpr (std::is_void_v<T>) {
         op();
@@ -69,13 +74,11 @@ class ReadWriteSync {
     } catch (...) {
       if (!result.isCompleted()) result.fail(std::current_exception());
     }
-    op = nullptr;
-    marker.complete();
   }
 
   std::shared_ptr<Executor> executor_;
-  Pending<void> readTail_;
-  Pending<void> writeTail_;
+  std::deque<std::function<void()>> ops_;
+  bool scheduled_ = false;
 };
 
 }  // namespace vessa

@@ -62,6 +62,8 @@ void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keysto
   }
 }
 
+void StorageBackendVm::enqueue(std::function<void()> operation) { sync_.enqueue(std::move(operation), shared_from_this()); }
+
 void StorageBackendVm::append(const std::vector<FramePtr>& frames, const std::uint8_t* bytes, std::size_t size) {
   ensureOpen();
   writeRaf_->setPosition(static_cast<std::uint64_t>(writeOffset_));
@@ -90,14 +92,14 @@ Pending<void> StorageBackendVm::writeFrames(std::vector<FramePtr> frames) {
     for (const auto& f : frames) writer.writeFrame(*f);
     auto bytes = writer.toBytes();
     self->append(frames, bytes.data(), bytes.size());
-  });
+  }, self);
 }
 
 Pending<void> StorageBackendVm::writeEncodedFrames(std::vector<FramePtr> frames, std::vector<std::uint8_t> bytes) {
   auto self = shared_from_this();
   return sync_.syncWrite<void>([self, frames = std::move(frames), bytes = std::move(bytes)] {
     self->append(frames, bytes.data(), bytes.size());
-  });
+  }, self);
 }
 
 Pending<void> StorageBackendVm::clear() {
@@ -107,7 +109,7 @@ Pending<void> StorageBackendVm::clear() {
     self->writeRaf_->truncate(0);
     self->writeRaf_->setPosition(0);
     self->writeOffset_ = 0;
-  });
+  }, self);
 }
 
 Pending<void> StorageBackendVm::close() {
@@ -135,7 +137,7 @@ Pending<void> StorageBackendVm::close() {
       }
     }
     if (first) std::rethrow_exception(first);
-  });
+  }, self);
 }
 
 Pending<void> StorageBackendVm::compact(std::function<std::vector<Frame*>()> framesNow) {
@@ -150,7 +152,7 @@ Pending<void> StorageBackendVm::compact(std::function<std::vector<Frame*>()> fra
       throw;
     }
     self->compactionPending_ = false;
-  });
+  }, self);
 }
 
 void StorageBackendVm::runCompaction(const std::vector<Frame*>& all) {

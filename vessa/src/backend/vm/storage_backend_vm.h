@@ -59,6 +59,11 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
   Pending<void> clear() override;
   Pending<void> close() override;
 
+  // Low level, for the box: queues an operation (which must not throw) in the
+  // box's order, and appends already encoded frames inside such an operation.
+  void enqueue(std::function<void()> operation);
+  void append(const std::vector<FramePtr>& frames, const std::uint8_t* bytes, std::size_t size);
+
   std::int64_t writeOffset() const noexcept { return writeOffset_; }
   bool compactionPending() const noexcept { return compactionPending_; }
   bool holdsLock() const noexcept { return lockObtained_; }
@@ -67,7 +72,6 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
  private:
   void ensureOpen();
   void closeHandles() noexcept;
-  void append(const std::vector<FramePtr>& frames, const std::uint8_t* bytes, std::size_t size);
   void runCompaction(const std::vector<Frame*>& frames);
 
   std::shared_ptr<io::FileSystem> fs_;

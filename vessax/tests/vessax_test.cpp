@@ -1,0 +1,132 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "vessax.h"
+
+extern QString gTestHome;
+
+using namespace vessa;
+
+namespace {
+
+void spinUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000 && !done(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace
+
+TEST(QtEventLoopExecutor, RunsEachTaskInALaterTurnInOrder) {
+  vessax::QtEventLoopExecutor exec;
+  std::vector<int> ran;
+  exec.post([&] {
+    ran.push_back(1);
+    exec.post([&] { ran.push_back(3); });
+  });
+  exec.post([&] { ran.push_back(2); });
+  EXPECT_TRUE(ran.empty());
+  spinUntil([&] { return ran.size() == 3; });
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(VessaX, InitVestraUsesTheDocumentsFolderAndTheEventLoop) {
+  QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  ASSERT_TRUE(docs.startsWith(gTestHome)) << docs.toStdString();
+  QDir(docs).removeRecursively();
+  auto p = VessaX::initVestra();
+  ASSERT_TRUE(p.isDone());
+  ASSERT_FALSE(p.hasError());
+  EXPECT_TRUE(QFileInfo(docs).isDir());  // created when missing
+  EXPECT_EQ(Vessa().homePath().value(), QDir::toNativeSeparators(docs).toStdString());
+
+  auto opened = Vessa().openBox("myLocalInvoiceItems");
+  EXPECT_FALSE(opened.isDone());  // the file work waits for the event loop
+  spinUntil([&] { return opened.isDone(); });
+  ASSERT_FALSE(opened.hasError());
+  BoxImpl* box = opened.value();
+  auto added = box->add(BoxValue(BoxMap{{"product", "Rioja"}, {"qty", "12.0"}}));
+  EXPECT_EQ(box->length(), 1u);  // in memory at once
+  EXPECT_FALSE(added.isDone());
+  spinUntil([&] { return added.isDone(); });
+  EXPECT_EQ(added.value(), 0);
+  EXPECT_TRUE(QFileInfo(docs + "/mylocalinvoiceitems.vessa").size() > 0);
+}
+
+TEST(VessaX, InitFailsWithoutAFolder) {
+  VessaImpl store;
+  auto p = VessaX::initVestraAt(QString(), store);
+  ASSERT_TRUE(p.hasError());
+  EXPECT_THROW(p.value(), VessaError);
+  EXPECT_FALSE(store.homePath().has_value());
+}
+
+TEST(Json, NumbersFollowTheFormatsIntegerAndRealRules) {
+  QJsonDocument doc = QJsonDocument::fromJson("[12, 12.0, 1e2, -3, 9007199254740993, 0.1, true, null, \"x\"]");
+  BoxValue v = vessax::fromJson(doc.array());
+  const auto& l = v.asList();
+  ASSERT_EQ(l.size(), 9u);
+  EXPECT_EQ(l[0], BoxValue(12));
+  // Qt's own parser keeps 12.0 and 1e2 as integers: a QJsonValue cannot tell
+  // them from 12 and 100. readJson can.
+  EXPECT_EQ(l[1], BoxValue(12));
+  EXPECT_EQ(l[2], BoxValue(100));
+  EXPECT_EQ(l[3], BoxValue(-3));
+  EXPECT_EQ(l[4], BoxValue(std::int64_t{9007199254740993}));
+  EXPECT_EQ(l[5], BoxValue(0.1));
+  EXPECT_EQ(l[6], BoxValue(true));
+  EXPECT_TRUE(l[7].isNull());
+  EXPECT_EQ(l[8], BoxValue("x"));
+  // The same with the order-keeping reader, and back to text.
+  BoxValue r = vessax::readJson("[12, 12.0, 1e2, -3, 9007199254740993, 0.1, true, null, \"x\"]");
+  EXPECT_EQ(r.asList()[0], BoxValue(12));
+  EXPECT_EQ(r.asList()[1], BoxValue(12.0));
+  EXPECT_TRUE(r.asList()[1].isReal());
+  EXPECT_EQ(r.asList()[2], BoxValue(100.0));
+  for (std::size_t i = 3; i < 9; ++i) EXPECT_EQ(r.asList()[i], l[i]) << i;
+  EXPECT_EQ(vessax::writeJson(r), QByteArray("[12,12.0,100.0,-3,9007199254740993,0.1,true,null,\"x\"]"));
+  EXPECT_EQ(vessax::toJson(v), QJsonValue(doc.array()));
+  EXPECT_EQ(vessax::toJson(BoxValue(12.5)).toDouble(), 12.5);
+}
+
+TEST(Json, MapsKeepTheirOrder) {
+  const QByteArray line =
+      R"({"tempItemNumber":"1715682067000","accNum":"1042","invID_SID":"88","varietyNum_SID":"5001",)"
+      R"("product":"Ch\u00e2teau \"Grand\"\n","qty":"27.0","zeta":{"b":1,"a":[1.5,{}]},"createdAt":"2024-05-14 10:21:07"})";
+  BoxValue v = vessax::readJson(line);
+  ASSERT_TRUE(v.isMap());
+  EXPECT_EQ(v.asMap().entryAt(0).first, BoxValue("tempItemNumber"));
+  EXPECT_EQ(v.asMap().entryAt(7).first, BoxValue("createdAt"));
+  EXPECT_EQ(v["product"], BoxValue("Ch\xc3\xa2teau \"Grand\"\n"));
+  QByteArray out = vessax::writeJson(v);
+  EXPECT_EQ(vessax::readJson(out), v);
+  EXPECT_TRUE(out.startsWith(R"({"tempItemNumber":"1715682067000","accNum":"1042")"));
+  EXPECT_TRUE(out.contains(R"("zeta":{"b":1,"a":[1.5,{}]})"));
+  EXPECT_TRUE(out.contains(R"("Ch)" "\xc3\xa2" R"(teau \"Grand\"\n")"));
+  // Through a box and back, the order survives.
+  QTemporaryDir dir;
+  {
+    VessaImpl store;
+    store.init(dir.path().toStdString());
+    store.openBox("cart").value()->add(v);
+  }
+  VessaImpl store;
+  store.init(dir.path().toStdString());
+  EXPECT_EQ(vessax::writeJson(store.openBox("cart").value()->get(0)), out);
+}
+
+TEST(Json, EscapesAndMalformedInput) {
+  EXPECT_EQ(vessax::writeJson(BoxValue(std::string_view("a\x01\tb\\/"))), QByteArray(R"("a\u0001\tb\\/")"));
+  EXPECT_EQ(vessax::readJson(R"("\ud83c\udf77 \u00e9")"), BoxValue("\xf0\x9f\x8d\xb7 \xc3\xa9"));
+  EXPECT_EQ(vessax::readJson(R"({"a":1,"a":2})"), BoxValue(BoxMap{{"a", 2}}));
+  EXPECT_EQ(vessax::writeJson(BoxValue(std::nan(""))), QByteArray("null"));
+  for (const char* bad : {"", "[1,", "{\"a\" 1}", "01", "tru", "\"\x01\"", "[1] x", "1.", "-"})
+    EXPECT_THROW(vessax::readJson(bad), FormatException) << bad;
+}
