@@ -18,6 +18,8 @@ using Failed = std::function<void(const QString &error)>;
 void open(const QString &name, const QObject *context, Ready ready, Failed failed);
 // The value under `key` of an open box; nullopt when the key is absent.
 std::optional<QJsonValue> get(const QString &name, const QString &key);
+// The number of entries of a list value; nullopt when absent or not a list.
+std::optional<qsizetype> listLength(const QString &name, const QString &key);
 // Starts a write without waiting for it; a failed write goes to the debug log.
 void put(const QString &name, const QString &key, const QJsonValue &value);
 // Starts emptying an open box; `failed` hears of an error.

@@ -18,6 +18,10 @@
 #include "screens/macOs/settings_panel/WindowsSettingsHome.h"
 #include "screens/macOs/vendor_screen/VendorHomePage.h"
 
+#if __has_include("screens/macOs/extra_screens/AccountSelector.h")
+#include "screens/macOs/extra_screens/AccountSelector.h"
+#endif
+
 #include <QFrame>
 #include <QScrollArea>
 #include <QToolButton>
@@ -74,7 +78,11 @@ bool sees(const QStringList &levels, const QString &level)
 
 SideNaviGation::ScreenFactory &accountSelectorFactory()
 {
+#if __has_include("screens/macOs/extra_screens/AccountSelector.h")
+    static SideNaviGation::ScreenFactory factory = [] { return static_cast<QWidget *>(new AccountSelector); };
+#else
     static SideNaviGation::ScreenFactory factory;
+#endif
     return factory;
 }
 

@@ -8,7 +8,10 @@
 #include "functions/clearStorge.h"
 #include "widgets/SideNaviGation.h"
 
+#include "vessa.h"
+
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLayout>
 #include <QTest>
 #include <QToolButton>
@@ -75,7 +78,11 @@ class TestSideNaviGation : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_home;
+
 private slots:
+    void initTestCase() { vessa::Vessa().init(m_home.path().toStdString()); }
+
     void railPerLevel_data()
     {
         QTest::addColumn<QString>("level");

@@ -165,10 +165,22 @@ void BinaryWriterImpl::write(const BoxValue& value, bool withTypeId) {
       tag(3);
       writeBool(value.asBool());
       return;
-    case ValueKind::Text:
-      tag(4);
-      writeString(value.asText());
+    case ValueKind::Text: {
+      // One buffer check for the type byte, the count and the bytes.
+      std::string_view t = value.asText();
+      if (!utf8::isValid(t)) throw VessaError("Cannot write a text that is not well-formed UTF-8.");
+      checkLength(t.size());
+      std::size_t head = withTypeId ? 5 : 4;
+      std::uint8_t* p = claim(head + t.size());
+      if (withTypeId) *p++ = 4;
+      auto n = static_cast<std::uint32_t>(t.size());
+      p[0] = static_cast<std::uint8_t>(n);
+      p[1] = static_cast<std::uint8_t>(n >> 8);
+      p[2] = static_cast<std::uint8_t>(n >> 16);
+      p[3] = static_cast<std::uint8_t>(n >> 24);
+      if (n) std::memcpy(p + 4, t.data(), n);
       return;
+    }
     case ValueKind::ObjectList:
       tag(12);
       writeVessaList(value.asObjectList());

@@ -1,15 +1,255 @@
 #include "dashboardHome.h"
 
+#include "CustomerSelectorDialog.h"
+#include "DashboardLayout.h"
+#include "JsonText.h"
+#include "Navigator.h"
+#include "OrderGridModel.h"
+#include "OrderGridView.h"
+#include "QuickReport.h"
+#include "RecordText.h"
+#include "ScreenLoader.h"
+#include "_dashboardHomeState.h"
+#include "screens/macOs/invoice_screens/AddInvoiceItems.h"
+#include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
+#include "screens/macOs/purchase_screens/AddPurchaseItemsActivity.h"
+#include "screens/macOs/purchase_screens/ViewPurchaseDetails.h"
+#include "widgets/GlyphIcon.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-dashboardHome::dashboardHome(const AccountContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+namespace {
+QFont styled(const char *family, int pixelSize, bool bold = false)
 {
-    auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(QStringLiteral("Dashboard of %1 (account %2), level %3, signed in as %4 (%5)")
-                                 .arg(context.accName, context.accNum, context.accountLevel, context.userName, context.userNum),
-                             this);
-    label->setObjectName(QStringLiteral("dashboardPlaceholder"));
+    QFont f{QLatin1String(family)};
+    if (pixelSize > 0)
+        f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel *centred(const QString &text, const QFont &f, QWidget *parent = nullptr)
+{
+    auto *label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
+    label->setFont(f);
+    return label;
+}
+
+QFrame *line(QFrame::Shape shape)
+{
+    auto *l = new QFrame;
+    l->setFrameShape(shape);
+    l->setStyleSheet(QStringLiteral("color: #9e9e9e;"));
+    return l;
+}
+} // namespace
+
+dashboardHome::dashboardHome(const AccountContext &context, QWidget *parent)
+    : MainScreenFrame(context, QStringLiteral("Dashboard"), parent), m_context(context),
+      m_state(new _dashboardHomeState(context, this)),
+      m_downloadDataInstance(new ScreenLoader([this](ScreenLoader::Done done) { m_state->downloadData(done); },
+                                              [this] { return buildView(); }, this))
+{
+    connect(addRefreshButton(), &QToolButton::clicked, this, &dashboardHome::refresh);
+    setBody(m_downloadDataInstance);
+}
+
+void dashboardHome::refresh()
+{
+    m_downloadDataInstance->reload();
+}
+
+QString dashboardHome::layoutKey() const
+{
+    const int w = window()->width();
+    return QStringLiteral("%1/%2/%3").arg(DashboardLayout::openOrderColumns(w, m_context.accountLevel))
+        .arg(DashboardLayout::compactReport(w))
+        .arg(DashboardLayout::accountNameSize(w));
+}
+
+void dashboardHome::resizeEvent(QResizeEvent *event)
+{
+    MainScreenFrame::resizeEvent(event);
+    // The views follow the window's size classes; rebuild only when one changes.
+    if (!m_downloadDataInstance->isLoading() && m_downloadDataInstance->content() && layoutKey() != m_builtFor)
+        m_downloadDataInstance->rebuild();
+}
+
+QWidget *dashboardHome::buildView()
+{
+    m_builtFor = layoutKey();
+    const QSize window = this->window()->size();
+    return DashboardLayout::isWarehouse(m_context.accountLevel) ? WhDashBoard(window) : newDashWithOrders(window);
+}
+
+QWidget *dashboardHome::bands(QWidget *upper, QWidget *lower)
+{
+    auto *view = new QWidget;
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(8, 8, 8, 0);
+    column->addWidget(upper, 1);
+    column->addWidget(line(QFrame::HLine));
+    column->addWidget(lower, 2);
+    return view;
+}
+
+QWidget *dashboardHome::newDashWithOrders(QSize window)
+{
+    auto *upper = new QWidget;
+    upper->setObjectName(QStringLiteral("salesView"));
+    auto *row = new QHBoxLayout(upper);
+    row->addWidget(showCompanyInfo(window), 1);
+    row->addWidget(StartNewOrder(), 1);
+    row->addWidget(new QuickReport(*m_state, DashboardLayout::compactReport(window.width())), 1);
+    QWidget *view = bands(upper, tableView(window));
+    view->setObjectName(QStringLiteral("salesView"));
+    return view;
+}
+
+QWidget *dashboardHome::WhDashBoard(QSize window)
+{
+    auto *upper = new QWidget;
+    auto *row = new QHBoxLayout(upper);
+    row->addWidget(showCompanyInfo(window), 1);
+    row->addWidget(centred(QStringLiteral("Welcome to Warehouse Portal"), styled("Montserrat", 18)), 1);
+    row->addWidget(new QuickReport(*m_state, DashboardLayout::compactReport(window.width())), 1);
+    auto *lower = new QWidget;
+    auto *grids = new QHBoxLayout(lower);
+    grids->setContentsMargins(0, 0, 0, 0);
+    grids->addWidget(tableView(window), 1);
+    grids->addWidget(line(QFrame::VLine));
+    grids->addWidget(tableViewWareHouse(window), 1);
+    QWidget *view = bands(upper, lower);
+    view->setObjectName(QStringLiteral("warehouseView"));
+    return view;
+}
+
+QWidget *dashboardHome::showCompanyInfo(QSize window)
+{
+    auto *block = new QWidget;
+    auto *column = new QVBoxLayout(block);
+    column->addStretch(1);
+    auto *logo = new QLabel;
+    logo->setAlignment(Qt::AlignCenter);
+    const QPixmap picture(QStringLiteral(":/assets/logos/DOVRELANT.png"));
+    const int height = qMax(16, window.height() * 8 / 100);
+    if (!picture.isNull())
+        logo->setPixmap(picture.scaledToHeight(height, Qt::SmoothTransformation));
+    logo->setFixedHeight(height);
+    column->addWidget(logo);
+    auto *name = centred(m_context.accName, styled("Montserrat", DashboardLayout::accountNameSize(window.width())));
+    name->setObjectName(QStringLiteral("accountName"));
+    column->addWidget(name);
+    column->addWidget(centred(m_context.userName, styled("Montserrat", 0)));
+    column->addStretch(1);
+    return block;
+}
+
+QWidget *dashboardHome::StartNewOrder()
+{
+    auto *block = new QWidget;
+    auto *column = new QVBoxLayout(block);
+    column->addStretch(1);
+    auto *quick = new QPushButton(GlyphIcon::icon(0xF543, Qt::black), QStringLiteral("Quick Invoice"));
+    auto *print = new QPushButton(GlyphIcon::icon(0xF02F, Qt::black), QStringLiteral("Print All PickSheets"));
+    for (QPushButton *b : {quick, print}) {
+        b->setFont(styled("Montserrat", 18));
+        b->setIconSize(QSize(24, 24));
+        column->addWidget(b, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+    connect(quick, &QPushButton::clicked, this, [this] { showCustomerSelector(); });
+    connect(print, &QPushButton::clicked, this, &dashboardHome::_generatePickSheets);
+    return block;
+}
+
+QWidget *dashboardHome::grid(const QString &heading, OrderGridModel *model, int columns)
+{
+    if (model->rowCount() == 0) {
+        delete model;
+        return centred(QStringLiteral("No Active Orders"), styled("Poppins", 18));
+    }
+    auto *area = new QWidget;
+    auto *column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->addWidget(new QLabel(heading));
+    column->itemAt(0)->widget()->setFont(styled("Poppins", 18));
+    auto *view = new OrderGridView(columns);
+    view->setObjectName(model->kind() == OrderGridModel::Kind::Invoice ? QStringLiteral("openOrderGrid")
+                                                                       : QStringLiteral("purchaseOrderGrid"));
+    model->setParent(view);
+    view->setModel(model);
+    connect(view, &QListView::clicked, this, [this, model](const QModelIndex &index) {
+        if (model->kind() == OrderGridModel::Kind::Invoice)
+            openOrder(model->record(index.row()));
+        else
+            openPurchase(model->record(index.row()));
+    });
+    column->addWidget(view, 1);
+    return area;
+}
+
+QWidget *dashboardHome::tableView(QSize window)
+{
+    return grid(QStringLiteral("Invoices"), new OrderGridModel(OrderGridModel::Kind::Invoice, m_state->openOrders),
+                DashboardLayout::openOrderColumns(window.width(), m_context.accountLevel));
+}
+
+QWidget *dashboardHome::tableViewWareHouse(QSize window)
+{
+    return grid(QStringLiteral("Purchase Orders"),
+                new OrderGridModel(OrderGridModel::Kind::Purchase, m_state->purchaseOrders),
+                DashboardLayout::purchaseOrderColumns(window.width()));
+}
+
+void dashboardHome::openOrder(const QJsonObject &row)
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        return;
+    const QString id = JsonText::of(row, QStringLiteral("invID_SID"));
+    // A status that is not a whole number is not an open invoice: show its details.
+    if (RecordText::statusCode(JsonText::of(row, QStringLiteral("invSystemStatus"))) == 1)
+        nav->push(new AddInvoiceItems(m_context, id));
+    else
+        nav->push(new ViewInvoiceDetails(m_context, id));
+}
+
+void dashboardHome::openPurchase(const QJsonObject &row)
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        return;
+    const QString id = JsonText::of(row, QStringLiteral("idpo_SID"));
+    const QString vendor = JsonText::of(row, QStringLiteral("vendorID"));
+    if (RecordText::statusCode(JsonText::of(row, QStringLiteral("status"))) == 1)
+        nav->push(new AddPurchaseItemsActivity(m_context, id, vendor));
+    else
+        nav->push(new ViewPurchaseDetails(m_context, id, vendor));
+}
+
+CustomerSelectorDialog *dashboardHome::showCustomerSelector()
+{
+    auto *dialog = new CustomerSelectorDialog(*m_state);
+    connect(dialog, &CustomerSelectorDialog::invoiceCreated, this, [this](const QString &id) {
+        if (Navigator *nav = Navigator::of(this))
+            nav->push(new AddInvoiceItems(m_context, id));
+    });
+    dialog->open(this);
+    return dialog;
+}
+
+void dashboardHome::_generatePickSheets()
+{
+    // The batch dialog comes with the pick sheets; until then the flag alone
+    // keeps a second tap from starting anything.
+    if (m_state->pickSheetBusy)
+        return;
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QJsonArray>
+#include <QPixmap>
+
+// The customer selector's rows: name, address line and the customer's picture,
+// fetched once per file name when a row is first painted.
+class CustomerListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Role { AddressRole = Qt::UserRole + 1, PictureRole, IdRole };
+
+    explicit CustomerListModel(QObject *parent = nullptr);
+    void setCustomers(const QJsonArray &customers);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    static QString addressLine(const QJsonObject &customer);
+
+private:
+    void fetchPicture(const QString &file) const;
+
+    QJsonArray m_rows;
+    mutable QHash<QString, QPixmap> m_pictures; // null pixmap: asked, not (yet) arrived
+};

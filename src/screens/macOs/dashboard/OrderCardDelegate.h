@@ -1,0 +1,32 @@
+#pragma once
+
+#include "OrderGridModel.h"
+
+#include <QColor>
+#include <QStyledItemDelegate>
+
+// Paints one open-order or purchase-order card: icon, number, two lines and
+// the amount, in a rounded grey frame.
+class OrderCardDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    struct Card
+    {
+        char32_t glyph;
+        QColor colour;
+        QString heading;
+        QString first;
+        QString second;
+        QString amount;
+    };
+    static Card cardFor(const QJsonObject &record, OrderGridModel::Kind kind);
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setCellSize(QSize size) { m_cell = size; }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    QSize m_cell{140, 98};
+};

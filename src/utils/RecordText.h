@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Texts of stored and received figures as screens show them.
+namespace RecordText {
+// A figure written with two decimals when it reads as a number; otherwise the
+// text as it was stored, so a bad figure is never shown as "0.00".
+QString moneyOrAsStored(const QString &figure);
+// The whole number a status code text holds, or nullopt ("2" yes, "2.0", "" no).
+std::optional<int> statusCode(const QString &text);
+}

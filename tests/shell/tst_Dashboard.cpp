@@ -1,0 +1,256 @@
+#include "AppServices.h"
+#include "Navigator.h"
+#include "PrefKeys.h"
+#include "Preferences.h"
+#include "RecordText.h"
+#include "StandinProcess.h"
+#include "TestServices.h"
+#include "screens/macOs/dashboard/CustomerSelectorDialog.h"
+#include "screens/macOs/dashboard/OrderCardDelegate.h"
+#include "screens/macOs/dashboard/OrderGridView.h"
+#include "screens/macOs/dashboard/QuickReport.h"
+#include "screens/macOs/dashboard/_dashboardHomeState.h"
+#include "screens/macOs/dashboard/dashboardHome.h"
+#include "screens/macOs/invoice_screens/AddInvoiceItems.h"
+#include "ScreenLoader.h"
+
+#include "vessa.h"
+
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListView>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+int shownColumns(QListView *view)
+{
+    QSet<int> xs;
+    for (int r = 0; r < qMin(view->model()->rowCount(), 12); ++r)
+        xs.insert(view->visualRect(view->model()->index(r, 0)).x());
+    return static_cast<int>(xs.size());
+}
+} // namespace
+
+class TestDashboard : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    StandinProcess m_server;
+    std::unique_ptr<TestServices> m_env;
+
+    AccountContext signIn(const QString &email, const QString &accNum, const QString &level)
+    {
+        const auto [userNum, token] = m_server.signIn(email);
+        return {accNum, QStringLiteral("Dovrelant Test"), QStringLiteral("Tester"), userNum, token, level};
+    }
+
+    // A dashboard shown in a window of the given width, loaded.
+    dashboardHome *open(Navigator &nav, const AccountContext &c, int width)
+    {
+        nav.resize(width, 900);
+        nav.show();
+        auto *home = new dashboardHome(c);
+        nav.replaceStack(home);
+        if (!QTest::qWaitFor([&] { return !home->loadArea()->isLoading() && home->loadArea()->content(); }, 20000))
+            return nullptr;
+        return home;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        vessa::Vessa().init(m_home.path().toStdString());
+        QVERIFY(m_server.start());
+        m_env = std::make_unique<TestServices>(m_server.hostRoot());
+        services().preferences().setString(PrefKeys::userUDID, QStringLiteral("test-udid"));
+    }
+
+    void storedFigureShownAsMoneyOrAsStored_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("1234.5") << "1234.5" << "1234.50";
+        QTest::newRow("whole") << "12" << "12.00";
+        QTest::newRow("null") << "null" << "null";
+        QTest::newRow("text") << "n/a" << "n/a";
+        QTest::newRow("nan") << "nan" << "nan";
+    }
+
+    void storedFigureShownAsMoneyOrAsStored()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(RecordText::moneyOrAsStored(stored), shown);
+    }
+
+    void cardIconsByStatus_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<uint>("glyph");
+        QTest::newRow("2") << "2" << 0xE185u;
+        QTest::newRow("6") << "6" << 0xF494u;
+        QTest::newRow("8") << "8" << 0xF63Cu;
+        QTest::newRow("9") << "9" << 0xF53Du;
+        QTest::newRow("1") << "1" << 0xF07Cu;
+        QTest::newRow("not a number") << "x" << 0xF07Cu;
+    }
+
+    void cardIconsByStatus()
+    {
+        QFETCH(QString, status);
+        QFETCH(uint, glyph);
+        const auto card = OrderCardDelegate::cardFor(
+            QJsonObject{{"invSystemStatus", status}, {"invoiceNum", "17"}, {"custname", "Ann"}}, OrderGridModel::Kind::Invoice);
+        QCOMPARE(uint(card.glyph), glyph);
+        QCOMPARE(card.heading, QStringLiteral("Inv #17"));
+        QCOMPARE(card.second, QStringLiteral("Sales Rep : null")); // a missing key shows as null
+    }
+
+    void adminSeesSalesViewWithRealFigures()
+    {
+        Navigator nav;
+        dashboardHome *home = open(nav, signIn("demo@dovrelant.test", "1001", "1"), 1280);
+        QVERIFY(home);
+        QVERIFY(home->findChild<QWidget *>("salesView"));
+        QVERIFY(!home->findChild<QWidget *>("warehouseView"));
+        auto *report = home->findChild<QuickReport *>();
+        QVERIFY(report);
+        const auto rows = report->rows();
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows[0], qMakePair(QStringLiteral("Items"), QStringLiteral("3000")));
+        QCOMPARE(rows[1], qMakePair(QStringLiteral("Vendors"), QStringLiteral("40")));
+        QCOMPARE(rows[4].first, QStringLiteral("Total Sales "));
+        QVERIFY(rows[3].second.contains('.'));
+        auto *grid = home->findChild<OrderGridView *>("openOrderGrid");
+        QVERIFY(grid);
+        QCOMPARE(QString::number(grid->model()->rowCount()), rows[2].second);
+        QVERIFY(!home->findChild<OrderGridView *>("purchaseOrderGrid"));
+        QCOMPARE(m_server.requests("purchases/getPurchases.php").size() > 0, true); // asked whatever the level
+    }
+
+    void salesColumnsFollowTheWindowWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("1920") << 1920 << 7;
+        QTest::newRow("1919") << 1919 << 5;
+        QTest::newRow("1280") << 1280 << 5;
+        QTest::newRow("960") << 960 << 4;
+        QTest::newRow("959") << 959 << 2;
+    }
+
+    void salesColumnsFollowTheWindowWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        Navigator nav;
+        dashboardHome *home = open(nav, signIn("demo@dovrelant.test", "1002", "3"), width);
+        QVERIFY(home);
+        QCOMPARE(home->findChild<QuickReport *>()->rows().size(), 3);
+        auto *grid = home->findChild<OrderGridView *>("openOrderGrid");
+        QVERIFY(grid);
+        QCOMPARE(grid->columns(), columns);
+        QTRY_COMPARE(shownColumns(grid), qMin(columns, grid->model()->rowCount()));
+    }
+
+    void warehouseSeesConfirmedOrdersBesidePurchases_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("1000") << 1000 << 1;
+        QTest::newRow("900") << 900 << 2;
+        QTest::newRow("1920") << 1920 << 3;
+    }
+
+    void warehouseSeesConfirmedOrdersBesidePurchases()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        Navigator nav;
+        dashboardHome *home = open(nav, signIn("crew@dovrelant.test", "1002", "4"), width);
+        QVERIFY(home);
+        QVERIFY(home->findChild<QWidget *>("warehouseView"));
+        _dashboardHomeState *s = home->state();
+        for (const QJsonValue &row : std::as_const(s->openOrders))
+            QCOMPARE(row.toObject().value("invSystemStatus").toString(), QStringLiteral("2"));
+        QVERIFY(s->openOrderCount.toInt() >= s->openOrders.size()); // counted before the filter
+        for (const char *name : {"openOrderGrid", "purchaseOrderGrid"}) {
+            auto *grid = home->findChild<OrderGridView *>(name);
+            QVERIFY2(grid, name);
+            QCOMPARE(grid->columns(), columns);
+        }
+        QCOMPARE(home->findChild<QuickReport *>()->rows().size(), 3);
+    }
+
+    void failedOpenOrdersKeepThePreviousOnes()
+    {
+        Navigator nav;
+        dashboardHome *home = open(nav, signIn("demo@dovrelant.test", "1001", "1"), 1280);
+        QVERIFY(home);
+        const int before = home->state()->openOrders.size();
+        QVERIFY(before > 0);
+        QVERIFY(m_server.setFault("invoices/getOpenOrders.php", {{"status", "500"}}));
+        home->refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(!home->loadArea()->isLoading(), 20000);
+        QCOMPARE(home->state()->openOrders.size(), before);
+        QVERIFY(m_server.reset());
+    }
+
+    void quickInvoiceOneTapOneInvoice()
+    {
+        Navigator nav;
+        const AccountContext c = signIn("demo@dovrelant.test", "1001", "1");
+        dashboardHome *home = open(nav, c, 1280);
+        QVERIFY(home);
+        const int enabled = home->state()->shownCustomers.size();
+        QVERIFY(enabled < home->state()->fullCustomers.size()); // disabled ones are hidden at first
+        CustomerSelectorDialog *dialog = home->showCustomerSelector();
+        QCOMPARE(dialog->list()->model()->rowCount(), enabled);
+        dialog->searchField()->setText(QStringLiteral("zzz-no-such-name"));
+        QCOMPARE(dialog->list()->model()->rowCount(), 0);
+        dialog->searchField()->clear();
+        QCOMPARE(dialog->list()->model()->rowCount(), home->state()->fullCustomers.size()); // disabled ones too
+
+        const QModelIndex first = dialog->list()->model()->index(0, 0);
+        const QRect row = dialog->list()->visualRect(first);
+        QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {}, row.center());
+        QVERIFY(dialog->isBusy());
+        QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {}, row.center()); // ignored
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<AddInvoiceItems *>(nav.current()), 10000);
+        QCOMPARE(nav.depth(), 2); // dashboard, then Add Products
+        const auto sent = m_server.requests("invoices/createInvoice.php");
+        QCOMPARE(sent.size(), 1);
+        const QStringList keys = [&] {
+            QStringList k;
+            for (const auto &f : sent.first())
+                k << f.first;
+            return k;
+        }();
+        QCOMPARE(keys, QStringList({"userNum", "accNum", "token", "custId_SID", "udid", "invType", "salerep"}));
+        QCOMPARE(sent.first().value(5).second, QStringLiteral("I"));
+        QCOMPARE(sent.first().value(6).second, c.userName);
+        auto *added = qobject_cast<AddInvoiceItems *>(nav.current());
+        QVERIFY(!added->invID_SID().isEmpty());
+        QCOMPARE(added->context(), c);
+    }
+
+    void refusedInvoiceClosesSelectorAndOpensNothing()
+    {
+        Navigator nav;
+        dashboardHome *home = open(nav, signIn("demo@dovrelant.test", "1001", "1"), 1280);
+        QVERIFY(home);
+        QVERIFY(m_server.setFault("invoices/createInvoice.php", {{"setKey", "status"}, {"value", "false"}}));
+        QPointer<CustomerSelectorDialog> dialog = home->showCustomerSelector();
+        const QRect row = dialog->list()->visualRect(dialog->list()->model()->index(0, 0));
+        QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {}, row.center());
+        QTRY_VERIFY(!dialog || dialog->isClosing());
+        QCOMPARE(nav.current(), home);
+        QVERIFY(m_server.reset());
+    }
+};
+
+QTEST_MAIN(TestDashboard)
+#include "tst_Dashboard.moc"
