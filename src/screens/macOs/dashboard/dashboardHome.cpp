@@ -1,6 +1,6 @@
 #include "dashboardHome.h"
 
-#include "CustomerSelectorDialog.h"
+#include "DashboardCustomerSelector.h"
 #include "DashboardLayout.h"
 #include "JsonText.h"
 #include "Navigator.h"
@@ -235,10 +235,10 @@ void dashboardHome::openPurchase(const QJsonObject &row)
         nav->push(new ViewPurchaseDetails(m_context, id, vendor));
 }
 
-CustomerSelectorDialog *dashboardHome::showCustomerSelector()
+DashboardCustomerSelector *dashboardHome::showCustomerSelector()
 {
-    auto *dialog = new CustomerSelectorDialog(*m_state);
-    connect(dialog, &CustomerSelectorDialog::invoiceCreated, this, [this](const QString &id) {
+    auto *dialog = new DashboardCustomerSelector(*m_state);
+    connect(dialog, &DashboardCustomerSelector::invoiceCreated, this, [this](const QString &id) {
         if (Navigator *nav = Navigator::of(this))
             nav->push(new AddInvoiceItems(m_context, id));
     });

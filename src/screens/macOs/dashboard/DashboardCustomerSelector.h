@@ -11,11 +11,11 @@ class ProgressIndicator;
 // "Select Customer": searches the dashboard's customers and starts an invoice
 // for the tapped one. Taps while a creation request runs are ignored, so one
 // tap makes one invoice.
-class CustomerSelectorDialog : public OverlayDialog
+class DashboardCustomerSelector : public OverlayDialog
 {
     Q_OBJECT
 public:
-    CustomerSelectorDialog(_dashboardHomeState &state, QWidget *parent = nullptr);
+    DashboardCustomerSelector(_dashboardHomeState &state, QWidget *parent = nullptr);
 
     bool isBusy() const { return m_busy; }
     QLineEdit *searchField() const { return m_search; }

@@ -1,4 +1,4 @@
-#include "CustomerSelectorDialog.h"
+#include "DashboardCustomerSelector.h"
 
 #include "CustomerListModel.h"
 #include "CustomerRowDelegate.h"
@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CustomerSelectorDialog::CustomerSelectorDialog(_dashboardHomeState &state, QWidget *parent)
+DashboardCustomerSelector::DashboardCustomerSelector(_dashboardHomeState &state, QWidget *parent)
     : OverlayDialog(parent), m_state(state), m_model(new CustomerListModel(this))
 {
     setDismissOnTapOutside(true);
@@ -53,18 +53,18 @@ CustomerSelectorDialog::CustomerSelectorDialog(_dashboardHomeState &state, QWidg
     body()->addLayout(actions);
 
     m_model->setCustomers(m_state.shownCustomers);
-    connect(m_search, &QLineEdit::textChanged, this, &CustomerSelectorDialog::search);
-    connect(m_list, &QListView::clicked, this, &CustomerSelectorDialog::pick);
-    connect(cancel, &QPushButton::clicked, this, &CustomerSelectorDialog::reject);
+    connect(m_search, &QLineEdit::textChanged, this, &DashboardCustomerSelector::search);
+    connect(m_list, &QListView::clicked, this, &DashboardCustomerSelector::pick);
+    connect(cancel, &QPushButton::clicked, this, &DashboardCustomerSelector::reject);
 }
 
-void CustomerSelectorDialog::search(const QString &text)
+void DashboardCustomerSelector::search(const QString &text)
 {
     m_state.searchCustomers(text);
     m_model->setCustomers(m_state.shownCustomers);
 }
 
-void CustomerSelectorDialog::pick(const QModelIndex &index)
+void DashboardCustomerSelector::pick(const QModelIndex &index)
 {
     if (m_busy || !index.isValid())
         return;
@@ -72,7 +72,7 @@ void CustomerSelectorDialog::pick(const QModelIndex &index)
     setDismissOnTapOutside(false); // the reply decides what opens next
     m_progress->show();
     const AccountContext &c = m_state.context;
-    QPointer<CustomerSelectorDialog> self(this);
+    QPointer<DashboardCustomerSelector> self(this);
     m_state.addNewInvoice(c.accNum, c.userNum, c.userName, c.token, index.data(CustomerListModel::IdRole).toString(),
                           [self](const QVariantList &result) {
                               if (!self)
