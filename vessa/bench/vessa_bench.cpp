@@ -566,5 +566,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  std::error_code ec;
+  if (!std::getenv("VESSA_BENCH_DIR")) fs::remove_all(benchRoot(), ec);  // the boxes written meanwhile
   return 0;
 }
