@@ -464,6 +464,7 @@ void BM_Vessa_ReferenceRewrite(benchmark::State& state) {
       double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       state.PauseTiming();
       worstRound = std::max(worstRound, secs);
+      if (std::getenv("VESSA_BENCH_VERBOSE")) std::fprintf(stderr, "round %d: %.1f ms\n", round, secs * 1e3);
       std::uint64_t size = fs::file_size(box->path());
       if (size < lastSize) compactions += 1;
       lastSize = size;
@@ -565,5 +566,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  std::error_code ec;
+  if (!std::getenv("VESSA_BENCH_DIR")) fs::remove_all(benchRoot(), ec);  // the boxes written meanwhile
   return 0;
 }

@@ -23,6 +23,14 @@ void BinaryWriterImpl::reserve(std::size_t k) {
   cap_ = size;
 }
 
+std::unique_ptr<std::uint8_t[]> BinaryWriterImpl::takeBuffer() {
+  std::unique_ptr<std::uint8_t[]> out = std::move(buf_);
+  buf_.reset(new std::uint8_t[kInitialBufferSize]);
+  cap_ = kInitialBufferSize;
+  pos_ = 0;
+  return out;
+}
+
 void BinaryWriterImpl::putUint32At(std::size_t at, std::uint32_t v) noexcept {
   std::uint8_t* p = buf_.get() + at;
   p[0] = static_cast<std::uint8_t>(v);

@@ -42,6 +42,9 @@ class BinaryWriterImpl {
   std::size_t capacity() const noexcept { return cap_; }
   // Starts over at position 0, keeping the buffer.
   void reset() noexcept { pos_ = 0; }
+  // Hands over the buffer (holding position() bytes) and starts over with a
+  // new buffer of the initial size.
+  std::unique_ptr<std::uint8_t[]> takeBuffer();
 
   void writeByte(std::uint8_t b);
   void writeUint32(std::uint32_t v);

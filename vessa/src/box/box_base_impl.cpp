@@ -1,5 +1,7 @@
 #include "box/box_base_impl.h"
 
+#include <cstring>
+
 #include "vessa_error.h"
 #include "vessa_impl.h"
 
@@ -60,13 +62,18 @@ bool BoxBaseImpl::writeFramesThen(std::vector<FramePtr> frames, Finish finish, s
     return false;
   }
   // Encode first: a write that cannot be encoded changes nothing.
-  std::vector<std::uint8_t> bytes;
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
   try {
     writer_->reset();
     for (auto& f : frames) writer_->writeFrame(*f);
-    auto view = writer_->toBytes();
-    bytes.assign(view.begin(), view.end());
-    if (writer_->capacity() > kKeepWriterBufferUpTo) writer_ = std::make_unique<BinaryWriterImpl>(*store_);
+    size = writer_->position();
+    if (writer_->capacity() > kKeepWriterBufferUpTo) {
+      bytes = writer_->takeBuffer();  // a large write keeps the buffer it was encoded in
+    } else {
+      bytes.reset(new std::uint8_t[size ? size : 1]);
+      if (size) std::memcpy(bytes.get(), writer_->toBytes().data(), size);
+    }
   } catch (...) {
     writer_->reset();
     refused = std::current_exception();
@@ -75,16 +82,17 @@ bool BoxBaseImpl::writeFramesThen(std::vector<FramePtr> frames, Finish finish, s
   if (!keystore_.beginTransaction(std::move(frames))) return false;
 
   auto self = shared_from_this();
-  backend_->enqueue([self, bytes = std::move(bytes), finish = std::move(finish)]() mutable {
+  std::shared_ptr<std::uint8_t[]> shared(std::move(bytes));
+  backend_->enqueue([self, shared, size, finish = std::move(finish)]() mutable {
     std::exception_ptr error;
     try {
       // This write's transaction is the oldest pending one: file writes run
       // in the order in which the writes were made.
-      self->backend_->append(self->keystore_.oldestFrames(), bytes.data(), bytes.size());
+      self->backend_->append(self->keystore_.oldestFrames(), shared.get(), size);
     } catch (...) {
       error = std::current_exception();
     }
-    std::vector<std::uint8_t>().swap(bytes);
+    shared.reset();
     if (error) {
       self->keystore_.cancelTransaction();
       finish(error);

@@ -36,7 +36,7 @@ class IndexableSkipList {
       while (Node* n = links[level]) {
         int c = cmp_(keyOf_(n->value), key);
         if (c < 0) {
-          links = n->next;
+          links = n->next();
         } else {
           if (c == 0 && level == 0) return &n->value;
           break;
@@ -56,7 +56,7 @@ class IndexableSkipList {
       int level = drawLevel();
       Node* node = Node::make(level + 1, std::move(value));
       for (int l = 0; l <= level; ++l) {
-        (tail_[l] ? tail_[l]->next : head_)[l] = node;
+        (tail_[l] ? tail_[l]->next() : head_)[l] = node;
         tail_[l] = node;
       }
       ++length_;
@@ -86,9 +86,9 @@ class IndexableSkipList {
     Node* node = Node::make(level + 1, std::move(value));
     for (int l = 0; l <= level; ++l) {
       Node** from = links(pred[l]);
-      node->next[l] = from[l];
+      node->next()[l] = from[l];
       from[l] = node;
-      if (!node->next[l]) tail_[l] = node;
+      if (!node->next()[l]) tail_[l] = node;
     }
     ++length_;
     return std::nullopt;
@@ -111,7 +111,7 @@ class IndexableSkipList {
     Node* node = links(at)[0];
     if (!node || cmp_(keyOf_(node->value), key) != 0) return std::nullopt;
     for (int l = 0; l < node->levels; ++l) {
-      links(pred[l])[l] = node->next[l];
+      links(pred[l])[l] = node->next()[l];
       if (tail_[l] == node) tail_[l] = pred[l];
     }
     if (node->levels == height_ && height_ > 1 && head_[height_ - 1] == nullptr) --height_;
@@ -124,7 +124,7 @@ class IndexableSkipList {
   void clear() noexcept {
     Node* n = head_[0];
     while (n) {
-      Node* next = n->next[0];
+      Node* next = n->next()[0];
       Node::destroy(n);
       n = next;
     }
@@ -137,23 +137,27 @@ class IndexableSkipList {
   // Calls f(value) for every value in key order (level 0).
   template <class F>
   void forEach(F&& f) const {
-    for (Node* n = head_[0]; n; n = n->next[0]) f(n->value);
+    for (Node* n = head_[0]; n; n = n->next()[0]) f(n->value);
   }
 
   // The first value, or nullptr (for tests and the key order's minimum).
   const V* first() const noexcept { return head_[0] ? &head_[0]->value : nullptr; }
 
  private:
+  // A node and, right behind it in the same allocation, its `levels` forward
+  // links (not a declared array: indexing past a declared bound would be
+  // undefined, and compilers do use that).
   struct Node {
     V value;
     int levels;
-    Node* next[1];
+
+    Node** next() noexcept { return reinterpret_cast<Node**>(reinterpret_cast<char*>(this) + kLinksAt); }
 
     static Node* make(int levels, V v) {
-      std::size_t size = sizeof(Node) + (levels - 1) * sizeof(Node*);
-      void* mem = ::operator new(size);
-      Node* n = new (mem) Node{std::move(v), levels, {nullptr}};
-      for (int i = 0; i < levels; ++i) n->next[i] = nullptr;
+      void* mem = ::operator new(kLinksAt + static_cast<std::size_t>(levels) * sizeof(Node*));
+      Node* n = new (mem) Node{std::move(v), levels};
+      Node** links = n->next();
+      for (int i = 0; i < levels; ++i) links[i] = nullptr;
       return n;
     }
     static void destroy(Node* n) noexcept {
@@ -161,6 +165,7 @@ class IndexableSkipList {
       ::operator delete(static_cast<void*>(n));
     }
   };
+  static constexpr std::size_t kLinksAt = (sizeof(Node) + alignof(Node*) - 1) / alignof(Node*) * alignof(Node*);
 
   static std::uint64_t seed() {
     std::random_device rd;
@@ -174,7 +179,7 @@ class IndexableSkipList {
     return zeros > kMaxHeight - 1 ? kMaxHeight - 1 : zeros;
   }
 
-  Node** links(Node* n) noexcept { return n ? n->next : head_; }
+  Node** links(Node* n) noexcept { return n ? n->next() : head_; }
 
   // A node's top level (Part 1.102, steps 2 and 3): at most one above the
   // current height, which then grows by one.

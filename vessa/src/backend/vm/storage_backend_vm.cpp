@@ -173,11 +173,9 @@ void StorageBackendVm::runCompaction(const std::vector<Frame*>& all) {
       auto at = static_cast<std::uint64_t>(f->offset);
       auto length = static_cast<std::size_t>(f->length);
       if (at < reader.offset() || length < 8) throw VessaError("Could not compact box: frames overlap.");
-      if (at > reader.offset()) {
-        auto diff = static_cast<std::size_t>(at - reader.offset());
-        if (reader.remainingInBuffer() < diff && reader.loadBytes(diff) < diff) eof();
-        reader.skip(diff);
-      }
+      // Displaced frames between live ones are passed over without reading
+      // them; a frame that runs past the end of the file is caught below.
+      if (at > reader.offset()) reader.skipAhead(at - reader.offset());
       if (reader.remainingInBuffer() < length && reader.loadBytes(length) < length) eof();
       const std::uint8_t* bytes = reader.viewBytes(length);
       // A frame is copied only when its bytes are the frame: its length field
