@@ -51,6 +51,9 @@ private slots:
                                                             {"action", "1"},
                                                             {"udid", "test-udid"},
                                                             {"type", "0"}});
+        bool opened = false;
+        BoxAccess::open("DovrelantBox", this, [&] { opened = true; }, [](const QString &) {});
+        QTRY_VERIFY(opened);
         BoxAccess::put("DovrelantBox", "customers", download.value("customersData"));
         BoxAccess::put("DovrelantBox", "TaxRegionsData", download.value("taxRegionsData"));
     }
