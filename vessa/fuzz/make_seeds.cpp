@@ -1,4 +1,4 @@
-// Writes the fuzzer's seed corpus: the three example frames of Part 1.101,
+// Writes the fuzzer's seed corpus: the three example frames,
 // and small box files made of them and of the other value types.
 #include <cstdio>
 #include <fstream>

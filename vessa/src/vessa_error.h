@@ -1,4 +1,4 @@
-// The box store's own error (Part 1.101): every failure that the store detects
+// The box store's own error: every failure that the store detects
 // itself is raised as a VessaError whose text is "VessaError: " + message.
 #pragma once
 
@@ -20,8 +20,8 @@ class VessaError : public std::exception {
   std::string text_;
 };
 
-// Failures of text decoding and number parsing are not VessaErrors (Part 1.101:
-// they "pass through unchanged"); the decoder raises this kind for them.
+// Failures of text decoding and number parsing are not VessaErrors (they "pass through
+// unchanged"); the decoder raises this kind for them.
 class FormatException : public std::runtime_error {
  public:
   explicit FormatException(const std::string& message)

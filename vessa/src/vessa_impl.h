@@ -1,4 +1,4 @@
-// VessaImpl (Part 1.104): the store object, the system's way into the local
+// VessaImpl: the store object, the system's way into the local
 // box store, and the one type registry. Its global instance is vessa::Vessa().
 //
 //   vessa::Vessa().init(documentsFolder);          // VessaX::initVestra does this

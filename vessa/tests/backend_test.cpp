@@ -1,4 +1,4 @@
-// Part 1.103: files of a box, replay and recovery, appends, compaction.
+// files of a box, replay and recovery, appends, compaction.
 #include <gtest/gtest.h>
 
 #include "support.h"

@@ -1,4 +1,4 @@
-// Part 1.101: frame format, encoder, decoder, CRC-32, registry and adapters.
+// frame format, encoder, decoder, CRC-32, registry and adapters.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// Part 1.104: the store object and box operations; pending results and
+// the store object and box operations; pending results and
 // executors.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Part 1.102: key order, skip list, keystore transactions, compaction strategy.
+// key order, skip list, keystore transactions, compaction strategy.
 #include <gtest/gtest.h>
 
 #include <map>

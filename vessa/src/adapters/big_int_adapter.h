@@ -1,4 +1,4 @@
-// The built-in BigIntAdapter (Part 1.101, type 17): u8 length of the decimal
+// The built-in BigIntAdapter (type 17): u8 length of the decimal
 // text, then the text (without its own byte count).
 #pragma once
 

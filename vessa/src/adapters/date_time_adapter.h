@@ -1,4 +1,4 @@
-// The built-in date-time adapters (Part 1.101): DateTimeWithTimezoneAdapter
+// The built-in date-time adapters: DateTimeWithTimezoneAdapter
 // (type 18: milliseconds as an integer, then the UTC byte) and DateTimeAdapter
 // (type 16, DateTimeWithoutTZ: milliseconds, read back as local time).
 #pragma once

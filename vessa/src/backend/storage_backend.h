@@ -1,4 +1,4 @@
-// StorageBackend (Part 1.103): the storage of one box. The file backend
+// StorageBackend: the storage of one box. The file backend
 // (StorageBackendVm) is its only kind.
 #pragma once
 

@@ -1,9 +1,9 @@
-// BinaryReaderImpl (Part 1.101): decodes frames, keys and typed values from an
+// BinaryReaderImpl: decodes frames, keys and typed values from an
 // in-memory copy of bytes. Every read of a fixed-size field or of a counted
 // run checks first that it ends at or before the limit, else raises the range
 // error "Not enough bytes available."; all UTF-8 decoding is strict.
 //
-// Beyond the Part: values nested deeper than BinaryWriterImpl::kMaxDepth raise
+// Beyond the format: values nested deeper than BinaryWriterImpl::kMaxDepth raise
 // a VessaError (the writer never writes them), and element counts never
 // reserve more memory than the remaining bytes could hold.
 #pragma once

@@ -1,9 +1,9 @@
-// BinaryWriterImpl (Part 1.101): encodes frames, keys and typed values into a
+// BinaryWriterImpl: encodes frames, keys and typed values into a
 // growable buffer (4096 bytes at first; before writing k bytes that do not fit,
 // replaced by one of the smallest power of two that is at least
 // 2 x (position + k)). The buffer never shrinks.
 //
-// Beyond the Part, the writer refuses what could not be read back: keys
+// Beyond the format, the writer refuses what could not be read back: keys
 // outside the format's limits, texts that are not well-formed UTF-8, values
 // nested deeper than kMaxDepth, and one-byte lengths (object-list box names,
 // big integers) above 255. Each raises a VessaError, and as the box encodes a

@@ -1,4 +1,4 @@
-// A box key (Part 1.101): an integer or a text. In a file an integer key takes
+// A box key: an integer or a text. In a file an integer key takes
 // 32 bits (0 to 4294967295) and a text key at most 255 bytes of UTF-8; the box
 // rejects keys outside those limits with a VessaError before anything
 // changes (see checkKeyForWrite).

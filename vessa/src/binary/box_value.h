@@ -1,4 +1,4 @@
-// BoxValue: the dynamic value that a box stores under a key (Part 1.101).
+// BoxValue: the dynamic value that a box stores under a key.
 //
 // One of: null; integer (int64; stored in files as a double, so only integers
 // up to 2^53 in magnitude come back unchanged); real (double); boolean; text
@@ -44,7 +44,7 @@ enum class ValueKind : std::uint8_t {
   ObjectList,
 };
 
-// The declared element kind of a list (Part 1.101 types 6 to 10).
+// The declared element kind of a list (types 6 to 10).
 enum class ListKind : std::uint8_t { Any, Integer, Real, Boolean, Text };
 
 const char* kindName(ValueKind kind) noexcept;

@@ -1,4 +1,4 @@
-// Frame: one record of a box file (Part 1.101): a key with the value now
+// Frame: one record of a box file: a key with the value now
 // stored under it, or a key alone for a deletion.
 #pragma once
 
@@ -17,7 +17,7 @@ struct Frame {
   bool deleted = false;
   // Byte count of the whole encoded frame; -1 until encoded or read.
   std::int64_t length = -1;
-  // Byte position in the box file; -1 until written (Part 1.103).
+  // Byte position in the box file; -1 until written.
   std::int64_t offset = -1;
   // Internal: number of the write that made the frame (0 for frames read from
   // the file); lets `clear` keep the writes made after it was asked for.

@@ -1,4 +1,4 @@
-// BoxBaseImpl and BoxImpl (Part 1.104): a box holds all of its values in
+// BoxBaseImpl and BoxImpl: a box holds all of its values in
 // memory (its keystore), answers every read from there, and writes every
 // change to its file through its file backend.
 //
@@ -6,14 +6,14 @@
 // return, whether or not the caller waits; their file writes follow in call
 // order on the store's executor, and their pending results complete when the
 // frames are in the file (and any compaction the write set off has finished).
-// A write that fails in the file is undone in memory (Part 1.102) and its
+// A write that fails in the file is undone in memory and its
 // pending result fails. A write that cannot be encoded (a key outside the
 // format's limits, a text that is not UTF-8, ...) or that is made on a closed
 // box gives a failed pending result and changes nothing.
 //
 // clear() empties the file after every earlier operation of the box and only
 // then removes the keys from memory; writes made after clear() was called
-// survive it, in memory and in the file (the Part leaves this open).
+// survive it, in memory and in the file.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// ChangeNotifier (Part 1.102): a broadcast of BoxEvents. An event reaches
+// ChangeNotifier: a broadcast of BoxEvents. An event reaches
 // only the listeners present when it is published (delivered at once, on the
 // publishing thread) and is not kept. Nothing in the system listens.
 #pragma once
@@ -18,7 +18,7 @@ struct BoxEvent {
   BoxKey key;
   BoxValue value;  // null for a deletion
   bool deleted = false;
-  // Keys and values (Part 1.102).
+  // Keys and values.
   friend bool operator==(const BoxEvent& a, const BoxEvent& b) noexcept {
     return a.key == b.key && a.value == b.value;
   }

@@ -1,4 +1,4 @@
-// defaultCompactionStrategy (Part 1.102): compact when more than 60 frames
+// defaultCompactionStrategy: compact when more than 60 frames
 // have been displaced and they are more than 15% of the live keys (both strict;
 // with no live keys the quotient is infinite).
 #pragma once

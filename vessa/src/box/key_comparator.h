@@ -1,4 +1,4 @@
-// The key order of a box (Part 1.102, defaultKeyComparator): every integer key
+// The key order of a box (defaultKeyComparator): every integer key
 // before every text key; integers by value; texts by UTF-16 code units.
 #pragma once
 

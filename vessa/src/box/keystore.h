@@ -1,4 +1,4 @@
-// Keystore (Part 1.102): the live frames of an open box, ordered by key, the
+// Keystore: the live frames of an open box, ordered by key, the
 // queue of writes applied in memory but not yet confirmed on disk, the count
 // of displaced frames, the auto-increment counter and the change notifier.
 #pragma once

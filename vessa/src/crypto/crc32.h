@@ -1,4 +1,4 @@
-// The standard CRC-32 of Part 1.101: reflected polynomial 0xEDB88320, initial
+// The standard CRC-32: reflected polynomial 0xEDB88320, initial
 // value 0xFFFFFFFF, final XOR 0xFFFFFFFF. The result is the one of the
 // byte-by-byte table algorithm; it is computed eight bytes at a time through
 // the tables derived from the same 256-entry table.

@@ -1,4 +1,4 @@
-// BufferedFileReader (Part 1.103): reads a file through a buffer (64000 bytes
+// BufferedFileReader: reads a file through a buffer (64000 bytes
 // at first, grown to exactly n bytes when more are wanted at once); used by
 // compaction to stream the live frames.
 #pragma once
@@ -59,7 +59,7 @@ class BufferedFileReader {
   std::uint64_t fileEnd_ = 0;
 };
 
-// BufferedFileWriter (Part 1.103): collects bytes and writes them in one file
+// BufferedFileWriter: collects bytes and writes them in one file
 // write once it holds 64000 bytes or more, and at flush().
 class BufferedFileWriter {
  public:

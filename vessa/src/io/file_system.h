@@ -1,5 +1,5 @@
 // The file layer of the store (the platform interface "files and folders" of
-// Part 1.103): existence checks, folders with their missing parents, create,
+// ): existence checks, folders with their missing parents, create,
 // delete and rename files, read a whole file at once, random-access handles
 // with a position, truncation, and an exclusive lock on a whole file taken
 // without waiting. Failures are raised as std::system_error carrying the

@@ -1,4 +1,4 @@
-// Replay of box files (Part 1.103): FrameHelper replays bytes into a keystore,
+// Replay of box files: FrameHelper replays bytes into a keystore,
 // FrameIoHelper reads a whole file (one read) and replays it.
 #pragma once
 

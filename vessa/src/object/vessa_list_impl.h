@@ -1,5 +1,5 @@
-// VessaListImpl (Part 1.104): a list of objects stored in another box, kept
-// as that box's name and the objects' keys (value type 12, Part 1.101). The
+// VessaListImpl: a list of objects stored in another box, kept
+// as that box's name and the objects' keys (value type 12). The
 // system never makes one; a value of type 12 can only come from a file written
 // by other software. Only its read operations are offered.
 #pragma once

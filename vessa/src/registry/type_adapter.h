@@ -1,4 +1,4 @@
-// Type adapters (Part 1.101): each serves one value type under a type id and
+// Type adapters: each serves one value type under a type id and
 // writes/reads its payload.
 #pragma once
 

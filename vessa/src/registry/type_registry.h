@@ -1,4 +1,4 @@
-// TypeRegistryImpl (Part 1.101): the registered adapters by type id, in the
+// TypeRegistryImpl: the registered adapters by type id, in the
 // order of registration. The store object (VessaImpl) is the one registry of
 // the system; it registers the three built-in adapters when it is made.
 #pragma once

@@ -1,4 +1,4 @@
-// IndexableSkipList (Part 1.102): an ordered map kept as a skip list of at
+// IndexableSkipList: an ordered map kept as a skip list of at
 // most 12 levels. Each node stores only its value; the key is taken from the
 // value by KeyOf (the keystore keeps frames, whose key is part of the frame).
 #pragma once
@@ -181,7 +181,7 @@ class IndexableSkipList {
 
   Node** links(Node* n) noexcept { return n ? n->next() : head_; }
 
-  // A node's top level (Part 1.102, steps 2 and 3): at most one above the
+  // A node's top level (steps 2 and 3): at most one above the
   // current height, which then grows by one.
   int drawLevel() noexcept {
     int level = randomLevel();

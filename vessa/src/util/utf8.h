@@ -1,5 +1,5 @@
-// Strict UTF-8 (Part 1.101: malformed bytes are an error, never replaced) and
-// the order of texts by UTF-16 code units (Part 1.102).
+// Strict UTF-8 (malformed bytes are an error, never replaced) and
+// the order of texts by UTF-16 code units.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,7 @@ inline bool isValid(std::string_view s) noexcept { return isValid(s.data(), s.si
 int compareUtf16(std::string_view a, std::string_view b) noexcept;
 
 // Latin-1 conversions for the one-byte-per-character box name of an object
-// list (Part 1.101, type 12). toLatin1 returns false when a character is above
+// list (type 12). toLatin1 returns false when a character is above
 // U+00FF or the text is malformed.
 bool toLatin1(std::string_view utf8Text, std::string& out);
 std::string fromLatin1(const std::uint8_t* data, std::size_t size);

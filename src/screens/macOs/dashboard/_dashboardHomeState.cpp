@@ -19,7 +19,7 @@ FormFields withUdid(const AccountContext &c, FormFields tail)
     return f + tail;
 }
 
-// The reply failed in a way the Parts treat as an exception (no reply, not
+// The reply failed in a way that counts as an exception (no reply, not
 // JSON, a status that is not a boolean), as opposed to a refusal.
 bool isException(const ApiReply &r)
 {

@@ -1,4 +1,4 @@
-// ReadWriteSync (Part 1.103): puts the file operations of one box in order.
+// ReadWriteSync: puts the file operations of one box in order.
 // syncWrite runs an operation after the previous write; syncReadWrite (clear,
 // compact, close) after every earlier operation, and every later operation
 // waits for it. A box has no read-only file operations (every read is

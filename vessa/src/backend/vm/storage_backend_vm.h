@@ -1,4 +1,4 @@
-// StorageBackendVm (Part 1.103): the file backend of one open box. It owns the
+// StorageBackendVm: the file backend of one open box. It owns the
 // box file, its lock file and its compaction file; at initialize it locks the
 // box against other processes, replays the file into the keystore and cuts off
 // a damaged tail; afterwards it appends the frames of each write in one file
@@ -6,7 +6,7 @@
 // (compact) and closes it. Every file operation after initialize runs through
 // the box's ReadWriteSync, on the store's executor.
 //
-// Beyond the Part (each a choice the Parts leave open, or a guard):
+// Beyond the plain format (choices and guards):
 // - a failed append also cuts the file back to the last good frame, so that no
 //   complete frame of a failed write can come back at the next open;
 // - compaction copies, besides the live frames, the frames displaced by writes
@@ -89,7 +89,7 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
   bool closed_ = false;
 };
 
-// BackendManager (Part 1.103): makes the file backend of a box name in the
+// BackendManager: makes the file backend of a box name in the
 // home folder, with the platform's path separator.
 class BackendManager {
  public:
