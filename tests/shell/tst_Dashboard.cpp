@@ -22,6 +22,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPushButton>
+#include "screens/macOs/dashboard/PickSheetProgressDialog.h"
 
 namespace {
 int shownColumns(QListView *view)
@@ -129,6 +131,24 @@ private slots:
         QCOMPARE(QString::number(grid->model()->rowCount()), rows[2].second);
         QVERIFY(!home->findChild<OrderGridView *>("purchaseOrderGrid"));
         QCOMPARE(m_server.requests("purchases/getPurchases.php").size() > 0, true); // asked whatever the level
+    }
+
+    void printAllPickSheetsOpensTheBatchOnce()
+    {
+        Navigator nav;
+        dashboardHome *home = open(nav, signIn("demo@dovrelant.test", "1001", "1"), 1280);
+        QVERIFY(home);
+        QPushButton *print = nullptr;
+        for (auto *b : home->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Print All PickSheets"))
+                print = b;
+        QVERIFY(print);
+        m_server.reset();
+        QTest::mouseClick(print, Qt::LeftButton);
+        QTest::mouseClick(print, Qt::LeftButton);
+        QTRY_VERIFY(nav.findChild<PickSheetProgressDialog *>());
+        QCOMPARE(nav.findChildren<PickSheetProgressDialog *>().size(), 1);
+        QTRY_COMPARE(m_server.requests("invoices/printPicksheet.php").size(), 1);
     }
 
     void salesColumnsFollowTheWindowWidth_data()

@@ -1,5 +1,8 @@
 #include "dashboardHome.h"
 
+#include "screens/macOs/dashboard/PickSheetBatch.h"
+#include <QPointer>
+
 #include "DashboardCustomerSelector.h"
 #include "DashboardLayout.h"
 #include "JsonText.h"
@@ -248,8 +251,14 @@ DashboardCustomerSelector *dashboardHome::showCustomerSelector()
 
 void dashboardHome::_generatePickSheets()
 {
-    // The batch dialog comes with the pick sheets; until then the flag alone
-    // keeps a second tap from starting anything.
+    // One batch at a time: taps while one runs start nothing.
     if (m_state->pickSheetBusy)
         return;
+    m_state->pickSheetBusy = true;
+    QPointer<dashboardHome> self(this);
+    if (!PickSheetBatch::start(m_context, this, [self] {
+            if (self)
+                self->m_state->pickSheetBusy = false;
+        }))
+        m_state->pickSheetBusy = false;
 }
