@@ -125,10 +125,20 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, const
             result.failure = HttpResult::Failure::Transport;
             result.errorText = networkErrorName(reply->error());
         }
-        result.text = decodeBody(result.body, result.contentType);
         if (hasContext && guard.isNull())
             return; // the asker is gone
         if (callback)
             callback(result);
     });
+}
+
+QString HttpResult::text() const
+{
+    return HttpClient::decodeBody(body, contentType);
+}
+
+QByteArray HttpResult::utf8Body() const
+{
+    const QByteArray cs = charsetOf(contentType);
+    return cs.isEmpty() || cs == "utf-8" || cs == "utf8" ? body : text().toUtf8();
 }

@@ -12,9 +12,13 @@ struct HttpResult
     Failure failure = Failure::None;
     int status = 0;        // HTTP status; 0 when none arrived
     QByteArray body;
-    QString text;          // body decoded by the charset of its Content-Type
     QByteArray contentType;
     QString errorText;     // safe to log: never holds the address
 
     bool arrived() const { return failure == Failure::None; }
+    // The body decoded by the charset of its Content-Type, on demand: most
+    // replies are only ever parsed from their bytes.
+    QString text() const;
+    // The body as UTF-8: as it came when that is its charset, else re-encoded.
+    QByteArray utf8Body() const;
 };

@@ -1,5 +1,6 @@
 #include "AppServices.h"
 #include "DebugLog.h"
+#include "HeapTuning.h"
 #include "KeychainSecretStore.h"
 #include "MyApp.h"
 #include "PrefKeys.h"
@@ -44,6 +45,7 @@ bool readyBoxStore()
 
 int main(int argc, char *argv[])
 {
+    HeapTuning::preferHugePages();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dovrelant"));
     QApplication::setOrganizationName(QStringLiteral("Dovrelant"));

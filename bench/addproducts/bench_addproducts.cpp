@@ -4,6 +4,7 @@
 // Each figure is the worst of ten runs.
 
 #include "ApiReply.h"
+#include "HeapTuning.h"
 #include "Navigator.h"
 #include "PrefKeys.h"
 #include "Preferences.h"
@@ -36,6 +37,7 @@ void report(const char *what, double worst, double limit)
 
 int main(int argc, char **argv)
 {
+    HeapTuning::preferHugePages(); // as the client does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     StandinProcess server;
@@ -64,7 +66,6 @@ int main(int argc, char **argv)
         HttpResult http;
         http.status = raw.status;
         http.body = raw.body;
-        http.text = QString::fromUtf8(raw.body);
         QElapsedTimer d;
         d.start();
         const ApiReply reply = ApiReply::from(QStringLiteral("customSync/syncvaratiesAll.php"), http);

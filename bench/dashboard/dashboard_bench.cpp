@@ -2,6 +2,7 @@
 // customers, thousands of open orders): time from the first request to the
 // grids shown, and the longest stretch the event loop was blocked meanwhile.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/dashboard/dashboard_bench [rounds]
+#include "HeapTuning.h"
 #include "Navigator.h"
 #include "PrefKeys.h"
 #include "Preferences.h"
@@ -22,6 +23,7 @@
 
 int main(int argc, char **argv)
 {
+    HeapTuning::preferHugePages(); // as the client does
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir home;

@@ -2,6 +2,8 @@
 
 #include "functions/BoxAccess.h"
 #include "DebugLog.h"
+#include "SlicedJson.h"
+#include "vessax.h"
 
 #include <QPointer>
 
@@ -39,13 +41,30 @@ void ReferenceRequest::run(const QString &script, const QString &accNum, const Q
         [script, form, guard, take, finish] {
             if (!guard)
                 return;
-            ApiClient::post(script, form, guard, [take, finish](const ApiReply &reply) {
-                if (const auto verdict = judge(reply)) {
-                    finish(verdict->outcome, verdict->detail);
+            ApiClient::postRaw(script, form, guard, [script, guard, take, finish](const HttpResult &http) {
+                // Only the status decides the verdict, so the reply is judged
+                // on a head holding it alone.
+                ApiReply head;
+                head.script = script;
+                head.http = http;
+                auto judgeAndTake = [head, take, finish](const vessa::BoxMap *document) mutable {
+                    head.isJson = document != nullptr;
+                    if (const vessa::BoxValue *status = document ? document->find("status") : nullptr)
+                        head.json.insert(QStringLiteral("status"), vessax::toJson(*status));
+                    if (const auto verdict = judge(head)) {
+                        finish(verdict->outcome, verdict->detail);
+                        return;
+                    }
+                    const Verdict taken = take(*document);
+                    finish(taken.outcome, taken.detail);
+                };
+                if (!head.isHttp200()) {
+                    judgeAndTake(nullptr);
                     return;
                 }
-                const Verdict taken = take(reply.json);
-                finish(taken.outcome, taken.detail);
+                SlicedJson::parse(http.utf8Body(), guard, [judgeAndTake](std::optional<vessa::BoxValue> document) mutable {
+                    judgeAndTake(document && document->isMap() ? &document->asMap() : nullptr);
+                });
             });
         },
         [script, finish](const QString &error) { finish(SyncOutcome::Failed, script + QStringLiteral(": ") + error); });

@@ -3,11 +3,14 @@
 #include "ApiClient.h"
 #include "SyncOutcome.h"
 
-#include <QJsonObject>
+#include "vessa.h"
+
 #include <functional>
 
 // The request both reference-data downloads send, and the first sorting of
-// their replies. The main box is opened before anything is posted.
+// their replies. The main box is opened before anything is posted; the reply,
+// many megabytes on a big catalogue, is parsed in slices between turns of the
+// event loop and straight into box values.
 namespace ReferenceRequest {
 inline const QString mainBox = QStringLiteral("DovrelantBox");
 
@@ -23,7 +26,7 @@ struct Verdict
 };
 std::optional<Verdict> judge(const ApiReply &reply);
 
-using Taker = std::function<Verdict(const QJsonObject &json)>;
+using Taker = std::function<Verdict(const vessa::BoxMap &reply)>;
 using Done = std::function<void(bool completed, SyncOutcome outcome)>;
 // Opens the main box, posts the script and hands an accepted reply to `take`;
 // logs the outcome and always completes with true.

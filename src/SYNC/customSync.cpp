@@ -4,12 +4,12 @@
 #include "DebugLog.h"
 
 namespace {
-ReferenceRequest::Verdict store(const QJsonObject &json)
+ReferenceRequest::Verdict store(const vessa::BoxMap &reply)
 {
-    const QJsonValue list = json.value(QStringLiteral("varatiesData"));
-    if (!list.isArray())
+    const vessa::BoxValue *list = reply.find("varatiesData");
+    if (!(list && list->isList()))
         return {SyncOutcome::Failed, QStringLiteral("%1: varatiesData is not a list").arg(QLatin1String(customSync::script))};
-    BoxAccess::put(ReferenceRequest::mainBox, QStringLiteral("varieties"), list);
+    BoxAccess::put(ReferenceRequest::mainBox, QStringLiteral("varieties"), *list);
     DebugLog::write(QStringLiteral("%1: products stored").arg(QLatin1String(customSync::script)));
     return {SyncOutcome::Stored, {}};
 }

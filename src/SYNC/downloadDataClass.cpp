@@ -3,8 +3,7 @@
 #include "functions/BoxAccess.h"
 #include "DebugLog.h"
 #include "JsonText.h"
-
-#include <QJsonArray>
+#include "vessax.h"
 
 namespace {
 struct Entry
@@ -30,19 +29,23 @@ constexpr Entry entries[] = {
     {"varieties", "varatiesData", true},
 };
 
-ReferenceRequest::Verdict store(const QJsonObject &json)
+ReferenceRequest::Verdict store(const vessa::BoxMap &reply)
 {
     // Every list is checked before anything is written: all twelve keys or none.
     for (const Entry &e : entries) {
-        if (e.isList && !json.value(QLatin1String(e.replyKey)).isArray())
+        const vessa::BoxValue *value = reply.find(e.replyKey);
+        if (e.isList && !(value && value->isList()))
             return {SyncOutcome::Failed,
                     QStringLiteral("%1: %2 is not a list").arg(QLatin1String(downloadDataClass::script),
                                                              QLatin1String(e.replyKey))};
     }
     for (const Entry &e : entries) {
-        const QJsonValue value = json.value(QLatin1String(e.replyKey));
-        BoxAccess::put(ReferenceRequest::mainBox, QLatin1String(e.boxKey),
-                       e.isList ? value : QJsonValue(JsonText::of(value)));
+        const vessa::BoxValue *value = reply.find(e.replyKey);
+        if (e.isList)
+            BoxAccess::put(ReferenceRequest::mainBox, QLatin1String(e.boxKey), *value);
+        else
+            BoxAccess::put(ReferenceRequest::mainBox, QLatin1String(e.boxKey),
+                           QJsonValue(JsonText::of(value ? vessax::toJson(*value) : QJsonValue(QJsonValue::Undefined))));
     }
     DebugLog::write(QStringLiteral("SYNC DONE WITH REGIONS AND DATA"));
     return {SyncOutcome::Stored, {}};

@@ -2,7 +2,7 @@
 
 #include "DebugLog.h"
 
-#include "vessa.h"
+#include "vessax.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -24,67 +24,6 @@ QString errorText(const std::exception_ptr &error)
     } catch (...) {
     }
     return QStringLiteral("unknown error");
-}
-
-vessa::BoxValue toBox(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::Bool:
-        return vessa::BoxValue(value.toBool());
-    case QJsonValue::Double:
-        return vessa::BoxValue(value.toDouble());
-    case QJsonValue::String:
-        return vessa::BoxValue(utf8(value.toString()));
-    case QJsonValue::Array: {
-        const QJsonArray array = value.toArray();
-        vessa::BoxList list;
-        list.reserve(static_cast<std::size_t>(array.size()));
-        for (const QJsonValue &item : array)
-            list.push_back(toBox(item));
-        return vessa::BoxValue(std::move(list));
-    }
-    case QJsonValue::Object: {
-        const QJsonObject object = value.toObject();
-        vessa::BoxMap map;
-        map.reserve(static_cast<std::size_t>(object.size()));
-        for (auto it = object.begin(); it != object.end(); ++it)
-            map.set(vessa::BoxValue(utf8(it.key())), toBox(it.value()));
-        return vessa::BoxValue(std::move(map));
-    }
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return vessa::BoxValue();
-}
-
-QJsonValue toJson(const vessa::BoxValue &value)
-{
-    if (value.isBool())
-        return value.asBool();
-    if (value.isNumber())
-        return value.asNumber();
-    if (value.isText()) {
-        const std::string_view text = value.asText();
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    }
-    if (value.isList()) {
-        QJsonArray array;
-        for (const vessa::BoxValue &item : value.asList())
-            array.append(toJson(item));
-        return array;
-    }
-    if (value.isMap()) {
-        QJsonObject object;
-        for (const auto &[key, item] : value.asMap()) {
-            if (key.isText()) {
-                const std::string_view k = key.asText();
-                object.insert(QString::fromUtf8(k.data(), static_cast<qsizetype>(k.size())), toJson(item));
-            }
-        }
-        return object;
-    }
-    return QJsonValue(QJsonValue::Null);
 }
 
 vessa::BoxImpl *openBox(const QString &name)
@@ -122,7 +61,7 @@ std::optional<QJsonValue> BoxAccess::get(const QString &name, const QString &key
     const std::string k = utf8(key);
     if (!box || !box->containsKey(k))
         return std::nullopt;
-    return toJson(box->get(k));
+    return vessax::toJson(box->get(k));
 }
 
 std::optional<qsizetype> BoxAccess::listLength(const QString &name, const QString &key)
@@ -139,13 +78,18 @@ std::optional<qsizetype> BoxAccess::listLength(const QString &name, const QStrin
 
 void BoxAccess::put(const QString &name, const QString &key, const QJsonValue &value)
 {
+    put(name, key, vessax::fromJson(value));
+}
+
+void BoxAccess::put(const QString &name, const QString &key, vessa::BoxValue value)
+{
     vessa::BoxImpl *box = openBox(name);
     if (!box) {
         DebugLog::error(QStringLiteral("writing to box %1, which is not open").arg(name));
         return;
     }
     try {
-        box->put(utf8(key), toBox(value)).onError([name](const std::exception_ptr &error) {
+        box->put(utf8(key), std::move(value)).onError([name](const std::exception_ptr &error) {
             DebugLog::error(QStringLiteral("writing to box %1: %2").arg(name, errorText(error)));
         });
     } catch (const std::exception &e) {

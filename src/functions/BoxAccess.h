@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vessa.h"
+
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
@@ -22,6 +24,7 @@ std::optional<QJsonValue> get(const QString &name, const QString &key);
 std::optional<qsizetype> listLength(const QString &name, const QString &key);
 // Starts a write without waiting for it; a failed write goes to the debug log.
 void put(const QString &name, const QString &key, const QJsonValue &value);
+void put(const QString &name, const QString &key, vessa::BoxValue value);
 // Starts emptying an open box; `failed` hears of an error.
 void clear(const QString &name, Failed failed);
 }

@@ -19,7 +19,7 @@ void teleBot::sendOtpToTelegram(const QString &chatId, const QString &text) cons
                           if (reply.isHttp200())
                               DebugLog::write(QStringLiteral("OTP sent successfully"));
                           else
-                              DebugLog::write(QStringLiteral("Failed to send OTP: ") + reply.http.text);
+                              DebugLog::write(QStringLiteral("Failed to send OTP: ") + reply.http.text());
                       },
                       ApiClient::Timeout::None);
 }

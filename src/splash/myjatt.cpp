@@ -136,7 +136,7 @@ void myjatt::checkVersion()
                 abc();
                 return;
             }
-            DebugLog::write(reply.http.text);
+            DebugLog::write(reply.http.text());
             if (!reply.isJson) {
                 DebugLog::error(reply.describeFailure());
                 return;

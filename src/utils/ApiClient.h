@@ -19,6 +19,11 @@ enum class Timeout { Data, None };
 QString scriptUrl(const QString &script);
 void post(const QString &script, const FormFields &fields, const QObject *context, Callback callback,
           Timeout timeout = Timeout::Data);
+// The same post, handing over the reply undecoded (big replies are parsed
+// by the caller, a slice at a time). Transport failures are logged.
+using RawCallback = std::function<void(const HttpResult &)>;
+void postRaw(const QString &script, const FormFields &fields, const QObject *context, RawCallback callback,
+             Timeout timeout = Timeout::Data);
 // Posts to a full address (the version server, the chat API).
 void postTo(const QString &url, const QString &label, const FormFields &fields, const QObject *context,
             Callback callback, Timeout timeout = Timeout::None);

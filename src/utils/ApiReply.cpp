@@ -11,11 +11,7 @@ ApiReply ApiReply::from(const QString &script, const HttpResult &http)
     r.http = http;
     if (http.arrived()) {
         QJsonParseError err{};
-        // UTF-8 bodies (the usual case) parse straight from their bytes; a
-        // big product list would otherwise be decoded and encoded again first.
-        const QByteArray charset = http.contentType.toLower();
-        const bool utf8 = !charset.contains("charset=") || charset.contains("charset=utf-8") || charset.contains("charset=utf8");
-        const auto doc = QJsonDocument::fromJson(utf8 ? http.body : http.text.toUtf8(), &err);
+        const auto doc = QJsonDocument::fromJson(http.utf8Body(), &err);
         if (err.error == QJsonParseError::NoError && doc.isObject()) {
             r.isJson = true;
             r.json = doc.object();

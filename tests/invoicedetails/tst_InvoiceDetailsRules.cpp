@@ -20,7 +20,6 @@ ApiReply replyOf(const QByteArray &json, int status = 200)
     HttpResult http;
     http.status = status;
     http.body = json;
-    http.text = QString::fromUtf8(json);
     http.contentType = "application/json";
     return ApiReply::from(QStringLiteral("/invoices/getInvoiceItems.php"), http);
 }

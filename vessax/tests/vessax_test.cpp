@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "json_slice_reader.h"
 #include "vessax.h"
 
 extern QString gTestHome;
@@ -129,4 +130,39 @@ TEST(Json, EscapesAndMalformedInput) {
   EXPECT_EQ(vessax::writeJson(BoxValue(std::nan(""))), QByteArray("null"));
   for (const char* bad : {"", "[1,", "{\"a\" 1}", "01", "tru", "\"\x01\"", "[1] x", "1.", "-"})
     EXPECT_THROW(vessax::readJson(bad), FormatException) << bad;
+}
+
+TEST(JsonSliceReader, AnySliceSizeGivesTheWholeDocument) {
+  const QByteArray doc = R"({"status":true,"list":[{"b":"1","a":"x\"y","a":"z"},[],{},[[1,2.5e1,-0]]],)"
+                         R"("n":null,"t":"\u00e9\ud83c\udf77","big":"a long text that does not fit inline"} )";
+  const BoxValue whole = vessax::readJson(doc);
+  ASSERT_TRUE(whole.isMap());
+  for (std::size_t slice : {std::size_t(1), std::size_t(2), std::size_t(7), std::size_t(64), std::size_t(4096)}) {
+    vessax::JsonSliceReader reader(doc);
+    int steps = 0;
+    while (!reader.step(slice)) {
+      ASSERT_LT(reader.offset(), reader.size()) << slice;
+      ++steps;
+    }
+    EXPECT_EQ(reader.take(), whole) << "slice " << slice;
+    if (slice == 1) EXPECT_GT(steps, 40);
+  }
+}
+
+TEST(JsonSliceReader, MalformedInputFailsWhateverTheSliceAndDepthIsBounded) {
+  for (const char* bad : {"", "[1,", "{\"a\" 1}", "01", "tru", "\"\x01\"", "[1] x", "1.", "-", "{\"a\":1,}", "[1,]",
+                          "{\"a\":1", "[{\"a\":[1}]"}) {
+    for (std::size_t slice : {std::size_t(1), std::size_t(3), std::size_t(1000)}) {
+      vessax::JsonSliceReader reader{QByteArray(bad)};
+      EXPECT_THROW(
+          {
+            while (!reader.step(slice)) {
+            }
+          },
+          FormatException)
+          << bad << " slice " << slice;
+    }
+  }
+  EXPECT_NO_THROW(vessax::readJson(QByteArray(256, '[') + QByteArray(256, ']')));
+  EXPECT_THROW(vessax::readJson(QByteArray(258, '[') + QByteArray(258, ']')), FormatException);
 }

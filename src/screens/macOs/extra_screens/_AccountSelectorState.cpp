@@ -61,7 +61,7 @@ void _AccountSelectorState::getBooksData(std::function<void(bool)> done)
         QStringLiteral("getAccounts.php"), fields, this,
         [this, done](const ApiReply &reply) {
             if (reply.arrived())
-                DebugLog::write(reply.http.text);
+                DebugLog::write(reply.http.text());
             if (reply.succeeded()) {
                 const QJsonArray list = reply.json.value(QStringLiteral("accData")).toArray();
                 for (const QJsonValue &row : list)

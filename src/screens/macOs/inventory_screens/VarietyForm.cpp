@@ -127,7 +127,7 @@ void VarietyForm::submit()
     const bool add = !isEdit();
     ApiClient::post(script, fields, this, [this, add](const ApiReply &reply) {
         if (add && reply.arrived())
-            DebugLog::write(reply.http.text);
+            DebugLog::write(reply.http.text());
         if (!reply.succeeded()) {
             m_gate->ended();
             return;

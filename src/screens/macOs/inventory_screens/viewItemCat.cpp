@@ -131,7 +131,7 @@ void viewItemCat::assignCat(const QString &categoryNum, const QString &status)
             return;
         }
         if (r.isHttp200())
-            DebugLog::write(r.http.text);
+            DebugLog::write(r.http.text());
         if (r.succeeded())
             m_loader->reload();
     });

@@ -63,7 +63,7 @@ void ConfirmButtonClass::confirmButtonPress(const QString &accNum, const QString
         static QObject keeper;
         ApiClient::post(QStringLiteral("syncAPI/syncInvoiceItems.php"), fields, &keeper, [=](const ApiReply &reply) {
             if (reply.isHttp200())
-                DebugLog::write(QStringLiteral("Response: ") + reply.http.text);
+                DebugLog::write(QStringLiteral("Response: ") + reply.http.text());
             const QJsonValue items = reply.json.value(QStringLiteral("ItemsSync"));
             if (!reply.isJson || !reply.textIs(QStringLiteral("status"), QStringLiteral("pass")) || !items.isArray()) {
                 if (!reply.arrived() || (reply.isHttp200() && !reply.isJson))
