@@ -14,7 +14,7 @@ STANDIN_SCRIPT("invoices/getOpenOrders.php", getOpenOrders)
     const auto caller = ctx.signedIn(&refused);
     if (!caller)
         return refused;
-    QSqlQuery q = Sql::exec(
+    const QByteArray rows = RecordRows::jsonArray(
         ctx.db(),
         QStringLiteral("SELECT i.invID_SID, i.invoiceNum, i.invSystemStatus, i.custId_SID, "
                        "COALESCE(c.name, '') AS custname, COALESCE(c.contactNumber, '') AS contactNumber, "
@@ -29,7 +29,9 @@ STANDIN_SCRIPT("invoices/getOpenOrders.php", getOpenOrders)
                        "WHERE i.accNum = ? AND i.invSystemStatus IN ('1','2','6','7','8','9') "
                        "ORDER BY i.invID_SID DESC"),
         {caller->accNum});
-    return ScriptReply::success({{QStringLiteral("accData"), RecordRows::array(q)}});
+    ScriptReply reply = ScriptReply::success();
+    reply.insertJsonText(QStringLiteral("accData"), rows);
+    return reply;
 }
 
 // A new open invoice for a customer of the account; its number is the next

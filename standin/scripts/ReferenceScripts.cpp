@@ -7,14 +7,13 @@
 
 namespace {
 
-QJsonArray rows(const ScriptContext &ctx, const QString &sql, qint64 accNum)
+QByteArray rows(const ScriptContext &ctx, const QString &sql, qint64 accNum)
 {
-    QSqlQuery q = Sql::exec(ctx.db(), sql, {accNum});
-    return RecordRows::array(q);
+    return RecordRows::jsonArray(ctx.db(), sql, {accNum});
 }
 
 // Products carry their brand's name as `name`.
-QJsonArray products(const ScriptContext &ctx, qint64 accNum)
+QByteArray products(const ScriptContext &ctx, qint64 accNum)
 {
     return rows(ctx,
                 QStringLiteral("SELECT p.*, i.name AS name FROM products p "
@@ -37,30 +36,23 @@ STANDIN_SCRIPT("downloadAllData.php", downloadAllData)
     if (!caller)
         return refused;
     const qint64 acc = caller->accNum;
-    QJsonObject reply;
-    reply.insert(QStringLiteral("itemsData"),
-                 rows(ctx,
-                      QStringLiteral("SELECT i.*, COALESCE(v.producer, '') AS producer FROM items i "
-                                     "LEFT JOIN vendors v ON v.vendorID_SID = i.vendorID_SID "
-                                     "WHERE i.accNum = ? ORDER BY i.ItemNum_SID"),
-                      acc));
-    reply.insert(QStringLiteral("varatiesData"), products(ctx, acc));
-    reply.insert(QStringLiteral("catList"),
-                 rows(ctx, QStringLiteral("SELECT * FROM categories WHERE accNum = ? ORDER BY CAST(sequence AS INTEGER), categoryNum_SID"), acc));
-    reply.insert(QStringLiteral("customersData"),
-                 rows(ctx, QStringLiteral("SELECT * FROM customers WHERE accNum = ? ORDER BY custId_SID"), acc));
+    ScriptReply reply = ScriptReply::success();
+    const auto list = [&](const char *key, const char *sql) {
+        reply.insertJsonText(QLatin1String(key), rows(ctx, QLatin1String(sql), acc));
+    };
+    list("itemsData", "SELECT i.*, COALESCE(v.producer, '') AS producer FROM items i "
+                      "LEFT JOIN vendors v ON v.vendorID_SID = i.vendorID_SID "
+                      "WHERE i.accNum = ? ORDER BY i.ItemNum_SID");
+    reply.insertJsonText(QStringLiteral("varatiesData"), products(ctx, acc));
+    list("catList", "SELECT * FROM categories WHERE accNum = ? ORDER BY CAST(sequence AS INTEGER), categoryNum_SID");
+    list("customersData", "SELECT * FROM customers WHERE accNum = ? ORDER BY custId_SID");
     // The stored record keeps the licence number as `licNum`; the vendor
     // details read it as `licNumber`, so it goes out under both keys.
-    reply.insert(QStringLiteral("vendorsData"),
-                 rows(ctx, QStringLiteral("SELECT *, licNum AS licNumber FROM vendors WHERE accNum = ? ORDER BY vendorID_SID"), acc));
-    reply.insert(QStringLiteral("taxRegions"),
-                 rows(ctx, QStringLiteral("SELECT taxID, regionName, regionType FROM tax_regions WHERE accNum = ? "
-                                          "ORDER BY regionType, regionName <> 'NONE', regionName"),
-                      acc));
-    reply.insert(QStringLiteral("taxRegionsData"),
-                 rows(ctx, QStringLiteral("SELECT taxID, ttype, size, tax1, tax2, tax3 FROM tax_rates WHERE accNum = ? "
-                                          "ORDER BY rateID"),
-                      acc));
+    list("vendorsData", "SELECT *, licNum AS licNumber FROM vendors WHERE accNum = ? ORDER BY vendorID_SID");
+    list("taxRegions", "SELECT taxID, regionName, regionType FROM tax_regions WHERE accNum = ? "
+                       "ORDER BY regionType, regionName <> 'NONE', regionName");
+    list("taxRegionsData", "SELECT taxID, ttype, size, tax1, tax2, tax3 FROM tax_rates WHERE accNum = ? "
+                           "ORDER BY rateID");
     // Sales are the invoices from confirmation on; what is due is their total
     // less what was received.
     const QString sold = QStringLiteral("FROM invoices WHERE accNum = ? AND invSystemStatus <> '1'");
@@ -77,7 +69,7 @@ STANDIN_SCRIPT("downloadAllData.php", downloadAllData)
                  figure(ctx, QStringLiteral("SELECT COUNT(*) FROM invoices WHERE accNum = ?"), acc));
     reply.insert(QStringLiteral("purchasesCount"),
                  figure(ctx, QStringLiteral("SELECT COUNT(*) FROM purchase_orders WHERE accNum = ?"), acc));
-    return ScriptReply::success(reply);
+    return reply;
 }
 
 STANDIN_SCRIPT("customSync/syncvaraties.php", syncVarieties)
@@ -86,5 +78,7 @@ STANDIN_SCRIPT("customSync/syncvaraties.php", syncVarieties)
     const auto caller = ctx.signedIn(&refused);
     if (!caller)
         return refused;
-    return ScriptReply::success({{QStringLiteral("varatiesData"), products(ctx, caller->accNum)}});
+    ScriptReply reply = ScriptReply::success();
+    reply.insertJsonText(QStringLiteral("varatiesData"), products(ctx, caller->accNum));
+    return reply;
 }

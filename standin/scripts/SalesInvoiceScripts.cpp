@@ -57,7 +57,7 @@ STANDIN_SCRIPT("customSync/syncvaratiesAll.php", syncVarietiesAll)
     const auto caller = ctx.signedIn(&refused);
     if (!caller)
         return refused;
-    QSqlQuery q = Sql::exec(
+    const QByteArray rows = RecordRows::jsonArray(
         ctx.db(),
         QStringLiteral("SELECT p.*, COALESCE(i.name, '') AS name, COALESCE(i.fastcode, '') AS fastcode, "
                        "COALESCE(i.img, '') AS img, COALESCE(i.vendorID_SID, 0) AS vendorID_SID, "
@@ -66,5 +66,7 @@ STANDIN_SCRIPT("customSync/syncvaratiesAll.php", syncVarietiesAll)
                        "LEFT JOIN product_stock s ON s.varietyNum_SID = p.varietyNum_SID "
                        "WHERE p.accNum = ? ORDER BY p.varietyNum_SID"),
         {caller->accNum});
-    return ScriptReply::success({{QStringLiteral("varatiesData"), RecordRows::array(q)}});
+    ScriptReply reply = ScriptReply::success();
+    reply.insertJsonText(QStringLiteral("varatiesData"), rows);
+    return reply;
 }

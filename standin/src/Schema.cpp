@@ -112,6 +112,8 @@ const char *const indexes[] = {
     "CREATE INDEX IF NOT EXISTS items_acc ON items (accNum)",
     "CREATE INDEX IF NOT EXISTS customers_acc ON customers (accNum)",
     "CREATE INDEX IF NOT EXISTS invoices_acc_status ON invoices (accNum, invSystemStatus)",
+    // An invoice's route is the lowest route its customer is on.
+    "CREATE INDEX IF NOT EXISTS route_customers_cust ON route_customers (custId_SID, routeID)",
     "CREATE INDEX IF NOT EXISTS invoice_lines_inv ON invoice_lines (invID_SID)",
     "CREATE INDEX IF NOT EXISTS invoice_lines_product ON invoice_lines (varietyNum_SID)",
     "CREATE INDEX IF NOT EXISTS invoice_payments_inv ON invoice_payments (invID_SID)",

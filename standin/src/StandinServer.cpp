@@ -155,11 +155,11 @@ HttpAnswer StandinServer::spoil(ScriptReply reply, const std::optional<Fault> &f
 {
     if (fault) {
         if (!fault->removeKey.isEmpty())
-            reply.json.remove(fault->removeKey);
+            reply.remove(fault->removeKey);
         if (!fault->setKey.isEmpty())
-            reply.json.insert(fault->setKey, QJsonDocument::fromJson("[" + fault->setValue + "]").array().at(0));
+            reply.insert(fault->setKey, QJsonDocument::fromJson("[" + fault->setValue + "]").array().at(0));
     }
-    HttpAnswer answer = jsonAnswer(reply.httpStatus, reply.json);
+    HttpAnswer answer{reply.httpStatus, "application/json", reply.body()};
     if (fault) {
         if (fault->status)
             answer.status = *fault->status;

@@ -20,6 +20,9 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -84,6 +87,8 @@ int run(QCoreApplication &app, const StandinOptions &options)
             QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
             QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            // Room for the whole large data set: big lists are read from memory, not the file.
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -65536"));
             Schema::create(db);
             if (options.demo || options.large) {
                 QElapsedTimer timer;
@@ -118,6 +123,13 @@ int run(QCoreApplication &app, const StandinOptions &options)
 
 int main(int argc, char **argv)
 {
+#if defined(__GLIBC__)
+    // Big replies (up to some 15 MB, several buffers each) would otherwise get
+    // fresh pages from the system every time, and faulting them in costs more
+    // than building the reply; freed memory is kept for the next one instead.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+#endif
     QCoreApplication app(argc, argv);
     QString error;
     const auto options = StandinOptions::parse(app.arguments().mid(1), &error);
