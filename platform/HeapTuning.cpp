@@ -11,11 +11,7 @@
 
 void HeapTuning::preferHugePages()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    constexpr int reserve = 512 << 20;
+    constexpr int reserve = static_cast<int>(reserveBytes);
     // Keep big blocks on the heap (the largest threshold glibc accepts) and
     // never hand the heap back, so the advised range stays the one in use.
     // The range is only reserved: pages become resident as they are touched.

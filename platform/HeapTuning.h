@@ -5,8 +5,13 @@
 // a 4 KiB page is a costly fault (tens of microseconds), which made parsing
 // such a reply several times slower than the parse itself. Asking for
 // transparent huge pages on the heap takes those faults from thousands to a
-// few dozen. Call once, first thing in main(); elsewhere (or where the kernel
-// offers no huge pages) it does nothing.
+// few dozen. Call once, first thing in main(); off Linux with glibc, or where
+// the kernel offers no huge pages, it does nothing.
+#include <cstddef>
+
 namespace HeapTuning {
+// What the heap reserves and advises; malloc_trim(reserveBytes) returns free
+// memory to the system without giving up the advised range.
+inline constexpr std::size_t reserveBytes = std::size_t(512) << 20;
 void preferHugePages();
 }

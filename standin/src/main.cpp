@@ -1,3 +1,4 @@
+#include "HeapTuning.h"
 #include "DemoDataGenerator.h"
 #include "DemoPictures.h"
 #include "Schema.h"
@@ -20,9 +21,6 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -123,13 +121,10 @@ int run(QCoreApplication &app, const StandinOptions &options)
 
 int main(int argc, char **argv)
 {
-#if defined(__GLIBC__)
-    // Big replies (up to some 15 MB, several buffers each) would otherwise get
-    // fresh pages from the system every time, and faulting them in costs more
-    // than building the reply; freed memory is kept for the next one instead.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-#endif
+    // Big replies (up to some 15 MB, several buffers each) would otherwise
+    // fault in fresh 4 KiB pages every time, which costs more than building
+    // the reply.
+    HeapTuning::preferHugePages();
     QCoreApplication app(argc, argv);
     QString error;
     const auto options = StandinOptions::parse(app.arguments().mid(1), &error);

@@ -5,15 +5,20 @@
 //       40 text fields (~16 MB), rewritten six times (a compaction runs);
 //   (d) clear of a 100,000-key box.
 // Run: bash vessa/scripts/bench.sh  (VESSA_BENCH_DIR picks the folder used).
+#ifdef VESSA_BENCH_HEAP_TUNING
+#include "HeapTuning.h"
+#endif
 #include <benchmark/benchmark.h>
 #include <leveldb/db.h>
 #include <leveldb/write_batch.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <fcntl.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +59,24 @@ std::uint64_t dirBytes(const std::string& dir) {
 std::size_t heapInUse() {
   struct mallinfo2 mi = mallinfo2();
   return mi.uordblks + mi.hblkhd;
+}
+
+// Free memory handed back to the system, as in a fresh process; under the
+// client's heap setting its advised range is kept, as a fresh process has it.
+void freshHeap() {
+#ifdef VESSA_BENCH_HEAP_TUNING
+  malloc_trim(HeapTuning::reserveBytes);
+  // The top of the heap is kept rather than handed back; drop its pages too,
+  // so they are touched afresh like the untouched reserve of a new process.
+  auto* end = static_cast<char*>(sbrk(0));
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  auto top = reinterpret_cast<std::uintptr_t>(end) - mallinfo2().keepcost;
+  top = (top + page - 1) & ~(page - 1);
+  if (reinterpret_cast<char*>(top) < end)
+    madvise(reinterpret_cast<char*>(top), static_cast<std::size_t>(end - reinterpret_cast<char*>(top)), MADV_DONTNEED);
+#else
+  malloc_trim(0);
+#endif
 }
 
 BoxValue cartLine(std::int64_t i) {
@@ -310,7 +333,7 @@ void BM_Vessa_Reopen(benchmark::State& state) {
     state.PauseTiming();
     memRatio = static_cast<double>(heapInUse() - before) / static_cast<double>(fileBytes);
     store.reset();
-    malloc_trim(0);  // each reopen starts from a tidy heap, as a fresh process does
+    freshHeap();  // each reopen starts from a tidy heap, as a fresh process does
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileBytes));
@@ -349,7 +372,7 @@ void BM_LevelDB_ReopenReadAll(benchmark::State& state) {
     delete db;
     values.clear();
     values.shrink_to_fit();
-    malloc_trim(0);
+    freshHeap();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
@@ -389,7 +412,7 @@ void BM_SQLite_ReopenReadAll(benchmark::State& state) {
     sqlite3_close(db);
     values.clear();
     values.shrink_to_fit();
-    malloc_trim(0);
+    freshHeap();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
@@ -562,6 +585,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef VESSA_BENCH_HEAP_TUNING
+  HeapTuning::preferHugePages();
+#endif
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

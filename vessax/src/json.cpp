@@ -1,4 +1,5 @@
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QVariant>
 
@@ -76,7 +77,9 @@ QString keyText(const BoxValue& k) { return k.isText() ? qtext(k.asText()) : QSt
 
 }  // namespace
 
-QJsonValue toJson(const BoxValue& v) {
+namespace {
+
+QJsonValue toJsonByParts(const BoxValue& v) {
   switch (v.kind()) {
     case ValueKind::Null: return QJsonValue(QJsonValue::Null);
     case ValueKind::Integer: return QJsonValue(static_cast<qint64>(v.asInteger()));
@@ -90,12 +93,12 @@ QJsonValue toJson(const BoxValue& v) {
     }
     case ValueKind::List: {
       QJsonArray a;
-      for (const auto& e : v.asList()) a.append(toJson(e));
+      for (const auto& e : v.asList()) a.append(toJsonByParts(e));
       return a;
     }
     case ValueKind::Map: {
       QJsonObject o;
-      for (const auto& [k, e] : v.asMap()) o.insert(keyText(k), toJson(e));
+      for (const auto& [k, e] : v.asMap()) o.insert(keyText(k), toJsonByParts(e));
       return o;
     }
     case ValueKind::DateTime:
@@ -110,6 +113,8 @@ QJsonValue toJson(const BoxValue& v) {
   }
   return QJsonValue(QJsonValue::Null);
 }
+
+}  // namespace
 
 // ---- writeJson ----
 
@@ -144,7 +149,9 @@ void writeText(std::string& out, std::string_view s) {
   out.push_back('"');
 }
 
-void writeValue(std::string& out, const BoxValue& v) {
+// Big integers go out as texts where the result becomes a QJsonValue (a
+// number that long would lose digits as a double).
+void writeValue(std::string& out, const BoxValue& v, bool bigIntAsText = false) {
   switch (v.kind()) {
     case ValueKind::Null: out += "null"; return;
     case ValueKind::Integer: out += std::to_string(v.asInteger()); return;
@@ -174,7 +181,7 @@ void writeValue(std::string& out, const BoxValue& v) {
       for (const auto& e : v.asList()) {
         if (!first) out.push_back(',');
         first = false;
-        writeValue(out, e);
+        writeValue(out, e, bigIntAsText);
       }
       out.push_back(']');
       return;
@@ -191,14 +198,20 @@ void writeValue(std::string& out, const BoxValue& v) {
           writeText(out, k.toString());
         }
         out.push_back(':');
-        writeValue(out, e);
+        writeValue(out, e, bigIntAsText);
       }
       out.push_back('}');
       return;
     }
     case ValueKind::DateTime:
     case ValueKind::DateTimeWithoutTZ: writeText(out, isoDateTime(v)); return;
-    case ValueKind::BigInt: out += v.asBigInt().toString(); return;
+    case ValueKind::BigInt:
+      if (bigIntAsText) {
+        writeText(out, v.asBigInt().toString());
+      } else {
+        out += v.asBigInt().toString();
+      }
+      return;
     case ValueKind::ObjectList: {
       out.push_back('[');
       bool first = true;
@@ -218,6 +231,20 @@ void writeValue(std::string& out, const BoxValue& v) {
 }
 
 }  // namespace
+
+QJsonValue toJson(const BoxValue& v) {
+  // Qt builds a document from its text several times faster than it takes
+  // members one by one, which counts for lists of thousands of records.
+  if (v.kind() == ValueKind::List || v.kind() == ValueKind::Map) {
+    std::string out;
+    writeValue(out, v, true);
+    QJsonParseError error{};
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray::fromRawData(out.data(), static_cast<qsizetype>(out.size())), &error);
+    if (error.error == QJsonParseError::NoError) return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+  }
+  return toJsonByParts(v);
+}
 
 QByteArray writeJson(const BoxValue& value) {
   std::string out;

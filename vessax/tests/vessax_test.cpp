@@ -166,3 +166,23 @@ TEST(JsonSliceReader, MalformedInputFailsWhateverTheSliceAndDepthIsBounded) {
   EXPECT_NO_THROW(vessax::readJson(QByteArray(256, '[') + QByteArray(256, ']')));
   EXPECT_THROW(vessax::readJson(QByteArray(258, '[') + QByteArray(258, ']')), FormatException);
 }
+
+TEST(Json, ToJsonOfListsAndMapsMatchesTheValueMemberByMember) {
+  // Lists and maps go through JSON text: big integers stay exact as texts,
+  // keys that are not texts become their text form, nesting and non-ASCII
+  // texts survive, and a real that is not finite is null.
+  BoxMap inner{{"b", 1}, {"a", BoxList{1.5, BoxValue(), false}}};
+  BoxMap m{{"name", "Ch\xc3\xa2teau \"Grand\"\n"},
+           {"big", BoxValue(BigInt::parse("123456789012345678901234567890"))},
+           {7, "seven"},
+           {"nan", std::nan("")},
+           {"inner", BoxValue(inner)}};
+  const QJsonObject o = vessax::toJson(BoxValue(m)).toObject();
+  EXPECT_EQ(o.value("name").toString(), QString::fromUtf8("Ch\xc3\xa2teau \"Grand\"\n"));
+  EXPECT_EQ(o.value("big").toString(), QStringLiteral("123456789012345678901234567890"));
+  EXPECT_EQ(o.value("7").toString(), QStringLiteral("seven"));
+  EXPECT_TRUE(o.value("nan").isNull());
+  EXPECT_EQ(o.value("inner").toObject(),
+            (QJsonObject{{"b", 1}, {"a", QJsonArray{1.5, QJsonValue(QJsonValue::Null), false}}}));
+  EXPECT_EQ(vessax::toJson(BoxValue(BoxList{})), QJsonValue(QJsonArray{}));
+}

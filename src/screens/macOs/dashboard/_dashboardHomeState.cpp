@@ -8,6 +8,7 @@
 #include "functions/BoxAccess.h"
 
 #include <QJsonObject>
+#include <QTimer>
 
 namespace {
 const QString mainBox = QStringLiteral("DovrelantBox");
@@ -32,7 +33,11 @@ _dashboardHomeState::_dashboardHomeState(const AccountContext &c, QObject *paren
 void _dashboardHomeState::downloadData(std::function<void()> done)
 {
     downloadDataClass().downloadDataFromServer(context.accNum, context.userNum, context.token, this,
-                                               [this, done](bool, SyncOutcome) { readBox(done); });
+                                               [this, done](bool, SyncOutcome) {
+                                                   // Storing a big download took this turn; reading
+                                                   // the box back takes the next.
+                                                   QTimer::singleShot(0, this, [this, done] { readBox(done); });
+                                               });
 }
 
 void _dashboardHomeState::readBox(std::function<void()> done)
