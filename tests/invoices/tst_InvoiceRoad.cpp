@@ -12,7 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -81,11 +81,13 @@ private slots:
         auto *selector = home->selector();
         QVERIFY(selector);
         selector->searchField()->setText(retailer.value("name").toString().toUpper());
-        QVERIFY(selector->rows()->count() >= 1);
-        QCOMPARE(selector->rows()->item(0)->text().section('\n', 0, 0), retailer.value("name").toString());
+        QVERIFY(selector->list()->model()->rowCount() >= 1);
+        const QModelIndex first = selector->list()->model()->index(0, 0);
+        QCOMPARE(first.data().toString(), retailer.value("name").toString());
         // Two taps in a row make one invoice.
-        emit selector->rows()->itemClicked(selector->rows()->item(0));
-        emit selector->rows()->itemClicked(selector->rows()->item(0));
+        const QPoint tap = selector->list()->visualRect(first).center();
+        QTest::mouseClick(selector->list()->viewport(), Qt::LeftButton, {}, tap);
+        QTest::mouseClick(selector->list()->viewport(), Qt::LeftButton, {}, tap);
         QTRY_VERIFY(qobject_cast<AddInvoiceItems *>(nav.current()));
         QCOMPARE(fx.server().requests("invoices/createInvoice.php").size(), 1);
 

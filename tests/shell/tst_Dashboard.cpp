@@ -5,7 +5,7 @@
 #include "RecordText.h"
 #include "StandinProcess.h"
 #include "TestServices.h"
-#include "screens/macOs/dashboard/DashboardCustomerSelector.h"
+#include "widgets/CustomerSelectorDialog.h"
 #include "screens/macOs/dashboard/OrderCardDelegate.h"
 #include "screens/macOs/dashboard/OrderGridView.h"
 #include "screens/macOs/dashboard/QuickReport.h"
@@ -227,7 +227,7 @@ private slots:
         QVERIFY(home);
         const int enabled = home->state()->shownCustomers.size();
         QVERIFY(enabled < home->state()->fullCustomers.size()); // disabled ones are hidden at first
-        DashboardCustomerSelector *dialog = home->showCustomerSelector();
+        CustomerSelectorDialog *dialog = home->showCustomerSelector();
         QCOMPARE(dialog->list()->model()->rowCount(), enabled);
         dialog->searchField()->setText(QStringLiteral("zzz-no-such-name"));
         QCOMPARE(dialog->list()->model()->rowCount(), 0);
@@ -263,7 +263,7 @@ private slots:
         dashboardHome *home = open(nav, signIn("demo@dovrelant.test", "1001", "1"), 1280);
         QVERIFY(home);
         QVERIFY(m_server.setFault("invoices/createInvoice.php", {{"setKey", "status"}, {"value", "false"}}));
-        QPointer<DashboardCustomerSelector> dialog = home->showCustomerSelector();
+        QPointer<CustomerSelectorDialog> dialog = home->showCustomerSelector();
         const QRect row = dialog->list()->visualRect(dialog->list()->model()->index(0, 0));
         QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {}, row.center());
         QTRY_VERIFY(!dialog || dialog->isClosing());

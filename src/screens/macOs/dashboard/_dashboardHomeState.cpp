@@ -6,6 +6,7 @@
 #include "JsonText.h"
 #include "SYNC/downloadDataClass.h"
 #include "functions/BoxAccess.h"
+#include "widgets/CustomerSelectorDialog.h"
 
 #include <QJsonObject>
 #include <QTimer>
@@ -111,12 +112,7 @@ void _dashboardHomeState::fetchPurchaseOrders(std::function<void()> next)
 
 void _dashboardHomeState::searchCustomers(const QString &text)
 {
-    const QString needle = text.toLower();
-    QJsonArray shown;
-    for (const QJsonValue &c : std::as_const(fullCustomers))
-        if (JsonText::of(c.toObject(), QStringLiteral("name")).toLower().contains(needle))
-            shown.append(c);
-    shownCustomers = shown;
+    shownCustomers = CustomerSelectorDialog::search(fullCustomers, text);
 }
 
 void _dashboardHomeState::addNewInvoice(const QString &accNum, const QString &userNum, const QString &userName,

@@ -1,10 +1,9 @@
 #include "dashboardHome.h"
 
 #include "screens/macOs/dashboard/PickSheetBatch.h"
-#include <QPointer>
 
-#include "DashboardCustomerSelector.h"
 #include "DashboardLayout.h"
+#include "DebugLog.h"
 #include "JsonText.h"
 #include "Navigator.h"
 #include "OrderGridModel.h"
@@ -17,9 +16,11 @@
 #include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
 #include "screens/macOs/purchase_screens/AddPurchaseItemsActivity.h"
 #include "screens/macOs/purchase_screens/ViewPurchaseDetails.h"
+#include "widgets/CustomerSelectorDialog.h"
 #include "widgets/GlyphIcon.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -238,13 +239,33 @@ void dashboardHome::openPurchase(const QJsonObject &row)
         nav->push(new ViewPurchaseDetails(m_context, id, vendor));
 }
 
-DashboardCustomerSelector *dashboardHome::showCustomerSelector()
+CustomerSelectorDialog *dashboardHome::showCustomerSelector()
 {
-    auto *dialog = new DashboardCustomerSelector(*m_state);
-    connect(dialog, &DashboardCustomerSelector::invoiceCreated, this, [this](const QString &id) {
-        if (Navigator *nav = Navigator::of(this))
-            nav->push(new AddInvoiceItems(m_context, id));
-    });
+    auto *dialog = new CustomerSelectorDialog(
+        m_state->shownCustomers,
+        [this](const QString &text) {
+            m_state->searchCustomers(text);
+            return m_state->shownCustomers;
+        },
+        [this](const QJsonObject &customer, CustomerSelectorDialog *dlg) {
+            QPointer<CustomerSelectorDialog> guard(dlg);
+            QPointer<dashboardHome> self(this);
+            const AccountContext &c = m_state->context;
+            m_state->addNewInvoice(c.accNum, c.userNum, c.userName, c.token,
+                                   JsonText::of(customer, QStringLiteral("custId_SID")),
+                                   [guard, self](const QVariantList &result) {
+                                       const bool ok = !result.isEmpty() && result.first().toBool();
+                                       if (!ok)
+                                           DebugLog::write(QStringLiteral("Error"));
+                                       if (guard) {
+                                           guard->setBusy(false);
+                                           guard->accept();
+                                       }
+                                       if (ok && self)
+                                           if (Navigator *nav = Navigator::of(self))
+                                               nav->push(new AddInvoiceItems(self->m_context, result.value(1).toString()));
+                                   });
+        });
     dialog->open(this);
     return dialog;
 }

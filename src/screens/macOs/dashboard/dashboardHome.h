@@ -6,7 +6,7 @@
 class _dashboardHomeState;
 class OrderGridView;
 class ScreenLoader;
-class DashboardCustomerSelector;
+class CustomerSelectorDialog;
 
 // The home of a chosen account: its figures, open orders and, for the
 // warehouse, purchase orders. Loads when first shown and on refresh.
@@ -20,7 +20,7 @@ public:
     ScreenLoader *loadArea() const { return m_downloadDataInstance; }
 
     void refresh();
-    DashboardCustomerSelector *showCustomerSelector();
+    CustomerSelectorDialog *showCustomerSelector();
     void _generatePickSheets();
 
 protected:

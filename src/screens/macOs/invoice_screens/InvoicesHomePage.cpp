@@ -6,7 +6,7 @@
 #include "JsonText.h"
 #include "ListInvoices.h"
 #include "Navigator.h"
-#include "dailogs/CustomerSelectorDialog.h"
+#include "widgets/CustomerSelectorDialog.h"
 #include "functions/BoxAccess.h"
 
 #include <QJsonArray>
@@ -38,12 +38,10 @@ void InvoicesHomePage::getInvoices()
     BoxAccess::open(
         box, this,
         [this, box] {
-            m_all.clear();
-            for (const auto &v : BoxAccess::get(box, QStringLiteral("customers")).value_or(QJsonValue()).toArray())
-                m_all.append(v.toObject());
-            m_shown.clear();
-            for (const auto &c : m_all)
-                if (JsonText::of(c, QStringLiteral("custStatus")) == QLatin1String("1"))
+            m_all = BoxAccess::get(box, QStringLiteral("customers")).value_or(QJsonValue()).toArray();
+            m_shown = {};
+            for (const auto &c : std::as_const(m_all))
+                if (JsonText::of(c.toObject(), QStringLiteral("custStatus")) == QLatin1String("1"))
                     m_shown.append(c);
             emit customersLoaded();
         },
@@ -53,7 +51,12 @@ void InvoicesHomePage::getInvoices()
 void InvoicesHomePage::showCustomerSelector()
 {
     auto *dialog = new CustomerSelectorDialog(
-        m_all, &m_shown,
+        m_shown,
+        [this](const QString &text) {
+            // The search runs over all customers, disabled ones too.
+            m_shown = CustomerSelectorDialog::search(m_all, text);
+            return m_shown;
+        },
         [this](const QJsonObject &customer, CustomerSelectorDialog *dlg) {
             QPointer<CustomerSelectorDialog> guard(dlg);
             addNewInvoice(m_context.accNum, m_context.userNum, m_context.userName, m_context.token,

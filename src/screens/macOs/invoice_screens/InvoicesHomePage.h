@@ -1,12 +1,11 @@
 #pragma once
 
-#include "dailogs/CustomerSelectorDialog.h"
+#include "widgets/CustomerSelectorDialog.h"
 #include "widgets/MainScreenFrame.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
-#include <QList>
 #include <QPointer>
-
 
 // The invoices home: seven status tabs and "Add Invoice", which creates an
 // invoice for the customer tapped in its selector.
@@ -20,7 +19,7 @@ public:
     void getInvoices();
     void showCustomerSelector();
     CustomerSelectorDialog *selector() const { return m_selector; }
-    const QList<QJsonObject> &shownCustomers() const { return m_shown; }
+    const QJsonArray &shownCustomers() const { return m_shown; }
 
     // [true, id, number], [false, "", ""], or [false] after an exception.
     using Created = std::function<void(const QVariantList &)>;
@@ -32,6 +31,6 @@ signals:
 
 private:
     AccountContext m_context;
-    QList<QJsonObject> m_all, m_shown;
+    QJsonArray m_all, m_shown;
     QPointer<CustomerSelectorDialog> m_selector;
 };

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QPixmap>
 
 // The customer selector's rows: name, address line and the customer's picture,
@@ -18,6 +19,8 @@ public:
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+
+    QJsonObject customerAt(int row) const { return m_rows.at(row).toObject(); }
 
     static QString addressLine(const QJsonObject &customer);
 
