@@ -5,17 +5,6 @@
 #include <QEvent>
 #include <QTimer>
 
-namespace {
-QWidget *windowOf(const QWidget *w)
-{
-    if (w)
-        return const_cast<QWidget *>(w)->window();
-    if (auto *nav = Navigator::main())
-        return nav->window();
-    return nullptr;
-}
-} // namespace
-
 BottomBar::BottomBar(QWidget *window, const QString &text) : QLabel(text, window)
 {
     setObjectName(QStringLiteral("bottomBar"));
@@ -44,7 +33,7 @@ bool BottomBar::eventFilter(QObject *watched, QEvent *event)
 
 BottomBar *BottomBar::current(const QWidget *w)
 {
-    QWidget *window = windowOf(w);
+    QWidget *window = Navigator::windowOf(w);
     if (!window)
         return nullptr;
     for (auto *bar : window->findChildren<BottomBar *>(Qt::FindDirectChildrenOnly))
@@ -55,7 +44,7 @@ BottomBar *BottomBar::current(const QWidget *w)
 
 BottomBar *BottomBar::show(const QWidget *anyWidgetInWindow, const QString &text, int durationMs)
 {
-    QWidget *window = windowOf(anyWidgetInWindow);
+    QWidget *window = Navigator::windowOf(anyWidgetInWindow);
     if (!window)
         return nullptr;
     for (auto *old : window->findChildren<BottomBar *>(Qt::FindDirectChildrenOnly)) {

@@ -157,6 +157,15 @@ Navigator *Navigator::main()
     return mainNavigator();
 }
 
+QWidget *Navigator::windowOf(const QWidget *widget)
+{
+    if (widget)
+        return const_cast<QWidget *>(widget)->window();
+    if (auto *nav = main())
+        return nav->window();
+    return nullptr;
+}
+
 void Navigator::setMain(Navigator *navigator)
 {
     mainNavigator() = navigator;

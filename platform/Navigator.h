@@ -35,6 +35,8 @@ public:
 
     static Navigator *of(const QWidget *widget);
     static Navigator *main();
+    // The top-level window holding `widget`; the main window when widget is null.
+    static QWidget *windowOf(const QWidget *widget);
     static void setMain(Navigator *navigator);
 
 signals:

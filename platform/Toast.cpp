@@ -4,17 +4,6 @@
 
 #include <QTimer>
 
-namespace {
-QWidget *windowOf(const QWidget *w)
-{
-    if (w)
-        return const_cast<QWidget *>(w)->window();
-    if (auto *nav = Navigator::main())
-        return nav->window();
-    return nullptr;
-}
-} // namespace
-
 Toast::Toast(QWidget *window, const QString &text, Kind kind) : QLabel(text, window), m_kind(kind)
 {
     setObjectName(QStringLiteral("toast"));
@@ -34,7 +23,7 @@ Toast::Toast(QWidget *window, const QString &text, Kind kind) : QLabel(text, win
 
 Toast *Toast::show(const QWidget *anyWidgetInWindow, const QString &text, Kind kind)
 {
-    QWidget *window = windowOf(anyWidgetInWindow);
+    QWidget *window = Navigator::windowOf(anyWidgetInWindow);
     if (!window)
         return nullptr;
     return new Toast(window, text, kind);

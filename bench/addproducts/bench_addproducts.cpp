@@ -4,13 +4,10 @@
 // Each figure is the worst of ten runs.
 
 #include "ApiReply.h"
+#include "DemoStandin.h"
 #include "HeapTuning.h"
 #include "Navigator.h"
-#include "PrefKeys.h"
-#include "Preferences.h"
 #include "ScreenLoader.h"
-#include "StandinProcess.h"
-#include "TestServices.h"
 #include "screens/macOs/invoice_screens/AddInvoiceItems.h"
 #include "screens/macOs/invoice_screens/ProductGridModel.h"
 
@@ -40,16 +37,13 @@ int main(int argc, char **argv)
     HeapTuning::preferHugePages(); // as the client does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    StandinProcess server;
-    if (!server.start({QStringLiteral("--large")})) {
-        std::fprintf(stderr, "stand-in did not start\n");
+    DemoStandin standin;
+    if (!standin.start({QStringLiteral("--large")}, QStringLiteral("3"))) {
+        std::fprintf(stderr, "stand-in did not start or did not sign the demo user in\n");
         return 1;
     }
-    const auto who = server.signIn(QStringLiteral("demo@dovrelant.test"));
-    TestServices env(server.hostRoot());
-    services().preferences().setString(PrefKeys::userUDID, QStringLiteral("test-udid"));
-    const AccountContext ctx{QStringLiteral("1001"), QStringLiteral("Demo"), QStringLiteral("Demo"), who.first, who.second,
-                             QStringLiteral("3")};
+    StandinProcess &server = standin.server;
+    const AccountContext &ctx = standin.ctx;
     const StandinProcess::Fields session = {{"userNum", ctx.userNum}, {"accNum", ctx.accNum}, {"token", ctx.token},
                                             {"udid", "test-udid"}};
     const auto raw = server.postRaw(server.apiBase() + QStringLiteral("customSync/syncvaratiesAll.php"), session);

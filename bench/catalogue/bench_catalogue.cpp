@@ -3,12 +3,9 @@
 // (target under 50 ms). Each figure is the worst of ten runs.
 
 #include "Navigator.h"
-#include "PrefKeys.h"
-#include "Preferences.h"
 #include "SYNC/downloadDataClass.h"
 #include "ScreenLoader.h"
-#include "StandinProcess.h"
-#include "TestServices.h"
+#include "DemoStandin.h"
 #include "functions/BoxAccess.h"
 #include "screens/macOs/category_screens/CategoryListModel.h"
 #include "screens/macOs/category_screens/ListCategory.h"
@@ -56,16 +53,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    StandinProcess server;
-    if (!server.start({QStringLiteral("--large")})) {
-        std::fprintf(stderr, "stand-in did not start\n");
+    DemoStandin standin;
+    if (!standin.start({QStringLiteral("--large")}, QStringLiteral("2"))) {
+        std::fprintf(stderr, "stand-in did not start or did not sign the demo user in\n");
         return 1;
     }
-    const auto who = server.signIn(QStringLiteral("demo@dovrelant.test"));
-    TestServices env(server.hostRoot());
-    services().preferences().setString(PrefKeys::userUDID, QStringLiteral("test-udid"));
-    const AccountContext ctx{QStringLiteral("1001"), QStringLiteral("Demo"), QStringLiteral("Demo"), who.first, who.second,
-                             QStringLiteral("2")};
+    const AccountContext &ctx = standin.ctx;
     bool done = false;
     QObject c;
     downloadDataClass().downloadDataFromServer(ctx.accNum, ctx.userNum, ctx.token, &c, [&](bool, SyncOutcome) { done = true; });

@@ -4,11 +4,8 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bench/dashboard/dashboard_bench [rounds]
 #include "HeapTuning.h"
 #include "Navigator.h"
-#include "PrefKeys.h"
-#include "Preferences.h"
 #include "ScreenLoader.h"
-#include "StandinProcess.h"
-#include "TestServices.h"
+#include "DemoStandin.h"
 #include "screens/macOs/dashboard/OrderGridView.h"
 #include "screens/macOs/dashboard/dashboardHome.h"
 
@@ -28,22 +25,22 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir home;
     vessa::Vessa().init(home.path().toStdString());
-    StandinProcess server;
-    if (!server.start({QStringLiteral("--demo"), QStringLiteral("--large")})) {
-        std::fprintf(stderr, "stand-in did not start\n");
+    DemoStandin standin;
+    if (!standin.start({QStringLiteral("--demo"), QStringLiteral("--large")}, QStringLiteral("1"))) {
+        std::fprintf(stderr, "stand-in did not start or did not sign the demo user in\n");
         return 1;
     }
-    TestServices env(server.hostRoot());
-    services().preferences().setString(PrefKeys::userUDID, QStringLiteral("test-udid"));
-    const auto [userNum, token] = server.signIn(QStringLiteral("demo@dovrelant.test"));
-    const AccountContext account{QStringLiteral("1001"), QStringLiteral("Dovrelant Cellars"), QStringLiteral("Bench"),
-                                 userNum, token, QStringLiteral("1")};
+    StandinProcess &server = standin.server;
+    // The names the dashboard shows in its header.
+    AccountContext account = standin.ctx;
+    account.accName = QStringLiteral("Dovrelant Cellars");
+    account.userName = QStringLiteral("Bench");
 
     {
         QElapsedTimer raw;
         raw.start();
         const auto r = server.postRaw(server.apiBase() + QStringLiteral("downloadAllData.php"),
-                                      {{"userNum", userNum}, {"accNum", "1001"}, {"token", token}, {"action", "1"},
+                                      {{"userNum", account.userNum}, {"accNum", "1001"}, {"token", account.token}, {"action", "1"},
                                        {"udid", "test-udid"}, {"type", "0"}});
         std::printf("server alone: downloadAllData.php answers %lld bytes in %lld ms\n",
                     static_cast<long long>(r.body.size()), static_cast<long long>(raw.elapsed()));

@@ -11,6 +11,7 @@
 #include "screens/macOs/extra_screens/AccountSelector.h"
 #include "screens/macOs/extra_screens/LoginScreen.h"
 #include "screens/macOs/extra_screens/ScreenPresence.h"
+#include "screens/macOs/extra_screens/SignInPage.h"
 #include "screens/macOs/extra_screens/VerifyOtp.h"
 #include "updateAppScreen/UpdateAppScreen.h"
 
@@ -53,12 +54,7 @@ QLabel *centred(const QString &text, QWidget *parent)
 
 myjatt::myjatt(QWidget *screen) : QWidget(screen), m_screen(screen)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
+    QScrollArea *scroll = SignInPage::fillWithScroll(this);
 
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);

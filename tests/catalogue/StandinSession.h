@@ -1,31 +1,13 @@
 #pragma once
 
 #include "CatalogueTestKit.h"
+#include "DemoStandin.h"
 #include "SYNC/downloadDataClass.h"
-#include "StandinProcess.h"
-#include "TestServices.h"
 
-#include <memory>
-
-// A running stand-in with the demo user signed in to account 1001, the
-// client's services pointed at it and the main box downloaded.
-struct StandinSession
+// The demo stand-in session (account level 2) with the main box downloaded.
+struct StandinSession : DemoStandin
 {
-    StandinProcess server;
-    std::unique_ptr<TestServices> env;
-    AccountContext ctx;
-
-    bool start()
-    {
-        if (!server.start())
-            return false;
-        const auto who = server.signIn(QStringLiteral("demo@dovrelant.test"));
-        env = std::make_unique<TestServices>(server.hostRoot());
-        services().preferences().setString(PrefKeys::userUDID, QStringLiteral("test-udid"));
-        ctx = {QStringLiteral("1001"), QStringLiteral("Demo"), QStringLiteral("Demo"), who.first, who.second,
-               QStringLiteral("2")};
-        return !who.second.isEmpty() && download();
-    }
+    bool start() { return DemoStandin::start({QStringLiteral("--demo")}, QStringLiteral("2")) && download(); }
     bool download()
     {
         bool done = false;

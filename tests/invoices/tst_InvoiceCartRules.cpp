@@ -83,6 +83,46 @@ private slots:
                  QStringLiteral("Chateau Nord Cuvée \"A\"\\B"));
     }
 
+    // The upload is these bytes exactly: the server sees every escape.
+    void uploadedTextBytes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("plain") << QStringLiteral("Chateau Nord") << QByteArray("\"Chateau Nord\"");
+        QTest::newRow("empty") << QString() << QByteArray("\"\"");
+        QTest::newRow("quote, backslash, slash") << QStringLiteral("a\"b\\c/d") << QByteArray("\"a\\\"b\\\\c/d\"");
+        QTest::newRow("short escapes") << QStringLiteral("\b\f\n\r\t") << QByteArray("\"\\b\\f\\n\\r\\t\"");
+        QTest::newRow("other controls") << QString(QChar(0)) + QChar(1) + QChar(0x1f) << QByteArray("\"\\u0000\\u0001\\u001f\"");
+        QTest::newRow("delete") << QString(QChar(0x7f)) << QByteArray("\"\x7f\"");
+        QTest::newRow("accented") << QStringLiteral("Cuvée") << QByteArray("\"Cuv\xc3\xa9\x65\"");
+        QTest::newRow("line separator") << QString(QChar(0x2028)) << QByteArray("\"\xe2\x80\xa8\"");
+        QTest::newRow("outside the BMP") << QString::fromUtf8("\xf0\x9f\x8d\xb7") << QByteArray("\"\xf0\x9f\x8d\xb7\"");
+        // Not UTF-8, so the cart box cannot keep it: it is stored, and sent, as '?'.
+        QTest::newRow("lone high surrogate") << QString(QChar(0xd83c)) << QByteArray("\"?\"");
+        QTest::newRow("lone low surrogate") << QString(QChar(0xdf77)) + 'x' << QByteArray("\"?x\"");
+    }
+    void uploadedTextBytes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, json);
+        const InvoiceCartLine line({{QStringLiteral("product"), text}, {text, QStringLiteral("1")}});
+        QCOMPARE(line.toJson(), "{\"product\":" + json + ',' + json + ":\"1\"}");
+    }
+
+    void uploadedArrayBytes()
+    {
+        QCOMPARE(InvoiceCartLine::arrayToJson({}), QByteArray("[]"));
+        const InvoiceCartLine a({{"qty", "2"}, {"accNum", "77"}});
+        const InvoiceCartLine b({{"zeta", "1"}, {"alpha", "2"}});
+        QCOMPARE(InvoiceCartLine::arrayToJson({a, b}), QByteArray("[{\"qty\":\"2\",\"accNum\":\"77\"},{\"zeta\":\"1\",\"alpha\":\"2\"}]"));
+        const auto built = InvoiceCartLine::build(input("6"), product(), nullptr, "1", "t");
+        QByteArray expected = "{";
+        for (const auto &f : built.fields())
+            expected += '"' + f.first.toUtf8() + "\":\"" + f.second.toUtf8() + "\",";
+        expected.back() = '}';
+        QCOMPARE(built.toJson(), expected);
+    }
+
     void stock_data()
     {
         QTest::addColumn<QString>("manageStock");

@@ -13,7 +13,7 @@
 #include "ScreenLoader.h"
 #include "Toast.h"
 #include "screens/macOs/inventory_screens/support/CatalogueData.h"
-#include "screens/macOs/inventory_screens/support/DetailsTable.h"
+#include "screens/macOs/inventory_screens/support/DetailsDialog.h"
 #include "screens/macOs/inventory_screens/support/SearchField.h"
 
 #include <QHBoxLayout>
@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 ListCategory::ListCategory(const AccountContext &ctx, QWidget *parent)
@@ -80,27 +79,16 @@ OverlayDialog *ListCategory::OpenPaxDialog(const QJsonObject &original, const QS
 {
     // The dialog works on its own copy of the record.
     const QJsonObject record = QJsonDocument::fromJson(QJsonDocument(original).toJson()).object();
-    auto *dialog = new OverlayDialog;
-    dialog->setObjectName(QStringLiteral("categoryDetails"));
-    dialog->setDismissOnTapOutside(true);
-    auto *title = new QLabel(QStringLiteral("Category Details"));
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    title->setFont(f);
-    dialog->body()->addWidget(title);
-
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFixedSize(windowSize.width() * 6 / 10, windowSize.height() * 6 / 10);
-    auto *inner = new QWidget;
-    auto *col = new QVBoxLayout(inner);
-    col->addWidget(new DetailsTable(record, {{QStringLiteral("Name :"), QStringLiteral("categoryName")},
-                                             {QStringLiteral("categoryNum :"), QStringLiteral("categoryNum_SID")},
-                                             {QStringLiteral("Sequence :"), QStringLiteral("sequence")},
-                                             {QStringLiteral("Created :"), QStringLiteral("created_AT")},
-                                             {QStringLiteral("Parent :"), QStringLiteral("parent")}}));
-    col->addSpacing(windowSize.height() * 3 / 100);
+    const DetailsDialog details = DetailsDialog::make(QStringLiteral("categoryDetails"), QStringLiteral("Category Details"),
+                                                      record,
+                                                      {{QStringLiteral("Name :"), QStringLiteral("categoryName")},
+                                                       {QStringLiteral("categoryNum :"), QStringLiteral("categoryNum_SID")},
+                                                       {QStringLiteral("Sequence :"), QStringLiteral("sequence")},
+                                                       {QStringLiteral("Created :"), QStringLiteral("created_AT")},
+                                                       {QStringLiteral("Parent :"), QStringLiteral("parent")}},
+                                                      windowSize, 1.3);
+    OverlayDialog *dialog = details.dialog;
+    QVBoxLayout *col = details.column;
     auto *buttons = new QHBoxLayout;
     auto *edit = new QPushButton(QStringLiteral("Edit Category"));
     edit->setObjectName(QStringLiteral("editCategory"));
@@ -115,13 +103,7 @@ OverlayDialog *ListCategory::OpenPaxDialog(const QJsonObject &original, const QS
     buttons->addStretch();
     col->addLayout(buttons);
     col->addStretch();
-    scroll->setWidget(inner);
-    dialog->body()->addWidget(scroll);
-    auto *close = new QPushButton(QStringLiteral("Close"));
-    close->setObjectName(QStringLiteral("closeButton"));
-    dialog->body()->addWidget(close, 0, Qt::AlignRight);
 
-    connect(close, &QPushButton::clicked, dialog, &OverlayDialog::reject);
     connect(edit, &QPushButton::clicked, this, [this, dialog, record] {
         dialog->accept();
         if (auto *nav = Navigator::of(this))

@@ -2,7 +2,6 @@
 
 #include "ApiClient.h"
 #include "AppServices.h"
-#include "DebugLog.h"
 #include "DeviceId.h"
 #include "EmailRule.h"
 #include "Navigator.h"
@@ -11,6 +10,7 @@
 #include "ProgressIndicator.h"
 #include "ScreenPresence.h"
 #include "SignInIcons.h"
+#include "SignInPage.h"
 #include "Toast.h"
 #include "ValidatedField.h"
 #include "VerifyOtp.h"
@@ -21,27 +21,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-QFont sized(int px, bool bold = false)
-{
-    QFont f;
-    f.setPixelSize(qMax(8, px));
-    f.setBold(bold);
-    return f;
-}
-} // namespace
+using SignInPage::sized;
 
 _LoginScreenState::_LoginScreenState(QWidget *screen) : QWidget(screen), m_screen(screen)
 {
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("_LoginScreenState { background: white; }"));
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
+    QScrollArea *scroll = SignInPage::fillWithScroll(this);
 
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("loginColumn"));
@@ -135,15 +122,11 @@ void _LoginScreenState::onReply(const QString &deviceId, const ApiReply &reply)
         Toast::error(this, QStringLiteral("Server is not responding, Please try again later."));
         return;
     }
-    if (!reply.hasBool(QStringLiteral("status"))) {
-        DebugLog::error(reply.describeFailure());
-        return;
-    }
-    if (!reply.succeeded()) {
+    const auto status = SignInPage::statusOf(reply, this, QStringLiteral("Please enter a valid email address"));
+    if (status == SignInPage::Status::Refused)
         setBusy(false);
-        Toast::error(this, QStringLiteral("Please enter a valid email address"));
+    if (status != SignInPage::Status::Accepted)
         return;
-    }
     Preferences &prefs = services().preferences();
     prefs.setInt(PrefKeys::login, PrefKeys::loginEmailAccepted);
     prefs.setString(PrefKeys::userNum, reply.text(QStringLiteral("userNum")));

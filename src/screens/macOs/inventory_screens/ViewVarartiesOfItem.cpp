@@ -8,13 +8,12 @@
 #include "functions/ConversionFunctions.h"
 #include "functions/QtyConversionError.h"
 #include "support/CatalogueData.h"
-#include "support/DetailsTable.h"
+#include "support/DetailsDialog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -110,44 +109,30 @@ void ViewVarartiesOfItem::openEdit(const QJsonObject &record)
 
 OverlayDialog *ViewVarartiesOfItem::OpenVaraityDetail(const QJsonObject &record, const QSize &windowSize)
 {
-    auto *dialog = new OverlayDialog;
-    dialog->setObjectName(QStringLiteral("productDetails"));
-    dialog->setDismissOnTapOutside(true);
-    auto *title = new QLabel(JsonText::of(record, QStringLiteral("name")));
-    QFont f = title->font();
-    f.setBold(true);
-    title->setFont(f);
-    dialog->body()->addWidget(title);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFixedSize(windowSize.width() * 6 / 10, windowSize.height() * 6 / 10);
-    auto *inner = new QWidget;
-    auto *col = new QVBoxLayout(inner);
-    col->addWidget(new DetailsTable(record, {{QStringLiteral("Item Name :"), QStringLiteral("name")},
-                                             {QStringLiteral("Name :"), QStringLiteral("variety")},
-                                             {QStringLiteral("vintage :"), QStringLiteral("vintage")},
-                                             {QStringLiteral("Type :"), QStringLiteral("ltype")},
-                                             {QStringLiteral("Bottle size :"), QStringLiteral("Bottlesize")},
-                                             {QStringLiteral("Case qty :"), QStringLiteral("caseqty")},
-                                             {QStringLiteral("Alcohol :"), QStringLiteral("alcohol")},
-                                             {QStringLiteral("Bottle Price:"), QStringLiteral("priceBottle")},
-                                             {QStringLiteral("Case Price :"), QStringLiteral("priceCase")},
-                                             {QStringLiteral("Top Volume Case Price :"), QStringLiteral("priceTvCase")},
-                                             {QStringLiteral("Top Volume Bottle Price :"), QStringLiteral("priceTvBottle")},
-                                             {QStringLiteral("High Volume Case Price :"), QStringLiteral("priceHvCase")},
-                                             {QStringLiteral("High Volume Bottle Price :"), QStringLiteral("priceHvBottle")},
-                                             {QStringLiteral("WareHouse Location :"), QStringLiteral("warehouseLocation")},
-                                             {QStringLiteral("barcodecase :"), QStringLiteral("barcodecase")},
-                                             {QStringLiteral("barcodebottle :"), QStringLiteral("barcodebottle")}}));
-    col->addSpacing(windowSize.height() * 3 / 100);
+    const DetailsDialog details = DetailsDialog::make(
+        QStringLiteral("productDetails"), JsonText::of(record, QStringLiteral("name")), record,
+        {{QStringLiteral("Item Name :"), QStringLiteral("name")},
+         {QStringLiteral("Name :"), QStringLiteral("variety")},
+         {QStringLiteral("vintage :"), QStringLiteral("vintage")},
+         {QStringLiteral("Type :"), QStringLiteral("ltype")},
+         {QStringLiteral("Bottle size :"), QStringLiteral("Bottlesize")},
+         {QStringLiteral("Case qty :"), QStringLiteral("caseqty")},
+         {QStringLiteral("Alcohol :"), QStringLiteral("alcohol")},
+         {QStringLiteral("Bottle Price:"), QStringLiteral("priceBottle")},
+         {QStringLiteral("Case Price :"), QStringLiteral("priceCase")},
+         {QStringLiteral("Top Volume Case Price :"), QStringLiteral("priceTvCase")},
+         {QStringLiteral("Top Volume Bottle Price :"), QStringLiteral("priceTvBottle")},
+         {QStringLiteral("High Volume Case Price :"), QStringLiteral("priceHvCase")},
+         {QStringLiteral("High Volume Bottle Price :"), QStringLiteral("priceHvBottle")},
+         {QStringLiteral("WareHouse Location :"), QStringLiteral("warehouseLocation")},
+         {QStringLiteral("barcodecase :"), QStringLiteral("barcodecase")},
+         {QStringLiteral("barcodebottle :"), QStringLiteral("barcodebottle")}},
+        windowSize);
+    OverlayDialog *dialog = details.dialog;
+    QVBoxLayout *col = details.column;
     auto *editDetails = new QPushButton(QStringLiteral("✎ Edit Details"));
     editDetails->setObjectName(QStringLiteral("editDetails"));
     col->addWidget(editDetails, 0, Qt::AlignHCenter);
-    scroll->setWidget(inner);
-    dialog->body()->addWidget(scroll);
-    auto *close = new QPushButton(QStringLiteral("Close"));
-    dialog->body()->addWidget(close, 0, Qt::AlignRight);
-    connect(close, &QPushButton::clicked, dialog, &OverlayDialog::reject);
     connect(editDetails, &QPushButton::clicked, this, [this, dialog, record] {
         dialog->accept();
         openEdit(record);

@@ -40,15 +40,6 @@ QString textOf(const vessa::BoxValue &v)
     return QString();
 }
 
-vessa::BoxValue toBox(const InvoiceCartLine &line)
-{
-    vessa::BoxMap map;
-    map.reserve(std::size_t(line.fields().size()));
-    for (const auto &f : line.fields())
-        map.set(vessa::BoxValue(f.first.toStdString()), vessa::BoxValue(f.second.toStdString()));
-    return vessa::BoxValue(std::move(map));
-}
-
 InvoiceCartLine fromBox(const vessa::BoxValue &value)
 {
     InvoiceCartLine::Fields fields;
@@ -113,12 +104,12 @@ QList<InvoiceCartRules::Entry> InvoiceCartBox::entries()
 
 void InvoiceCartBox::add(const InvoiceCartLine &line)
 {
-    logFailure(vessa::Vessa().box(boxName()).add(toBox(line)), QStringLiteral("writing a cart line"));
+    logFailure(vessa::Vessa().box(boxName()).add(line.toBox()), QStringLiteral("writing a cart line"));
 }
 
 void InvoiceCartBox::put(InvoiceCartRules::Key key, const InvoiceCartLine &line)
 {
-    logFailure(vessa::Vessa().box(boxName()).put(vessa::BoxKey(key), toBox(line)), QStringLiteral("writing a cart line"));
+    logFailure(vessa::Vessa().box(boxName()).put(vessa::BoxKey(key), line.toBox()), QStringLiteral("writing a cart line"));
 }
 
 void InvoiceCartBox::remove(InvoiceCartRules::Key key)

@@ -3,9 +3,7 @@
 #include "JsonText.h"
 #include "NumberText.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonValue>
+#include "vessax.h"
 
 const QStringList &InvoiceCartLine::fieldOrder()
 {
@@ -86,31 +84,25 @@ InvoiceCartLine InvoiceCartLine::build(const Input &in, const QJsonObject &produ
     return InvoiceCartLine(std::move(f));
 }
 
+vessa::BoxValue InvoiceCartLine::toBox() const
+{
+    vessa::BoxMap map;
+    map.reserve(std::size_t(m_fields.size()));
+    for (const auto &f : m_fields)
+        map.set(vessa::BoxValue(f.first.toStdString()), vessa::BoxValue(f.second.toStdString()));
+    return vessa::BoxValue(std::move(map));
+}
+
 QByteArray InvoiceCartLine::toJson() const
 {
-    QByteArray out("{");
-    bool first = true;
-    for (const auto &f : m_fields) {
-        if (!first)
-            out += ',';
-        first = false;
-        // A one-element array lets Qt do the string escaping.
-        const QByteArray k = QJsonDocument(QJsonArray{f.first}).toJson(QJsonDocument::Compact);
-        const QByteArray v = QJsonDocument(QJsonArray{f.second}).toJson(QJsonDocument::Compact);
-        out += k.mid(1, k.size() - 2) + ':' + v.mid(1, v.size() - 2);
-    }
-    out += '}';
-    return out;
+    return vessax::writeJson(toBox());
 }
 
 QByteArray InvoiceCartLine::arrayToJson(const QList<InvoiceCartLine> &lines)
 {
-    QByteArray out("[");
-    for (int i = 0; i < lines.size(); ++i) {
-        if (i)
-            out += ',';
-        out += lines[i].toJson();
-    }
-    out += ']';
-    return out;
+    vessa::BoxList list;
+    list.reserve(std::size_t(lines.size()));
+    for (const auto &line : lines)
+        list.push_back(line.toBox());
+    return vessax::writeJson(vessa::BoxValue(std::move(list)));
 }

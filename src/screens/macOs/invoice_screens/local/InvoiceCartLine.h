@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace vessa {
+class BoxValue;
+}
+
 // One line of the local invoice cart: 23 texts in a fixed order, the order
 // they are stored in and uploaded in (the server reads them positionally in
 // places, so the order is part of the format).
@@ -41,6 +45,8 @@ public:
 
     bool isValid() const { return !m_fields.isEmpty(); }
 
+    // A map of texts in the line's order, as the cart box stores it.
+    vessa::BoxValue toBox() const;
     // One JSON object, keys in the line's order.
     QByteArray toJson() const;
     static QByteArray arrayToJson(const QList<InvoiceCartLine> &lines);

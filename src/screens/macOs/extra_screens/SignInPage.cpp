@@ -1,0 +1,40 @@
+#include "SignInPage.h"
+
+#include "ApiReply.h"
+#include "DebugLog.h"
+#include "Toast.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+QFont SignInPage::sized(int px, bool bold)
+{
+    QFont f;
+    f.setPixelSize(qMax(8, px));
+    f.setBold(bold);
+    return f;
+}
+
+QScrollArea *SignInPage::fillWithScroll(QWidget *page)
+{
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    return scroll;
+}
+
+SignInPage::Status SignInPage::statusOf(const ApiReply &reply, QWidget *origin, const QString &refusal)
+{
+    if (!reply.hasBool(QStringLiteral("status"))) {
+        DebugLog::error(reply.describeFailure());
+        return Status::Missing;
+    }
+    if (!reply.succeeded()) {
+        Toast::error(origin, refusal);
+        return Status::Refused;
+    }
+    return Status::Accepted;
+}
