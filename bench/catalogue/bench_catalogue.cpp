@@ -2,6 +2,7 @@
 // opening from the box (target under 300 ms) and one keystroke of search
 // (target under 50 ms). Each figure is the worst of ten runs.
 
+#include "HeapTuning.h"
 #include "Navigator.h"
 #include "SYNC/downloadDataClass.h"
 #include "ScreenLoader.h"
@@ -51,6 +52,7 @@ double keystroke(QLineEdit *field, QAbstractItemView *view, const QString &start
 
 int main(int argc, char **argv)
 {
+    HeapTuning::preferHugePages(); // as the client does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     DemoStandin standin;

@@ -2,6 +2,7 @@
 // and the peak memory of the process. Targets: under 2 s, under 200 MB.
 //   bench_picksheets [output.pdf]
 
+#include "HeapTuning.h"
 #include "printing/PrintSheetPDF.h"
 
 #include <QElapsedTimer>
@@ -39,6 +40,7 @@ QList<InvoiceData2> workload()
 
 int main(int argc, char **argv)
 {
+    HeapTuning::preferHugePages(); // as the client does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
