@@ -43,6 +43,11 @@ QByteArray charsetOf(const QByteArray &contentType)
     return {};
 }
 
+bool isUtf8(const QByteArray &charset)
+{
+    return charset.isEmpty() || charset == "utf-8" || charset == "utf8";
+}
+
 QString networkErrorName(QNetworkReply::NetworkError error)
 {
     const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
@@ -69,7 +74,7 @@ QByteArray HttpClient::encodeForm(const FormFields &fields)
 QString HttpClient::decodeBody(const QByteArray &body, const QByteArray &contentType)
 {
     const QByteArray cs = charsetOf(contentType);
-    if (cs.isEmpty() || cs == "utf-8" || cs == "utf8")
+    if (isUtf8(cs))
         return QString::fromUtf8(body);
     if (cs == "windows-1252" || cs == "cp1252")
         return decodeCp1252(body);
@@ -139,6 +144,5 @@ QString HttpResult::text() const
 
 QByteArray HttpResult::utf8Body() const
 {
-    const QByteArray cs = charsetOf(contentType);
-    return cs.isEmpty() || cs == "utf-8" || cs == "utf8" ? body : text().toUtf8();
+    return isUtf8(charsetOf(contentType)) ? body : text().toUtf8();
 }
