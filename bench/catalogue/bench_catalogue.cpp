@@ -14,8 +14,8 @@
 #include "screens/macOs/inventory_screens/BrandGridModel.h"
 #include "screens/macOs/inventory_screens/InventoryHomePage.h"
 #include "screens/macOs/inventory_screens/support/CatalogueData.h"
-#include "screens/macOs/inventory_screens/support/RebuildingTabs.h"
-#include "screens/macOs/inventory_screens/support/SearchField.h"
+#include "widgets/RebuildingTabs.h"
+#include "widgets/SearchField.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,8 +5,8 @@
 #include "screens/macOs/inventory_screens/AddNewVaratiy.h"
 #include "screens/macOs/inventory_screens/VarietyForm.h"
 #include "screens/macOs/inventory_screens/ViewVarartiesOfItem.h"
-#include "screens/macOs/inventory_screens/support/DetailsTable.h"
-#include "screens/macOs/inventory_screens/support/RebuildingTabs.h"
+#include "widgets/DetailsTable.h"
+#include "widgets/RebuildingTabs.h"
 #include "screens/macOs/inventory_screens/viewItemCat.h"
 #include "screens/macOs/inventory_screens/viewItemVaraties.h"
 

@@ -8,7 +8,7 @@
 #include "screens/macOs/inventory_screens/BrandGridModel.h"
 #include "screens/macOs/inventory_screens/InventoryHomePage.h"
 #include "screens/macOs/inventory_screens/editItemDetail.h"
-#include "screens/macOs/inventory_screens/support/SearchField.h"
+#include "widgets/SearchField.h"
 
 #include <QBuffer>
 #include <QImage>

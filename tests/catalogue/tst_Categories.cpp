@@ -11,9 +11,9 @@
 #include "screens/macOs/category_screens/EditCategory.h"
 #include "screens/macOs/category_screens/ListCategory.h"
 #include "screens/macOs/category_screens/categoryHomePage.h"
-#include "screens/macOs/inventory_screens/support/DetailsTable.h"
-#include "screens/macOs/inventory_screens/support/RebuildingTabs.h"
-#include "screens/macOs/inventory_screens/support/SearchField.h"
+#include "widgets/DetailsTable.h"
+#include "widgets/RebuildingTabs.h"
+#include "widgets/SearchField.h"
 
 #include <QLabel>
 #include <QListView>

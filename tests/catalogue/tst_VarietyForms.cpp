@@ -5,7 +5,7 @@
 #include "screens/macOs/inventory_screens/AddNewVaratiy.h"
 #include "screens/macOs/inventory_screens/EditVaratiy.h"
 #include "screens/macOs/inventory_screens/VarietyForm.h"
-#include "screens/macOs/inventory_screens/support/TypedTextFilter.h"
+#include "widgets/TypedTextFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

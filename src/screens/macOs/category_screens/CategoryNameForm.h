@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AccountContext.h"
-#include "screens/macOs/inventory_screens/support/SubmitGate.h"
+#include "widgets/SubmitGate.h"
 
 #include <QWidget>
 #include <memory>

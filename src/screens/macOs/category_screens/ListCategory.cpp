@@ -13,8 +13,8 @@
 #include "ScreenLoader.h"
 #include "Toast.h"
 #include "screens/macOs/inventory_screens/support/CatalogueData.h"
-#include "screens/macOs/inventory_screens/support/DetailsDialog.h"
-#include "screens/macOs/inventory_screens/support/SearchField.h"
+#include "widgets/DetailsDialog.h"
+#include "widgets/SearchField.h"
 
 #include <QHBoxLayout>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 #include "AddNewCategory.h"
 #include "ListCategory.h"
 #include "ScreenLoader.h"
-#include "screens/macOs/inventory_screens/support/RebuildingTabs.h"
+#include "widgets/RebuildingTabs.h"
 
 #include <QPushButton>
 

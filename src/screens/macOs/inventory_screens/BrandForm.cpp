@@ -12,7 +12,7 @@
 #include "ProgressIndicator.h"
 #include "ScreenLoader.h"
 #include "support/CatalogueData.h"
-#include "support/TypedTextFilter.h"
+#include "widgets/TypedTextFilter.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/CatalogueScreenFrame.h"
-#include "support/SubmitGate.h"
+#include "widgets/SubmitGate.h"
 
 #include <QByteArray>
 #include <QJsonObject>

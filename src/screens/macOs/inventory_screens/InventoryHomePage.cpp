@@ -9,7 +9,7 @@
 #include "editItemDetail.h"
 #include "itemsTreeView.h"
 #include "support/CatalogueData.h"
-#include "support/SearchField.h"
+#include "widgets/SearchField.h"
 #include "viewItemVaraties.h"
 
 #include <QListView>

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "support/TypedTextFilter.h"
+#include "widgets/TypedTextFilter.h"
 
 // The product form's inputs in screen order and the request's fields in send
 // order, which differ: the two are kept as data so each can be checked.

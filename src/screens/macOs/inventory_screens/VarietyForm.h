@@ -2,7 +2,7 @@
 
 #include "AccountContext.h"
 #include "VarietyFields.h"
-#include "support/SubmitGate.h"
+#include "widgets/SubmitGate.h"
 
 #include <QHash>
 #include <QJsonObject>

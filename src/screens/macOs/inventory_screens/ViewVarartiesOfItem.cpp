@@ -8,7 +8,7 @@
 #include "functions/ConversionFunctions.h"
 #include "functions/QtyConversionError.h"
 #include "support/CatalogueData.h"
-#include "support/DetailsDialog.h"
+#include "widgets/DetailsDialog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

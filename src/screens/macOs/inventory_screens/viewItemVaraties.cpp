@@ -5,7 +5,7 @@
 #include "Navigator.h"
 #include "ScreenLoader.h"
 #include "ViewVarartiesOfItem.h"
-#include "support/RebuildingTabs.h"
+#include "widgets/RebuildingTabs.h"
 #include "viewItemCat.h"
 
 #include <QPushButton>
