@@ -1,31 +1,9 @@
 #include "NetworkImage.h"
 
-#include "StandardFolders.h"
+#include "PictureCache.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-
-namespace {
-QNetworkAccessManager &imageManager()
-{
-    static QNetworkAccessManager *manager = [] {
-        auto *m = new QNetworkAccessManager;
-        const QString dir = StandardFolders::cache();
-        if (!dir.isEmpty()) {
-            auto *cache = new QNetworkDiskCache(m);
-            cache->setCacheDirectory(dir + QStringLiteral("/images"));
-            cache->setMaximumCacheSize(200LL * 1024 * 1024);
-            m->setCache(cache);
-        }
-        return m;
-    }();
-    return *manager;
-}
-} // namespace
 
 NetworkImage::NetworkImage(QWidget *parent) : QWidget(parent) {}
 
@@ -34,25 +12,15 @@ void NetworkImage::setUrl(const QUrl &url)
     m_url = url;
     m_pixmap = QPixmap();
     update();
-    if (!url.isValid())
+    if (!url.isValid() || url.isEmpty())
         return;
     const quint64 request = ++m_request;
-    QNetworkRequest req(url);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    QNetworkReply *reply = imageManager().get(req);
-    QPointer<NetworkImage> self(this);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [self, reply, request] {
-        reply->deleteLater();
-        if (!self || self->m_request != request)
+    PictureCache::instance().fetch(url, this, [this, request](const QPixmap &pix) {
+        if (m_request != request || pix.isNull())
             return;
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-            return;
-        QPixmap pix;
-        if (pix.loadFromData(reply->readAll())) {
-            self->m_pixmap = pix;
-            self->update();
-            emit self->pictureLoaded();
-        }
+        m_pixmap = pix;
+        update();
+        emit pictureLoaded();
     });
 }
 

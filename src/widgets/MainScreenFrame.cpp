@@ -1,6 +1,7 @@
 #include "MainScreenFrame.h"
 
 #include "GlyphIcon.h"
+#include "Navigator.h"
 #include "SideNaviGation.h"
 
 #include <QLabel>
@@ -25,10 +26,27 @@ QIcon refreshIcon()
     p.drawPolygon(QPolygonF({QPointF(30, 4), QPointF(38, 12), QPointF(28, 16)}));
     return QIcon(pixmap);
 }
+
+QIcon backIcon()
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(darkGrey, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(10, 24), QPointF(38, 24));
+    p.drawPolyline(QPolygonF({QPointF(22, 12), QPointF(10, 24), QPointF(22, 36)}));
+    return QIcon(pixmap);
+}
 } // namespace
 
 MainScreenFrame::MainScreenFrame(const AccountContext &context, const QString &title, QWidget *parent)
-    : QWidget(parent), m_title(title), m_rail(new SideNaviGation(context, this))
+    : MainScreenFrame(context, title, Page::Home, parent)
+{
+}
+
+MainScreenFrame::MainScreenFrame(const AccountContext &context, const QString &title, Page page, QWidget *parent)
+    : QWidget(parent), m_title(title)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -40,26 +58,50 @@ MainScreenFrame::MainScreenFrame(const AccountContext &context, const QString &t
     bar->setStyleSheet(QStringLiteral("QWidget#titleBar { background: white; border-bottom: 1px solid #e0e0e0; }"));
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(12, 6, 12, 6);
-    auto *titleLabel = new QLabel(title, bar);
-    titleLabel->setObjectName(QStringLiteral("screenTitle"));
-    titleLabel->setAlignment(Qt::AlignCenter);
-    titleLabel->setStyleSheet(QStringLiteral("color: #424242; font-size: 20px;"));
+    m_titleLabel = new QLabel(title, bar);
+    m_titleLabel->setObjectName(QStringLiteral("screenTitle"));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setStyleSheet(QStringLiteral("color: #424242; font-size: 20px;"));
     m_titleButtons = new QHBoxLayout;
+    if (page != Page::Home) {
+        m_back = new QToolButton(bar);
+        m_back->setObjectName(QStringLiteral("backButton"));
+        m_back->setIcon(backIcon());
+        m_back->setIconSize(QSize(24, 24));
+        m_back->setToolTip(QStringLiteral("Back"));
+        m_back->setAutoRaise(true);
+        connect(m_back, &QToolButton::clicked, this, [this] {
+            emit backPressed();
+            if (Navigator *nav = Navigator::of(this); nav && nav->current() == this)
+                nav->pop();
+        });
+        barLayout->addWidget(m_back);
+    }
     // An equal stretch each side keeps the title centred.
     barLayout->addStretch(1);
-    barLayout->addWidget(titleLabel);
+    barLayout->addWidget(m_titleLabel);
     barLayout->addStretch(1);
     barLayout->addLayout(m_titleButtons);
     outer->addWidget(bar);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
-    row->addWidget(m_rail, 1);
+    if (page != Page::PushedWithoutRail) {
+        m_rail = new SideNaviGation(context, this);
+        row->addWidget(m_rail, 1);
+    }
     auto *body = new QWidget(this);
     m_bodyLayout = new QVBoxLayout(body);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     row->addWidget(body, 12);
     outer->addLayout(row, 1);
+}
+
+void MainScreenFrame::setTitle(const QString &title)
+{
+    m_title = title;
+    m_titleLabel->setText(title);
 }
 
 QPushButton *MainScreenFrame::addTitleButton(const QString &text, char32_t glyph)

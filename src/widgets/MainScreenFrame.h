@@ -13,16 +13,24 @@ class QToolButton;
 class QVBoxLayout;
 class SideNaviGation;
 
-// The frame of a main screen: a title bar with its buttons over a row of the
-// rail (1 part of the width) and the body (12 parts). A body with tabs builds
+// The frame of every screen: a title bar with its buttons over a row of the
+// rail (1 part of the width) and the body (12 parts). A section home has no
+// way back; a pushed page has the back arrow at the left of its bar, which
+// pops it and returns to the page beneath as it was. A body with tabs builds
 // each page anew, through its factory, every time its tab is shown.
 class MainScreenFrame : public QWidget
 {
     Q_OBJECT
 public:
     using PageFactory = std::function<QWidget *()>;
+    enum class Page {
+        Home,              // opened by the rail, replacing the stack
+        Pushed,            // back arrow and rail
+        PushedWithoutRail, // back arrow, the body takes the whole width
+    };
 
     MainScreenFrame(const AccountContext &context, const QString &title, QWidget *parent = nullptr);
+    MainScreenFrame(const AccountContext &context, const QString &title, Page page, QWidget *parent = nullptr);
 
     QPushButton *addTitleButton(const QString &text, char32_t glyph = 0);
     QToolButton *addTitleIconButton(char32_t glyph, const QString &tooltip);
@@ -38,15 +46,23 @@ public:
 
     QTabBar *tabBar() const { return m_tabs; }
     QWidget *currentPage() const { return m_page; }
-    SideNaviGation *rail() const { return m_rail; }
+    SideNaviGation *rail() const { return m_rail; } // null without a rail
+    QToolButton *backArrow() const { return m_back; } // null on a home
     QString title() const { return m_title; }
+    void setTitle(const QString &title);
+
+signals:
+    // Before the page is popped by its back arrow.
+    void backPressed();
 
 private:
     void showTab(int index);
 
     QString m_title;
+    class QLabel *m_titleLabel;
     QHBoxLayout *m_titleButtons;
-    SideNaviGation *m_rail;
+    SideNaviGation *m_rail = nullptr;
+    QToolButton *m_back = nullptr;
     QVBoxLayout *m_bodyLayout;
     QTabBar *m_tabs = nullptr;
     QWidget *m_pageHost = nullptr;

@@ -1,0 +1,313 @@
+#include "CardList.h"
+
+#include "GlyphIcon.h"
+#include "PictureCache.h"
+
+#include <QAbstractListModel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QHelpEvent>
+
+namespace {
+constexpr int outerX = 10, outerY = 5; // gap around a card
+constexpr int pad = 10;
+constexpr int avatar = 56;
+constexpr int titleHeight = 22, lineHeight = 20;
+constexpr int buttonSide = 32, buttonGap = 6;
+constexpr int markWidth = 110;
+const QColor cardGround(0xf7, 0xf7, 0xf7);
+const QColor ink(0x21, 0x21, 0x21);
+
+int heightOf(const Card &c)
+{
+    const int text = titleHeight + int(c.lines.size()) * lineHeight;
+    return 2 * outerY + 2 * pad + qMax(avatar, text);
+}
+
+QRect inner(const QRect &row)
+{
+    return row.adjusted(outerX, outerY, -outerX, -outerY);
+}
+
+int buttonWidth(const CardButton &b, const QFontMetrics &fm)
+{
+    return b.text.isEmpty() ? buttonSide : buttonSide + fm.horizontalAdvance(b.text) + 8;
+}
+
+// Buttons from the right edge leftwards, after the dot and the mark.
+QList<QRect> buttonRects(const Card &c, const QRect &row, const QFontMetrics &fm)
+{
+    const QRect box = inner(row);
+    int right = box.right() - pad;
+    if (c.dot)
+        right -= 14 + pad;
+    if (c.markGlyph || !c.markText.isEmpty())
+        right -= markWidth + pad;
+    QList<QRect> rects;
+    for (qsizetype i = c.buttons.size() - 1; i >= 0; --i) {
+        const int w = buttonWidth(c.buttons[i], fm);
+        rects.prepend(QRect(right - w + 1, box.center().y() - buttonSide / 2, w, buttonSide));
+        right -= w + buttonGap;
+    }
+    return rects;
+}
+
+QFont boldOf(QFont f, qreal pixel)
+{
+    f.setBold(true);
+    f.setPixelSize(int(pixel));
+    return f;
+}
+} // namespace
+
+class CardList::Model : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int count = 0;
+    Source cardAt;
+
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : count; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && cardAt && index.row() < count)
+            return cardAt(index.row()).title; // for accessibility and keyboard search
+        return {};
+    }
+    void reset(int n, Source source)
+    {
+        beginResetModel();
+        count = n;
+        cardAt = std::move(source);
+        endResetModel();
+    }
+};
+
+class CardList::Delegate : public QStyledItemDelegate
+{
+public:
+    Delegate(CardList *list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QSize(option.rect.width(), heightOf(m_list->card(index.row())));
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const Card c = m_list->card(index.row());
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect box = inner(option.rect);
+        const bool hover = option.state & QStyle::State_MouseOver;
+        p->setPen(Qt::NoPen);
+        p->setBrush(hover ? cardGround.darker(104) : cardGround);
+        p->drawRoundedRect(box, 8, 8);
+
+        int left = box.left() + pad;
+        if (c.lead != Card::Lead::None) {
+            const QRect a(left, box.center().y() - avatar / 2, avatar, avatar);
+            QPainterPath circle;
+            circle.addEllipse(a);
+            p->save();
+            p->setClipPath(circle);
+            QPixmap pic;
+            if (c.lead == Card::Lead::Picture)
+                pic = PictureCache::instance().picture(c.picture);
+            if (!pic.isNull()) {
+                const QPixmap scaled = pic.scaled(a.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+                p->drawPixmap(a, scaled, QRect((scaled.width() - a.width()) / 2, (scaled.height() - a.height()) / 2,
+                                              a.width(), a.height()));
+            } else {
+                p->fillRect(a, Qt::black);
+                p->setPen(Qt::white);
+                p->setFont(boldOf(option.font, 22));
+                p->drawText(a, Qt::AlignCenter, c.letter.left(1));
+            }
+            p->restore();
+            left += avatar + pad;
+        }
+
+        const QFontMetrics fm(option.font);
+        const QList<QRect> buttons = buttonRects(c, option.rect, fm);
+        int textRight = box.right() - pad;
+        if (!buttons.isEmpty())
+            textRight = buttons.first().left() - pad;
+        else if (c.markGlyph || !c.markText.isEmpty())
+            textRight -= markWidth + pad;
+        else if (c.dot)
+            textRight -= 14 + pad;
+
+        const int textHeight = titleHeight + int(c.lines.size()) * lineHeight;
+        int y = box.center().y() - textHeight / 2;
+        p->setPen(ink);
+        p->setFont(boldOf(option.font, 15));
+        const QRect titleRect(left, y, qMax(0, textRight - left), titleHeight);
+        p->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
+                    QFontMetrics(p->font()).elidedText(c.title, Qt::ElideRight, titleRect.width()));
+        y += titleHeight;
+        for (const CardLine &line : c.lines) {
+            int x = left;
+            if (line.glyph) {
+                GlyphIcon::paint(*p, QRectF(x, y + 3, 14, 14), line.glyph, line.colour);
+                x += 20;
+            }
+            QFont f = option.font;
+            f.setPixelSize(13);
+            f.setItalic(line.italic);
+            p->setFont(f);
+            p->setPen(line.colour);
+            const QRect r(x, y, qMax(0, textRight - x), lineHeight);
+            p->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(f).elidedText(line.text, Qt::ElideRight, r.width()));
+            y += lineHeight;
+        }
+
+        for (qsizetype i = 0; i < c.buttons.size(); ++i) {
+            const CardButton &b = c.buttons[i];
+            const QRect r = buttons[i];
+            const QColor colour = b.enabled ? b.colour : QColor(0xbd, 0xbd, 0xbd);
+            if (!b.text.isEmpty()) {
+                p->setPen(QPen(colour, 1));
+                p->setBrush(Qt::white);
+                p->drawRoundedRect(r.adjusted(0, 0, -1, -1), 6, 6);
+            }
+            GlyphIcon::paint(*p, QRectF(r.left() + 7, r.top() + 7, 18, 18), b.glyph, colour);
+            if (!b.text.isEmpty()) {
+                p->setPen(colour);
+                p->setFont(option.font);
+                p->drawText(r.adjusted(buttonSide - 2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, b.text);
+            }
+        }
+
+        int right = box.right() - pad;
+        if (c.dot) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(*c.dot);
+            p->drawEllipse(QRect(right - 13, box.center().y() - 7, 14, 14));
+            right -= 14 + pad;
+        }
+        if (c.markGlyph || !c.markText.isEmpty()) {
+            const QRect m(right - markWidth + 1, box.top() + pad, markWidth, box.height() - 2 * pad);
+            const int iconTop = m.center().y() - (c.markText.isEmpty() ? 11 : 20);
+            if (c.markGlyph)
+                GlyphIcon::paint(*p, QRectF(m.center().x() - 11, iconTop, 22, 22), c.markGlyph, c.markColour);
+            p->setPen(c.markColour);
+            p->setFont(boldOf(option.font, 12));
+            p->drawText(QRect(m.left(), iconTop + 24, m.width(), 18), Qt::AlignCenter,
+                        QFontMetrics(p->font()).elidedText(c.markText, Qt::ElideRight, m.width()));
+        }
+        p->restore();
+    }
+
+private:
+    CardList *m_list;
+};
+
+CardList::CardList(QWidget *parent) : QListView(parent), m_model(new Model(this)), m_delegate(new Delegate(this))
+{
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    // Pictures of painted rows arrive later; the visible ones repaint then.
+    connect(&PictureCache::instance(), &PictureCache::arrived, viewport(), [this] { viewport()->update(); });
+}
+
+void CardList::setCards(QList<Card> cards)
+{
+    const int n = int(cards.size());
+    auto shared = std::make_shared<QList<Card>>(std::move(cards));
+    setSource(n, [shared](int row) { return shared->at(row); });
+}
+
+void CardList::setSource(int count, Source cardAt)
+{
+    m_model->reset(count, std::move(cardAt));
+}
+
+int CardList::count() const
+{
+    return m_model->count;
+}
+
+Card CardList::card(int row) const
+{
+    if (row < 0 || row >= m_model->count || !m_model->cardAt)
+        return {};
+    return m_model->cardAt(row);
+}
+
+QRect CardList::cardRect(int row) const
+{
+    return inner(visualRect(m_model->index(row)));
+}
+
+QRect CardList::buttonRect(int row, const QString &id) const
+{
+    const Card c = card(row);
+    const QList<QRect> rects = buttonRects(c, visualRect(m_model->index(row)), QFontMetrics(font()));
+    for (qsizetype i = 0; i < c.buttons.size(); ++i)
+        if (c.buttons[i].id == id)
+            return rects[i];
+    return {};
+}
+
+void CardList::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid())
+        return;
+    const int row = index.row();
+    const QPoint at = event->position().toPoint();
+    if (!cardRect(row).contains(at))
+        return;
+    const Card c = card(row);
+    const QList<QRect> rects = buttonRects(c, visualRect(index), QFontMetrics(font()));
+    for (qsizetype i = 0; i < c.buttons.size(); ++i) {
+        if (rects[i].contains(at)) {
+            if (c.buttons[i].enabled)
+                emit buttonTapped(row, c.buttons[i].id);
+            return; // a disabled button swallows the tap too
+        }
+    }
+    emit cardTapped(row);
+}
+
+void CardList::mouseMoveEvent(QMouseEvent *event)
+{
+    QListView::mouseMoveEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool onCard = index.isValid() && cardRect(index.row()).contains(event->position().toPoint());
+    viewport()->setCursor(onCard ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+bool CardList::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid()) {
+            const Card c = card(index.row());
+            const QList<QRect> rects = buttonRects(c, visualRect(index), QFontMetrics(font()));
+            for (qsizetype i = 0; i < c.buttons.size(); ++i)
+                if (rects[i].contains(help->pos()) && !c.buttons[i].tooltip.isEmpty()) {
+                    QToolTip::showText(help->globalPos(), c.buttons[i].tooltip, viewport(), rects[i]);
+                    return true;
+                }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QListView::viewportEvent(event);
+}

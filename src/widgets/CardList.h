@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QColor>
+#include <QListView>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+// The record cards of every list that can grow (orders, customers, vendors,
+// drivers, routes, staff, devices, ...): one painted delegate, never a widget
+// per record. A card is a leading avatar, a bold title, lines with an icon
+// each, and at its right a status mark, a status dot and icon buttons.
+// Cards are asked for by row only when painted, so a list of thousands is
+// set in one call; a tap on a button never counts as a tap on the card.
+struct CardLine
+{
+    char32_t glyph = 0; // icon-font code point, 0 for none
+    QString text;       // shown as it is (never rich text)
+    bool italic = false;
+    QColor colour = QColor(0x42, 0x42, 0x42);
+};
+
+struct CardButton
+{
+    QString id;       // handed to buttonTapped
+    char32_t glyph = 0;
+    QString text;     // drawn beside the glyph when not empty
+    QString tooltip;
+    QColor colour = QColor(0x42, 0x42, 0x42);
+    bool enabled = true;
+};
+
+struct Card
+{
+    enum class Lead { None, Letter, Picture };
+    Lead lead = Lead::None;
+    QString letter; // Letter: shown white on black; Picture: shown until the picture arrives
+    QUrl picture;
+    QString title;
+    QList<CardLine> lines;
+    // A status mark: an icon over a short text, in one colour.
+    char32_t markGlyph = 0;
+    QString markText;
+    QColor markColour;
+    std::optional<QColor> dot; // a filled status dot
+    QList<CardButton> buttons; // right to left after the mark, in this order from the left
+};
+
+class CardList : public QListView
+{
+    Q_OBJECT
+public:
+    using Source = std::function<Card(int row)>;
+
+    explicit CardList(QWidget *parent = nullptr);
+
+    void setCards(QList<Card> cards);
+    // Cards made on demand: `count` rows, each built by `cardAt` when painted.
+    void setSource(int count, Source cardAt);
+    int count() const;
+    Card card(int row) const;
+
+    // In viewport coordinates, for tests and for the rows' own hit testing.
+    QRect cardRect(int row) const;
+    QRect buttonRect(int row, const QString &id) const;
+
+signals:
+    void cardTapped(int row);
+    void buttonTapped(int row, const QString &id);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    class Model;
+    class Delegate;
+    Model *m_model;
+    Delegate *m_delegate;
+};
