@@ -1,0 +1,131 @@
+// Writes a picture of every registered screen at 1920x1080 and 1280x800 into
+// the folder given as the first argument. Fails only when a screen cannot be
+// reached (or the program crashes).
+#include "GalleryShot.h"
+
+#include "DemoStandin.h"
+#include "Navigator.h"
+#include "OverlayDialog.h"
+#include "ScreenLoader.h"
+#include "SYNC/downloadDataClass.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "vessa.h"
+
+#include <cstdio>
+
+QList<GalleryShot> &Gallery::shots()
+{
+    static QList<GalleryShot> all;
+    return all;
+}
+
+namespace {
+DemoStandin *demo = nullptr;
+
+bool anyLoading(QWidget *root)
+{
+    const auto loaders = root->findChildren<ScreenLoader *>();
+    for (ScreenLoader *l : loaders)
+        if (l->isVisible() && l->isLoading())
+            return true;
+    return false;
+}
+} // namespace
+
+bool GalleryContext::settle(int timeoutMs)
+{
+    QWidget *window = nav.window();
+    QElapsedTimer clock;
+    clock.start();
+    // Quiet for a while: no loader loading across a few turns, so chained
+    // loads and pictures have their chance to arrive.
+    int quietTurns = 0;
+    while (clock.elapsed() < timeoutMs) {
+        QTest::qWait(50);
+        quietTurns = anyLoading(window) ? 0 : quietTurns + 1;
+        if (quietTurns >= 8)
+            return true;
+    }
+    return false;
+}
+
+AccountContext GalleryContext::asLevel(const QString &level)
+{
+    AccountContext c = ctx;
+    c.accountLevel = level;
+    return c;
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath() + QStringLiteral("/gallery");
+    const QRegularExpression only(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("."));
+    QDir().mkpath(out);
+
+    QTemporaryDir storeHome;
+    vessa::Vessa().init(storeHome.path().toStdString());
+    DemoStandin standin;
+    demo = &standin;
+    if (!standin.start({QStringLiteral("--demo")}, QStringLiteral("1"))) {
+        std::fprintf(stderr, "gallery: the stand-in did not start or sign in\n");
+        return 2;
+    }
+    // The box holds the account's reference data, as after a dashboard load.
+    bool downloaded = false;
+    QObject anchor;
+    downloadDataClass().downloadDataFromServer(standin.ctx.accNum, standin.ctx.userNum, standin.ctx.token, &anchor,
+                                               [&](bool, SyncOutcome) { downloaded = true; });
+    if (!QTest::qWaitFor([&] { return downloaded; }, 60000)) {
+        std::fprintf(stderr, "gallery: the reference download did not end\n");
+        return 2;
+    }
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *nav = new Navigator(&window);
+    Navigator::setMain(nav);
+    layout->addWidget(nav);
+    window.show();
+
+    int failures = 0, written = 0;
+    const QList<QSize> sizes = {QSize(1920, 1080), QSize(1280, 800)};
+    for (const GalleryShot &shot : Gallery::shots()) {
+        if (!only.match(shot.name).hasMatch())
+            continue;
+        for (const QSize &size : sizes) {
+            window.resize(size);
+            nav->replaceStack(new QWidget);
+            QTest::qWait(20);
+            GalleryContext g{*nav, standin.server, standin.ctx, size};
+            const bool reached = shot.open(g);
+            const QString file = QStringLiteral("%1/%2-%3x%4.png")
+                                     .arg(out, QString(shot.name).replace(u'/', u'-'))
+                                     .arg(size.width())
+                                     .arg(size.height());
+            if (!reached) {
+                ++failures;
+                std::fprintf(stderr, "gallery: %s at %dx%d could not be reached\n", qPrintable(shot.name),
+                             size.width(), size.height());
+            }
+            window.grab().save(file);
+            ++written;
+            // Dialogs and pushed pages go with the stack.
+            for (OverlayDialog *d : nav->dialogs())
+                d->reject();
+        }
+    }
+    nav->replaceStack(new QWidget);
+    QTest::qWait(50);
+    std::printf("gallery: %d pictures in %s, %d screens not reached\n", written, qPrintable(out), failures);
+    return failures == 0 ? 0 : 1;
+}
