@@ -1,6 +1,7 @@
 #include "GalleryShot.h"
 
 #include "OverlayDialog.h"
+#include "functions/BoxAccess.h"
 #include "screens/macOs/category_screens/CategoryListModel.h"
 #include "screens/macOs/category_screens/EditCategory.h"
 #include "screens/macOs/category_screens/ListCategory.h"
@@ -13,34 +14,26 @@
 #include "screens/macOs/inventory_screens/viewItemVaraties.h"
 #include "widgets/RebuildingTabs.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPushButton>
 
 namespace {
-QString text(const QJsonObject &r, const char *key)
+// The first record of a list of the main box the gallery filled.
+QJsonObject firstOf(const QString &key)
 {
-    return r.value(QLatin1String(key)).toVariant().toString();
+    const QJsonArray list = BoxAccess::get(QStringLiteral("DovrelantBox"), key).value_or(QJsonValue()).toArray();
+    return list.isEmpty() ? QJsonObject() : list.first().toObject();
 }
 
-// A brand of the demo catalogue that has products, and its first product.
-QJsonObject brand(GalleryContext &g)
+bool pushOver(GalleryContext &g, QWidget *home, QWidget *page)
 {
-    const QList<QJsonObject> varieties = g.boxList(QStringLiteral("varieties"));
-    const QString itemNum = varieties.isEmpty() ? QString() : text(varieties.first(), "itemNum_SID");
-    for (const QJsonObject &item : g.boxList(QStringLiteral("items")))
-        if (text(item, "ItemNum_SID") == itemNum)
-            return item;
-    return {};
+    g.nav.replaceStack(home);
+    g.nav.push(page);
+    return g.settle();
 }
 
-QJsonObject productOf(GalleryContext &g, const QJsonObject &item)
-{
-    for (const QJsonObject &v : g.boxList(QStringLiteral("varieties")))
-        if (text(v, "itemNum_SID") == text(item, "ItemNum_SID"))
-            return v;
-    return {};
-}
-
-categoryHomePage *openCategories(GalleryContext &g, int tab)
+categoryHomePage *openCategoryTab(GalleryContext &g, int tab)
 {
     auto *home = new categoryHomePage(g.ctx);
     g.nav.replaceStack(home);
@@ -50,72 +43,73 @@ categoryHomePage *openCategories(GalleryContext &g, int tab)
     return g.settle() ? home : nullptr;
 }
 
-viewItemVaraties *openBrandPage(GalleryContext &g, int tab)
+viewItemVaraties *openBrandTab(GalleryContext &g, int tab)
 {
-    const QJsonObject item = brand(g);
-    if (item.isEmpty())
+    const QJsonObject brand = firstOf(QStringLiteral("items"));
+    if (brand.isEmpty())
         return nullptr;
-    auto *page = new viewItemVaraties(g.ctx, item);
-    g.nav.replaceStack(page);
-    if (!g.settle() || !page->tabs())
+    auto *page = new viewItemVaraties(g.ctx, brand);
+    if (!pushOver(g, new InventoryHomePage(g.ctx), page) || !page->tabs())
         return nullptr;
     page->tabs()->select(tab);
     return g.settle() ? page : nullptr;
 }
 } // namespace
 
-GALLERY_SHOT("catalogue/categories", [](GalleryContext &g) { return openCategories(g, 0) != nullptr; })
-GALLERY_SHOT("catalogue/category-add", [](GalleryContext &g) { return openCategories(g, 1) != nullptr; })
-GALLERY_SHOT("catalogue/category-details", [](GalleryContext &g) {
-    categoryHomePage *home = openCategories(g, 0);
+GALLERY_SHOT("catalogue/brands", [](GalleryContext &g) {
+    g.nav.replaceStack(new InventoryHomePage(g.ctx));
+    return g.settle();
+})
+GALLERY_SHOT("catalogue/brand-page", [](GalleryContext &g) {
+    const QJsonObject brand = firstOf(QStringLiteral("items"));
+    return !brand.isEmpty() && pushOver(g, new InventoryHomePage(g.ctx), new viewItemVaraties(g.ctx, brand));
+})
+GALLERY_SHOT("catalogue/brand-add", [](GalleryContext &g) {
+    return pushOver(g, new InventoryHomePage(g.ctx), new AddNewItem(g.ctx));
+})
+GALLERY_SHOT("catalogue/brand-edit", [](GalleryContext &g) {
+    const QJsonObject brand = firstOf(QStringLiteral("items"));
+    return !brand.isEmpty() && pushOver(g, new InventoryHomePage(g.ctx), new editItemDetail(brand, g.ctx));
+})
+GALLERY_SHOT("catalogue/product-add", [](GalleryContext &g) {
+    const QJsonObject brand = firstOf(QStringLiteral("items"));
+    return !brand.isEmpty()
+           && pushOver(g, new viewItemVaraties(g.ctx, brand),
+                       new AddNewVaratiy(g.ctx, brand.value(QStringLiteral("ItemNum_SID")).toString()));
+})
+GALLERY_SHOT("catalogue/product-edit", [](GalleryContext &g) {
+    const QJsonObject product = firstOf(QStringLiteral("varieties"));
+    const QString itemNum = product.value(QStringLiteral("itemNum_SID")).toString();
+    return !product.isEmpty()
+           && pushOver(g, new InventoryHomePage(g.ctx),
+                       new EditVaratiy(g.ctx, itemNum, product.value(QStringLiteral("varietyNum_SID")).toString(), product));
+})
+GALLERY_SHOT("categories/home", [](GalleryContext &g) {
+    g.nav.replaceStack(new categoryHomePage(g.ctx));
+    return g.settle();
+})
+GALLERY_SHOT("categories/edit", [](GalleryContext &g) {
+    const QJsonObject category = firstOf(QStringLiteral("catList"));
+    return !category.isEmpty()
+           && pushOver(g, new categoryHomePage(g.ctx),
+                       new EditCategory(g.ctx, category.value(QStringLiteral("categoryName")).toString(),
+                                        category.value(QStringLiteral("categoryNum_SID")).toString()));
+})
+GALLERY_SHOT("categories/add", [](GalleryContext &g) { return openCategoryTab(g, 1) != nullptr; })
+GALLERY_SHOT("categories/details", [](GalleryContext &g) {
+    categoryHomePage *home = openCategoryTab(g, 0);
     auto *list = home ? qobject_cast<ListCategory *>(home->tabs()->page()) : nullptr;
     if (!list || list->model()->rowCount() == 0)
         return false;
     list->OpenPaxDialog(list->model()->record(0), g.size);
     return g.settle() && g.dialog();
 })
-GALLERY_SHOT("catalogue/category-edit", [](GalleryContext &g) {
-    const QList<QJsonObject> categories = g.boxList(QStringLiteral("catList"));
-    if (categories.isEmpty())
-        return false;
-    g.nav.replaceStack(new EditCategory(g.ctx, text(categories.first(), "categoryName"),
-                                        text(categories.first(), "categoryNum_SID")));
-    return g.settle();
-})
-
-GALLERY_SHOT("catalogue/brands", [](GalleryContext &g) {
-    g.nav.replaceStack(new InventoryHomePage(g.ctx));
-    return g.settle();
-})
-GALLERY_SHOT("catalogue/brand-products", [](GalleryContext &g) { return openBrandPage(g, 0) != nullptr; })
-GALLERY_SHOT("catalogue/brand-categories", [](GalleryContext &g) { return openBrandPage(g, 1) != nullptr; })
+GALLERY_SHOT("catalogue/brand-categories", [](GalleryContext &g) { return openBrandTab(g, 1) != nullptr; })
 GALLERY_SHOT("catalogue/product-details", [](GalleryContext &g) {
-    viewItemVaraties *page = openBrandPage(g, 0);
+    viewItemVaraties *page = openBrandTab(g, 0);
     return page && g.click(page->findChild<QPushButton *>(QStringLiteral("info"))) && g.settle() && g.dialog();
 })
-GALLERY_SHOT("catalogue/brand-add", [](GalleryContext &g) {
-    g.nav.replaceStack(new AddNewItem(g.ctx));
-    return g.settle();
-})
-GALLERY_SHOT("catalogue/brand-edit", [](GalleryContext &g) {
-    const QJsonObject item = brand(g);
-    g.nav.replaceStack(new editItemDetail(item, g.ctx));
-    return !item.isEmpty() && g.settle();
-})
 GALLERY_SHOT("catalogue/brand-vendor-selector", [](GalleryContext &g) {
-    auto *form = new editItemDetail(brand(g), g.ctx);
-    g.nav.replaceStack(form);
-    return g.settle() && form->showVendorSelector() && g.settle() && g.dialog();
-})
-GALLERY_SHOT("catalogue/product-add", [](GalleryContext &g) {
-    g.nav.replaceStack(new AddNewVaratiy(g.ctx, text(brand(g), "ItemNum_SID")));
-    return g.settle();
-})
-GALLERY_SHOT("catalogue/product-edit", [](GalleryContext &g) {
-    const QJsonObject item = brand(g);
-    const QJsonObject product = productOf(g, item);
-    if (product.isEmpty())
-        return false;
-    g.nav.replaceStack(new EditVaratiy(g.ctx, text(item, "ItemNum_SID"), text(product, "varietyNum_SID"), product));
-    return g.settle();
+    auto *form = new editItemDetail(firstOf(QStringLiteral("items")), g.ctx);
+    return pushOver(g, new InventoryHomePage(g.ctx), form) && form->showVendorSelector() && g.settle() && g.dialog();
 })

@@ -1,9 +1,29 @@
 #include "GalleryShot.h"
 
+#include "JsonText.h"
+#include "StandinProcess.h"
+#include "screens/macOs/invoice_screens/AddInvoiceItems.h"
 #include "screens/macOs/invoice_screens/InvoicesHomePage.h"
 #include "screens/macOs/invoice_screens/ListInvoices.h"
+#include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
+#include "screens/macOs/invoice_screens/dailogs/ImageViewScreen.h"
 
+#include "OverlayDialog.h"
+#include "screens/macOs/invoice_screens/ProductGridModel.h"
+#include "screens/macOs/invoice_screens/dailogs/AssignDriverDialog.h"
+#include "screens/macOs/invoice_screens/dailogs/DeleteItemDialog.h"
+#include "screens/macOs/invoice_screens/dailogs/EditQuantityDialog.h"
+#include "screens/macOs/invoice_screens/dailogs/FullScreenGallery.h"
+#include "screens/macOs/invoice_screens/dailogs/PaymentsDialog.h"
+#include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
+#include "screens/macOs/invoice_screens/dailogs/PricingDialog.h"
+#include "widgets/CustomerSelectorDialog.h"
+
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 
 namespace {
 bool openInvoiceTab(GalleryContext &g, int tab)
@@ -13,74 +33,38 @@ bool openInvoiceTab(GalleryContext &g, int tab)
     home->tabBar()->setCurrentIndex(tab);
     return g.settle() && qobject_cast<ListInvoices *>(home->currentPage());
 }
-} // namespace
 
-GALLERY_SHOT("invoices/home-open", [](GalleryContext &g) { return openInvoiceTab(g, 0); })
-GALLERY_SHOT("invoices/home-confirmed", [](GalleryContext &g) { return openInvoiceTab(g, 1); })
-
-#include "OverlayDialog.h"
-#include "screens/macOs/invoice_screens/AddInvoiceItems.h"
-#include "screens/macOs/invoice_screens/ProductGridModel.h"
-#include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
-#include "screens/macOs/invoice_screens/dailogs/AssignDriverDialog.h"
-#include "screens/macOs/invoice_screens/dailogs/DeleteItemDialog.h"
-#include "screens/macOs/invoice_screens/dailogs/EditQuantityDialog.h"
-#include "screens/macOs/invoice_screens/dailogs/FullScreenGallery.h"
-#include "screens/macOs/invoice_screens/dailogs/ImageViewScreen.h"
-#include "screens/macOs/invoice_screens/dailogs/PaymentsDialog.h"
-#include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
-#include "screens/macOs/invoice_screens/dailogs/PricingDialog.h"
-#include "widgets/CustomerSelectorDialog.h"
-
-#include <QJsonArray>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QToolButton>
-
-namespace {
-// The newest demo invoice of a status, and its lines.
-QString invoiceOfStatus(GalleryContext &g, const QString &status)
+StandinProcess::Fields session(const GalleryContext &g)
 {
-    const QJsonArray list = g.post(QStringLiteral("invoices/getInvoices.php"), {{"type", status}})
-                                .value(QStringLiteral("accData"))
-                                .toArray();
-    return list.isEmpty() ? QString() : list.first().toObject().value(QStringLiteral("invID_SID")).toVariant().toString();
+    return {{"userNum", g.ctx.userNum}, {"accNum", g.ctx.accNum}, {"token", g.ctx.token}, {"udid", "test-udid"}};
 }
 
-// A delivered or completed invoice that has photos.
-QString invoiceWithPhotos(GalleryContext &g)
+// The first invoice of a status in the demo account that `fits`, "" when there is none.
+QString firstInvoice(GalleryContext &g, const QString &status,
+                     const std::function<bool(const QString &)> &fits = [](const QString &) { return true; })
 {
-    for (const char *status : {"3", "9"}) {
-        const QJsonArray list = g.post(QStringLiteral("invoices/getInvoices.php"), {{"type", status}})
-                                    .value(QStringLiteral("accData"))
-                                    .toArray();
-        for (const QJsonValue &v : list) {
-            const QString inv = v.toObject().value(QStringLiteral("invID_SID")).toVariant().toString();
-            if (!g.post(QStringLiteral("invoices/getInvoiceImages.php"), {{"invID_SID", inv}})
-                     .value(QStringLiteral("accData"))
-                     .toArray()
-                     .isEmpty())
-                return inv;
-        }
+    const QJsonObject reply = g.server.post(QStringLiteral("invoices/getInvoices.php"),
+                                            session(g) + StandinProcess::Fields{{"action", "1"}, {"type", status}});
+    for (const auto &row : reply.value(QStringLiteral("accData")).toArray()) {
+        const QString id = JsonText::of(row.toObject(), QStringLiteral("invID_SID"));
+        if (fits(id))
+            return id;
     }
     return {};
 }
 
-ImageViewScreen *openImages(GalleryContext &g)
+bool pushOverHome(GalleryContext &g, QWidget *page)
 {
-    const QString inv = invoiceWithPhotos(g);
-    if (inv.isEmpty())
-        return nullptr;
-    auto *details = new ViewInvoiceDetails(g.ctx, inv);
-    g.nav.replaceStack(details);
-    ImageViewScreen *images = nullptr;
-    const bool shown = g.settle() && g.click(details->findChild<QWidget *>(QStringLiteral("viewImagesButton"))) &&
-                       QTest::qWaitFor([&] {
-                           images = g.top<ImageViewScreen>();
-                           return images && !images->isLoading();
-                       });
-    return shown && g.settle() && !images->photos().isEmpty() ? images : nullptr;
+    g.nav.replaceStack(new InvoicesHomePage(g.ctx));
+    g.nav.push(page);
+    return g.settle();
+}
+
+bool hasPhotos(GalleryContext &g, const QString &id)
+{
+    const QJsonObject r = g.server.post(QStringLiteral("invoices/getInvoiceImages.php"),
+                                        session(g) + StandinProcess::Fields{{"invID_SID", id}});
+    return !r.value(QStringLiteral("accData")).toArray().isEmpty();
 }
 
 QJsonObject firstLine(GalleryContext &g, const QString &inv)
@@ -94,12 +78,11 @@ QJsonObject firstLine(GalleryContext &g, const QString &inv)
 
 ViewInvoiceDetails *openDetails(GalleryContext &g, const QString &status)
 {
-    const QString inv = invoiceOfStatus(g, status);
+    const QString inv = firstInvoice(g, status);
     if (inv.isEmpty())
         return nullptr;
     auto *details = new ViewInvoiceDetails(g.ctx, inv);
-    g.nav.replaceStack(details);
-    return g.settle() ? details : nullptr;
+    return pushOverHome(g, details) ? details : nullptr;
 }
 
 template <class Dialog> bool dialogShown(GalleryContext &g)
@@ -115,9 +98,8 @@ bool clickInDetails(GalleryContext &g, const QString &status, const char *button
 
 AddInvoiceItems *openAddProducts(GalleryContext &g)
 {
-    auto *add = new AddInvoiceItems(g.ctx, invoiceOfStatus(g, QStringLiteral("1")));
-    g.nav.replaceStack(add);
-    return g.settle() && add->model()->rowCount() > 0 ? add : nullptr;
+    auto *add = new AddInvoiceItems(g.ctx, firstInvoice(g, QStringLiteral("1")));
+    return pushOverHome(g, add) && add->model()->rowCount() > 0 ? add : nullptr;
 }
 
 // The first product whose pricing dialog opens (one out of stock opens none).
@@ -130,7 +112,31 @@ PricingDialog *openPricing(GalleryContext &g, AddInvoiceItems *add)
     }
     return nullptr;
 }
+
+ImageViewScreen *openImages(GalleryContext &g)
+{
+    const QString inv = firstInvoice(g, QStringLiteral("3"), [&g](const QString &id) { return hasPhotos(g, id); });
+    if (inv.isEmpty())
+        return nullptr;
+    auto *images = new ImageViewScreen(g.ctx.accNum, inv, QStringLiteral("test-udid"), g.ctx.userNum, g.ctx.token);
+    return pushOverHome(g, images) && QTest::qWaitFor([&] { return !images->isLoading(); }) && g.settle() &&
+                   !images->photos().isEmpty()
+               ? images
+               : nullptr;
+}
 } // namespace
+
+GALLERY_SHOT("invoices/home-open", [](GalleryContext &g) { return openInvoiceTab(g, 0); })
+GALLERY_SHOT("invoices/home-confirmed", [](GalleryContext &g) { return openInvoiceTab(g, 1); })
+GALLERY_SHOT("invoices/add-products", [](GalleryContext &g) {
+    const QString inv = firstInvoice(g, QStringLiteral("1"));
+    return !inv.isEmpty() && pushOverHome(g, new AddInvoiceItems(g.ctx, inv));
+})
+GALLERY_SHOT("invoices/details-delivered", [](GalleryContext &g) {
+    const QString inv = firstInvoice(g, QStringLiteral("9"));
+    return !inv.isEmpty() && pushOverHome(g, new ViewInvoiceDetails(g.ctx, inv));
+})
+GALLERY_SHOT("invoices/images", [](GalleryContext &g) { return openImages(g) != nullptr; })
 
 GALLERY_SHOT("invoices/home-warehouse", [](GalleryContext &g) { return openInvoiceTab(g, 2); })
 GALLERY_SHOT("invoices/home-ready", [](GalleryContext &g) { return openInvoiceTab(g, 3); })
@@ -145,8 +151,6 @@ GALLERY_SHOT("invoices/customer-selector", [](GalleryContext &g) {
     home->showCustomerSelector();
     return dialogShown<CustomerSelectorDialog>(g);
 })
-
-GALLERY_SHOT("invoices/add-products", [](GalleryContext &g) { return openAddProducts(g) != nullptr; })
 GALLERY_SHOT("invoices/pricing", [](GalleryContext &g) { return openPricing(g, openAddProducts(g)) != nullptr; })
 GALLERY_SHOT("invoices/cart", [](GalleryContext &g) {
     // One bottle of the first product that can be priced goes into the local cart.
@@ -163,7 +167,6 @@ GALLERY_SHOT("invoices/details-confirmed", [](GalleryContext &g) { return openDe
 GALLERY_SHOT("invoices/details-warehouse", [](GalleryContext &g) { return openDetails(g, QStringLiteral("6")) != nullptr; })
 GALLERY_SHOT("invoices/details-ready", [](GalleryContext &g) { return openDetails(g, QStringLiteral("7")) != nullptr; })
 GALLERY_SHOT("invoices/details-transit", [](GalleryContext &g) { return openDetails(g, QStringLiteral("8")) != nullptr; })
-GALLERY_SHOT("invoices/details-delivered", [](GalleryContext &g) { return openDetails(g, QStringLiteral("9")) != nullptr; })
 GALLERY_SHOT("invoices/details-completed", [](GalleryContext &g) { return openDetails(g, QStringLiteral("3")) != nullptr; })
 
 GALLERY_SHOT("invoices/payments", [](GalleryContext &g) {
@@ -199,7 +202,6 @@ GALLERY_SHOT("invoices/assign-driver", [](GalleryContext &g) {
     details->assignDriver();
     return dialogShown<AssignDriverDialog>(g);
 })
-GALLERY_SHOT("invoices/images", [](GalleryContext &g) { return openImages(g) != nullptr; })
 GALLERY_SHOT("invoices/image-full-screen", [](GalleryContext &g) {
     ImageViewScreen *images = openImages(g);
     if (!images)
