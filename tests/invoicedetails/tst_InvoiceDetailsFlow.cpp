@@ -334,7 +334,19 @@ private slots:
         button<QPushButton>(d, "kind_Cheque")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!d->isPosting(), 5000);
         QVERIFY(!d->isClosing());
-        QVERIFY(BottomBar::current(s)->text().startsWith("Payment not recorded"));
+        QCOMPARE(BottomBar::current(s)->text(), QString("Payment not recorded: the server answered 500"));
+
+        // A refusal shows the server's own words, or says it was refused.
+        d->amountField()->setText("0.001"); // above 0 here, "0.00" on the way
+        button<QPushButton>(d, "kind_Cheque")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->isPosting(), 5000);
+        QVERIFY(!d->isClosing());
+        QCOMPARE(BottomBar::current(s)->text(), QString("Payment not recorded: The amount must be a number above 0"));
+        fx.server().setFault(script, {{"setKey", "status"}, {"value", "false"}, {"once", "1"}});
+        d->amountField()->setText("5");
+        button<QPushButton>(d, "kind_Cheque")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->isPosting(), 5000);
+        QCOMPARE(BottomBar::current(s)->text(), QString("Payment not recorded: the server refused it"));
 
         // The retry goes under the same number; a second press while it runs posts nothing.
         fx.server().setFault(script, {{"delayMs", "500"}});
@@ -343,11 +355,11 @@ private slots:
         button<QPushButton>(d, "kind_Cheque")->click();
         QVERIFY(closed.wait(10000));
         const auto posts = fx.server().requests(script);
-        QCOMPARE(posts.size(), 2);
-        QCOMPARE(posts[0].last(), posts[1].last()); // TransNum
-        QCOMPARE(keys(posts[1]), QStringList({"userNum", "accNum", "token", "udid", "invID_SID", "amount", "type", "date", "TransNum"}));
-        QCOMPARE(posts[1][5].second, QString("5.00"));
-        QCOMPARE(posts[1][6].second, QString("4"));
+        QCOMPARE(posts.size(), 4);
+        QCOMPARE(posts[2].last(), posts[3].last()); // TransNum
+        QCOMPARE(keys(posts[3]), QStringList({"userNum", "accNum", "token", "udid", "invID_SID", "amount", "type", "date", "TransNum"}));
+        QCOMPARE(posts[3][5].second, QString("5.00"));
+        QCOMPARE(posts[3][6].second, QString("4"));
         const QJsonArray recorded = fx.post("invoices/getpaymentinfo.php", {{"invID_SID", inv}}).value("accData").toArray();
         QCOMPARE(recorded.size(), 1);
     }
