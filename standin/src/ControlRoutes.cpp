@@ -1,6 +1,7 @@
 #include "ControlRoutes.h"
 
 #include "FixtureUpsert.h"
+#include "ScriptDirectory.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -151,6 +152,12 @@ HttpAnswer ControlRoutes::handle(const QByteArray &method, const QString &route,
             return json({{QStringLiteral("code"), QJsonValue::Null}}, 404);
         return json({{QStringLiteral("code"), it.value()}});
     }
+    if (route == QLatin1String("scripts") && !post) {
+        const qint64 accNum = query.queryItemValue(QStringLiteral("accNum")).toLongLong();
+        return json({{QStringLiteral("scripts"), ScriptDirectory::scripts(m_state.db, accNum)}});
+    }
+    if (route == QLatin1String("digest") && !post)
+        return json({{QStringLiteral("digest"), ScriptDirectory::digest(m_state.db)}});
     if (route == QLatin1String("chat") && !post)
         return json({{QStringLiteral("messages"), m_chat.messages()}});
     if (route == QLatin1String("upsert") && post) {
