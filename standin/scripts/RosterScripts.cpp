@@ -139,6 +139,7 @@ STANDIN_SCRIPT("roster/getAttendanceLocations.php", getAttendanceLocations)
     return caller ? listOf(ctx, *caller, locationColumns, "attendance_locations", "locationID") : refusal;
 }
 
+STANDIN_SCRIPT_IDS("roster/enableDisableLocation.php", "locationID={attendance_locations.locationID}")
 STANDIN_SCRIPT("roster/enableDisableLocation.php", enableDisableLocation)
 {
     ScriptReply refusal;
@@ -193,6 +194,7 @@ STANDIN_SCRIPT("roster/listAllDevices.php", listAllDevices)
     return caller ? listOf(ctx, *caller, deviceColumns, "attendance_devices", "deviceID") : refusal;
 }
 
+STANDIN_SCRIPT_IDS("roster/enableDisableDevice.php", "deviceNum={attendance_devices.deviceNum}")
 STANDIN_SCRIPT("roster/enableDisableDevice.php", enableDisableDevice)
 {
     ScriptReply refusal;
@@ -209,6 +211,8 @@ STANDIN_SCRIPT("roster/enableDisableDevice.php", enableDisableDevice)
     return accepted(status == QLatin1String("0") ? QStringLiteral("Device enabled") : QStringLiteral("Device disabled"));
 }
 
+STANDIN_SCRIPT_IDS("roster/addNewDevice.php", "locationID={attendance_locations.locationID}",
+                   "def_shiftID={attendance_shifts.shiftNameID}")
 STANDIN_SCRIPT("roster/addNewDevice.php", addNewDevice)
 {
     ScriptReply refusal;
@@ -228,6 +232,8 @@ STANDIN_SCRIPT("roster/addNewDevice.php", addNewDevice)
     return accepted(QStringLiteral("Device added"));
 }
 
+STANDIN_SCRIPT_IDS("roster/updateAttendanceDevice.php", "deviceNum={attendance_devices.deviceNum}",
+                   "locationID={attendance_locations.locationID}", "def_shiftID={attendance_shifts.shiftNameID}")
 STANDIN_SCRIPT("roster/updateAttendanceDevice.php", updateAttendanceDevice)
 {
     ScriptReply refusal;

@@ -34,15 +34,17 @@ void AttendanceDemoData::addShiftsLocationsDevices(const QSqlDatabase &db, qint6
                          QStringLiteral("deviceEmail"), QStringLiteral("timeZone"), QStringLiteral("status"),
                          QStringLiteral("def_shiftID"), QStringLiteral("locationID"), QStringLiteral("locationReq")});
     // Device names are single words: the client's form takes letters only.
+    // Numbers differ between accounts, so one account's number is never another's device.
     const QString zone = QStringLiteral("America/Los_Angeles");
-    devices.insert({acc, QStringLiteral("100201"), QStringLiteral("Turnstile"), QStringLiteral("door@dovrelant.test"),
+    const auto number = [acc](int n) { return QString::number(acc * 100 + n); };
+    devices.insert({acc, number(1), QStringLiteral("Turnstile"), QStringLiteral("door@dovrelant.test"),
                     zone, QStringLiteral("0"), num(morning), num(warehouse), QStringLiteral("1")});
-    devices.insert({acc, QStringLiteral("100202"), QStringLiteral("Dock"), QStringLiteral("bay@dovrelant.test"),
+    devices.insert({acc, number(2), QStringLiteral("Dock"), QStringLiteral("bay@dovrelant.test"),
                     zone, QStringLiteral("0"), num(evening), num(warehouse), QStringLiteral("1")});
-    devices.insert({acc, QStringLiteral("100203"), QStringLiteral("Counter"), QStringLiteral("shop@dovrelant.test"),
+    devices.insert({acc, number(3), QStringLiteral("Counter"), QStringLiteral("shop@dovrelant.test"),
                     zone, QStringLiteral("0"), num(morning), num(shop), QStringLiteral("0")});
-    devices.insert({acc, QStringLiteral("100204"), QStringLiteral("Tablet"), QStringLiteral("office@dovrelant.test"),
+    devices.insert({acc, number(4), QStringLiteral("Tablet"), QStringLiteral("office@dovrelant.test"),
                     zone, QStringLiteral("1"), num(morning), num(warehouse), QStringLiteral("0")});
-    devices.insert({acc, QStringLiteral("100205"), QStringLiteral("Gatehouse"), QStringLiteral("depot@dovrelant.test"),
+    devices.insert({acc, number(5), QStringLiteral("Gatehouse"), QStringLiteral("depot@dovrelant.test"),
                     zone, QStringLiteral("1"), num(night), num(depot), QStringLiteral("1")});
 }

@@ -102,12 +102,12 @@ void TestStandinRoster::refusals_data()
                 p.second = value;
         return f;
     };
-    // Demo: shift 1 "Morning" active, 4 "Night" disabled; location 1 active, 3 disabled; device 100201 exists.
+    // Demo: shift 1 "Morning" active, 4 "Night" disabled; location 1 active, 3 disabled; device 100101 exists.
     QTest::newRow("empty shift") << "roster/addNewShift.php" << Fields{{"shiftname", "   "}} << "The shift name is empty";
     QTest::newRow("duplicate shift") << "roster/addNewShift.php" << Fields{{"shiftname", "MORNING"}}
                                      << "A shift named MORNING already exists";
-    QTest::newRow("duplicate device") << "roster/addNewDevice.php" << device("deviceNum", "100201")
-                                      << "Device number 100201 already exists";
+    QTest::newRow("duplicate device") << "roster/addNewDevice.php" << device("deviceNum", "100101")
+                                      << "Device number 100101 already exists";
     QTest::newRow("number not digits") << "roster/addNewDevice.php" << device("deviceNum", "12a")
                                        << "The device number must be made of digits";
     QTest::newRow("unknown location") << "roster/addNewDevice.php" << device("locationID", "999")
@@ -123,7 +123,7 @@ void TestStandinRoster::refusals_data()
     QTest::newRow("update missing device") << "roster/updateAttendanceDevice.php" << device("deviceNum", "999999")
                                            << "Device not found";
     QTest::newRow("update to disabled shift") << "roster/updateAttendanceDevice.php"
-                                              << [&] { Fields f = device("deviceNum", "100201");
+                                              << [&] { Fields f = device("deviceNum", "100101");
                                                        for (auto &p : f) if (p.first == "def_shiftID") p.second = "4";
                                                        return f; }()
                                               << "The default shift is unknown or not active";

@@ -116,7 +116,7 @@ private slots:
         QTRY_VERIFY(!f.nav->topDialog());
         const Fields sent = f.sent("roster/enableDisableDevice.php").last();
         QCOMPARE(AttendanceFixture::keys(sent), (QStringList{"userNum", "accNum", "token", "deviceNum", "udid", "status"}));
-        QCOMPARE(AttendanceFixture::value(sent, "deviceNum"), QString("100203"));
+        QCOMPARE(AttendanceFixture::value(sent, "deviceNum"), QString("100103"));
         QCOMPARE(AttendanceFixture::value(sent, "status"), QString("1"));
         QTRY_VERIFY(list->cards());
         QVERIFY(!titles(list).contains("Counter"));
@@ -249,13 +249,13 @@ private slots:
     void theEditFormKeepsAShiftNoLongerActive()
     {
         // The disabled shift "Night" (4) is not offered; the record keeps it.
-        const QJsonObject record = {{"deviceNum", "100205"}, {"deviceName", "Gatehouse"}, {"deviceEmail", "depot@dovrelant.test"},
+        const QJsonObject record = {{"deviceNum", "100105"}, {"deviceName", "Gatehouse"}, {"deviceEmail", "depot@dovrelant.test"},
                                     {"def_shiftID", "4"}, {"locationID", "1"}, {"locationReq", "yes"}, {"status", "1"}};
         auto *page = new UpdateAttendanceDevice(record, f.demo.ctx);
         f.nav->push(page);
         QTRY_VERIFY(page->form());
         DeviceForm *form = page->form();
-        QCOMPARE(form->numberField()->text(), QString("100205"));
+        QCOMPARE(form->numberField()->text(), QString("100105"));
         QCOMPARE(form->shiftSelector()->currentIndex(), -1);
         QCOMPARE(form->shiftSelector()->placeholderText(), QString("Select Shift"));
         QCOMPARE(form->locationSelector()->currentText(), QString("Main Warehouse"));

@@ -199,7 +199,7 @@ private slots:
         const QList<Form> forms = {
             {"shift", "Shift Successfully", "A shift named Morning already exists"},
             {"location", "Location Added Successfully", "The latitude must be a number from -90 to 90"},
-            {"device", "Device Added Successfully", "Device number 100201 already exists"},
+            {"device", "Device Added Successfully", "Device number 100101 already exists"},
             {"device edit", "Device Updated Successfully", "Device not found"},
         };
         for (const Form &form : forms) {
@@ -242,17 +242,17 @@ private slots:
             script = "roster/addNewDevice.php";
             d->nameField()->setText("Gate" + unique);
             d->emailField()->setText("gate@dovrelant.test");
-            d->numberField()->setText(refusedInput ? "100201" : QString::number(900000 + round));
+            d->numberField()->setText(refusedInput ? "100101" : QString::number(900000 + round));
             choose(d->shiftSelector(), "Evening");
             choose(d->locationSelector(), "Shop Floor");
             fields = {d->nameField(), d->emailField(), d->numberField()};
             button = d->submitButton();
         } else {
-            auto *p = push(new UpdateAttendanceDevice(device("100202"), f.demo.ctx));
+            auto *p = push(new UpdateAttendanceDevice(device("100102"), f.demo.ctx));
             script = "roster/updateAttendanceDevice.php";
             DeviceForm *d = p->form();
             QVERIFY(d);
-            QCOMPARE(d->numberField()->text(), QString("100202"));
+            QCOMPARE(d->numberField()->text(), QString("100102"));
             if (refusedInput)
                 d->numberField()->setText("999999");
             fields = {d->nameField(), d->emailField(), d->numberField()};

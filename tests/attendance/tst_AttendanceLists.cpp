@@ -179,7 +179,7 @@ private slots:
         struct Case { int tab; QString title; QStringList lines; QString dialog; };
         const QList<Case> cases = {
             {4, "Morning", {"shiftID : 1"}, {}},
-            {2, "Turnstile", {"door@dovrelant.test", "100201"}, "deviceDetails"},
+            {2, "Turnstile", {"door@dovrelant.test", "100101"}, "deviceDetails"},
             {3, "Name : Main Warehouse", {"Accuracy : 150", "ID : 1"}, "locationDetails"},
         };
         for (const Case &c : cases) {
