@@ -2,6 +2,7 @@
 
 #include "BrandGridModel.h"
 #include "BrandLogoCache.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -75,11 +76,8 @@ void itemsTreeView::paint(QPainter *p, const QStyleOptionViewItem &option, const
     const QRect textBox = lower.intersected(QRect(lower.left(), lower.top(), lower.width(), fm.lineSpacing() * 4));
     p->drawText(textBox, Qt::AlignCenter | Qt::TextWordWrap, index.data(BrandGridModel::NameRole).toString());
 
-    QFont icons = option.font;
-    icons.setPixelSize(20);
-    p->setFont(icons);
-    p->setPen(QColor(0x44, 0x44, 0x44));
-    p->drawText(infoRect(cell), Qt::AlignCenter, QStringLiteral("ⓘ"));
-    p->drawText(editRect(cell), Qt::AlignCenter, QStringLiteral("✎"));
+    const QColor iconGrey(0x44, 0x44, 0x44);
+    GlyphIcon::paint(*p, QRectF(infoRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF05A, iconGrey); // circle-info
+    GlyphIcon::paint(*p, QRectF(editRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF044, iconGrey); // pen-to-square
     p->restore();
 }
