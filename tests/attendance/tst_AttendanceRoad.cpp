@@ -67,12 +67,7 @@ class TestAttendanceRoad : public QObject
         AttendanceFixture::click(list->addButton());
         T *page = qobject_cast<T *>(f.nav->current());
         if (page)
-            QTest::qWaitFor([page] {
-                for (auto *l : page->template findChildren<ScreenLoader *>())
-                    if (l->isLoading())
-                        return false;
-                return true;
-            });
+            AttendanceFixture::settled(page);
         return page;
     }
     bool back(AttendanceListScreen *list)
