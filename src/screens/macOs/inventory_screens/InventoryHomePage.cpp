@@ -9,11 +9,11 @@
 #include "editItemDetail.h"
 #include "itemsTreeView.h"
 #include "support/CatalogueData.h"
+#include "widgets/ChipRow.h"
 #include "widgets/SearchField.h"
 #include "viewItemVaraties.h"
 
 #include <QListView>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -77,25 +77,16 @@ QWidget *InventoryHomePage::viewInventoryPage()
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
 
-    m_chips = new QListWidget;
+    m_chips = new ChipRow;
     m_chips->setObjectName(QStringLiteral("vendorChips"));
-    m_chips->setFlow(QListView::LeftToRight);
-    m_chips->setWrapping(false);
-    m_chips->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_chips->setFixedHeight(38 + 18);
-    m_chips->setSpacing(6);
-    m_chips->setFrameShape(QFrame::NoFrame);
-    m_chips->setStyleSheet(QStringLiteral(
-        "QListWidget { background: transparent; margin: 20px 10px 0 10px; }"
-        "QListWidget::item { border: 2px solid #222; border-radius: 15px; padding: 2px 12px; color: #222;"
-        " background: white; font-weight: bold; }"
-        "QListWidget::item:selected { background: #222; color: white; }"));
+    QStringList producers;
+    producers.reserve(m_vendors.size());
     for (const QJsonObject &v : m_vendors)
-        m_chips->addItem(JsonText::of(v, QStringLiteral("producer")));
-    if (m_chips->count() > 0)
-        m_chips->setCurrentRow(0);
-    connect(m_chips, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { _onTapItem(m_chips->row(item)); });
+        producers.append(JsonText::of(v, QStringLiteral("producer")));
+    m_chips->setLabels(producers);
+    // The first chip looks selected while every brand shows.
+    m_chips->setSelected(m_selectedChip);
+    connect(m_chips, &ChipRow::tapped, this, &InventoryHomePage::_onTapItem);
     column->addWidget(m_chips);
 
     m_search = new SearchField(QStringLiteral("Item code or name"));
@@ -144,7 +135,7 @@ void InventoryHomePage::_onTapItem(int index)
         return;
     m_selectedChip = index;
     m_selectedVendor = JsonText::of(m_vendors[index], QStringLiteral("vendorID_SID"));
-    m_chips->setCurrentRow(index);
+    m_chips->setSelected(index);
     m_model->showVendor(m_selectedVendor);
 }
 

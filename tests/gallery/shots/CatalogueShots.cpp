@@ -1,0 +1,8 @@
+#include "GalleryShot.h"
+
+#include "screens/macOs/inventory_screens/InventoryHomePage.h"
+
+GALLERY_SHOT("catalogue/brands", [](GalleryContext &g) {
+    g.nav.replaceStack(new InventoryHomePage(g.ctx));
+    return g.settle();
+})
