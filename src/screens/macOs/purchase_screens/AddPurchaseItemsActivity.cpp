@@ -38,6 +38,8 @@ PurchasesItemsInAddZone *AddPurchaseItemsActivity::cartZone() const
 void AddPurchaseItemsActivity::getItems(std::function<void()> done)
 {
     m_model->setProducts({});
+    m_vendorRows.clear();
+    m_vendorCategories.clear();
     m_categories.clear();
     m_chipIndex = 0;
     m_categoryId = QStringLiteral("0");
@@ -60,6 +62,7 @@ void AddPurchaseItemsActivity::getItems(std::function<void()> done)
                                 const QJsonValue products = reply.json.value(QStringLiteral("varatiesData"));
                                 if (reply.succeeded() && products.isArray()) {
                                     m_model->setProducts(products.toArray());
+                                    indexVendorProducts();
                                     m_model->setScope(scope());
                                     DebugLog::write(QStringLiteral("Total Items : ")
                                                     + QString::number(m_model->rowCount()));
@@ -98,15 +101,28 @@ void AddPurchaseItemsActivity::readHeader(std::function<void()> done)
     });
 }
 
-QList<int> AddPurchaseItemsActivity::scope() const
+void AddPurchaseItemsActivity::indexVendorProducts()
 {
-    QList<int> rows;
+    m_vendorRows.clear();
+    m_vendorCategories.clear();
     const QString vendor = QStringLiteral("vendorID_SID"), category = QStringLiteral("categoryNum_SID");
     for (int i = 0; i < m_model->loadedCount(); ++i) {
         const QJsonObject &p = m_model->loadedAt(i);
-        if (JsonText::of(p, vendor) == m_vendorID && (!m_chipTapped || JsonText::of(p, category) == m_categoryId))
-            rows.append(i);
+        if (JsonText::of(p, vendor) == m_vendorID) {
+            m_vendorRows.append(i);
+            m_vendorCategories.append(JsonText::of(p, category));
+        }
     }
+}
+
+QList<int> AddPurchaseItemsActivity::scope() const
+{
+    if (!m_chipTapped)
+        return m_vendorRows;
+    QList<int> rows;
+    for (qsizetype i = 0; i < m_vendorRows.size(); ++i)
+        if (m_vendorCategories[i] == m_categoryId)
+            rows.append(m_vendorRows[i]);
     return rows;
 }
 

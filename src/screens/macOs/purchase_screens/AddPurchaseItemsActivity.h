@@ -56,6 +56,9 @@ private:
     QWidget *headerPanel();
     // The vendor's products, of the tapped category once a chip was tapped.
     QList<int> scope() const;
+    // Which loaded products are the vendor's, and their categories, worked
+    // out once per load: a chip then looks at the vendor's products only.
+    void indexVendorProducts();
 
     AccountContext m_context;
     QString m_idpo_SID;
@@ -65,6 +68,8 @@ private:
     int m_chipIndex = 0;
     QString m_categoryId = QStringLiteral("0");
     bool m_chipTapped = false;
+    QList<int> m_vendorRows;
+    QList<QString> m_vendorCategories;
     ProductGridModel *m_model;
     ScreenLoader *m_loader;
     QPointer<ScreenLoader> m_zoneLoader;

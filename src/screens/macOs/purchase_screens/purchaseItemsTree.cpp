@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace {
 constexpr int cellGap = 10;
@@ -45,7 +46,16 @@ void purchaseItemsTree::paint(QPainter *p, const QStyleOptionViewItem &option, c
     if (pix.isNull()) {
         p->fillPath(clip, QColor(0xee, 0xee, 0xee));
     } else {
-        const QPixmap scaled = pix.scaled(picture.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        // Scaled once per picture and size, not on every paint.
+        const QString key = QStringLiteral("purchaseTile:%1:%2x%3")
+                                .arg(pix.cacheKey())
+                                .arg(picture.width())
+                                .arg(picture.height());
+        QPixmap scaled;
+        if (!QPixmapCache::find(key, &scaled)) {
+            scaled = pix.scaled(picture.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            QPixmapCache::insert(key, scaled);
+        }
         p->setClipPath(clip);
         p->drawPixmap(picture, scaled,
                       QRect((scaled.width() - picture.width()) / 2, (scaled.height() - picture.height()) / 2,
