@@ -11,7 +11,9 @@
 #include "widgets/CardList.h"
 #include "widgets/ChipRow.h"
 
+#include <QScrollBar>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 
 // The status lists of the invoices home, as a user clicks them.
@@ -122,6 +124,44 @@ private slots:
         QVERIFY(list->cards()->count() < all);
         for (int r = 0; r < list->cards()->count(); ++r)
             QCOMPARE(JsonText::of(list->invoiceOfCard(r), "custId_SID"), custId);
+    }
+
+    // Back from Invoice Details finds the list as it was: same page, same chip, same cards.
+    void backFromDetailsFindsTheListAsItWas()
+    {
+        Navigator nav;
+        nav.resize(1400, 900);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        ListInvoices *list = openTab(nav, 1);
+        QVERIFY(list);
+        QWidget *home = nav.current();
+        const auto loads = fx.server().requests("invoices/getInvoices.php").size();
+        const QString custId = JsonText::of(list->invoiceOfCard(0), "custId_SID");
+        const int chip = chipOf(list, custId);
+        QVERIFY(chip >= 0);
+        list->chips()->showChip(chip);
+        const int scrolled = list->chips()->horizontalScrollBar()->value();
+        QTest::mouseClick(list->chips()->viewport(), Qt::LeftButton, {}, list->chips()->chipRect(chip).center());
+        const int cards = list->cards()->count();
+        const QString opened = JsonText::of(list->invoiceOfCard(cards - 1), "invID_SID");
+        list->cards()->scrollToBottom();
+        QTest::mouseClick(list->cards()->viewport(), Qt::LeftButton, {}, list->cards()->cardRect(cards - 1).center());
+        auto *details = qobject_cast<ViewInvoiceDetails *>(nav.current());
+        QVERIFY(details);
+        QCOMPARE(details->invID_SID(), opened);
+        QTRY_VERIFY(!details->loader()->isLoading());
+        QVERIFY(details->backArrow() && details->backArrow()->isVisible());
+
+        QTest::mouseClick(details->backArrow(), Qt::LeftButton);
+        QCOMPARE(nav.current(), home);
+        QCOMPARE(qobject_cast<InvoicesHomePage *>(home)->currentPage(), list);
+        QCOMPARE(qobject_cast<InvoicesHomePage *>(home)->tabBar()->currentIndex(), 1);
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->chips()->selected(), chip);
+        QCOMPARE(list->chips()->horizontalScrollBar()->value(), scrolled);
+        QCOMPARE(list->cards()->count(), cards);
+        QCOMPARE(fx.server().requests("invoices/getInvoices.php").size(), loads); // not loaded again
     }
 };
 

@@ -17,18 +17,20 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 InventoryHomePage::InventoryHomePage(const AccountContext &ctx, QWidget *parent)
-    : CatalogueScreenFrame(ctx, QStringLiteral("Inventory"), false, true, parent), m_model(new BrandGridModel(this)),
+    : MainScreenFrame(ctx, QStringLiteral("Inventory"), parent), m_model(new BrandGridModel(this)),
       m_logos(new BrandLogoCache(this)), m_cards(new itemsTreeView(m_logos, this))
 {
-    auto *add = addAction(QStringLiteral("+ Add Brand"), QStringLiteral("addBrandButton"));
-    auto *refresh = addAction(QStringLiteral("⟳"), QStringLiteral("refreshButton"));
+    auto *add = addTitleButton(QStringLiteral("Add Brand"), 0xF067);
+    add->setObjectName(QStringLiteral("addBrandButton"));
+    auto *refresh = addRefreshButton();
     m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getInventoryAndVendor(done); },
                                 [this] { return viewInventoryPage(); });
-    setContent(m_loader);
-    connect(refresh, &QPushButton::clicked, m_loader, &ScreenLoader::reload);
+    setBody(m_loader);
+    connect(refresh, &QToolButton::clicked, m_loader, &ScreenLoader::reload);
     connect(add, &QPushButton::clicked, this, [this] {
         auto *form = new AddNewItem(context());
         // However the form closes, the page reads the box again.
@@ -125,7 +127,7 @@ void InventoryHomePage::layoutGrid()
 
 void InventoryHomePage::resizeEvent(QResizeEvent *event)
 {
-    CatalogueScreenFrame::resizeEvent(event);
+    MainScreenFrame::resizeEvent(event);
     layoutGrid();
 }
 
@@ -153,7 +155,7 @@ bool InventoryHomePage::eventFilter(QObject *watched, QEvent *event)
         if (index.isValid())
             openCard(index.row(), int(itemsTreeView::hitTest(m_grid->visualRect(index), pos)));
     }
-    return CatalogueScreenFrame::eventFilter(watched, event);
+    return MainScreenFrame::eventFilter(watched, event);
 }
 
 void InventoryHomePage::openCard(int row, int area)

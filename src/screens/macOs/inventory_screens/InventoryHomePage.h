@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/CatalogueScreenFrame.h"
+#include "widgets/MainScreenFrame.h"
 
 #include <QJsonObject>
 
@@ -14,7 +14,7 @@ class itemsTreeView;
 
 // The brand catalogue: vendor chips, a search by fast code or name, and a
 // grid of painted brand cards whose column count follows the window width.
-class InventoryHomePage : public CatalogueScreenFrame
+class InventoryHomePage : public MainScreenFrame
 {
     Q_OBJECT
 public:
