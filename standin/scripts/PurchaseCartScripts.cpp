@@ -50,6 +50,9 @@ std::optional<Amounts> amountsOf(const QJsonObject &line)
 }
 } // namespace
 
+STANDIN_SCRIPT_IDS("syncAPI/syncPurchaseItems.php",
+                   R"(InvItemsdata=[{"idpo_SID":"{purchase_orders.idpo_SID}","varietyNum_SID":"{products.varietyNum_SID}",)"
+                   R"("tempItemNumber":"900001","orderQty":"1.0","price":"1.0","tax1":"0","tax2":"0","tax3":"0"}])")
 STANDIN_SCRIPT("syncAPI/syncPurchaseItems.php", syncPurchaseItems)
 {
     ScriptReply refused;

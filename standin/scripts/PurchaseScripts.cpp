@@ -38,6 +38,7 @@ STANDIN_SCRIPT("purchases/getPurchases.php", getPurchases)
 
 // A new open order to a vendor of the account (disabled vendors included),
 // with the order number as typed; its id comes back as `newPoID`.
+STANDIN_SCRIPT_IDS("purchases/createNewPo.php", "vendorID={vendors.vendorID_SID}")
 STANDIN_SCRIPT("purchases/createNewPo.php", createNewPo)
 {
     ScriptReply refused;
@@ -66,6 +67,7 @@ STANDIN_SCRIPT("purchases/createNewPo.php", createNewPo)
 }
 
 // One order's header in `accData`; empty for an order of another account.
+STANDIN_SCRIPT_IDS("purchases/getPurchaseStatus.php", "idpo_SID={purchase_orders.idpo_SID}")
 STANDIN_SCRIPT("purchases/getPurchaseStatus.php", getPurchaseStatus)
 {
     ScriptReply refused;
