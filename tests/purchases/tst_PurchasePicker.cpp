@@ -145,8 +145,8 @@ private slots:
         };
         QTRY_COMPARE(onFirstRow(), columns);
         // Every tile is 256 high, 10 apart, inside the grid.
-        const QRect first = picker->grid()->visualRect(picker->model()->index(0));
-        const QRect second = picker->grid()->visualRect(picker->model()->index(1));
+        const QRect first = CellGridView::cardIn(picker->grid()->visualRect(picker->model()->index(0)));
+        const QRect second = CellGridView::cardIn(picker->grid()->visualRect(picker->model()->index(1)));
         QCOMPARE(first.height(), 256);
         QCOMPARE(second.left() - first.right() - 1, 10);
         QVERIFY(picker->grid()->visualRect(picker->model()->index(columns - 1)).right() < picker->grid()->viewport()->width());

@@ -162,7 +162,6 @@ QWidget *AddPurchaseItemsActivity::ItemsAddPage()
                                     page);
     right->addWidget(m_zoneLoader, 5);
     row->addLayout(right, 2);
-    m_grid->updateCells();
     emit gridReady();
     return page;
 }

@@ -3,28 +3,25 @@
 #include "widgets/GlyphIcon.h"
 #include "JsonText.h"
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
+#include "widgets/CellGridView.h"
 
-#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
 
 namespace {
-constexpr int cellGap = 10;
-constexpr int tileHeight = 256;
 const QColor green(0x2e, 0x7d, 0x32);
 } // namespace
 
 QSize purchaseItemsTree::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    const auto *view = qobject_cast<const QListView *>(option.widget);
-    const int width = view && view->gridSize().isValid() ? view->gridSize().width() - cellGap : 240;
-    return {std::max(40, width), tileHeight};
+    return CellGridView::cellSize(option.widget);
 }
 
-QRect purchaseItemsTree::addButtonRect(const QRect &tile)
+QRect purchaseItemsTree::addButtonRect(const QRect &cell)
 {
+    const QRect tile = CellGridView::cardIn(cell);
     const int side = 34;
     return QRect(tile.center().x() - side / 2, tile.bottom() - side - 8, side, side);
 }
@@ -32,7 +29,7 @@ QRect purchaseItemsTree::addButtonRect(const QRect &tile)
 void purchaseItemsTree::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QJsonObject product = index.data(itemsTreeWithStock::ProductRole).toJsonObject();
-    const QRect tile = option.rect;
+    const QRect tile = CellGridView::cardIn(option.rect);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->setPen(Qt::NoPen);
@@ -74,7 +71,7 @@ void purchaseItemsTree::paint(QPainter *p, const QStyleOptionViewItem &option, c
     p->setPen(Qt::white);
     p->drawText(badgeRect, Qt::AlignCenter, vintage);
 
-    const QRect add = addButtonRect(tile);
+    const QRect add = addButtonRect(option.rect);
     const QRect title(tile.left() + 8, picture.bottom() + 4, tile.width() - 16, add.top() - picture.bottom() - 6);
     QFont bold = option.font;
     bold.setBold(true);
