@@ -245,6 +245,30 @@ Decimal Decimal::rounded(int places) const
     return out;
 }
 
+Decimal Decimal::dividedBy(qint64 divisor, int places) const
+{
+    places = std::max(0, places);
+    if (divisor <= 0 || m_digits.empty())
+        return {};
+    // One digit more than asked, truncated: enough for the halves rule,
+    // since a value at or past a half is still there after truncation.
+    const std::string dividend = m_digits + std::string(std::size_t(places + 1), '0');
+    std::string quotient;
+    quotient.reserve(dividend.size());
+    unsigned __int128 rest = 0;
+    for (char c : dividend) {
+        rest = rest * 10 + unsigned(c - '0');
+        quotient.push_back(char('0' + int(rest / quint64(divisor))));
+        rest %= quint64(divisor);
+    }
+    Decimal out;
+    out.m_negative = m_negative;
+    out.m_digits = quotient;
+    out.m_scale = m_scale + places + 1;
+    out.normalise();
+    return out.rounded(places);
+}
+
 Decimal Decimal::truncated() const
 {
     if (m_scale == 0)

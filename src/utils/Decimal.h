@@ -46,6 +46,9 @@ public:
 
     // Rounded to `places` decimals, halves away from zero.
     Decimal rounded(int places) const;
+    // This divided by a whole number above 0, rounded to `places` decimals,
+    // halves away from zero (a pay worked out from seconds: x / 3600).
+    Decimal dividedBy(qint64 divisor, int places) const;
     // The whole part (towards zero).
     Decimal truncated() const;
     // The value as a whole number, when it is one and fits.

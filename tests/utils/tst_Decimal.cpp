@@ -167,6 +167,29 @@ private slots:
             QCOMPARE(exact.money(), MoneyText::twoDecimals(v));
         }
     }
+
+    // Pay from whole seconds: seconds x wage / 3600, two decimals.
+    void dividedByRoundsHalvesAwayFromZero_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<qint64>("divisor");
+        QTest::addColumn<QString>("money");
+        QTest::newRow("37:30 at 20") << "2700000" << qint64(3600) << "750.00";
+        QTest::newRow("one second at 18.50") << "18.50" << qint64(3600) << "0.01"; // 0.00513...
+        QTest::newRow("below a half cent") << "17.99" << qint64(3600) << "0.00"; // 0.004997...
+        QTest::newRow("exactly half a cent") << "18" << qint64(3600) << "0.01";   // 0.005
+        QTest::newRow("negative half") << "-18" << qint64(3600) << "-0.01";
+        QTest::newRow("repeating fraction") << "100" << qint64(3) << "33.33";
+        QTest::newRow("zero") << "0" << qint64(3600) << "0.00";
+        QTest::newRow("wage with many decimals") << "27000.125" << qint64(3600) << "7.50";
+    }
+    void dividedByRoundsHalvesAwayFromZero()
+    {
+        QFETCH(QString, value);
+        QFETCH(qint64, divisor);
+        QFETCH(QString, money);
+        QCOMPARE(Decimal::parse(value)->dividedBy(divisor, 2).money(), money);
+    }
 };
 
 QTEST_MAIN(TestDecimal)

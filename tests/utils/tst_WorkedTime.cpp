@@ -1,0 +1,79 @@
+// Worked time of a shift and its text, as the records list and the weekly
+// report show them.
+#include "WorkedTime.h"
+
+#include <QTest>
+
+class TestWorkedTime : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void workedTime_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("breaks");
+        QTest::addColumn<QString>("text"); // the duration text, "--:--:--" when unreadable
+        QTest::newRow("day shift with a break") << "2025-01-06 09:00:00" << "2025-01-06 17:00:00" << "1800" << "07:30:00";
+        QTest::newRow("overnight") << "2025-01-06 22:00:00" << "2025-01-07 06:15:00" << "900" << "08:00:00";
+        // New York: clocks jump from 02:00 to 03:00 on 9 March and back from 02:00 to 01:00 on 2 November.
+        QTest::newRow("across the change to summer time")
+            << "2025-03-09 00:00:00" << "2025-03-09 08:00:00" << "0" << "07:00:00";
+        QTest::newRow("across the change back") << "2025-11-01 22:00:00" << "2025-11-02 06:00:00" << "0" << "09:00:00";
+        QTest::newRow("end before start") << "2025-01-06 17:00:00" << "2025-01-06 16:30:00" << "0" << "-00:30:00";
+        QTest::newRow("breaks outlast the shift") << "2025-01-06 09:00:00" << "2025-01-06 10:00:00" << "5400"
+                                                  << "-00:30:00";
+        QTest::newRow("over 100 hours") << "2025-01-01 00:00:00" << "2025-01-05 06:00:00" << "0" << "102:00:00";
+        QTest::newRow("fraction of a second dropped")
+            << "2025-01-06 09:00:00.250000" << "2025-01-06 09:00:01.900000" << "0" << "00:00:01";
+        QTest::newRow("T between date and time") << "2025-01-06T09:00:00" << "2025-01-06T09:45:30" << "0" << "00:45:30";
+        QTest::newRow("no end (shift in progress)") << "2025-01-06 09:00:00" << "" << "0" << "--:--:--";
+        QTest::newRow("end of zeros") << "2025-01-06 09:00:00" << "0000-00-00 00:00:00" << "0" << "--:--:--";
+        QTest::newRow("no such day") << "2025-02-30 09:00:00" << "2025-03-01 09:00:00" << "0" << "--:--:--";
+        QTest::newRow("a time skipped by the change")
+            << "2025-03-09 02:30:00" << "2025-03-09 08:00:00" << "0" << "--:--:--";
+        QTest::newRow("words") << "yesterday" << "2025-01-06 09:00:00" << "0" << "--:--:--";
+        QTest::newRow("breaks not whole") << "2025-01-06 09:00:00" << "2025-01-06 17:00:00" << "30.5" << "--:--:--";
+        QTest::newRow("breaks empty") << "2025-01-06 09:00:00" << "2025-01-06 17:00:00" << "" << "--:--:--";
+    }
+    void workedTime()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, breaks);
+        QFETCH(QString, text);
+        const QTimeZone zone("America/New_York");
+        QVERIFY(zone.isValid());
+        const auto worked = WorkedTime::of(start, end, breaks, zone);
+        QCOMPARE(worked ? WorkedTime::text(*worked) : WorkedTime::unreadable, text);
+    }
+
+    void exactToTheMicrosecond()
+    {
+        const auto worked = WorkedTime::of(QStringLiteral("2025-01-06 09:00:00.000001"),
+                                           QStringLiteral("2025-01-06 09:00:00.5"), QStringLiteral("0"),
+                                           QTimeZone("UTC"));
+        QCOMPARE(worked.value(), WorkedTime::Micros(499999));
+    }
+
+    void text_data()
+    {
+        QTest::addColumn<qint64>("micros");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "00:00:00";
+        QTest::newRow("150 hours") << qint64(150) * 3600 * 1000000 << "150:00:00";
+        QTest::newRow("minutes and seconds") << qint64(3723) * 1000000 << "01:02:03";
+        QTest::newRow("negative half hour") << qint64(-1800) * 1000000 << "-00:30:00";
+        QTest::newRow("under a second below zero") << qint64(-400000) << "00:00:00";
+    }
+    void text()
+    {
+        QFETCH(qint64, micros);
+        QFETCH(QString, text);
+        QCOMPARE(WorkedTime::text(micros), text);
+    }
+};
+
+QTEST_MAIN(TestWorkedTime)
+#include "tst_WorkedTime.moc"
