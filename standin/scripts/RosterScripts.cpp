@@ -4,6 +4,7 @@
 // which the client shows as it stands.
 
 #include "RecordRows.h"
+#include "RosterReplies.h"
 #include "ScriptRegistry.h"
 #include "Sql.h"
 
@@ -11,27 +12,12 @@
 
 namespace {
 
-ScriptReply refused(const QString &why)
-{
-    return {200, QJsonObject{{QStringLiteral("status"), false}, {QStringLiteral("result"), why}}};
-}
-
-ScriptReply accepted(const QString &what)
-{
-    return ScriptReply::success({{QStringLiteral("result"), what}});
-}
+using RosterReplies::accepted;
+using RosterReplies::refused;
 
 std::optional<Caller> rosterCaller(const ScriptContext &ctx, ScriptReply *refusal)
 {
-    ScriptReply ignored;
-    if (!ctx.signedIn(&ignored, false)) {
-        *refusal = refused(QStringLiteral("Invalid session"));
-        return std::nullopt;
-    }
-    auto caller = ctx.signedIn(&ignored);
-    if (!caller)
-        *refusal = refused(QStringLiteral("No access to this account"));
-    return caller;
+    return RosterReplies::caller(ctx, refusal);
 }
 
 ScriptReply listOf(const ScriptContext &ctx, const Caller &caller, const QString &columns, const char *table,

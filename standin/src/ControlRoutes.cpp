@@ -1,6 +1,7 @@
 #include "ControlRoutes.h"
 
 #include "FixtureUpsert.h"
+#include "RosterControl.h"
 #include "ScriptDirectory.h"
 
 #include <QJsonArray>
@@ -166,6 +167,10 @@ HttpAnswer ControlRoutes::handle(const QByteArray &method, const QString &route,
         if (err.error != QJsonParseError::NoError || !row.isObject())
             return bad(QStringLiteral("row must be a JSON object"));
         const QJsonObject result = FixtureUpsert::run(m_state.db, fields.value(QStringLiteral("table")), row.object());
+        return json(result, result.value(QStringLiteral("status")).toBool() ? 200 : 400);
+    }
+    if (route == QLatin1String("roster") && post) {
+        const QJsonObject result = RosterControl::addRecord(m_state.db, m_state.pictureRoot, fields);
         return json(result, result.value(QStringLiteral("status")).toBool() ? 200 : 400);
     }
     return json({{QStringLiteral("status"), false}, {QStringLiteral("message"), QStringLiteral("no such control route")}},

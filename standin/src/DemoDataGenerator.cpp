@@ -153,6 +153,8 @@ void DemoDataGenerator::fill(bool large)
         addAccount(1001, large ? largeScale() : demoScale());
         addAccount(1002, smallAccountScale());
         PurchaseDemoData::add(m_db, large);
+        if (large)
+            AttendanceDemoData::addLargeRoster(m_db, 1001);
         RowInserter chats(m_db, QStringLiteral("chat_known"), {QStringLiteral("chat_id"), QStringLiteral("title")});
         chats.insert({QStringLiteral("-1001234567890"), QStringLiteral("Dovrelant Alerts")});
     } catch (...) {
@@ -541,28 +543,5 @@ void DemoDataGenerator::addAccount(qint64 acc, const Scale &scale)
 
     // Staff attendance
     AttendanceDemoData::addShiftsLocationsDevices(m_db, acc);
-    RowInserter staff(m_db, QStringLiteral("attendance_staff"),
-                      {QStringLiteral("accNum"), QStringLiteral("Name"), QStringLiteral("fname"),
-                       QStringLiteral("lname"), QStringLiteral("dob"), QStringLiteral("mobile"), QStringLiteral("email"),
-                       QStringLiteral("staffCode"), QStringLiteral("perHourWage"), QStringLiteral("maxShiftLen"),
-                       QStringLiteral("Img"), QStringLiteral("status")});
-    RowInserter records(m_db, QStringLiteral("attendance_records"),
-                        {QStringLiteral("accNum"), QStringLiteral("staffNum"), QStringLiteral("startTime"),
-                         QStringLiteral("endTime"), QStringLiteral("breaksLen"), QStringLiteral("jobStatus")});
-    for (int s = 0; s < 8; ++s) {
-        const QString first = QLatin1String(firstNames[(s + 5) % 12]);
-        const QString last = QLatin1String(lastNames[(s + 1) % 10]);
-        const qint64 staffNum = staff.insert({acc, first + u' ' + last, first, last,
-                                              QStringLiteral("%1-%2-%3").arg(1980 + s).arg(1 + s).arg(3 + s),
-                                              QStringLiteral("555%1").arg(2000200 + s), first.toLower() + QStringLiteral("@staff.test"),
-                                              num(1000 + s * 1111 % 9000), money(18.5 + s), QStringLiteral("10"),
-                                              QString(), s == 7 ? QStringLiteral("1") : QStringLiteral("0")});
-        for (int day = 0; day < 7; ++day) {
-            const QString date = dateBack(day + 1);
-            records.insert({acc, staffNum, date + QStringLiteral(" 0%1:00:00").arg(7 + s % 3),
-                            day == 0 && s % 2 ? QString() : date + QStringLiteral(" 1%1:30:00").arg(5 + s % 3),
-                            num(1800 + 300 * (s % 3)),
-                            day == 0 && s % 2 ? QStringLiteral("2") : QStringLiteral("3")});
-        }
-    }
+    AttendanceDemoData::addStaffAndRecords(m_db, acc);
 }

@@ -60,4 +60,8 @@ void DemoPictures::write(const QString &root)
         paint(root + QStringLiteral("/DRIVER/driver_%1.png").arg(i), palette[(i + 4) % 8], i + 2);
     for (int i = 1; i <= 2; ++i)
         paint(root + QStringLiteral("/INVOICES/photo_%1.png").arg(i), palette[(i + 6) % 8], i + 3);
+    for (int i = 1; i <= 4; ++i)
+        paint(root + QStringLiteral("/STAFF/hdthumb/staff_%1.png").arg(i), palette[(i + 1) % 8], i);
+    paint(root + QStringLiteral("/ATTENDANCE/HD/clock_in.png"), palette[2], 1);
+    paint(root + QStringLiteral("/ATTENDANCE/HD/clock_out.png"), palette[4], 3);
 }
