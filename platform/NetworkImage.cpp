@@ -35,9 +35,13 @@ void NetworkImage::paintEvent(QPaintEvent *)
         const qreal side = qMin(area.width(), area.height());
         clip.addEllipse(QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side));
         p.setClipPath(clip);
+    } else if (m_radius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(area, m_radius, m_radius);
+        p.setClipPath(clip);
     }
     if (m_pixmap.isNull()) {
-        p.fillRect(area, QColor(0xee, 0xee, 0xee));
+        p.fillRect(area, m_placeholder);
         return;
     }
     const QSizeF scaled = QSizeF(m_pixmap.size())

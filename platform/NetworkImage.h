@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QUrl>
 #include <QWidget>
@@ -16,6 +17,9 @@ public:
     void setUrl(const QUrl &url);
     void setFit(Fit fit) { m_fit = fit; update(); }
     void setCircle(bool circle) { m_circle = circle; update(); }
+    void setCornerRadius(qreal radius) { m_radius = radius; update(); }
+    // What shows until, or unless, the picture arrives (light grey by default).
+    void setPlaceholderColour(const QColor &colour) { m_placeholder = colour; update(); }
 
     QUrl url() const { return m_url; }
     bool hasPicture() const { return !m_pixmap.isNull(); }
@@ -31,5 +35,7 @@ private:
     QPixmap m_pixmap;
     Fit m_fit = Fit::Contain;
     bool m_circle = false;
+    qreal m_radius = 0;
+    QColor m_placeholder = QColor(0xee, 0xee, 0xee);
     quint64 m_request = 0;
 };
