@@ -1,0 +1,139 @@
+#include "WeeklyReport.h"
+
+#include "ApiClient.h"
+#include "DebugLog.h"
+#include "DraggableTableView.h"
+#include "ScreenLoader.h"
+#include "WeeklyReportModel.h"
+#include "widgets/DateRangeDialog.h"
+#include "widgets/GlyphIcon.h"
+
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+// The reply as the log may hold it: no staff member's clock-in code.
+QString withoutCodes(QString body)
+{
+    static const QRegularExpression code(QStringLiteral(R"("staffCode"\s*:\s*("(?:[^"\\]|\\.)*"|[^,}\]]*))"));
+    return body.replace(code, QStringLiteral("\"staffCode\":\"(hidden)\""));
+}
+} // namespace
+
+WeeklyReport::WeeklyReport(const AccountContext &ctx, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_model(new WeeklyReportModel(this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getAttendanceData(std::move(done)); },
+                                [this] { return buildReport(); });
+    column->addWidget(m_loader);
+}
+
+void WeeklyReport::selectDateRange()
+{
+    DateRangeDialog::pick(this, QDate(2024, 1, 1), QDate::currentDate(), [this](std::optional<DateRangeDialog::Range> r) {
+        if (r)
+            useRange(r->first, r->second);
+    });
+}
+
+void WeeklyReport::useRange(const QDate &first, const QDate &last)
+{
+    m_days = WeeklyReportRow::dayKeys(first, last);
+    m_heads.clear();
+    m_rows.clear();
+    for (QDate d = first; d.isValid() && d <= last; d = d.addDays(1))
+        m_heads << WeeklyReportRow::dayHead(d);
+    m_from = m_days.value(0);
+    m_to = m_days.isEmpty() ? QString() : m_days.last();
+    DebugLog::write(QStringLiteral("First Date: ") + m_from);
+    DebugLog::write(QStringLiteral("Last Date: ") + m_to);
+    m_loader->reload();
+}
+
+void WeeklyReport::getAttendanceData(std::function<void()> done)
+{
+    const quint64 serial = ++m_readSerial;
+    m_rows.clear();
+    // Nothing to ask before a range is picked.
+    if (m_from.isEmpty()) {
+        done();
+        return;
+    }
+    FormFields fields = ApiClient::sessionFields(m_ctx);
+    fields.append({{QStringLiteral("from"), m_from}, {QStringLiteral("to"), m_to}});
+    QStringList shown;
+    for (const auto &f : std::as_const(fields))
+        if (f.first != QLatin1String("token"))
+            shown << f.first + u'=' + f.second;
+    DebugLog::write(QStringLiteral("Report request: ") + shown.join(QStringLiteral(", ")));
+    ApiClient::post(QStringLiteral("roster/getReportData.php"), fields, this,
+                    [this, serial, done = std::move(done)](const ApiReply &reply) {
+                        if (serial != m_readSerial)
+                            return;
+                        if (reply.arrived())
+                            DebugLog::write(QStringLiteral("Report reply: ") + withoutCodes(reply.http.text()));
+                        const QJsonValue staff = reply.json.value(QStringLiteral("staffList"));
+                        const QJsonValue roster = reply.json.value(QStringLiteral("roster"));
+                        if (reply.succeeded() && staff.isArray() && roster.isArray()) {
+                            QStringList skipped;
+                            m_rows = WeeklyReportRow::build(m_days, staff.toArray(), roster.toArray(), &skipped);
+                            for (const QString &s : std::as_const(skipped))
+                                DebugLog::write(QStringLiteral("Report leaves out ") + s);
+                        } else if (reply.isHttp200()
+                                   && (!reply.isJson || !reply.hasBool(QStringLiteral("status")) || reply.succeeded())) {
+                            const QString failure = reply.describeFailure();
+                            DebugLog::error(failure.isEmpty()
+                                                ? reply.script + QStringLiteral(": staffList or roster is not a list")
+                                                : failure);
+                        }
+                        done();
+                    });
+}
+
+QWidget *WeeklyReport::buildReport()
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(20, 16, 20, 20);
+    column->setSpacing(12);
+    m_button = new QPushButton(QStringLiteral("Select Date Range"));
+    m_button->setObjectName(QStringLiteral("selectDateRange"));
+    m_button->setIcon(GlyphIcon::icon(0xF133, Qt::white));
+    m_button->setMinimumHeight(40);
+    m_button->setCursor(Qt::PointingHandCursor);
+    m_button->setStyleSheet(QStringLiteral("QPushButton { background: #1565c0; color: white; border-radius: 6px; "
+                                           "padding: 8px 22px; font-weight: bold; }"));
+    connect(m_button, &QPushButton::clicked, this, &WeeklyReport::selectDateRange);
+    column->addWidget(m_button, 0, Qt::AlignLeft);
+
+    m_title = new QLabel(QStringLiteral("Attendance Report From ") + m_from + QStringLiteral(" to ") + m_to);
+    m_title->setObjectName(QStringLiteral("reportTitle"));
+    QFont f = m_title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    m_title->setFont(f);
+    column->addWidget(m_title);
+
+    m_model->setReport(m_heads, m_rows);
+    m_table = new DraggableTableView;
+    m_table->setObjectName(QStringLiteral("reportTable"));
+    m_table->setModel(m_model);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->verticalHeader()->hide();
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->horizontalHeader()->setMinimumSectionSize(110);
+    m_table->horizontalHeader()->setDefaultSectionSize(120);
+    m_table->horizontalHeader()->resizeSection(0, 200);
+    m_table->verticalHeader()->setDefaultSectionSize(36);
+    column->addWidget(m_table, 1);
+    return page;
+}
