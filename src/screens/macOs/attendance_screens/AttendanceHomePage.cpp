@@ -3,7 +3,10 @@
 #include "Navigator.h"
 #include "devices/AttendanceLocationList.h"
 #include "devices/DeviceListScreen.h"
+#include "records/AttendanceRecordsList.h"
+#include "report/WeeklyReport.h"
 #include "shifts/ShiftsList.h"
+#include "staff/StaffHomePage.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -16,8 +19,8 @@ AttendanceHomePage::AttendanceHomePage(const AccountContext &context, QWidget *p
     m_refresh = addRefreshButton();
     connect(m_staff, &QPushButton::clicked, this, &AttendanceHomePage::openStaff);
     connect(m_refresh, &QToolButton::clicked, this, &AttendanceHomePage::resetTabs);
-    addTab(QStringLiteral("Records"));
-    addTab(QStringLiteral("Weekly Report"));
+    addTab(QStringLiteral("Records"), [context] { return new AttendanceRecordsList(context); });
+    addTab(QStringLiteral("Weekly Report"), [context] { return new WeeklyReport(context); });
     addTab(QStringLiteral("Devices"), [context] { return new DeviceListScreen(context); });
     addTab(QStringLiteral("Locations"), [context] { return new AttendanceLocationList(context); });
     addTab(QStringLiteral("Shifts"), [context] { return new ShiftsList(context); });
@@ -28,8 +31,7 @@ void AttendanceHomePage::openStaff()
     Navigator *nav = Navigator::of(this);
     if (!nav)
         return;
-    // The staff pages' frame, until they are built.
-    auto *staff = new MainScreenFrame(m_context, QStringLiteral("Attendance Staff"), Page::Pushed);
+    auto *staff = new StaffHomePage(m_context);
     connect(staff, &QObject::destroyed, this, &AttendanceHomePage::resetTabs);
     nav->push(staff);
 }

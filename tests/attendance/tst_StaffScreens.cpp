@@ -1,0 +1,289 @@
+// The staff hub: the lists and their search, the details dialog with
+// enable/disable and the edit page, the add form's checks, what it sends and
+// how it resets, and the way back to the attendance hub.
+#include "AttendanceFixture.h"
+
+#include "BottomBar.h"
+#include "OverlayDialog.h"
+#include "ValidatedField.h"
+#include "screens/macOs/attendance_screens/staff/AddNewAttendanceStaff.h"
+#include "screens/macOs/attendance_screens/staff/AttendanceStaffListActivity.h"
+#include "screens/macOs/attendance_screens/staff/StaffFields.h"
+#include "screens/macOs/attendance_screens/staff/StaffHomePage.h"
+#include "screens/macOs/attendance_screens/staff/UpdateAttendanceStaff.h"
+#include "widgets/DetailsTable.h"
+#include "widgets/SearchField.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using Fields = StandinProcess::Fields;
+
+class TestStaffScreens : public QObject
+{
+    Q_OBJECT
+
+    AttendanceFixture f;
+
+    StaffHomePage *openStaff()
+    {
+        auto *hub = new AttendanceHomePage(f.demo.ctx);
+        f.nav->replaceStack(hub);
+        AttendanceFixture::click(hub->staffButton());
+        auto *staff = qobject_cast<StaffHomePage *>(f.nav->current());
+        return staff && AttendanceFixture::settled(staff) ? staff : nullptr;
+    }
+    AttendanceStaffListActivity *list(int tab)
+    {
+        StaffHomePage *staff = openStaff();
+        if (!staff)
+            return nullptr;
+        staff->tabBar()->setCurrentIndex(tab);
+        auto *l = qobject_cast<AttendanceStaffListActivity *>(staff->currentPage());
+        return l && QTest::qWaitFor([l] { return l->cards() != nullptr; }, 10000) ? l : nullptr;
+    }
+    static QStringList titles(AttendanceListScreen *l)
+    {
+        QStringList out;
+        for (int r = 0; l->cards() && r < l->cards()->count(); ++r)
+            out << l->cards()->card(r).title;
+        return out;
+    }
+    OverlayDialog *tap(AttendanceListScreen *l, const QString &title)
+    {
+        const int row = int(titles(l).indexOf(title));
+        if (row < 0)
+            return nullptr;
+        QTest::mouseClick(l->cards()->viewport(), Qt::LeftButton, {}, l->cards()->cardRect(row).topLeft() + QPoint(90, 18));
+        return f.nav->topDialog();
+    }
+    QString barText()
+    {
+        BottomBar *bar = BottomBar::current(&f.window);
+        return bar ? bar->text() : QString();
+    }
+    static void fill(StaffFields *s, const QString &first, const QString &code)
+    {
+        s->firstName()->setText(first);
+        s->lastName()->setText("Smith");
+        s->staffCode()->setText(code);
+        s->phone()->setText("5550199");
+        s->email()->setText("mary@staff.test");
+        s->wage()->setText("19.25");
+        s->maxShift()->setText("9");
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(f.start()); }
+    void init()
+    {
+        QVERIFY(f.demo.server.reset());
+        f.nav->replaceStack(new QWidget);
+        for (BottomBar *bar : f.window.findChildren<BottomBar *>())
+            bar->hide();
+    }
+
+    void formChecks_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty first name") << false << "fname" << "" << "Please enter a name";
+        QTest::newRow("first name with a space") << false << "fname" << "Mary Ann" << "Name must only contain letters";
+        QTest::newRow("first name with a leading space") << false << "fname" << " Mary" << "Name must only contain letters";
+        QTest::newRow("empty last name") << false << "lname" << "" << "Please enter a last name";
+        QTest::newRow("last name with a space") << false << "lname" << "Van Dyke" << "Last name must only contain letters";
+        QTest::newRow("empty code") << false << "staffCode" << "" << "Please enter 4 digit code";
+        QTest::newRow("code 999") << false << "staffCode" << "999" << "Code must be between 1000 and 9999";
+        QTest::newRow("code 0999") << false << "staffCode" << "0999" << "Code must be between 1000 and 9999";
+        QTest::newRow("code 1000") << false << "staffCode" << "1000" << "";
+        QTest::newRow("code 9999") << false << "staffCode" << "9999" << "";
+        QTest::newRow("empty phone") << false << "mobile" << "" << "Please enter phone number";
+        QTest::newRow("empty email") << false << "email" << "" << "Please enter email";
+        QTest::newRow("empty wage, add") << false << "perHourWage" << "" << "Please enter wage per hour";
+        QTest::newRow("empty wage, edit") << true << "perHourWage" << "" << "Please enter Wage Per Hour";
+        QTest::newRow("empty max, add") << false << "maxShiftLen" << "" << "Please enter  max shift hours";
+        QTest::newRow("empty max, edit") << true << "maxShiftLen" << "" << "Please enter Max Shift Hours";
+        QTest::newRow("any wage text") << false << "perHourWage" << "lots" << "";
+    }
+    void formChecks()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        StaffFields fields(edit ? StaffFields::Form::Edit : StaffFields::Form::Add);
+        fill(&fields, "Mary", "4000");
+        auto *f = fields.findChild<ValidatedField *>(field);
+        QVERIFY(f);
+        f->setText(text);
+        QCOMPARE(fields.check(), message.isEmpty());
+        QCOMPARE(f->message(), message);
+    }
+
+    void whatCannotBeTyped()
+    {
+        StaffFields fields(StaffFields::Form::Add);
+        fields.show();
+        QTest::keyClicks(fields.firstName()->edit(), "Ma3ry Ann");
+        QCOMPARE(fields.firstName()->text(), QString("Mary Ann"));
+        QTest::keyClicks(fields.staffCode()->edit(), "1a2b345");
+        QCOMPARE(fields.staffCode()->text(), QString("1234"));
+        QVERIFY(fields.birthDate()->isReadOnly());
+    }
+
+    void theListsAndTheirSearch()
+    {
+        AttendanceStaffListActivity *active = list(0);
+        QVERIFY(active);
+        QVERIFY(titles(active).contains("Joan Baker"));
+        QVERIFY(!titles(active).contains("Tess Walsh"));
+        const Fields sent = f.sent("roster/getStaff.php").last();
+        QCOMPARE(AttendanceFixture::keys(sent), (QStringList{"userNum", "accNum", "token", "action", "udid", "status"}));
+        QCOMPARE(AttendanceFixture::value(sent, "status"), QString("0"));
+        const Card joan = active->cards()->card(0);
+        QCOMPARE(joan.lead, Card::Lead::Picture);
+        QCOMPARE(joan.picture.toString(), f.demo.server.hostRoot() + "IMGDATA//STAFF/hdthumb/staff_1.png");
+        QCOMPARE(joan.lines.value(1).text, QString("joan@staff.test"));
+        QCOMPARE(joan.dot.value(), QColor(0x2e, 0x7d, 0x32));
+        QTest::keyClicks(active->searchField(), "a");
+        QVERIFY(titles(active).size() > 2);
+        QTest::keyClicks(active->searchField(), "n");
+        QTRY_COMPARE(titles(active), (QStringList{"Joan Baker", "Anna Cole"}));
+
+        AttendanceStaffListActivity *disabled = list(1);
+        QVERIFY(disabled);
+        QCOMPARE(titles(disabled), QStringList{"Tess Walsh"});
+        QCOMPARE(disabled->cards()->card(0).dot.value(), QColor(0xc6, 0x28, 0x28));
+    }
+
+    void detailsEditAndDisable()
+    {
+        AttendanceStaffListActivity *l = list(0);
+        QVERIFY(l);
+        OverlayDialog *dialog = tap(l, "Omar Reyes");
+        QVERIFY(dialog);
+        auto *table = dialog->findChild<DetailsTable *>();
+        QVERIFY(table);
+        QStringList values;
+        for (int r = 0; r < 6; ++r)
+            values << table->valueAt(r);
+        QCOMPARE(values, (QStringList{"Omar Reyes", "5552000206", "omar@staff.test", "9567", "22.40", "10"}));
+        QVERIFY(dialog->findChild<QWidget *>("staffPhoto")->isVisible());
+
+        // The edit page: filled from the record, the date of birth sent back unchanged.
+        auto *edit = dialog->findChild<QPushButton *>("editStaff");
+        VERIFY_CLICKABLE(edit);
+        AttendanceFixture::click(edit);
+        auto *page = qobject_cast<UpdateAttendanceStaff *>(f.nav->current());
+        QVERIFY(page && AttendanceFixture::settled(page));
+        StaffFields *fields = page->fields();
+        QCOMPARE(fields->firstName()->text(), QString("Omar"));
+        QCOMPARE(fields->birthDate()->text(), QString());
+        fields->wage()->setText("23.10");
+        const int reads = int(f.sent("roster/getStaff.php").size());
+        AttendanceFixture::click(page->updateButton());
+        QTRY_COMPARE(f.nav->depth(), 2);
+        const Fields sent = f.sent("roster/updateStaff.php").last();
+        QCOMPARE(AttendanceFixture::keys(sent),
+                 (QStringList{"userNum", "accNum", "token", "udid", "staffNum", "fname", "lname", "Name", "staffCode", "dob",
+                              "mobile", "email", "staffType", "gender", "perHourWage", "maxShiftLen"}));
+        QCOMPARE(AttendanceFixture::value(sent, "dob"), QString("1984-7-15"));
+        QCOMPARE(AttendanceFixture::value(sent, "perHourWage"), QString("23.10"));
+        QCOMPARE(AttendanceFixture::value(sent, "Name"), QString("Omar Reyes"));
+        QTRY_COMPARE(int(f.sent("roster/getStaff.php").size()), reads + 1);
+        QCOMPARE(barText(), QString("Staff Updated Successfully"));
+        // The dialog beneath still shows what it was opened with.
+        QCOMPARE(f.nav->topDialog(), dialog);
+        QCOMPARE(table->valueAt(4), QString("22.40"));
+
+        // A picked date goes as year-month-day and shows with slashes.
+        AttendanceFixture::click(edit);
+        page = qobject_cast<UpdateAttendanceStaff *>(f.nav->current());
+        QVERIFY(page && AttendanceFixture::settled(page));
+        page->fields()->pickBirthDate(QDate(1990, 3, 5));
+        QCOMPARE(page->fields()->birthDate()->text(), QString("5/3/1990"));
+        AttendanceFixture::click(page->updateButton());
+        QTRY_COMPARE(f.nav->depth(), 2);
+        QCOMPARE(AttendanceFixture::value(f.sent("roster/updateStaff.php").last(), "dob"), QString("1990-3-5"));
+
+        QPushButton *disable = dialog->findChild<QPushButton *>("disableButton");
+        VERIFY_CLICKABLE(disable);
+        AttendanceFixture::click(disable);
+        QTRY_VERIFY(!f.nav->topDialog());
+        QTRY_VERIFY(l->cards());
+        QVERIFY(!titles(l).contains("Omar Reyes"));
+        const Fields status = f.sent("roster/enableDisableStaff.php").last();
+        QCOMPARE(AttendanceFixture::keys(status), (QStringList{"userNum", "accNum", "token", "staffNum", "udid", "status"}));
+        QCOMPARE(AttendanceFixture::value(status, "status"), QString("1"));
+        // Back as it was.
+        f.demo.server.post("roster/enableDisableStaff.php",
+                           {{"userNum", f.demo.ctx.userNum}, {"accNum", "1001"}, {"token", f.demo.ctx.token},
+                            {"staffNum", AttendanceFixture::value(status, "staffNum")}, {"udid", "test-udid"}, {"status", "0"}});
+    }
+
+    void addingKeepsTheBirthDate()
+    {
+        StaffHomePage *staff = openStaff();
+        QVERIFY(staff);
+        staff->tabBar()->setCurrentIndex(2);
+        auto *add = qobject_cast<AddNewAttendanceStaff *>(staff->currentPage());
+        QVERIFY(add && AttendanceFixture::settled(add));
+        StaffFields *fields = add->fields();
+        VERIFY_CLICKABLE(add->addButton());
+
+        // Without a picked date the date of birth goes empty.
+        fill(fields, "Mary", "4001");
+        AttendanceFixture::click(add->addButton());
+        QTRY_COMPARE(f.sent("roster/addStaff.php").size(), 1);
+        Fields sent = f.sent("roster/addStaff.php").last();
+        QCOMPARE(AttendanceFixture::keys(sent),
+                 (QStringList{"userNum", "accNum", "token", "udid", "fname", "lname", "Name", "staffCode", "dob", "mobile",
+                              "email", "staffType", "gender", "perHourWage", "maxShiftLen"}));
+        QCOMPARE(AttendanceFixture::value(sent, "dob"), QString());
+        QCOMPARE(AttendanceFixture::value(sent, "Name"), QString("Mary Smith"));
+        QCOMPARE(AttendanceFixture::value(sent, "staffType"), QString("1"));
+        QCOMPARE(AttendanceFixture::value(sent, "gender"), QString("M"));
+        QTRY_COMPARE(barText(), QString("Staff Added Successfully"));
+        QCOMPARE(fields->firstName()->text(), QString());
+
+        // A picked date stays for the next add.
+        fields->pickBirthDate(QDate(1990, 3, 5));
+        QCOMPARE(fields->birthDate()->text(), QString("5-3-1990"));
+        fill(fields, "Nora", "4002");
+        AttendanceFixture::click(add->addButton());
+        QTRY_COMPARE(f.sent("roster/addStaff.php").size(), 2);
+        QCOMPARE(AttendanceFixture::value(f.sent("roster/addStaff.php").last(), "dob"), QString("1990-3-5"));
+        QTRY_VERIFY(fields->firstName()->text().isEmpty());
+        QCOMPARE(fields->birthDate()->text(), QString("5-3-1990"));
+
+        // A refusal shows the server's word and keeps what was typed.
+        fill(fields, "Olga", "4002");
+        AttendanceFixture::click(add->addButton());
+        QTRY_COMPARE(f.sent("roster/addStaff.php").size(), 3);
+        QTRY_COMPARE(barText(), QString("The staff code 4002 is already used"));
+        QCOMPARE(fields->firstName()->text(), QString("Olga"));
+        QCOMPARE(AttendanceFixture::value(f.sent("roster/addStaff.php").last(), "dob"), QString("1990-3-5"));
+    }
+
+    void closingTheStaffHubRefreshesTheAttendanceHub()
+    {
+        StaffHomePage *staff = openStaff();
+        QVERIFY(staff);
+        QCOMPARE(staff->title(), QString("Attendance Staff"));
+        QStringList tabs;
+        for (int i = 0; i < staff->tabBar()->count(); ++i)
+            tabs << staff->tabBar()->tabText(i);
+        QCOMPARE(tabs, (QStringList{"Staff List", "Disabled Staff", "Add New Staff"}));
+        f.hub()->tabBar()->setCurrentIndex(3);
+        VERIFY_CLICKABLE(staff->backArrow());
+        AttendanceFixture::click(staff->backArrow());
+        QTRY_COMPARE(f.nav->depth(), 1);
+        QTRY_COMPARE(f.hub()->tabBar()->currentIndex(), 0);
+    }
+};
+
+QTEST_MAIN(TestStaffScreens)
+#include "tst_StaffScreens.moc"
