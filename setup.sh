@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian machine: installs what is missing, builds,
 # and then runs the demo or the whole test suite.
-#   bash setup.sh run    build, start the stand-in server with demo data, open the client
+#   bash setup.sh run    build, start the stand-in server with demo data (and its control
+#                        route, for adding attendance records), open the client
 #   bash setup.sh test   build and run every test
 #   bash setup.sh build  install and build only
 set -euo pipefail
@@ -51,7 +52,7 @@ run_demo() {
   build
   local data="${XDG_DATA_HOME:-$HOME/.local/share}/dovrelant-demo"
   mkdir -p "$data"
-  "$build_dir/standin/dovrelant-standin" --port "$demo_port" --demo --db "$data/standin.sqlite" &
+  "$build_dir/standin/dovrelant-standin" --port "$demo_port" --demo --control --db "$data/standin.sqlite" &
   local standin=$!
   trap 'kill $standin 2>/dev/null || true' EXIT
   for _ in $(seq 1 100); do
