@@ -1,24 +1,18 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QPixmap>
-#include <QSet>
 
-// Brand logos for painted cards, fetched once per address when a card first
-// needs one.
+// Brand logos for painted cards, through the picture cache: fetched once per
+// address when a card first needs one.
 class BrandLogoCache : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit BrandLogoCache(QObject *parent = nullptr);
     // The logo if it has arrived; starts fetching it otherwise.
     QPixmap logo(const QString &fileName);
 
 signals:
     void arrived();
-
-private:
-    QHash<QString, QPixmap> m_logos;
-    QSet<QString> m_asked;
 };

@@ -1,14 +1,20 @@
 #include "ProductGridModel.h"
 
 #include "AppServices.h"
-#include "HttpClient.h"
+#include "PictureCache.h"
 #include "JsonText.h"
 #include "ListSearch.h"
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
 
 #include <QUrl>
 
-ProductGridModel::ProductGridModel(QObject *parent) : QAbstractListModel(parent) {}
+ProductGridModel::ProductGridModel(QObject *parent) : QAbstractListModel(parent)
+{
+    connect(&PictureCache::instance(), &PictureCache::arrived, this, [this] {
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1), {itemsTreeWithStock::PictureRole});
+    });
+}
 
 void ProductGridModel::setProducts(const QJsonArray &products)
 {
@@ -50,31 +56,18 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const
     if (role == itemsTreeWithStock::ProductRole)
         return p;
     if (role == itemsTreeWithStock::PictureRole) {
-        const QString file = JsonText::of(p, QStringLiteral("img"));
-        const auto it = m_pictures.constFind(file);
-        if (it != m_pictures.constEnd())
-            return *it;
-        fetchPicture(file);
-        return {};
+        const QPixmap picture = pictureOf(JsonText::of(p, QStringLiteral("img")));
+        return picture.isNull() ? QVariant() : QVariant(picture);
     }
     if (role == Qt::DisplayRole)
         return JsonText::of(p, QStringLiteral("name")) + QLatin1Char(' ') + JsonText::of(p, QStringLiteral("variety"));
     return {};
 }
 
-void ProductGridModel::fetchPicture(const QString &file) const
+QPixmap ProductGridModel::pictureOf(const QString &file)
 {
-    if (file.isEmpty() || file == QLatin1String("null") || m_requested.contains(file) || !AppServices::isInstalled())
-        return;
-    m_requested.insert(file);
-    const QUrl url(services().settings().imageBase + QString::fromUtf8(QUrl::toPercentEncoding(file)));
-    auto *self = const_cast<ProductGridModel *>(this);
-    services().http().get(url, self, [self, file](const HttpResult &r) {
-        QPixmap pix;
-        if (!r.arrived() || r.status != 200 || !pix.loadFromData(r.body))
-            return;
-        self->m_pictures.insert(file, pix);
-        if (self->rowCount() > 0)
-            emit self->dataChanged(self->index(0), self->index(self->rowCount() - 1), {itemsTreeWithStock::PictureRole});
-    });
+    if (file.isEmpty() || file == QLatin1String("null") || !AppServices::isInstalled())
+        return {};
+    return PictureCache::instance().picture(
+        QUrl(services().settings().imageBase + QString::fromUtf8(QUrl::toPercentEncoding(file))));
 }

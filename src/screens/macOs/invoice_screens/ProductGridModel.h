@@ -1,15 +1,13 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPixmap>
-#include <QSet>
 #include <QVector>
 
 // The picker's products for the grid: all of them as loaded, the ones the
-// last search left, and their pictures fetched as cells ask for them.
+// last search left; their pictures come from the picture cache as cells ask.
 class ProductGridModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -27,11 +25,9 @@ public:
     QJsonObject productAt(int row) const { return m_all.value(m_shown.value(row, -1)); }
 
 private:
-    void fetchPicture(const QString &file) const;
+    static QPixmap pictureOf(const QString &file);
 
     QVector<QJsonObject> m_all;
     QVector<QString> m_code, m_nameLower;
     QList<int> m_shown;
-    mutable QHash<QString, QPixmap> m_pictures;
-    mutable QSet<QString> m_requested;
 };
