@@ -2,22 +2,9 @@
 #include "TestServices.h"
 #include "TinyHttpServer.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QTest>
 
 namespace {
-QByteArray png(int side = 4)
-{
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 struct Fetched
 {
     bool done = false;
@@ -57,7 +44,7 @@ private slots:
     {
         TinyHttpServer server;
         server.answer.contentType = "image/png";
-        server.answer.body = png();
+        server.answer.body = TinyHttpServer::png();
         TestServices env(server.root());
         const QUrl url(server.root() + "IMGDATA/COMPANY/logo.png");
         for (int i = 0; i < 500; ++i)
@@ -68,7 +55,7 @@ private slots:
         // Bytes to save and a picture to show, asked together: one fetch.
         const Fetched f = fetchBoth(QUrl(server.root() + "IMGDATA/INVOICES/photo.png"));
         QVERIFY(f.done);
-        QCOMPARE(f.bytes, png());
+        QCOMPARE(f.bytes, TinyHttpServer::png());
         QVERIFY(f.error.isEmpty());
         QVERIFY(!f.picture.isNull());
         QCOMPARE(server.requests.size(), 2);
@@ -78,7 +65,7 @@ private slots:
     {
         TinyHttpServer elsewhere;
         elsewhere.answer.contentType = "image/png";
-        elsewhere.answer.body = png();
+        elsewhere.answer.body = TinyHttpServer::png();
         TinyHttpServer server;
         TestServices env(server.root());
         const Fetched f = fetchBoth(QUrl(elsewhere.root() + "IMGDATA/x.png"));
@@ -94,7 +81,7 @@ private slots:
     {
         TinyHttpServer elsewhere;
         elsewhere.answer.contentType = "image/png";
-        elsewhere.answer.body = png();
+        elsewhere.answer.body = TinyHttpServer::png();
         TinyHttpServer server;
         server.answer.status = 302;
         server.answer.headers = {{"Location", elsewhere.root().toUtf8() + "IMGDATA/x.png"}};
@@ -111,7 +98,7 @@ private slots:
     {
         TinyHttpServer server;
         server.answer.contentType = "image/png";
-        server.answer.body = png(400);
+        server.answer.body = TinyHttpServer::png(400);
         server.answer.noLength = true;
         TestServices env(server.root());
         PictureCache::instance().setSizeLimit(1000);

@@ -5,25 +5,10 @@
 #include "screens/macOs/extra_screens/AccountList.h"
 #include "screens/macOs/extra_screens/AccountSelector.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-QByteArray png()
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-} // namespace
 
 // A user in thousands of accounts: the selector shows them at once, as
 // painted cards, and fetches each distinct logo once.
@@ -45,7 +30,7 @@ private slots:
         list.body = "{\"status\":true,\"accData\":[" + rows + "]}";
         server.queue << list;
         server.answer.contentType = "image/png";
-        server.answer.body = png();
+        server.answer.body = TinyHttpServer::png();
         TestServices env(server.root());
         env.services().preferences().setString(PrefKeys::token, QStringLiteral("tok-1"));
 

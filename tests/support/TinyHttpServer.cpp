@@ -1,5 +1,7 @@
 #include "TinyHttpServer.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTcpSocket>
 
 #ifdef Q_OS_UNIX
@@ -10,6 +12,17 @@ TinyHttpServer::TinyHttpServer(QObject *parent) : QObject(parent)
 {
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QTcpServer::newConnection, this, &TinyHttpServer::onConnection);
+}
+
+QByteArray TinyHttpServer::png(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 QString TinyHttpServer::root() const

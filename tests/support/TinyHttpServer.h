@@ -33,6 +33,8 @@ public:
     };
 
     explicit TinyHttpServer(QObject *parent = nullptr);
+    // A small PNG picture to answer picture requests with.
+    static QByteArray png(int side = 4);
     quint16 port() const { return m_server.serverPort(); }
     QString root() const;
 
