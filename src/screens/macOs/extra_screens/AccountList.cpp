@@ -4,7 +4,7 @@
 #include "AppServices.h"
 #include "JsonText.h"
 #include "PictureCache.h"
-#include "SignInIcons.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QAbstractListModel>
 #include <QMouseEvent>
@@ -68,7 +68,7 @@ public:
 class AccountList::Delegate : public QStyledItemDelegate
 {
 public:
-    Delegate(AccountList *list) : QStyledItemDelegate(list), m_list(list), m_check(SignInIcons::checkMark(checkSide, QColor(0x2e, 0x7d, 0x32))) {}
+    Delegate(AccountList *list) : QStyledItemDelegate(list), m_list(list), m_check(GlyphIcon::icon(0xF00C, QColor(0x2e, 0x7d, 0x32), checkSide).pixmap(checkSide, checkSide)) {}
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {

@@ -86,6 +86,7 @@ QWidget *AddInvoiceItems::ItemsAddPage()
     auto *card = new itemsTreeWithStock(m_grid);
     m_grid->setItemDelegate(card);
     m_grid->setModel(m_model);
+    connect(m_grid, &CellGridView::cellsChanged, card, &itemsTreeWithStock::setWindowWidth);
     connect(card, &itemsTreeWithStock::addClicked, this,
             [this](const QModelIndex &index, const QRect &) { openPricing(index.row()); });
     area->addWidget(m_grid, 1);
@@ -96,7 +97,6 @@ QWidget *AddInvoiceItems::ItemsAddPage()
     m_zone = new ItemsInAddZone(m_invID_SID, m_context, page);
     panel->addWidget(m_zone, 5);
     row->addLayout(panel, 2);
-    m_grid->updateCells();
     emit gridReady();
     return page;
 }
