@@ -3,6 +3,7 @@
 #include "screens/macOs/dashboard/PickSheetBatch.h"
 
 #include "DashboardLayout.h"
+#include "AppFonts.h"
 #include "DebugLog.h"
 #include "JsonText.h"
 #include "Navigator.h"
@@ -31,6 +32,7 @@
 namespace {
 QFont styled(const char *family, int pixelSize, bool bold = false)
 {
+    AppFonts::load();
     QFont f{QLatin1String(family)};
     if (pixelSize > 0)
         f.setPixelSize(pixelSize);
