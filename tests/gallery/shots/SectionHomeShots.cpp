@@ -1,6 +1,5 @@
 #include "GalleryShot.h"
 
-#include "screens/macOs/attendance_screens/AttendanceHomePage.h"
 #include "screens/macOs/customers_screen/customerHomePage.h"
 #include "screens/macOs/drivers_screens/DriverHomePage.h"
 #include "screens/macOs/purchase_screens/PurchaseHomePage.h"
@@ -27,9 +26,5 @@ GALLERY_SHOT("drivers/home", [](GalleryContext &g) {
 })
 GALLERY_SHOT("routes/home", [](GalleryContext &g) {
     g.nav.replaceStack(new RoutesHomePage(g.ctx));
-    return g.settle();
-})
-GALLERY_SHOT("attendance/home", [](GalleryContext &g) {
-    g.nav.replaceStack(new AttendanceHomePage(g.ctx));
     return g.settle();
 })
