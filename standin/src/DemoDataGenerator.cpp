@@ -2,6 +2,7 @@
 
 #include "AttendanceDemoData.h"
 #include "OrderTotals.h"
+#include "PurchaseDemoData.h"
 #include "RowInserter.h"
 #include "Sql.h"
 #include "SqlError.h"
@@ -151,6 +152,7 @@ void DemoDataGenerator::fill(bool large)
         addUsersAndAccounts();
         addAccount(1001, large ? largeScale() : demoScale());
         addAccount(1002, smallAccountScale());
+        PurchaseDemoData::add(m_db, large);
         RowInserter chats(m_db, QStringLiteral("chat_known"), {QStringLiteral("chat_id"), QStringLiteral("title")});
         chats.insert({QStringLiteral("-1001234567890"), QStringLiteral("Dovrelant Alerts")});
     } catch (...) {

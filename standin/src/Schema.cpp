@@ -105,6 +105,19 @@ const Table tables[] = {
     {"chat_messages", "messageID INTEGER PRIMARY KEY, chat_id" T ", text" T ", delivered INTEGER NOT NULL, at" T},
 };
 
+// Columns added after a table was first made: a database made before them
+// gets them at start, so a demo database of an earlier build keeps working.
+const Table addedColumns[] = {
+    // A purchase line's taxes per bottle, their amounts and the line's total.
+    {"purchase_lines", "tax1 TEXT NOT NULL DEFAULT '0'"},
+    {"purchase_lines", "tax2 TEXT NOT NULL DEFAULT '0'"},
+    {"purchase_lines", "tax3 TEXT NOT NULL DEFAULT '0'"},
+    {"purchase_lines", "t1 TEXT NOT NULL DEFAULT '0.00'"},
+    {"purchase_lines", "t2 TEXT NOT NULL DEFAULT '0.00'"},
+    {"purchase_lines", "t3 TEXT NOT NULL DEFAULT '0.00'"},
+    {"purchase_lines", "grandtotal" T},
+};
+
 #undef T
 #undef ID
 
@@ -120,6 +133,7 @@ const char *const indexes[] = {
     "CREATE INDEX IF NOT EXISTS invoice_payments_inv ON invoice_payments (invID_SID)",
     "CREATE INDEX IF NOT EXISTS purchase_orders_acc_status ON purchase_orders (accNum, status)",
     "CREATE INDEX IF NOT EXISTS purchase_lines_po ON purchase_lines (idpo_SID)",
+    "CREATE INDEX IF NOT EXISTS purchase_lines_temp ON purchase_lines (idpo_SID, itemTempNum)",
     "CREATE INDEX IF NOT EXISTS sessions_user ON sessions (userNum)",
     "CREATE INDEX IF NOT EXISTS otp_user ON otp_codes (userNum, used)",
     "CREATE UNIQUE INDEX IF NOT EXISTS attendance_devices_num ON attendance_devices (accNum, deviceNum)",
@@ -155,6 +169,16 @@ void Schema::create(const QSqlDatabase &db)
     for (const Table &t : tables)
         Sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
                           .arg(QLatin1String(t.name), QLatin1String(t.columns)));
+    for (const Table &added : addedColumns) {
+        const QString column = QString::fromLatin1(added.columns).section(QLatin1Char(' '), 0, 0);
+        QSqlQuery info = Sql::exec(db, QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(added.name)));
+        bool present = false;
+        while (info.next())
+            present = present || info.value(1).toString() == column;
+        if (!present)
+            Sql::exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                              .arg(QLatin1String(added.name), QLatin1String(added.columns)));
+    }
     for (const char *sql : indexes)
         Sql::exec(db, QString::fromLatin1(sql));
     if (oldDevices) {

@@ -15,8 +15,7 @@
 #include "_dashboardHomeState.h"
 #include "screens/macOs/invoice_screens/AddInvoiceItems.h"
 #include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
-#include "screens/macOs/purchase_screens/AddPurchaseItemsActivity.h"
-#include "screens/macOs/purchase_screens/ViewPurchaseDetails.h"
+#include "screens/macOs/purchase_screens/PurchaseOrderStatus.h"
 #include "widgets/CustomerSelectorDialog.h"
 #include "widgets/GlyphIcon.h"
 
@@ -233,12 +232,7 @@ void dashboardHome::openPurchase(const QJsonObject &row)
     Navigator *nav = Navigator::of(this);
     if (!nav)
         return;
-    const QString id = JsonText::of(row, QStringLiteral("idpo_SID"));
-    const QString vendor = JsonText::of(row, QStringLiteral("vendorID"));
-    if (RecordText::statusCode(JsonText::of(row, QStringLiteral("status"))) == 1)
-        nav->push(new AddPurchaseItemsActivity(m_context, id, vendor));
-    else
-        nav->push(new ViewPurchaseDetails(m_context, id, vendor));
+    nav->push(PurchaseOrderStatus::pageFor(m_context, row));
 }
 
 CustomerSelectorDialog *dashboardHome::showCustomerSelector()

@@ -3,11 +3,12 @@
 #include <QAbstractListModel>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPixmap>
+#include <QUrl>
 #include <QVector>
 
-// The picker's products for the grid: all of them as loaded, the ones the
-// last search left; their pictures come from the picture cache as cells ask.
+// A product picker's products for its painted grid: all of them as loaded,
+// the scope a search runs over (all of them unless narrowed), and the ones
+// shown. Pictures come from the picture cache as cells are painted.
 class ProductGridModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -15,19 +16,24 @@ public:
     explicit ProductGridModel(QObject *parent = nullptr);
 
     void setProducts(const QJsonArray &products);
-    // The list search over fast code (numbers) or product name (text).
+    // Narrows the products a search runs over to `rows` (indexes into the
+    // loaded list, in the order to show) and shows them.
+    void setScope(QList<int> rows);
+    // The list search over fast code (numbers) or product name (text), within
+    // the scope.
     void filter(const QString &text);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
     int loadedCount() const { return int(m_all.size()); }
+    const QJsonObject &loadedAt(int i) const { return m_all[i]; }
     QJsonObject productAt(int row) const { return m_all.value(m_shown.value(row, -1)); }
 
-private:
-    static QPixmap pictureOf(const QString &file);
+    static QUrl pictureUrl(const QJsonObject &product);
 
+private:
     QVector<QJsonObject> m_all;
     QVector<QString> m_code, m_nameLower;
-    QList<int> m_shown;
+    QList<int> m_scope, m_shown;
 };
