@@ -62,15 +62,6 @@ class TestAttendanceDetails : public QObject
         QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->cardRect(row).topLeft() + QPoint(60, 18));
         return f.nav->topDialog();
     }
-    bool loaded(QWidget *page)
-    {
-        return QTest::qWaitFor([page] {
-            for (auto *loader : page->findChildren<ScreenLoader *>())
-                if (loader->isLoading())
-                    return false;
-            return true;
-        });
-    }
     DeviceForm *addDeviceForm()
     {
         auto *page = new AddNewDevice(f.demo.ctx);
@@ -155,7 +146,7 @@ private slots:
             auto *page = qobject_cast<MainScreenFrame *>(f.nav->current());
             QVERIFY(page);
             QCOMPARE(page->title(), c.pageTitle);
-            QVERIFY(loaded(page));
+            QVERIFY(AttendanceFixture::settled(page));
             const QString script = c.tab == 2 ? "roster/listAllDevices.php" : "roster/getAttendanceLocations.php";
             const int reads = int(f.sent(script).size());
             AttendanceFixture::click(page->backArrow());
@@ -193,7 +184,7 @@ private slots:
         auto *page = new updateLocationDetails(f.demo.ctx, {{"placeName", "Main Warehouse"}, {"latitude", "45.5"},
                                                             {"longitude", "-122.6"}, {"accuracy", "150"}, {"locationID", "1"}});
         f.nav->push(page);
-        QVERIFY(loaded(page));
+        QVERIFY(AttendanceFixture::settled(page));
         const qsizetype requests = f.sent(QString()).size();
         const int depth = f.nav->depth();
         QCOMPARE(page->fields()->latitudeField()->text(), QString("45.5"));
@@ -276,7 +267,7 @@ private slots:
     {
         auto *shift = new AddNewShift(f.demo.ctx);
         f.nav->push(shift);
-        QVERIFY(loaded(shift));
+        QVERIFY(AttendanceFixture::settled(shift));
         shift->nameField()->setText("   ");
         AttendanceFixture::click(shift->addButton());
         // Spaces only pass the checks, go out empty and come back refused.
@@ -288,7 +279,7 @@ private slots:
 
         auto *location = new AddNewLocation(f.demo.ctx);
         f.nav->push(location);
-        QVERIFY(loaded(location));
+        QVERIFY(AttendanceFixture::settled(location));
         location->fields()->setValues({" Cellar Door ", " 45.52 ", "-122.6 ", "25.5"});
         AttendanceFixture::click(location->addButton());
         QTRY_VERIFY(BottomBar::current(location) && BottomBar::current(location)->text() == "Location Added Successfully");
