@@ -328,6 +328,7 @@ private slots:
         auto invoices = [&] { return m_server.post("invoices/getOpenOrders.php", session).value("accData").toArray().size(); };
         const auto before = invoices();
         QVERIFY(before > 0);
+        QVERIFY(m_server.reset()); // the record from here on
         // The dashboard's own load leaves connections open to be reused.
         if (!keptAlive)
             services().http().manager()->clearConnectionCache();
