@@ -5,6 +5,7 @@
 #include "screens/macOs/attendance_screens/AttendanceHomePage.h"
 #include "screens/macOs/attendance_screens/records/AttendanceRecordsList.h"
 #include "screens/macOs/attendance_screens/report/WeeklyReport.h"
+#include "screens/macOs/attendance_screens/report/WeeklyReportModel.h"
 #include "screens/macOs/attendance_screens/staff/AttendanceStaffListActivity.h"
 #include "screens/macOs/attendance_screens/staff/StaffHomePage.h"
 #include "widgets/DateRangeDialog.h"

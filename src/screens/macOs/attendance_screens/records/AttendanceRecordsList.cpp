@@ -206,7 +206,8 @@ void AttendanceRecordsList::getAttendanceData(std::function<void()> done)
                         }
                         showTotals();
                         done();
-                    });
+                    },
+                    ApiClient::ReplySize::Big); // a long range holds many shifts
 }
 
 void AttendanceRecordsList::showTotals()

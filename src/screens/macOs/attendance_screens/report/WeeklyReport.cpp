@@ -93,7 +93,8 @@ void WeeklyReport::getAttendanceData(std::function<void()> done)
                                                 : failure);
                         }
                         done();
-                    });
+                    },
+                    ApiClient::ReplySize::Big); // every active member's shifts of the range
 }
 
 QWidget *WeeklyReport::buildReport()
