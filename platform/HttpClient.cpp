@@ -100,7 +100,12 @@ void HttpClient::get(const QUrl &url, const QObject *context, Callback callback)
 {
     QNetworkRequest request{url};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    track(m_manager->get(request), std::nullopt, context, std::move(callback));
+    QNetworkReply *reply = m_manager->get(request);
+    // A GET changes nothing on the server: once its asker is gone there is
+    // no reason to keep a connection busy with it.
+    if (context)
+        connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
+    track(reply, std::nullopt, context, std::move(callback));
 }
 
 void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, const QObject *context, Callback callback)

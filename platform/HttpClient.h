@@ -16,7 +16,8 @@ using FormFields = QList<QPair<QString, QString>>;
 
 // Form posts and plain GETs. A callback is bound to a context object: when the
 // context is gone by the time the reply arrives, the reply is dropped, so a
-// screen that has been replaced never hears from its requests.
+// screen that has been replaced never hears from its requests; a GET whose
+// context is gone is abandoned on the spot.
 class HttpClient : public QObject
 {
     Q_OBJECT
