@@ -1,5 +1,6 @@
 #include "StandinServer.h"
 
+#include "MapServices.h"
 #include "ScriptPath.h"
 #include "ScriptRegistry.h"
 #include "StaticPages.h"
@@ -96,6 +97,14 @@ bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         send(std::move(responder), socket, method == "GET" ? StaticPages::answer(m_state.db, route.name, query)
                                                            : notFound());
         return true;
+    case ScriptPath::Kind::Tile:
+    case ScriptPath::Kind::Geocoder:
+        if (method != "GET") {
+            send(std::move(responder), socket, notFound());
+            return true;
+        }
+        answerMapService(route, url, std::move(responder), socket);
+        return true;
     case ScriptPath::Kind::Control:
         if (m_state.options.control) {
             const FormFields fields = method == "POST" ? FormFields::decode(request.body()) : FormFields();
@@ -126,6 +135,48 @@ ScriptReply StandinServer::runScript(const QString &script, const FormFields &fi
     }
 }
 
+void StandinServer::answerMapService(const ScriptPath &route, const QUrl &url, Responder responder, QTcpSocket *socket)
+{
+    const bool tile = route.kind == ScriptPath::Kind::Tile;
+    // The record and the faults file every tile under one key, each geocoder
+    // service under its own; the geocoder's query is decoded as a form is.
+    const QString key = tile ? QStringLiteral("tiles") : QStringLiteral("nominatim/") + route.name;
+    const FormFields fields = tile ? FormFields({{QStringLiteral("path"), route.name}})
+                                   : FormFields::decode(url.query(QUrl::FullyEncoded).toUtf8());
+    m_log.add(key, fields);
+    const std::optional<Fault> fault = m_faults.take(key);
+    if (fault && fault->hang) {
+        hold(std::move(responder), socket);
+        return;
+    }
+    HttpAnswer answer;
+    if (fault && fault->skipsScript())
+        answer = jsonAnswer(fault->status.value_or(fault->body ? 200 : 500),
+                            {{QStringLiteral("status"), false}, {QStringLiteral("message"), QStringLiteral("injected fault")}});
+    else if (tile)
+        answer = MapServices::tile(route.name);
+    else
+        answer = MapServices::geocode(m_state.db, route.name, fields, fault ? fault->removeKey : QString());
+    if (fault) {
+        if (fault->status)
+            answer.status = *fault->status;
+        if (fault->body)
+            answer.body = *fault->body;
+        if (fault->contentType)
+            answer.contentType = *fault->contentType;
+    }
+    send(std::move(responder), socket, answer, fault ? fault->delayMs : 0);
+}
+
+void StandinServer::hold(Responder responder, QTcpSocket *socket)
+{
+    Hanging h{std::move(responder), QPointer<QTcpSocket>(socket)};
+    m_hanging.push_back(std::move(h));
+    auto it = std::prev(m_hanging.end());
+    // The responder goes with its connection; it never writes to it.
+    connect(socket, &QObject::destroyed, this, [this, it] { m_hanging.erase(it); });
+}
+
 template<typename Work>
 void StandinServer::answerFaultable(const QString &key, const FormFields &fields, Work work, Responder responder,
                                     QTcpSocket *socket)
@@ -133,11 +184,7 @@ void StandinServer::answerFaultable(const QString &key, const FormFields &fields
     m_log.add(key, fields);
     const std::optional<Fault> fault = m_faults.take(key);
     if (fault && fault->hang) {
-        Hanging h{std::move(responder), QPointer<QTcpSocket>(socket)};
-        m_hanging.push_back(std::move(h));
-        auto it = std::prev(m_hanging.end());
-        // The responder goes with its connection; it never writes to it.
-        connect(socket, &QObject::destroyed, this, [this, it] { m_hanging.erase(it); });
+        hold(std::move(responder), socket);
         return;
     }
     ScriptReply reply;

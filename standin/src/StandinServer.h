@@ -20,7 +20,8 @@
 
 // The HTTP front of the stand-in: routes each request by its path, runs the
 // business script, the version check or the chat API, spoils the answer when
-// a test set a fault, and answers now, later or never.
+// a test set a fault, and answers now, later or never. The map tiles and
+// the geocoder are served beside them under their own path prefixes.
 class StandinServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -37,6 +38,10 @@ private:
     using Responder = std::unique_ptr<QHttpServerResponder>;
 
     ScriptReply runScript(const QString &script, const FormFields &fields);
+    // The tile server and the geocoder: GETs, faultable and recorded as scripts are.
+    void answerMapService(const class ScriptPath &route, const QUrl &url, Responder responder, QTcpSocket *socket);
+    // Keeps a request unanswered (a "hang" fault).
+    void hold(Responder responder, QTcpSocket *socket);
     // Runs `work` unless the fault says not to, applies the fault's key
     // edits and overrides, and sends the answer.
     template<typename Work>

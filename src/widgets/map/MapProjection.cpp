@@ -19,7 +19,8 @@ QPointF MapProjection::toWorld(const GeoPoint &point, int zoom)
     const double size = worldSize(zoom);
     const double lat = qDegreesToRadians(std::clamp(point.latitude, -maxLatitude, maxLatitude));
     const double x = (point.longitude + 180.0) / 360.0 * size;
-    const double y = (1.0 - std::asinh(std::tan(lat)) / M_PI) / 2.0 * size;
+    // Rounding at the edge latitudes must not step outside the square.
+    const double y = std::clamp((1.0 - std::asinh(std::tan(lat)) / M_PI) / 2.0 * size, 0.0, size);
     return {x, y};
 }
 
