@@ -102,9 +102,11 @@ void HttpClient::get(const QUrl &url, const QObject *context, Callback callback)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     QNetworkReply *reply = m_manager->get(request);
     // A GET changes nothing on the server: once its asker is gone there is
-    // no reason to keep a connection busy with it.
+    // no reason to keep a connection busy with it. Queued, because a widget
+    // says it is destroyed while it can still be reached: the abort must
+    // find it gone, so the callback is dropped.
     if (context)
-        connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
+        connect(context, &QObject::destroyed, reply, &QNetworkReply::abort, Qt::QueuedConnection);
     track(reply, std::nullopt, context, std::move(callback));
 }
 
