@@ -52,6 +52,7 @@ STANDIN_SCRIPT("drivers/getDrivers.php", getDrivers)
 }
 
 // The new state travels in `action`: "0" enables, "1" disables.
+STANDIN_SCRIPT_IDS("drivers/enableDisableDriver.php", "driver_ID={drivers.driver_ID}")
 STANDIN_SCRIPT("drivers/enableDisableDriver.php", enableDisableDriver)
 {
     ScriptReply refused;
@@ -85,6 +86,7 @@ STANDIN_SCRIPT("drivers/addNewDriver.php", addNewDriver)
     return ScriptReply::success({{QStringLiteral("driver_ID"), QString::number(q.lastInsertId().toLongLong())}});
 }
 
+STANDIN_SCRIPT_IDS("drivers/updateDriverDetails.php", "driver_ID={drivers.driver_ID}")
 STANDIN_SCRIPT("drivers/updateDriverDetails.php", updateDriverDetails)
 {
     ScriptReply refused;
