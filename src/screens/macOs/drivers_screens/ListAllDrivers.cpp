@@ -172,6 +172,10 @@ OverlayDialog *ListAllDrivers::OpenDriverPaxDialog(const QJsonObject &record, co
                                                       windowSize, 1.3);
     OverlayDialog *dialog = details.dialog;
     QVBoxLayout *col = details.column;
+    if (auto *table = dialog->findChild<DetailsTable *>()) {
+        table->setValueBold(0);
+        table->setRuleColour(QColor(0x9e, 0x9e, 0x9e));
+    }
 
     const int side = qBound(96, windowSize.height() / 6, 180);
     auto *photo = new NetworkImage;
