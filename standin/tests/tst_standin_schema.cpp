@@ -41,6 +41,29 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(SqlError, Sql::exec(db, "INSERT INTO attendance_devices (accNum, deviceNum) VALUES (1001, '007')"));
         Sql::exec(db, "INSERT INTO attendance_devices (accNum, deviceNum) VALUES (1002, '007')");
     }
+
+    void purchaseLinesGetTheirTaxColumns()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "purchaseLines");
+        db.setDatabaseName(":memory:");
+        QVERIFY(db.open());
+        // The table as the first builds made it.
+        Sql::exec(db, "CREATE TABLE purchase_lines (id INTEGER PRIMARY KEY, idpo_SID INTEGER NOT NULL DEFAULT 0, "
+                      "accNum INTEGER NOT NULL DEFAULT 0, varietyNum_SID INTEGER NOT NULL DEFAULT 0, "
+                      "itemTempNum TEXT NOT NULL DEFAULT '', product TEXT NOT NULL DEFAULT '', "
+                      "orderQty TEXT NOT NULL DEFAULT '', caseqty TEXT NOT NULL DEFAULT '', price TEXT NOT NULL DEFAULT '', "
+                      "priceCase TEXT NOT NULL DEFAULT '', total TEXT NOT NULL DEFAULT '', "
+                      "receivedQty TEXT NOT NULL DEFAULT '0')");
+        Sql::exec(db, "INSERT INTO purchase_lines (idpo_SID, total) VALUES (5, '12.00')");
+        Schema::create(db);
+        Schema::create(db); // a second opening adds nothing
+        QSqlQuery q = Sql::exec(db, "SELECT total, tax1, tax2, tax3, t1, t2, t3, grandtotal FROM purchase_lines");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QString("12.00"));
+        QCOMPARE(q.value(1).toString(), QString("0"));
+        QCOMPARE(q.value(4).toString(), QString("0.00"));
+        QCOMPARE(q.value(7).toString(), QString(""));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStandinSchema)

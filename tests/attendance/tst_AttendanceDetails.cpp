@@ -126,6 +126,23 @@ private slots:
         QVERIFY(!titles(list).contains("Counter"));
     }
 
+    void aDialogClosedWhileItsChangeIsOnItsWayStillMovesTheRecord()
+    {
+        auto *list = f.openTab<AttendanceLocationList>(3);
+        QVERIFY(list);
+        OverlayDialog *dialog = tap(list, "Name : Shop Floor");
+        QVERIFY(dialog);
+        QVERIFY(f.demo.server.setFault("roster/enableDisableLocation.php", {{"delayMs", "500"}}));
+        AttendanceFixture::click(dialogButton(dialog, "disableButton"));
+        dialog->reject();
+        QTRY_VERIFY(f.sent("roster/getAttendanceLocations.php").size() == 2 && list->cards());
+        QVERIFY(!titles(list).contains("Name : Shop Floor"));
+        // Back as it was, for the other tests.
+        f.demo.server.post("roster/enableDisableLocation.php",
+                           {{"userNum", f.demo.ctx.userNum}, {"accNum", "1001"}, {"token", f.demo.ctx.token},
+                            {"locationID", "2"}, {"udid", "test-udid"}, {"status", "0"}});
+    }
+
     void pagesOverADialogBringItBack()
     {
         struct Case { int tab; QString card; QString button; bool reloads; QString pageTitle; };
