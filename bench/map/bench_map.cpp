@@ -5,6 +5,7 @@
 // also take the arrivals of decoded tiles). Exits 2 when a longest frame
 // misses 16 ms.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/map/bench_map [rounds]
+#include "BenchFigures.h"
 #include "HeapTuning.h"
 #include "StandinProcess.h"
 #include "TestServices.h"
@@ -98,7 +99,7 @@ int main(int argc, char **argv)
             t.start();
             step();
             map.repaint();
-            memory.add(t.nsecsElapsed() / 1e6);
+            memory.add(BenchFigures::ms(t));
         });
         cache.clearMemory();
         walk(map, [&](const std::function<void()> &step) {
@@ -107,7 +108,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents(); // tiles read and decoded meanwhile arrive here
             step();
             map.repaint();
-            fromDisk.add(t.nsecsElapsed() / 1e6);
+            fromDisk.add(BenchFigures::ms(t));
             QTest::qWait(1);
         });
         waitForTiles(map);
@@ -116,9 +117,9 @@ int main(int argc, char **argv)
 
     std::printf("map 1920x1080, %d rounds of %lld frames each way; %d tiles fetched once, %d fetched again\n", rounds,
                 static_cast<long long>(memory.ms.size() / rounds), tilesFetched, tilesAfter - tilesFetched);
-    std::printf("tiles in memory:  median %.2f ms, p99 %.2f ms, longest %.2f ms (target %.0f)\n", memory.at(0.5),
-                memory.at(0.99), memory.longest(), targetMs);
-    std::printf("tiles from disk:  median %.2f ms, p99 %.2f ms, longest %.2f ms (target %.0f)\n", fromDisk.at(0.5),
-                fromDisk.at(0.99), fromDisk.longest(), targetMs);
+    std::printf("tiles in memory: median %.2f ms, p99 %.2f ms; from disk: median %.2f ms, p99 %.2f ms\n",
+                memory.at(0.5), memory.at(0.99), fromDisk.at(0.5), fromDisk.at(0.99));
+    BenchFigures::report("frame, tiles in memory", memory.longest(), targetMs);
+    BenchFigures::report("frame, tiles coming back from the disk", fromDisk.longest(), targetMs);
     return memory.longest() < targetMs && fromDisk.longest() < targetMs ? 0 : 2;
 }
