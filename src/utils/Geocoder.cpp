@@ -36,5 +36,5 @@ QUrl Geocoder::searchUrl(const QString &text)
 
 void Geocoder::get(const QUrl &url, const QObject *context, HttpClient::Callback callback)
 {
-    services().http().get(url, context, std::move(callback));
+    services().http().get(url, services().settings().replyLimitBytes, context, std::move(callback));
 }
