@@ -129,7 +129,7 @@ public:
                 p->drawPixmap(a, scaled, QRect((scaled.width() - a.width()) / 2, (scaled.height() - a.height()) / 2,
                                               a.width(), a.height()));
             } else {
-                p->fillRect(a, Qt::black);
+                p->fillRect(a, c.leadColour);
                 p->setPen(Qt::white);
                 p->setFont(boldOf(option.font, 22));
                 p->drawText(a, Qt::AlignCenter, c.letter.left(1));

@@ -36,6 +36,7 @@ struct Card
     enum class Lead { None, Letter, Picture };
     Lead lead = Lead::None;
     QString letter; // Letter: shown white on black; Picture: shown until the picture arrives
+    QColor leadColour = Qt::black; // behind the letter
     QUrl picture;
     QString title;
     QList<CardLine> lines;

@@ -27,6 +27,7 @@ Card AttendanceStaffListActivity::cardOf(const QJsonObject &staff) const
     Card c;
     c.lead = Card::Lead::Picture;
     c.picture = StaffRequests::photoUrl(staff);
+    c.leadColour = Qt::white; // no photo, or none to be had: a white circle
     c.title = JsonText::of(staff, QStringLiteral("Name"));
     c.lines = {{0xF2C2, JsonText::of(staff, QStringLiteral("staffNum"))},
                {0xF0E0, JsonText::of(staff, QStringLiteral("email"))}};
