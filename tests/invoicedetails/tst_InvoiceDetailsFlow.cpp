@@ -13,7 +13,7 @@
 #include "screens/macOs/invoice_screens/dailogs/EditQuantityDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/FullScreenGallery.h"
 #include "screens/macOs/invoice_screens/dailogs/ImageViewScreen.h"
-#include "screens/macOs/invoice_screens/dailogs/PaymentsDialog.h"
+#include "widgets/PaymentsDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
 
 #include <QBuffer>
