@@ -255,3 +255,42 @@ TEST(Backend, NoHomeFolderFailsTheOpen) {
   }
   EXPECT_FALSE(store.isBoxOpen("x"));
 }
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+
+namespace {
+unsigned modeOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0xFFFF;
+  return st.st_mode & 07777;
+}
+}  // namespace
+
+TEST(Files, BoxFilesAreOwnerOnly) {
+  // Whatever the process's umask, and also for a box file made before.
+  const mode_t oldMask = ::umask(0);
+  TempDir dir;
+  writeBytes(dir.file("older.vessa"), threeFrames());
+  ::chmod(dir.file("older.vessa").c_str(), 0644);
+  auto fs = std::make_shared<FaultyFileSystem>();
+  unsigned compactionMode = 0;
+  fs->hook = [&](const std::string& op, const std::string& path) {
+    if (op == "rename" && path == dir.file("box.vessac")) compactionMode = modeOf(path);
+  };
+  {
+    Store s(dir.path(), fs);
+    auto& box = s.open("box");
+    s.open("older");
+    box.put("a", 1);
+    box.put("a", 2);
+    auto c = box.compact();
+    s.run();
+    EXPECT_FALSE(c.hasError());
+    EXPECT_EQ(compactionMode, 0600u);
+    for (const char* f : {"box.vessa", "box.lock", "older.vessa", "older.lock"})
+      EXPECT_EQ(modeOf(dir.file(f)), 0600u) << f;
+  }
+  ::umask(oldMask);
+}
+#endif
