@@ -151,11 +151,11 @@ namespace {
 // Lists and maps are freed from a work list rather than by recursion, so a
 // value nested however deeply is freed on any stack: while one container is
 // being freed, the containers it held are queued instead of freed inside it.
-struct PendingFrees {
-  bool draining = false;
-  std::vector<std::pair<detail::RepBase*, bool>> reps;  // (rep, is a map)
-};
-thread_local PendingFrees pendingFrees;
+// The list lives on the outermost call's stack; the thread-local pointer is
+// trivially destructible, so values freed at the program's end (after the
+// thread's own objects are gone) are safe.
+using FreeList = std::vector<std::pair<detail::RepBase*, bool>>;  // (rep, is a map)
+thread_local FreeList* activeFrees = nullptr;
 
 void freeContainer(detail::RepBase* rep, bool isMap) noexcept {
   if (isMap) {
@@ -168,10 +168,9 @@ void freeContainer(detail::RepBase* rep, bool isMap) noexcept {
 }  // namespace
 
 void BoxValue::destroyContainer(detail::RepBase* rep, bool isMap) noexcept {
-  PendingFrees& pending = pendingFrees;
-  if (pending.draining) {
+  if (FreeList* queue = activeFrees) {
     try {
-      pending.reps.emplace_back(rep, isMap);
+      queue->emplace_back(rep, isMap);
       return;
     } catch (...) {
       // No memory for the queue: free it here, by recursion.
@@ -179,14 +178,15 @@ void BoxValue::destroyContainer(detail::RepBase* rep, bool isMap) noexcept {
     freeContainer(rep, isMap);
     return;
   }
-  pending.draining = true;
+  FreeList work;
+  activeFrees = &work;
   freeContainer(rep, isMap);
-  while (!pending.reps.empty()) {
-    auto [next, map] = pending.reps.back();
-    pending.reps.pop_back();
+  while (!work.empty()) {
+    auto [next, map] = work.back();
+    work.pop_back();
     freeContainer(next, map);
   }
-  pending.draining = false;
+  activeFrees = nullptr;
 }
 
 void BoxValue::releaseSlow() noexcept {
