@@ -1,9 +1,11 @@
 // libFuzzer target: replays arbitrary bytes as a box file. Any error is an
 // allowed outcome; a crash, a leak or undefined behaviour is not. Every frame
-// that decodes is encoded again and must decode to the same key and value.
+// that decodes is encoded again (unless nested deeper than the writer goes)
+// and must decode to the same key and value.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <string_view>
 
 #include "vessa.h"
 
@@ -25,7 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   keystore.forEachFrame([&](const FramePtr& f) {
     Frame copy = *f;
     writer.reset();
-    writer.writeFrame(copy);  // must not throw: everything decoded can be written
+    try {
+      writer.writeFrame(copy);  // everything decoded can be written...
+    } catch (const VessaError& e) {
+      // ...except values nested deeper than the writer goes (the reader
+      // takes any depth the format allows).
+      if (std::string_view(e.what()).find("nested deeper than") == std::string_view::npos) __builtin_trap();
+      return;
+    }
     auto bytes = writer.toBytes();
     BinaryReaderImpl reader(bytes.data(), bytes.size(), *registry);
     FramePtr back = reader.readFrame(0);

@@ -124,6 +124,12 @@ BoxImpl* VessaImpl::getBoxWithoutCheckInternal(std::string_view rawName) const {
   return it == boxes_.end() ? nullptr : it->second.get();
 }
 
+void VessaImpl::closeAll() {
+  std::vector<std::shared_ptr<BoxImpl>> open;
+  for (const auto& [name, box] : boxes_) open.push_back(box);
+  for (const auto& box : open) box->close().onError([](std::exception_ptr e) { detail::logUnhandledError(e); });
+}
+
 VessaImpl& Vessa() {
   static VessaImpl instance;
   return instance;

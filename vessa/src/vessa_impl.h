@@ -61,6 +61,11 @@ class VessaImpl : public TypeRegistryImpl {
   // given, only if that is the box registered under the name.
   void unregisterBox(std::string_view name, const BoxBaseImpl* expected = nullptr);
   BoxImpl* getBoxWithoutCheckInternal(std::string_view name) const;
+  // Starts closing every open box; each box's earlier operations reach its
+  // file first (the program's end: nothing queued is dropped).
+  void closeAll();
+  // Expires with the store, for hooks that may outlive it.
+  std::weak_ptr<const void> lifetime() const noexcept { return alive_; }
 
   static std::string foldName(std::string_view name);
 

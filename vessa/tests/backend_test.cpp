@@ -255,3 +255,86 @@ TEST(Backend, NoHomeFolderFailsTheOpen) {
   }
   EXPECT_FALSE(store.isBoxOpen("x"));
 }
+
+TEST(Replay, BoxWithAValueNestedPastTheWritersLimitOpens) {
+  // Frame "deep" -> a list nested 100000 levels around true; frame "n" -> 1.
+  std::vector<std::uint8_t> content = hex("01 04 64 65 65 70");
+  for (int i = 0; i < 100000; ++i)
+    for (auto b : hex("0a 01 00 00 00")) content.push_back(b);
+  content.push_back(0x03);
+  content.push_back(0x01);
+  std::vector<std::uint8_t> file(4);
+  file.insert(file.end(), content.begin(), content.end());
+  auto L = static_cast<std::uint32_t>(file.size() + 4);
+  for (int i = 0; i < 4; ++i) file[i] = static_cast<std::uint8_t>(L >> (8 * i));
+  std::uint32_t crc = Crc32::compute(file.data(), 0, file.size());
+  for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+  auto second = encodeFrames({Frame::valueFrame("n", 1)});
+  file.insert(file.end(), second.begin(), second.end());
+
+  TempDir dir;
+  writeBytes(dir.file("box.vessa"), file);
+  {
+    LogCapture log;
+    Store s(dir.path());
+    auto& box = s.open("box");
+    EXPECT_TRUE(log.lines().empty());
+    ASSERT_EQ(box.length(), 2u);
+    const BoxValue deep = box.get("deep");
+    const BoxValue* at = &deep;
+    int depth = 0;
+    for (; at->isList(); at = &at->asList()[0]) ++depth;
+    EXPECT_EQ(depth, 100000);
+    EXPECT_EQ(*at, BoxValue(true));
+    EXPECT_EQ(box.get("n"), BoxValue(1));
+    // Compaction copies the frame as it is; replacing it frees the old value.
+    box.put("n", 2);
+    auto c = box.compact();
+    s.run();
+    EXPECT_FALSE(c.hasError());
+    EXPECT_EQ(readBytes(dir.file("box.vessa")).size(), file.size());
+    box.put("deep", "flat now");
+    s.run();
+  }
+  Store again(dir.path());
+  EXPECT_EQ(again.open("box").get("deep"), BoxValue("flat now"));
+}
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+
+namespace {
+unsigned modeOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0xFFFF;
+  return st.st_mode & 07777;
+}
+}  // namespace
+
+TEST(Files, BoxFilesAreOwnerOnly) {
+  // Whatever the process's umask, and also for a box file made before.
+  const mode_t oldMask = ::umask(0);
+  TempDir dir;
+  writeBytes(dir.file("older.vessa"), threeFrames());
+  ::chmod(dir.file("older.vessa").c_str(), 0644);
+  auto fs = std::make_shared<FaultyFileSystem>();
+  unsigned compactionMode = 0;
+  fs->hook = [&](const std::string& op, const std::string& path) {
+    if (op == "rename" && path == dir.file("box.vessac")) compactionMode = modeOf(path);
+  };
+  {
+    Store s(dir.path(), fs);
+    auto& box = s.open("box");
+    s.open("older");
+    box.put("a", 1);
+    box.put("a", 2);
+    auto c = box.compact();
+    s.run();
+    EXPECT_FALSE(c.hasError());
+    EXPECT_EQ(compactionMode, 0600u);
+    for (const char* f : {"box.vessa", "box.lock", "older.vessa", "older.lock"})
+      EXPECT_EQ(modeOf(dir.file(f)), 0600u) << f;
+  }
+  ::umask(oldMask);
+}
+#endif

@@ -282,7 +282,8 @@ TEST(Values, ValuesThatCannotBeWritten) {
 }
 
 TEST(Values, DecoderNeverTrustsCounts) {
-  // A list claiming 4 billion elements and a nesting bomb fail cleanly.
+  // A list claiming 4 billion elements and a nesting bomb cut short fail
+  // cleanly.
   EXPECT_THROW(decodeValue(hex("0a ff ff ff ff 00")), RangeError);
   EXPECT_THROW(decodeValue(hex("06 ff ff ff ff")), RangeError);
   EXPECT_THROW(decodeValue(hex("0b ff ff ff ff 00")), RangeError);
@@ -290,7 +291,7 @@ TEST(Values, DecoderNeverTrustsCounts) {
   for (int i = 0; i < 100000; ++i) {
     for (auto b : hex("0a 01 00 00 00")) bomb.push_back(b);
   }
-  EXPECT_THROW(decodeValue(bomb), VessaError);
+  EXPECT_THROW(decodeValue(bomb), RangeError);
   // A map with a repeated key keeps the later value in the first place.
   BoxValue m = decodeValue(hex("0b 03 00 00 00 04 01 00 00 00 61 01 00 00 00 00 00 00 f0 3f 04 01 00 00 00 62 00 "
                                "04 01 00 00 00 61 03 01"));
@@ -376,4 +377,80 @@ TEST(Values, MapKeepsInsertionOrderAndLooksUp) {
   EXPECT_EQ(formatDouble(1.5e-7), "1.5e-7");
   EXPECT_EQ(formatDouble(123456.789), "123456.789");
   EXPECT_EQ(formatDouble(-0.0), "-0.0");
+}
+
+namespace {
+
+// A value nested `depth` levels deep, one container per level, around `true`:
+// as a list, as a map's value, or as a map's key. Built in memory without the
+// writer (which stops at its own limit).
+enum class Nesting { List, MapValue, MapKey };
+
+std::vector<std::uint8_t> nestedBytes(Nesting how, int depth) {
+  const auto list = hex("0a 01 00 00 00"), mapValue = hex("0b 01 00 00 00 04 01 00 00 00 61"),
+             map = hex("0b 01 00 00 00");
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(depth) * 11 + 4);
+  for (int i = 0; i < depth; ++i) {
+    const auto& level = how == Nesting::List ? list : how == Nesting::MapValue ? mapValue : map;
+    out.insert(out.end(), level.begin(), level.end());
+  }
+  out.push_back(0x03);
+  out.push_back(0x01);
+  if (how == Nesting::MapKey)
+    for (int i = 0; i < depth; ++i) out.push_back(0x00);  // each map's value: null
+  return out;
+}
+
+BoxValue nestedValue(Nesting how, int depth) {
+  BoxValue v(true);
+  for (int i = 0; i < depth; ++i) {
+    switch (how) {
+      case Nesting::List: v = BoxValue(BoxList{std::move(v)}); break;
+      case Nesting::MapValue: v = BoxValue(BoxMap{{"a", std::move(v)}}); break;
+      case Nesting::MapKey: v = BoxValue(BoxMap{{std::move(v), BoxValue()}}); break;
+    }
+  }
+  return v;
+}
+
+// The depth of a list or of a map-value nesting.
+int depthOf(const BoxValue& v) {
+  int d = 0;
+  const BoxValue* at = &v;
+  while (at->isList() || at->isMap()) {
+    ++d;
+    at = at->isList() ? &at->asList()[0] : &at->asMap().entryAt(0).second;
+  }
+  return d;
+}
+
+}  // namespace
+
+TEST(Values, ValuesNestedPastTheWritersLimitDecode) {
+  // Far past the writer's 256 levels, and past what recursion on an 8 MiB
+  // stack could walk or free.
+  for (int depth : {BinaryWriterImpl::kMaxDepth + 1, 5000, 200000}) {
+    for (Nesting how : {Nesting::List, Nesting::MapValue, Nesting::MapKey}) {
+      const std::string name = std::to_string(depth) + "/" + std::to_string(static_cast<int>(how));
+      BoxValue decoded = decodeValue(nestedBytes(how, depth));
+      BoxValue built = nestedValue(how, depth);
+      EXPECT_TRUE(decoded == built) << name;
+      EXPECT_EQ(decoded.hash(), built.hash()) << name;
+      EXPECT_FALSE(decoded == nestedValue(how, depth - 1)) << name;
+      if (how != Nesting::MapKey) EXPECT_EQ(depthOf(decoded), depth) << name;
+    }
+  }
+  // The same rules as shallow values: a repeated key keeps its first place
+  // with the later value, also deep down.
+  auto deepMap = nestedBytes(Nesting::List, 300);
+  deepMap.resize(deepMap.size() - 2);
+  for (auto b : hex("0b 02 00 00 00 04 01 00 00 00 61 01 00 00 00 00 00 00 f0 3f 04 01 00 00 00 61 03 01"))
+    deepMap.push_back(b);
+  BoxValue v = decodeValue(deepMap);
+  const BoxValue* at = &v;
+  for (int i = 0; i < 300; ++i) at = &at->asList()[0];
+  ASSERT_TRUE(at->isMap());
+  EXPECT_EQ(at->asMap().size(), 1u);
+  EXPECT_EQ(at->asMap().get("a"), BoxValue(true));
 }

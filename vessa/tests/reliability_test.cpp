@@ -90,6 +90,16 @@ std::pair<int, std::string> runChild(const std::vector<std::string>& args) {
   return {waitExit(c.pid), out};
 }
 
+// Every file of a folder with its bytes and permission bits.
+std::map<std::string, std::pair<std::vector<std::uint8_t>, unsigned>> folderState(const std::string& dir) {
+  std::map<std::string, std::pair<std::vector<std::uint8_t>, unsigned>> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    auto perms = static_cast<unsigned>(std::filesystem::status(e.path()).permissions());
+    out[e.path().filename().string()] = {readBytes(e.path().string()), perms};
+  }
+  return out;
+}
+
 }  // namespace
 
 TEST(Reliability, FileCutAtEveryByteOpensWithTheWholeFramesBeforeTheCut) {
@@ -469,5 +479,85 @@ TEST(Reliability, LockHeldByAnotherProcess) {
     Store s(dir.path());
     auto& box = s.open("locked");  // the lock ends with the process
     EXPECT_EQ(box.get("mine"), BoxValue(1));
+  }
+}
+
+TEST(Reliability, ProcessWithoutTheLockChangesNothingInTheFolder) {
+  // The holder is compacting (its new file is written, the rename comes
+  // next) when a second process tries the box: that one gives up untouched,
+  // and the write that set off the compaction stands.
+  TempDir dir;
+  auto fs = std::make_shared<FaultyFileSystem>();
+  Store s(dir.path(), fs);
+  auto& box = s.open("held");
+  for (int round = 0; round < 3; ++round)
+    for (int k = 0; k < 30; ++k) box.put("k" + std::to_string(k), round);
+  s.run();
+  ASSERT_EQ(box.keystore().deletedEntries(), 60u);
+  bool tried = false;
+  fs->hook = [&](const std::string& op, const std::string& path) {
+    if (tried || op != "rename" || path != dir.file("held.vessac")) return;
+    tried = true;
+    auto before = folderState(dir.path());
+    auto [code, out] = runChild({"try-open", dir.path(), "held"});
+    EXPECT_EQ(code, 3) << out;
+    EXPECT_EQ(std::stoi(out), EWOULDBLOCK) << out;
+    EXPECT_EQ(folderState(dir.path()), before) << "the second process changed the folder";
+  };
+  auto w = box.put("k0", "sets off the compaction");
+  s.run();
+  fs->hook = nullptr;
+  ASSERT_TRUE(tried);
+  EXPECT_FALSE(w.hasError());
+  (void)w.error();
+  EXPECT_EQ(box.keystore().deletedEntries(), 0u);
+  box.close();
+  s.run();
+  Store again(dir.path());
+  auto& b = again.open("held");
+  EXPECT_EQ(b.length(), 30u);
+  EXPECT_EQ(b.get("k0"), BoxValue("sets off the compaction"));
+  EXPECT_EQ(b.get("k29"), BoxValue(2));
+}
+
+TEST(Reliability, OpenWithoutTheLockLeavesEveryFolderStateAlone) {
+  // Each state the clean-up of the folder would act on, while another process
+  // holds the box.
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> arrange;
+  };
+  const std::vector<Case> cases = {
+      {"compaction file beside the box file",
+       [](const TempDir& d) { writeBytes(d.file("box.vessac"), {1, 2, 3}); }},
+      {"compaction file alone",
+       [](const TempDir& d) { std::filesystem::rename(d.file("box.vessa"), d.file("box.vessac")); }},
+      {"no box file", [](const TempDir& d) { std::filesystem::remove(d.file("box.vessa")); }},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    Child holder = spawn({"hold", dir.path(), "box"});
+    char buf[16] = {};
+    ASSERT_GT(::read(holder.out, buf, sizeof buf), 0) << c.name;
+    ASSERT_STREQ(buf, "ready\n") << c.name;
+    c.arrange(dir);
+    auto before = folderState(dir.path());
+    {
+      LogCapture log;
+      Store s(dir.path());
+      auto p = s.store->openBox("box");
+      s.run();
+      EXPECT_TRUE(p.hasError()) << c.name;
+      try {
+        p.value();
+      } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code().value(), EWOULDBLOCK) << c.name;
+      }
+      EXPECT_FALSE(log.contains("Restoring compacted file.")) << c.name;
+    }
+    EXPECT_EQ(folderState(dir.path()), before) << c.name;
+    ::kill(holder.pid, SIGKILL);
+    waitExit(holder.pid);
+    ::close(holder.out);
   }
 }

@@ -3,9 +3,70 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
+#include <QPointer>
 #include <QStandardPaths>
 
+#include <deque>
+#include <mutex>
+#include <vector>
+
 namespace vessax {
+namespace {
+
+// The tasks wait here rather than inside Qt's event queue, which drops what
+// it still holds when the application goes away; each queued call runs the
+// oldest task, so the order and the one-task-per-turn pace stay as posted.
+struct TaskQueue {
+  std::mutex mutex;
+  std::deque<std::function<void()>> tasks;
+};
+
+TaskQueue& taskQueue() {
+  static TaskQueue* queue = new TaskQueue;  // never destroyed: late posts stay safe
+  return *queue;
+}
+
+bool runOldestTask() {
+  std::function<void()> task;
+  {
+    TaskQueue& q = taskQueue();
+    std::lock_guard<std::mutex> hold(q.mutex);
+    if (q.tasks.empty()) return false;
+    task = std::move(q.tasks.front());
+    q.tasks.pop_front();
+  }
+  vessa::runTask(task);
+  return true;
+}
+
+struct HookedStore {
+  std::weak_ptr<const void> alive;
+  vessa::VessaImpl* store;
+};
+
+std::vector<HookedStore>& hookedStores() {
+  static std::vector<HookedStore> stores;
+  return stores;
+}
+
+QPointer<QCoreApplication>& hookedApplication() {
+  static QPointer<QCoreApplication> app;
+  return app;
+}
+
+// Once per application: quitting, or the application's end when its event
+// loop never ran, writes and closes everything.
+void hookQuit(QCoreApplication* app, vessa::VessaImpl& store) {
+  auto& stores = hookedStores();
+  std::erase_if(stores, [&](const HookedStore& h) { return h.alive.expired() || h.store == &store; });
+  stores.push_back({store.lifetime(), &store});
+  if (hookedApplication() == app) return;
+  hookedApplication() = app;
+  QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { VessaX::flushAndCloseAll(); });
+  qAddPostRoutine([] { VessaX::flushAndCloseAll(); });
+}
+
+}  // namespace
 
 void QtEventLoopExecutor::post(std::function<void()> task) {
   QCoreApplication* app = QCoreApplication::instance();
@@ -13,7 +74,25 @@ void QtEventLoopExecutor::post(std::function<void()> task) {
     vessa::runTask(task);
     return;
   }
-  QMetaObject::invokeMethod(app, [task = std::move(task)] { vessa::runTask(task); }, Qt::QueuedConnection);
+  {
+    TaskQueue& q = taskQueue();
+    std::lock_guard<std::mutex> hold(q.mutex);
+    q.tasks.push_back(std::move(task));
+  }
+  QMetaObject::invokeMethod(app, [] { runOldestTask(); }, Qt::QueuedConnection);
+}
+
+std::size_t QtEventLoopExecutor::runPending() {
+  std::size_t n = 0;
+  while (runOldestTask()) ++n;
+  return n;
+}
+
+void VessaX::flushAndCloseAll() {
+  QtEventLoopExecutor::runPending();
+  for (const HookedStore& h : hookedStores())
+    if (!h.alive.expired()) h.store->closeAll();
+  QtEventLoopExecutor::runPending();
 }
 
 vessa::Pending<void> VessaX::initVestraAt(const QString& folder, vessa::VessaImpl& store) {
@@ -25,6 +104,7 @@ vessa::Pending<void> VessaX::initVestraAt(const QString& folder, vessa::VessaImp
       throw vessa::VessaError("Cannot create the documents folder " + folder.toStdString() + ".");
     store.setExecutor(std::make_shared<QtEventLoopExecutor>());
     store.init(QDir::toNativeSeparators(QDir::cleanPath(folder)).toStdString());
+    hookQuit(QCoreApplication::instance(), store);
     return vessa::Pending<void>::completed();
   } catch (...) {
     return vessa::Pending<void>::failed(std::current_exception());

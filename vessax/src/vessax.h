@@ -6,6 +6,10 @@
 //   the store's file operations run on the Qt event loop. Fails when there is
 //   no QCoreApplication or no documents folder; the home folder then stays
 //   unset.
+//   When the application quits (aboutToQuit, and at the latest when the
+//   QCoreApplication goes away, for programs that never ran its event loop),
+//   every queued box operation runs and the store's boxes are closed, so a
+//   write made just before quitting is in its file when the process ends.
 // - QtEventLoopExecutor: runs each operation in a later turn of the Qt event
 //   loop, on the application's (the window's) thread.
 // - fromJson / toJson / writeJson / readJson: conversions between JSON and
@@ -38,6 +42,9 @@ class VessaX {
   // initVestra with a given folder and store (what initVestra does once it
   // has the documents folder).
   static vessa::Pending<void> initVestraAt(const QString& folder, vessa::VessaImpl& store);
+  // What quitting does: runs every queued operation, closes the boxes of
+  // every store readied here and runs their closing.
+  static void flushAndCloseAll();
 };
 
 class QtEventLoopExecutor final : public vessa::Executor {
@@ -45,6 +52,9 @@ class QtEventLoopExecutor final : public vessa::Executor {
   // Runs the task in a later turn of the event loop of the application's
   // thread; without a QCoreApplication the task runs at once.
   void post(std::function<void()> task) override;
+  // Runs every queued task now, including those posted meanwhile, on the
+  // calling (the application's) thread; returns how many ran.
+  static std::size_t runPending();
 };
 
 vessa::BoxValue fromJson(const QJsonValue& value);

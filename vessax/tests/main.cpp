@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 QString gTestHome;
 
+// The second process of the quit tests (vessax_test.cpp).
+int quitChild(int argc, char** argv);
+
 int main(int argc, char** argv) {
+  if (argc >= 4 && std::string(argv[1]) == "--quit-child") return quitChild(argc, argv);
   QTemporaryDir home;
   gTestHome = home.path();
   qputenv("HOME", home.path().toUtf8());

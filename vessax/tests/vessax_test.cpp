@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -185,4 +186,69 @@ TEST(Json, ToJsonOfListsAndMapsMatchesTheValueMemberByMember) {
   EXPECT_EQ(o.value("inner").toObject(),
             (QJsonObject{{"b", 1}, {"a", QJsonArray{1.5, QJsonValue(QJsonValue::Null), false}}}));
   EXPECT_EQ(vessax::toJson(BoxValue(BoxList{})), QJsonValue(QJsonArray{}));
+}
+
+// ---- Quitting: a second process adds lines and quits in the same turn ----
+
+namespace {
+
+BoxValue line(int i) { return BoxValue(BoxMap{{"product", "Rioja " + std::to_string(i)}, {"qty", "12.0"}}); }
+
+void addThree(BoxImpl* box) {
+  for (int i = 0; i < 3; ++i) box->add(line(i));
+}
+
+}  // namespace
+
+// vessax_tests --quit-child MODE FOLDER
+//   quit:    "early" is open; in one turn three adds to it, three to "late"
+//            (whose open is still queued), then quit
+//   no-loop: the same adds to "late" and the application ends without its
+//            event loop ever running
+int quitChild(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const std::string mode = argv[2];
+  if (VessaX::initVestraAt(QString::fromLocal8Bit(argv[3]), Vessa()).hasError()) return 3;
+  if (mode == "no-loop") {
+    Vessa().openBox("late").then(addThree);
+    return 0;
+  }
+  Vessa().openBox("early").then([](BoxImpl*) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+          addThree(&Vessa().box("early"));
+          Vessa().openBox("late").then(addThree);
+          QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
+  });
+  return app.exec();
+}
+
+TEST(VessaX, QuittingWritesEveryQueuedOperationAndClosesTheBoxes) {
+  struct Case {
+    const char* mode;
+    std::vector<std::string> boxes;
+  };
+  const std::vector<Case> cases = {{"quit", {"early", "late"}}, {"no-loop", {"late"}}};
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--quit-child", c.mode, dir.path()});
+    ASSERT_TRUE(child.waitForFinished(20000)) << c.mode;
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << c.mode;
+    ASSERT_EQ(child.exitCode(), 0) << c.mode << child.readAllStandardError().toStdString();
+    VessaImpl store;  // runs file operations at once
+    store.init(dir.path().toStdString());
+    for (const auto& name : c.boxes) {
+      EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromStdString(name) + ".lock")))
+          << c.mode << ": " << name << " was not closed";
+      auto opened = store.openBox(name);
+      ASSERT_FALSE(opened.hasError()) << c.mode;
+      BoxEntries expected;
+      for (int i = 0; i < 3; ++i) expected.emplace_back(i, line(i));
+      EXPECT_EQ(opened.value()->toMap(), expected) << c.mode << ": " << name;
+    }
+  }
 }

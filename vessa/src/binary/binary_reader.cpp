@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "binary/binary_writer.h"
 #include "crypto/crc32.h"
@@ -120,17 +121,69 @@ BoxList BinaryReaderImpl::readStringList(std::optional<std::size_t> length) {
 }
 
 namespace {
+// Lists and maps nested up to this depth are read by recursion; deeper ones
+// (the format sets no limit) by readDeep, whose stack is on the heap, so any
+// depth a file can hold opens on any thread's stack.
+constexpr int kRecursionDepth = 64;
+
 struct DepthGuard {
   int& d;
-  explicit DepthGuard(int& depth) : d(depth) {
-    if (++d > BinaryWriterImpl::kMaxDepth) {
-      --d;
-      throw VessaError("Value nested too deeply. Frame might be corrupted.");
-    }
-  }
+  explicit DepthGuard(int& depth) : d(depth) { ++d; }
   ~DepthGuard() { --d; }
 };
 }  // namespace
+
+BoxValue BinaryReaderImpl::readDeep(std::uint8_t type) {
+  struct Level {
+    bool isMap;
+    bool haveKey = false;
+    std::size_t left;
+    BoxList list{ListKind::Any};
+    BoxMap map;
+    BoxValue key;
+  };
+  std::vector<Level> stack;
+  auto open = [&](std::uint8_t t) {
+    std::size_t n = readUint32();
+    Level& l = stack.emplace_back(Level{t == 11, false, n});
+    if (l.isMap) {
+      l.map.reserve(countAtMost(n, 2));
+    } else {
+      l.list.reserve(countAtMost(n, 1));
+    }
+  };
+  auto place = [](Level& l, BoxValue v) {
+    if (!l.isMap) {
+      l.list.push_back(std::move(v));
+      --l.left;
+    } else if (!l.haveKey) {
+      l.key = std::move(v);
+      l.haveKey = true;
+    } else {
+      l.map.set(std::move(l.key), std::move(v));  // a repeated key keeps its first place
+      l.key = BoxValue();
+      l.haveKey = false;
+      --l.left;
+    }
+  };
+  open(type);
+  for (;;) {
+    Level& top = stack.back();
+    if (top.left == 0) {
+      BoxValue done = top.isMap ? BoxValue(std::move(top.map)) : BoxValue(std::move(top.list));
+      stack.pop_back();
+      if (stack.empty()) return done;
+      place(stack.back(), std::move(done));
+      continue;
+    }
+    std::uint8_t t = readByte();
+    if (t == 10 || t == 11) {
+      open(t);
+    } else {
+      place(top, read(t));
+    }
+  }
+}
 
 std::uint64_t BinaryReaderImpl::quickHash(const BoxValue& v) noexcept {
   if (v.tag() == BoxValue::Tag::TextInline) {
@@ -218,8 +271,8 @@ BoxValue BinaryReaderImpl::read(std::optional<std::uint8_t> typeId) {
     case 7: return BoxValue(readDoubleList());
     case 8: return BoxValue(readBoolList());
     case 9: return BoxValue(readStringList());
-    case 10: return BoxValue(readList());
-    case 11: return BoxValue(readMap());
+    case 10: return depth_ < kRecursionDepth ? BoxValue(readList()) : readDeep(t);
+    case 11: return depth_ < kRecursionDepth ? BoxValue(readMap()) : readDeep(t);
     case 12: return BoxValue(readVessaList());
     default: break;
   }

@@ -3,9 +3,10 @@
 // run checks first that it ends at or before the limit, else raises the range
 // error "Not enough bytes available."; all UTF-8 decoding is strict.
 //
-// Beyond the format: values nested deeper than BinaryWriterImpl::kMaxDepth raise
-// a VessaError (the writer never writes them), and element counts never
-// reserve more memory than the remaining bytes could hold.
+// Values may be nested to any depth, as the format allows (the writer stops
+// at BinaryWriterImpl::kMaxDepth): deep ones are read without recursion.
+// Element counts never reserve more memory than the remaining bytes could
+// hold.
 #pragma once
 
 #include <cstddef>
@@ -62,6 +63,9 @@ class BinaryReaderImpl {
   void need(std::size_t n) const;
   static std::uint64_t quickHash(const BoxValue& v) noexcept;
   BoxValue readTextValue(std::size_t n);
+  // A list (type 10) or map (type 11) whose type byte has been read, however
+  // deeply nested, on a stack of its own.
+  BoxValue readDeep(std::uint8_t type);
   std::size_t countAtMost(std::size_t count, std::size_t minBytesEach) const noexcept {
     std::size_t most = availableBytes() / (minBytesEach ? minBytesEach : 1);
     return count < most ? count : most;

@@ -146,6 +146,49 @@ BoxValue::BoxValue(VessaListImpl list) {
   h_.u.rep = rep;
 }
 
+namespace {
+
+// Lists and maps are freed from a work list rather than by recursion, so a
+// value nested however deeply is freed on any stack: while one container is
+// being freed, the containers it held are queued instead of freed inside it.
+// The list lives on the outermost call's stack; the thread-local pointer is
+// trivially destructible, so values freed at the program's end (after the
+// thread's own objects are gone) are safe.
+using FreeList = std::vector<std::pair<detail::RepBase*, bool>>;  // (rep, is a map)
+thread_local FreeList* activeFrees = nullptr;
+
+void freeContainer(detail::RepBase* rep, bool isMap) noexcept {
+  if (isMap) {
+    delete static_cast<detail::MapRep*>(rep);
+  } else {
+    delete static_cast<detail::ListRep*>(rep);
+  }
+}
+
+}  // namespace
+
+void BoxValue::destroyContainer(detail::RepBase* rep, bool isMap) noexcept {
+  if (FreeList* queue = activeFrees) {
+    try {
+      queue->emplace_back(rep, isMap);
+      return;
+    } catch (...) {
+      // No memory for the queue: free it here, by recursion.
+    }
+    freeContainer(rep, isMap);
+    return;
+  }
+  FreeList work;
+  activeFrees = &work;
+  freeContainer(rep, isMap);
+  while (!work.empty()) {
+    auto [next, map] = work.back();
+    work.pop_back();
+    freeContainer(next, map);
+  }
+  activeFrees = nullptr;
+}
+
 void BoxValue::releaseSlow() noexcept {
   detail::RepBase* rep = h_.u.rep;
   // Sole owner: nobody else can add a reference meanwhile.
@@ -155,8 +198,8 @@ void BoxValue::releaseSlow() noexcept {
   switch (tag()) {
     case Tag::TextHeap:
     case Tag::Bytes: detail::BlobRepAlloc::destroy(static_cast<detail::BlobRep*>(rep)); break;
-    case Tag::List: delete static_cast<detail::ListRep*>(rep); break;
-    case Tag::Map: delete static_cast<detail::MapRep*>(rep); break;
+    case Tag::List: destroyContainer(rep, false); break;
+    case Tag::Map: destroyContainer(rep, true); break;
     case Tag::BigInt: delete static_cast<detail::BigIntRep*>(rep); break;
     case Tag::ObjectList: delete static_cast<detail::ObjectListRep*>(rep); break;
     default: break;
@@ -261,6 +304,63 @@ const BoxValue& BoxValue::operator[](std::string_view key) const {
 
 // ---- equality and hashing ----
 
+namespace {
+
+// Lists and maps are compared and hashed as the sequence of their elements
+// (a map's keys and values in turn), walked with a stack on the heap so that
+// a value nested however deeply never exhausts the thread's stack.
+std::size_t childCount(const BoxValue& v) noexcept {
+  return v.isMap() ? 2 * v.asMap().size() : v.asList().size();
+}
+
+const BoxValue& childAt(const BoxValue& v, std::size_t i) noexcept {
+  if (v.isMap()) {
+    const auto& e = v.asMap().entryAt(i / 2);
+    return i % 2 ? e.second : e.first;
+  }
+  return v.asList()[i];
+}
+
+bool isContainer(const BoxValue& v) noexcept { return v.isList() || v.isMap(); }
+
+// Same kind of container with as many elements (lists: the same declared kind).
+bool sameShape(const BoxValue& a, const BoxValue& b) noexcept {
+  if (a.isMap()) return b.isMap() && a.asMap().size() == b.asMap().size();
+  return b.isList() && a.asList().kind() == b.asList().kind() && a.asList().size() == b.asList().size();
+}
+
+bool containersEqual(const BoxValue& a, const BoxValue& b) noexcept {
+  struct Step {
+    const BoxValue* a;
+    const BoxValue* b;
+    std::size_t next;
+    std::size_t count;
+  };
+  if (!sameShape(a, b)) return false;
+  std::vector<Step> stack;
+  stack.push_back({&a, &b, 0, childCount(a)});
+  while (!stack.empty()) {
+    Step& top = stack.back();
+    if (top.next == top.count) {
+      stack.pop_back();
+      continue;
+    }
+    const BoxValue& x = childAt(*top.a, top.next);
+    const BoxValue& y = childAt(*top.b, top.next);
+    ++top.next;
+    if (isContainer(x) && isContainer(y)) {
+      if (x.sharesRepWith(y)) continue;
+      if (!sameShape(x, y)) return false;
+      stack.push_back({&x, &y, 0, childCount(x)});
+    } else if (!(x == y)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool operator==(const BoxValue& a, const BoxValue& b) noexcept {
   using Tag = BoxValue::Tag;
   Tag ta = a.tag(), tb = b.tag();
@@ -277,8 +377,8 @@ bool operator==(const BoxValue& a, const BoxValue& b) noexcept {
       auto x = a.asBytes(), y = b.asBytes();
       return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size()) == 0);
     }
-    case Tag::List: return a.h_.u.rep == b.h_.u.rep || a.asList() == b.asList();
-    case Tag::Map: return a.h_.u.rep == b.h_.u.rep || a.asMap() == b.asMap();
+    case Tag::List:
+    case Tag::Map: return a.h_.u.rep == b.h_.u.rep || containersEqual(a, b);
     case Tag::DateTime: return a.h_.u.i == b.h_.u.i && a.h_.flag == b.h_.flag;
     case Tag::DateTimeWithoutTZ: return a.h_.u.i == b.h_.u.i;
     case Tag::BigInt: return a.asBigInt() == b.asBigInt();
@@ -319,6 +419,37 @@ std::size_t hashText(std::string_view text) noexcept {
 }
 
 std::size_t BoxValue::hash() const noexcept {
+  if (!isContainer(*this)) return hashScalar();
+  struct Step {
+    const BoxValue* v;
+    std::size_t next;
+    std::size_t count;
+    std::uint64_t h;
+  };
+  auto seed = [](const BoxValue& v) -> std::uint64_t {
+    return v.isMap() ? 0x7777 : 0x6666 + static_cast<int>(v.asList().kind());
+  };
+  std::vector<Step> stack;
+  stack.push_back({this, 0, childCount(*this), seed(*this)});
+  for (;;) {
+    Step& top = stack.back();
+    if (top.next == top.count) {
+      std::uint64_t done = top.h;
+      stack.pop_back();
+      if (stack.empty()) return done;
+      stack.back().h = combine(stack.back().h, done);
+      continue;
+    }
+    const BoxValue& child = childAt(*top.v, top.next++);
+    if (isContainer(child)) {
+      stack.push_back({&child, 0, childCount(child), seed(child)});
+    } else {
+      top.h = combine(top.h, child.hashScalar());
+    }
+  }
+}
+
+std::size_t BoxValue::hashScalar() const noexcept {
   switch (tag()) {
     case Tag::Null: return 0x5bd1e995;
     case Tag::Integer: return mix(static_cast<std::uint64_t>(h_.u.i) ^ 0x1111);
@@ -335,16 +466,8 @@ std::size_t BoxValue::hash() const noexcept {
       auto b = asBytes();
       return combine(0x5555, hashText(std::string_view(reinterpret_cast<const char*>(b.data()), b.size())));
     }
-    case Tag::List: {
-      std::uint64_t h = 0x6666 + static_cast<int>(asList().kind());
-      for (const auto& v : asList()) h = combine(h, v.hash());
-      return h;
-    }
-    case Tag::Map: {
-      std::uint64_t h = 0x7777;
-      for (const auto& [k, v] : asMap()) h = combine(combine(h, k.hash()), v.hash());
-      return h;
-    }
+    case Tag::List:
+    case Tag::Map: return hash();
     case Tag::DateTime: return combine(mix(static_cast<std::uint64_t>(h_.u.i)), h_.flag);
     case Tag::DateTimeWithoutTZ: return combine(mix(static_cast<std::uint64_t>(h_.u.i)), 0x8888);
     case Tag::BigInt: return combine(0x9999, hashText(asBigInt().toString()));

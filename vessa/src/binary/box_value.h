@@ -245,6 +245,10 @@ class BoxValue {
   friend bool operator==(const BoxValue& a, const BoxValue& b) noexcept;
   friend bool operator!=(const BoxValue& a, const BoxValue& b) noexcept { return !(a == b); }
   std::size_t hash() const noexcept;
+  // Whether both share one representation (the same list or map, copied).
+  bool sharesRepWith(const BoxValue& o) const noexcept {
+    return hasRep() && o.hasRep() && h_.u.rep == o.h_.u.rep;
+  }
 
   // The text form (as the original Dart store prints values): null, 7, 7.0,
   // true, the text itself, [1, 2], {a: 1}, 2024-01-01 00:00:00.000Z, ...
@@ -318,6 +322,8 @@ class BoxValue {
     if (hasRep()) releaseSlow();
   }
   void releaseSlow() noexcept;
+  std::size_t hashScalar() const noexcept;
+  static void destroyContainer(detail::RepBase* rep, bool isMap) noexcept;
   [[noreturn]] void throwKind(const char* wanted) const;
 
   // Makes a text of `size` bytes whose content the caller fills in; returns

@@ -18,6 +18,18 @@ namespace {
   throw std::system_error(err, std::generic_category(), std::string(what) + " '" + path + "'");
 }
 
+// Box files hold customer data: only their owner may read them.
+constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+
+// A file made before box files were owner-only is closed to others when the
+// store opens it for writing; a file of another user is left as it is.
+void keepOwnerOnly(int fd) noexcept {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 &&
+      st.st_uid == ::geteuid())
+    (void)::fchmod(fd, st.st_mode & S_IRWXU);
+}
+
 class PosixFile final : public FileHandle {
  public:
   PosixFile(std::string path, OpenMode mode) : path_(std::move(path)), mode_(mode) { openFd(); }
@@ -122,9 +134,10 @@ class PosixFile final : public FileHandle {
       case OpenMode::Truncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     }
     do {
-      fd_ = ::open(path_.c_str(), flags, 0644);
+      fd_ = ::open(path_.c_str(), flags, kOwnerOnly);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) fail("Cannot open", path_);
+    if (mode_ != OpenMode::Read) keepOwnerOnly(fd_);
   }
   void checkOpen() const {
     if (fd_ < 0) fail("File is closed", path_, EBADF);
@@ -158,8 +171,9 @@ class PosixFileSystem final : public FileSystem {
   }
 
   void createFile(const std::string& path) override {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kOwnerOnly);
     if (fd < 0) fail("Cannot create", path);
+    keepOwnerOnly(fd);
     ::close(fd);
   }
 

@@ -48,11 +48,18 @@ void StorageBackendVm::ensureOpen() {
   }
 }
 
-void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
-  registry_ = &registry;
-  lockRaf_ = fs_->open(lockPath_, io::OpenMode::Truncate);
+void StorageBackendVm::lock() {
+  if (lockObtained_) return;
+  // Opened without emptying it: the file may be another process's lock.
+  lockRaf_ = fs_->open(lockPath_, io::OpenMode::Write);
   lockRaf_->lock();
   lockObtained_ = true;
+  lockRaf_->truncate(0);
+}
+
+void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
+  registry_ = &registry;
+  lock();
   std::int64_t badOffset = FrameIoHelper::framesFromFile(*fs_, boxPath_, keystore, registry);
   if (badOffset != -1) {
     log("Recovering corrupted box.");
@@ -260,10 +267,14 @@ std::shared_ptr<StorageBackendVm> BackendManager::open(const std::string& name,
   std::string folder = *homeFolder;
   if (!folder.empty() && folder.back() == separator()) folder.pop_back();
   if (!fs_->directoryExists(folder)) fs_->createDirectories(folder);
-  std::string boxPath = findVessaFileAndCleanUp(name, folder);
   const std::string sep(1, separator());
-  auto backend = std::make_shared<StorageBackendVm>(fs_, boxPath, folder + sep + name + ".lock",
+  auto backend = std::make_shared<StorageBackendVm>(fs_, folder + sep + name + ".vessa", folder + sep + name + ".lock",
                                                     folder + sep + name + ".vessac", std::move(executor));
+  // The lock comes first: the box file and a compaction file may belong to a
+  // process that has the box open, and one that does not get the lock must
+  // leave them as they are.
+  backend->lock();
+  findVessaFileAndCleanUp(name, folder);
   backend->open();
   return backend;
 }

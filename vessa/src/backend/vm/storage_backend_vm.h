@@ -16,6 +16,8 @@
 //   file at once, reopens the old file when the rename fails, and clears the
 //   compaction-pending flag after a failure as well, so that a later
 //   compaction can run;
+// - the lock is taken before the folder is touched (left-over compaction file,
+//   restore, new box file), so a process that does not get it changes nothing;
 // - a box that never obtained the lock leaves the lock file in place at close
 //   (it belongs to the process that holds the lock).
 #pragma once
@@ -45,8 +47,12 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
   // Opens the read and append handles; the write offset becomes the file's
   // length.
   void open();
-  // Locks, replays and recovers (synchronous; the store runs it as one
-  // executor task).
+  // Takes the exclusive lock on the lock file without waiting (the
+  // platform's error when another process holds it); the lock file is
+  // emptied only once the lock is ours.
+  void lock();
+  // Locks (unless done), replays and recovers (synchronous; the store runs it
+  // as one executor task).
   void initialize(const TypeRegistry& registry, Keystore& keystore) override;
 
   // Encodes the frames (on the write chain) and appends them in one write.
@@ -100,7 +106,8 @@ class BackendManager {
   io::FileSystem& fileSystem() noexcept { return *fs_; }
 
   // Makes the backend of box `name` (lower case) in `homeFolder`, with its
-  // read and append handles open; the lock is not taken yet.
+  // lock taken first (before any clean-up of the folder) and its read and
+  // append handles open.
   std::shared_ptr<StorageBackendVm> open(const std::string& name, const std::optional<std::string>& homeFolder,
                                          std::shared_ptr<Executor> executor);
   // Makes the box file ready: drops a left-over compaction file, restores an
