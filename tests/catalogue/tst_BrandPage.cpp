@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 
 using namespace CatalogueTestKit;
@@ -135,6 +136,8 @@ private slots:
         auto *page = new viewItemVaraties(s.ctx, brand);
         win->nav.push(page);
         QTRY_VERIFY(page->tabs() && qobject_cast<ViewVarartiesOfItem *>(page->tabs()->page()));
+        for (int i = 0; i < page->tabs()->bar()->count(); ++i)
+            QVERIFY2(!page->tabs()->bar()->tabIcon(i).isNull(), qPrintable(page->tabs()->bar()->tabText(i)));
         QTRY_VERIFY(qobject_cast<ViewVarartiesOfItem *>(page->tabs()->page())->table());
         const int before = qobject_cast<ViewVarartiesOfItem *>(page->tabs()->page())->table()->rowCount();
 

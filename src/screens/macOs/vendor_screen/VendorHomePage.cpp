@@ -6,7 +6,7 @@
 VendorHomePage::VendorHomePage(const AccountContext &context, QWidget *parent)
     : MainScreenFrame(context, QStringLiteral("Vendors"), parent), m_context(context)
 {
-    addTitleButton(QStringLiteral("Add Vendor"), 0xF54E);
+    addTitleButton(QStringLiteral("Add Vendor"), 0xF067);
     addTab(QStringLiteral("Active Vendors"));
     addTab(QStringLiteral("Disabled Vendors"));
 }
