@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class CartConfirmButtons;
 class QPushButton;
 class QVBoxLayout;
 
@@ -30,6 +31,7 @@ private:
     QString m_invID;
     AccountContext m_context;
     QVBoxLayout *m_list;
+    CartConfirmButtons *m_buttons;
     QPushButton *m_confirm;
     QPushButton *m_checkout;
     int m_lines = 0;

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class CartConfirmButtons;
 class QPushButton;
 class ScreenLoader;
 
@@ -45,6 +46,7 @@ private:
     QList<PurchaseCartLine> m_lines;
     ScreenLoader *m_loader;
     PurchaseItemsInAddListView *m_cards = nullptr;
+    CartConfirmButtons *m_buttons;
     QPushButton *m_confirm;
     QPushButton *m_checkout;
     bool m_waiting = false;
