@@ -7,7 +7,7 @@
 #include "Navigator.h"
 #include "Toast.h"
 #include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
-#include "widgets/CartConfirmButtons.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -25,10 +25,15 @@ ItemsInAddZone::ItemsInAddZone(const QString &invID_SID, const AccountContext &c
     m_list->addStretch();
     scroll->setWidget(inner);
     column->addWidget(scroll, 5);
-    m_buttons = new CartConfirmButtons(QStringLiteral("cartConfirm"), QStringLiteral("cartCheckout"), this);
-    m_confirm = m_buttons->confirm();
-    m_checkout = m_buttons->checkout();
-    column->addLayout(m_buttons, 1);
+    auto *buttons = new QVBoxLayout;
+    m_confirm = new QPushButton(GlyphIcon::icon(0xF00C, QColor(0x2e, 0x7d, 0x32)), QStringLiteral("Confirm"), this);
+    m_confirm->setObjectName(QStringLiteral("cartConfirm"));
+    m_confirm->hide();
+    m_checkout = new QPushButton(GlyphIcon::icon(0xF543, QColor(0x42, 0x42, 0x42)), QStringLiteral("Checkout"), this);
+    m_checkout->setObjectName(QStringLiteral("cartCheckout"));
+    buttons->addWidget(m_confirm);
+    buttons->addWidget(m_checkout);
+    column->addLayout(buttons, 1);
     connect(m_confirm, &QPushButton::clicked, this, &ItemsInAddZone::confirm);
     connect(m_checkout, &QPushButton::clicked, this, [this] {
         if (Navigator *nav = Navigator::of(this))
@@ -64,8 +69,13 @@ void ItemsInAddZone::getItemsData()
 
 void ItemsInAddZone::confirm()
 {
-    m_buttons->upload<ConfirmButtonClass>(
-        m_context, m_invID, this, [this](const ConfirmButtonClass::Result &r) {
+    m_confirm->setEnabled(false);
+    ConfirmButtonClass().confirmButtonPress(
+        m_context.accNum, m_context.userNum, m_context.token, m_invID, this,
+        [this](const ConfirmButtonClass::Result &r) {
+            if (r.busy)
+                return;
+            m_confirm->setEnabled(true);
             if (r.ok) {
                 // The server took the upload: the details take Add Products' place,
                 // and the lines it left out stay in the cart for a later confirm.

@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class CartConfirmButtons;
 class QPushButton;
 class QVBoxLayout;
 
@@ -31,7 +30,6 @@ private:
     QString m_invID;
     AccountContext m_context;
     QVBoxLayout *m_list;
-    CartConfirmButtons *m_buttons;
     QPushButton *m_confirm;
     QPushButton *m_checkout;
     int m_lines = 0;

@@ -2,7 +2,7 @@
 
 #include "BottomBar.h"
 #include "ConfirmPurchaseItemsClass.h"
-#include "widgets/CartConfirmButtons.h"
+#include "widgets/GlyphIcon.h"
 #include "IncrementPurchaseItemVessa.h"
 #include "Navigator.h"
 #include "PurchaseCartRules.h"
@@ -22,11 +22,16 @@ PurchasesItemsInAddZone::PurchasesItemsInAddZone(const QString &idpo_SID, const 
     m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getItemsData(std::move(done)); },
                                 [this] { return buildCards(); }, this);
     column->addWidget(m_loader, 5);
-    m_buttons = new CartConfirmButtons(QStringLiteral("purchaseCartConfirm"), QStringLiteral("purchaseCartCheckout"), this);
-    m_buttons->addStretch();
-    m_confirm = m_buttons->confirm();
-    m_checkout = m_buttons->checkout();
-    column->addLayout(m_buttons, 1);
+    auto *buttons = new QVBoxLayout;
+    m_confirm = new QPushButton(GlyphIcon::icon(0xF00C, QColor(0x2e, 0x7d, 0x32)), QStringLiteral("Confirm"), this);
+    m_confirm->setObjectName(QStringLiteral("purchaseCartConfirm"));
+    m_confirm->hide();
+    m_checkout = new QPushButton(GlyphIcon::icon(0xF543, QColor(0x42, 0x42, 0x42)), QStringLiteral("Checkout"), this);
+    m_checkout->setObjectName(QStringLiteral("purchaseCartCheckout"));
+    buttons->addWidget(m_confirm);
+    buttons->addWidget(m_checkout);
+    buttons->addStretch();
+    column->addLayout(buttons, 1);
     connect(m_confirm, &QPushButton::clicked, this, &PurchasesItemsInAddZone::confirm);
     connect(m_checkout, &QPushButton::clicked, this, [this] {
         if (Navigator *nav = Navigator::of(this))
@@ -86,8 +91,13 @@ void PurchasesItemsInAddZone::cardButton(int row, PurchaseItemsInAddListView::Bu
 
 void PurchasesItemsInAddZone::confirm()
 {
-    m_buttons->upload<ConfirmPurchaseItemsClass>(
-        m_context, m_idpo, this, [this](const ConfirmPurchaseItemsClass::Result &r) {
+    m_confirm->setEnabled(false);
+    ConfirmPurchaseItemsClass().confirmButtonPress(
+        m_context.accNum, m_context.userNum, m_context.token, m_idpo, this,
+        [this](const ConfirmPurchaseItemsClass::Result &r) {
+            if (r.busy)
+                return;
+            m_confirm->setEnabled(true);
             if (r.ok) {
                 // Saying "Items Confirmed" of lines the server left would
                 // report a failure as success.

@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-class CartConfirmButtons;
 class QPushButton;
 class ScreenLoader;
 
@@ -46,7 +45,6 @@ private:
     QList<PurchaseCartLine> m_lines;
     ScreenLoader *m_loader;
     PurchaseItemsInAddListView *m_cards = nullptr;
-    CartConfirmButtons *m_buttons;
     QPushButton *m_confirm;
     QPushButton *m_checkout;
     bool m_waiting = false;
