@@ -24,13 +24,21 @@ PickSheetDocument::~PickSheetDocument()
         m_painter.end();
 }
 
-void PickSheetDocument::addSheet(const InvoiceData &sheet, PickSheetPainter::PageNumbers numbers)
+bool PickSheetDocument::painting()
 {
-    if (m_finished)
-        return;
-    if (!m_painter.isActive() && !m_painter.begin(m_writer.get()))
-        return;
-    m_sheets->paintSheet(sheet, numbers);
+    return !m_finished && (m_painter.isActive() || m_painter.begin(m_writer.get()));
+}
+
+void PickSheetDocument::addSheet(const InvoiceData &sheet)
+{
+    if (painting())
+        m_sheets->paintSheet(sheet);
+}
+
+void PickSheetDocument::addSheet(const InvoiceData &sheet, PickSheetPainter::DocumentPages pages)
+{
+    if (painting())
+        m_sheets->paintSheet(sheet, pages);
 }
 
 QByteArray PickSheetDocument::finish()

@@ -11,6 +11,9 @@
 
 // An A4 PDF with margins of 24 points, written into memory one sheet at a time
 // so a caller can spread a long batch over several turns of the event loop.
+// A sheet alone numbers its own pages; the sheets of a batch are numbered
+// across the whole document, so the batch counts its pages (pagesOf) before
+// it adds them.
 class PickSheetDocument
 {
 public:
@@ -19,12 +22,15 @@ public:
     PickSheetDocument(const PickSheetDocument &) = delete;
     PickSheetDocument &operator=(const PickSheetDocument &) = delete;
 
-    void addSheet(const InvoiceData &sheet,
-                  PickSheetPainter::PageNumbers numbers = PickSheetPainter::PageNumbers::WhenSeveral);
+    void addSheet(const InvoiceData &sheet);
+    void addSheet(const InvoiceData &sheet, PickSheetPainter::DocumentPages pages);
+    int pagesOf(const InvoiceData &sheet) const { return m_sheets->pagesOf(sheet); }
     // Ends the document and hands over its bytes; empty if writing failed.
     QByteArray finish();
 
 private:
+    bool painting();
+
     QByteArray m_bytes;
     QBuffer m_buffer;
     std::unique_ptr<QPdfWriter> m_writer;

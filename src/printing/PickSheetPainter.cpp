@@ -62,57 +62,66 @@ void PickSheetPainter::startPage()
     m_anyPage = true;
 }
 
-qreal PickSheetPainter::paintHeaderRow(const InvoiceData &sheet, qreal y)
+namespace {
+// The four header blocks laid out side by side; painted on the first page.
+struct HeaderRow
 {
-    const std::array<Block, 4> blocks = {
-        Block{QStringLiteral("Route"), {sheet.routeName, sheet.routeCity, sheet.routeState}},
-        Block{QStringLiteral("Invoice "), {QStringLiteral("#: ") + sheet.invoiceNumber, sheet.orderDate}},
-        Block{QStringLiteral("Customer"), {sheet.customerName, sheet.addressLine1, sheet.addressLine2}},
-        Block{QStringLiteral("Client"), {sheet.clientName}}};
-    const QFont heading = PickSheetFonts::font(12, true);
-    const QFont body = PickSheetFonts::font(10);
-    const qreal unbounded = m_area.width();
-
-    // Natural widths first; blocks too wide together share the width equally
-    // and wrap, so a long address never runs into the next block.
+    std::array<Cells, 4> laid;
     std::array<qreal, 4> widths{};
-    qreal total = 0;
-    for (size_t b = 0; b < blocks.size(); ++b) {
-        widths[b] = WrappedText(blocks[b].heading, heading, unbounded, &m_writer).naturalWidth();
-        for (const QString &line : blocks[b].lines)
-            widths[b] = qMax(widths[b], WrappedText(line, body, unbounded, &m_writer).naturalWidth());
-        widths[b] = std::ceil(widths[b]) + 1;
-        total += widths[b];
-    }
-    qreal gap = (m_area.width() - total) / 3;
-    if (gap < minBlockGap) {
-        gap = minBlockGap;
-        widths.fill((m_area.width() - 3 * gap) / 4);
+    std::array<qreal, 4> heights{};
+    qreal gap = 0;
+    qreal height = 0;
+
+    HeaderRow(const InvoiceData &sheet, qreal width, QPaintDevice *device)
+    {
+        const std::array<Block, 4> blocks = {
+            Block{QStringLiteral("Route"), {sheet.routeName, sheet.routeCity, sheet.routeState}},
+            Block{QStringLiteral("Invoice "), {QStringLiteral("#: ") + sheet.invoiceNumber, sheet.orderDate}},
+            Block{QStringLiteral("Customer"), {sheet.customerName, sheet.addressLine1, sheet.addressLine2}},
+            Block{QStringLiteral("Client"), {sheet.clientName}}};
+        const QFont heading = PickSheetFonts::font(12, true);
+        const QFont body = PickSheetFonts::font(10);
+
+        // Natural widths first; blocks too wide together share the width
+        // equally and wrap, so a long address never runs into the next block.
+        qreal total = 0;
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            widths[b] = WrappedText(blocks[b].heading, heading, width, device).naturalWidth();
+            for (const QString &line : blocks[b].lines)
+                widths[b] = qMax(widths[b], WrappedText(line, body, width, device).naturalWidth());
+            widths[b] = std::ceil(widths[b]) + 1;
+            total += widths[b];
+        }
+        gap = (width - total) / 3;
+        if (gap < minBlockGap) {
+            gap = minBlockGap;
+            widths.fill((width - 3 * gap) / 4);
+        }
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            laid[b].push_back(std::make_unique<WrappedText>(blocks[b].heading, heading, widths[b], device));
+            for (const QString &line : blocks[b].lines)
+                laid[b].push_back(std::make_unique<WrappedText>(line, body, widths[b], device));
+            for (const auto &t : laid[b])
+                heights[b] += t->height();
+            height = qMax(height, heights[b]);
+        }
     }
 
-    std::array<std::vector<std::unique_ptr<WrappedText>>, 4> laid;
-    std::array<qreal, 4> heights{};
-    qreal rowHeight = 0;
-    for (size_t b = 0; b < blocks.size(); ++b) {
-        laid[b].push_back(std::make_unique<WrappedText>(blocks[b].heading, heading, widths[b], &m_writer));
-        for (const QString &line : blocks[b].lines)
-            laid[b].push_back(std::make_unique<WrappedText>(line, body, widths[b], &m_writer));
-        for (const auto &t : laid[b])
-            heights[b] += t->height();
-        rowHeight = qMax(rowHeight, heights[b]);
-    }
-    m_painter.setPen(Qt::black);
-    qreal x = 0;
-    for (size_t b = 0; b < blocks.size(); ++b) {
-        qreal ty = y + (rowHeight - heights[b]) / 2;
-        for (const auto &t : laid[b]) {
-            t->draw(m_painter, QPointF(x, ty));
-            ty += t->height();
+    void paint(QPainter &painter, qreal y) const
+    {
+        painter.setPen(Qt::black);
+        qreal x = 0;
+        for (size_t b = 0; b < laid.size(); ++b) {
+            qreal ty = y + (height - heights[b]) / 2;
+            for (const auto &t : laid[b]) {
+                t->draw(painter, QPointF(x, ty));
+                ty += t->height();
+            }
+            x += widths[b] + gap;
         }
-        x += widths[b] + gap;
     }
-    return y + rowHeight;
-}
+};
+} // namespace
 
 qreal PickSheetPainter::paintContinuation(const InvoiceData &sheet, qreal y)
 {
@@ -164,47 +173,61 @@ struct Piece
 };
 } // namespace
 
-void PickSheetPainter::paintSheet(const InvoiceData &sheet, PageNumbers numbers)
+struct PickSheetPainter::Layout
 {
+    std::vector<Cells> rows;
+    std::unique_ptr<HeaderRow> header;
+    std::unique_ptr<WrappedText> printed;
+    std::unique_ptr<WrappedText> closing;
+    std::unique_ptr<WrappedText> notice;
+    qreal printedY = 0;
+    qreal firstTop = 0;  // where the first page's rows begin
+    qreal pageFoot = 0;  // the foot of every page's content, above the page number if any
+    bool numbered = false;
+    QList<QList<Piece>> pages;
+};
+
+PickSheetPainter::~PickSheetPainter() = default;
+
+std::unique_ptr<PickSheetPainter::Layout> PickSheetPainter::layOut(const InvoiceData &sheet, Footer footer) const
+{
+    auto layout = std::make_unique<Layout>();
+    Layout &l = *layout;
     const QFont body = PickSheetFonts::font(10);
     const int count = int(sheet.lines.size());
-    std::vector<Cells> rows(static_cast<size_t>(count));
+    l.rows.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const InvoiceItem &item = sheet.lines[i];
         const std::array<QString, 7> texts = {QString::number(i + 1), item.location,   item.vintage, item.quantity,
                                               item.barcodes,          item.itemNumber, item.product};
         for (int c = 0; c < 7; ++c)
-            rows[size_t(i)].push_back(std::make_unique<WrappedText>(texts[size_t(c)], body,
-                                                                    columnWidth(c) - 2 * cellPadding, &m_writer));
+            l.rows[size_t(i)].push_back(std::make_unique<WrappedText>(texts[size_t(c)], body,
+                                                                      columnWidth(c) - 2 * cellPadding, &m_writer));
     }
 
-    WrappedText closing(QStringLiteral("Thank you for your business!"), PickSheetFonts::font(9), m_area.width(),
-                        &m_writer);
-    std::unique_ptr<WrappedText> notice;
+    l.closing = std::make_unique<WrappedText>(QStringLiteral("Thank you for your business!"), PickSheetFonts::font(9),
+                                              m_area.width(), &m_writer);
     if (!sheet.notice.isEmpty())
-        notice = std::make_unique<WrappedText>(sheet.notice, PickSheetFonts::font(10, true), m_area.width(), &m_writer);
-    const qreal closingReserve = closing.height() + (notice ? notice->height() + 8 : 0);
-    const WrappedText footerSample(pageFooter(99, 99), PickSheetFonts::font(8), m_area.width(), &m_writer);
+        l.notice = std::make_unique<WrappedText>(sheet.notice, PickSheetFonts::font(10, true), m_area.width(), &m_writer);
+    const qreal closingReserve = l.closing->height() + (l.notice ? l.notice->height() + 8 : 0);
+    const WrappedText footerSample(pageFooter(9999, 9999), PickSheetFonts::font(8), m_area.width(), &m_writer);
     const qreal headerHeight = tableHeaderHeight();
     const qreal continuationTop =
         WrappedText(QStringLiteral("Route"), PickSheetFonts::font(10, true), m_area.width(), &m_writer).height() + 8
         + headerHeight;
 
-    // The first page's top is known once its header row is laid out, so the
-    // header is painted before the table is split into pages.
-    startPage();
-    qreal y = paintHeaderRow(sheet, 0) + 8;
-    WrappedText printed(QStringLiteral("Printed on: ") + sheet.printTime, PickSheetFonts::font(8), m_area.width(),
-                        &m_writer);
-    const qreal printedY = y;
-    const qreal firstTop = y + printed.height() + dividerHeight + headerHeight;
+    l.header = std::make_unique<HeaderRow>(sheet, m_area.width(), &m_writer);
+    l.printedY = l.header->height + 8;
+    l.printed = std::make_unique<WrappedText>(QStringLiteral("Printed on: ") + sheet.printTime, PickSheetFonts::font(8),
+                                              m_area.width(), &m_writer);
+    l.firstTop = l.printedY + l.printed->height() + dividerHeight + headerHeight;
 
     // The pieces of every page, above a foot at pageFoot.
     auto paginate = [&](qreal pageFoot) {
         QList<QList<Piece>> pages{{}};
-        qreal at = firstTop;
+        qreal at = l.firstTop;
         for (int i = 0; i < count; ++i) {
-            const Cells &cells = rows[size_t(i)];
+            const Cells &cells = l.rows[size_t(i)];
             // The last row leaves room for what closes the sheet, so the
             // closing line never stands alone on a page.
             const qreal limit = pageFoot - (i == count - 1 ? closingReserve : 0);
@@ -252,55 +275,78 @@ void PickSheetPainter::paintSheet(const InvoiceData &sheet, PageNumbers numbers)
     };
     // Page numbers take room at every page's foot; a sheet that numbers its
     // pages only when it has several is first laid out without them.
-    qreal pageFoot = m_area.height() - footerGap - footerSample.height();
-    QList<QList<Piece>> pages;
-    if (numbers == PageNumbers::WhenSeveral) {
-        pages = paginate(m_area.height());
-        if (pages.size() == 1)
-            pageFoot = m_area.height();
+    l.pageFoot = m_area.height() - footerGap - footerSample.height();
+    if (footer == Footer::WhenSeveral) {
+        l.pages = paginate(m_area.height());
+        if (l.pages.size() == 1)
+            l.pageFoot = m_area.height();
         else
-            pages = paginate(pageFoot);
+            l.pages = paginate(l.pageFoot);
     } else {
-        pages = paginate(pageFoot);
+        l.pages = paginate(l.pageFoot);
     }
+    l.numbered = l.pageFoot < m_area.height();
+    return layout;
+}
 
-    // Second pass: paint them.
-    const int pageCount = int(pages.size());
-    const bool numbered = pageFoot < m_area.height();
+void PickSheetPainter::paintSheet(const InvoiceData &sheet)
+{
+    const auto layout = layOut(sheet, Footer::WhenSeveral);
+    paint(*layout, sheet, DocumentPages{1, int(layout->pages.size())});
+}
+
+void PickSheetPainter::paintSheet(const InvoiceData &sheet, DocumentPages pages)
+{
+    paint(*layOut(sheet, Footer::OnEveryPage), sheet, pages);
+}
+
+int PickSheetPainter::pagesOf(const InvoiceData &sheet) const
+{
+    return int(layOut(sheet, Footer::OnEveryPage)->pages.size());
+}
+
+void PickSheetPainter::paint(const Layout &l, const InvoiceData &sheet, DocumentPages numbers)
+{
+    const int pageCount = int(l.pages.size());
+    qreal y = 0;
     for (int p = 0; p < pageCount; ++p) {
+        startPage();
         if (p == 0) {
+            l.header->paint(m_painter, 0);
             m_painter.setPen(PickSheetFonts::midGrey());
-            printed.draw(m_painter, QPointF(0, printedY));
-            const qreal dividerY = printedY + printed.height() + dividerHeight / 2;
+            l.printed->draw(m_painter, QPointF(0, l.printedY));
+            const qreal dividerY = l.printedY + l.printed->height() + dividerHeight / 2;
             m_painter.setPen(QPen(QColor(189, 189, 189), border));
             m_painter.drawLine(QPointF(0, dividerY), QPointF(m_area.width(), dividerY));
-            y = paintTableHeader(firstTop - headerHeight);
+            y = paintTableHeader(l.firstTop - tableHeaderHeight());
         } else {
-            startPage();
             y = paintTableHeader(paintContinuation(sheet, 0));
         }
-        for (const Piece &piece : pages[p]) {
+        for (const Piece &piece : l.pages[p]) {
             m_painter.setPen(QPen(Qt::black, border));
             for (int c = 0; c < 7; ++c) {
                 const QRectF cell(columnX(c), y, columnWidth(c), piece.height);
                 m_painter.drawRect(cell);
-                rows[size_t(piece.row)][size_t(c)]->drawLines(m_painter, cell.topLeft() + QPointF(cellPadding, cellPadding),
-                                                             piece.from[size_t(c)], piece.to[size_t(c)]);
+                l.rows[size_t(piece.row)][size_t(c)]->drawLines(m_painter,
+                                                                cell.topLeft() + QPointF(cellPadding, cellPadding),
+                                                                piece.from[size_t(c)], piece.to[size_t(c)]);
             }
             y += piece.height;
         }
         if (p == pageCount - 1) {
-            if (notice) {
+            if (l.notice) {
                 m_painter.setPen(Qt::black);
-                notice->draw(m_painter, QPointF(0, y + 8));
+                l.notice->draw(m_painter, QPointF(0, y + 8));
             }
             m_painter.setPen(Qt::black);
-            closing.draw(m_painter, QPointF(m_area.width() - closing.naturalWidth(), pageFoot - closing.height()));
+            l.closing->draw(m_painter,
+                            QPointF(m_area.width() - l.closing->naturalWidth(), l.pageFoot - l.closing->height()));
         }
-        if (numbered) {
-            const WrappedText footer(pageFooter(p + 1, pageCount), PickSheetFonts::font(8), m_area.width(), &m_writer);
+        if (l.numbered) {
+            const WrappedText footer(pageFooter(numbers.first + p, numbers.total), PickSheetFonts::font(8),
+                                     m_area.width(), &m_writer);
             m_painter.setPen(PickSheetFonts::midGrey());
-            footer.draw(m_painter, QPointF((m_area.width() - footer.naturalWidth()) / 2, pageFoot + footerGap));
+            footer.draw(m_painter, QPointF((m_area.width() - footer.naturalWidth()) / 2, l.pageFoot + footerGap));
         }
     }
 }

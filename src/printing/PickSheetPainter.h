@@ -3,6 +3,7 @@
 #include "printing/InvoiceData.h"
 
 #include <QRectF>
+#include <memory>
 
 class QPainter;
 class QPdfWriter;
@@ -13,24 +14,40 @@ class QPdfWriter;
 // continuation page starts with the sheet's route, invoice number and
 // customer and the table's header row, and a row taller than what is left of
 // a page goes on over the next one. The closing line stands on the sheet's
-// last page; "Page i of n", counting the sheet's own pages, stands at the foot
-// of every page when asked for, else only when the sheet takes several.
+// last page. A sheet on its own numbers its pages "Page i of n" only when it
+// takes several; a sheet inside a longer document carries the document's
+// numbers on every page.
 class PickSheetPainter
 {
 public:
-    enum class PageNumbers { WhenSeveral, OnEveryPage };
+    // Where a sheet's pages stand in the whole document: the number of its
+    // first page (from 1) and the document's page count.
+    struct DocumentPages
+    {
+        int first = 1;
+        int total = 1;
+    };
 
     PickSheetPainter(QPdfWriter &writer, QPainter &painter);
+    ~PickSheetPainter();
 
-    // Starts a new page unless nothing has been painted yet.
-    void paintSheet(const InvoiceData &sheet, PageNumbers numbers = PageNumbers::WhenSeveral);
+    // Each starts a new page unless nothing has been painted yet.
+    void paintSheet(const InvoiceData &sheet);
+    void paintSheet(const InvoiceData &sheet, DocumentPages pages);
+    // The pages the sheet takes inside a document (a number on every page),
+    // so a document can be counted before it is painted.
+    int pagesOf(const InvoiceData &sheet) const;
 
     static QString pageFooter(int page, int pages);
     static constexpr qreal margin = 24;
 
 private:
+    struct Layout;
+    enum class Footer { WhenSeveral, OnEveryPage };
+
+    std::unique_ptr<Layout> layOut(const InvoiceData &sheet, Footer footer) const;
+    void paint(const Layout &layout, const InvoiceData &sheet, DocumentPages pages);
     void startPage();
-    qreal paintHeaderRow(const InvoiceData &sheet, qreal y);
     qreal paintContinuation(const InvoiceData &sheet, qreal y);
     qreal paintTableHeader(qreal y);
     qreal tableHeaderHeight() const;

@@ -9,8 +9,8 @@
 using InvoiceData2 = InvoiceData;
 using InvoiceItem2 = InvoiceItem;
 
-// Every sheet of the batch in one PDF, every page of a sheet with the footer
-// "Page i of n" counting that sheet's pages.
+// Every sheet of the batch in one PDF, every page with the footer "Page i of n"
+// counting the pages of the whole document.
 class PrintSheetPDF
 {
 public:

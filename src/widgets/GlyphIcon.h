@@ -17,6 +17,12 @@ constexpr char32_t regular(char32_t codepoint)
     return codepoint | regularStyle;
 }
 
+// The dark grey of title-bar and tab icons.
+inline QColor barColour()
+{
+    return QColor(0x42, 0x42, 0x42);
+}
+
 void paint(QPainter &painter, const QRectF &box, char32_t glyph, const QColor &colour);
 QIcon icon(char32_t glyph, const QColor &colour, int size = 64);
 // True when the icon font has the glyph in the style asked for.

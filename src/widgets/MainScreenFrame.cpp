@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor darkGrey(0x42, 0x42, 0x42);
+const QColor darkGrey = GlyphIcon::barColour();
 
 QIcon refreshIcon()
 {
@@ -137,6 +137,12 @@ void MainScreenFrame::addTab(const QString &label, PageFactory factory)
     m_tabs->addTab(label);
     if (m_tabs->count() == 1)
         showTab(0);
+}
+
+void MainScreenFrame::addTab(const QString &label, char32_t glyph, PageFactory factory, const QColor &colour)
+{
+    addTab(label, std::move(factory));
+    m_tabs->setTabIcon(m_tabs->count() - 1, GlyphIcon::icon(glyph, colour.isValid() ? colour : darkGrey));
 }
 
 void MainScreenFrame::resetTabs()

@@ -2,6 +2,7 @@
 
 #include "AccountContext.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -39,6 +40,8 @@ public:
 
     // Screens with tabs. A page without a factory shows nothing.
     void addTab(const QString &label, PageFactory factory = {});
+    // A tab with its icon, an icon-font glyph (dark grey unless a colour is given).
+    void addTab(const QString &label, char32_t glyph, PageFactory factory = {}, const QColor &colour = {});
     // Builds the tab area again with the first tab selected.
     void resetTabs();
     // Screens without tabs put their body here instead.

@@ -1,5 +1,7 @@
 #include "RebuildingTabs.h"
 
+#include "GlyphIcon.h"
+
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -15,6 +17,12 @@ void RebuildingTabs::addTab(const QString &label, Factory factory)
 {
     m_factories.append(std::move(factory));
     m_bar->addTab(label); // the first tab added builds its page at once
+}
+
+void RebuildingTabs::addTab(const QString &label, char32_t glyph, Factory factory, const QColor &colour)
+{
+    addTab(label, std::move(factory));
+    m_bar->setTabIcon(m_bar->count() - 1, GlyphIcon::icon(glyph, colour.isValid() ? colour : GlyphIcon::barColour()));
 }
 
 void RebuildingTabs::select(int index)

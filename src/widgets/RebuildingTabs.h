@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 #include <functional>
 
@@ -15,6 +16,8 @@ public:
     using Factory = std::function<QWidget *()>;
     explicit RebuildingTabs(QWidget *parent = nullptr);
     void addTab(const QString &label, Factory factory);
+    // A tab with its icon, an icon-font glyph (dark grey unless a colour is given).
+    void addTab(const QString &label, char32_t glyph, Factory factory, const QColor &colour = {});
     QTabBar *bar() const { return m_bar; }
     QWidget *page() const { return m_page; }
     void select(int index);

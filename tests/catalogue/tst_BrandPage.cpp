@@ -9,9 +9,11 @@
 #include "widgets/RebuildingTabs.h"
 #include "screens/macOs/inventory_screens/viewItemCat.h"
 #include "screens/macOs/inventory_screens/viewItemVaraties.h"
+#include "screens/macOs/inventory_screens/EditVaratiy.h"
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 
 using namespace CatalogueTestKit;
@@ -135,6 +137,8 @@ private slots:
         auto *page = new viewItemVaraties(s.ctx, brand);
         win->nav.push(page);
         QTRY_VERIFY(page->tabs() && qobject_cast<ViewVarartiesOfItem *>(page->tabs()->page()));
+        for (int i = 0; i < page->tabs()->bar()->count(); ++i)
+            QVERIFY2(!page->tabs()->bar()->tabIcon(i).isNull(), qPrintable(page->tabs()->bar()->tabText(i)));
         QTRY_VERIFY(qobject_cast<ViewVarartiesOfItem *>(page->tabs()->page())->table());
         const int before = qobject_cast<ViewVarartiesOfItem *>(page->tabs()->page())->table()->rowCount();
 
@@ -155,6 +159,43 @@ private slots:
         QTableWidget *t = qobject_cast<ViewVarartiesOfItem *>(page->tabs()->page())->table();
         QCOMPARE(t->rowCount(), before + 1);
         QCOMPARE(t->item(before, 1)->text(), QStringLiteral("Harbour Reserve"));
+    }
+
+    // A product's "edit" button opens its form; a saved change posts the
+    // product's own id and shows in the table once it is built anew.
+    void editingAProductFromItsRow()
+    {
+        QVERIFY(s.download());
+        auto *page = new viewItemVaraties(s.ctx, brand);
+        win->nav.push(page);
+        QTRY_VERIFY(page->tabs() && qobject_cast<ViewVarartiesOfItem *>(page->tabs()->page())
+                    && qobject_cast<ViewVarartiesOfItem *>(page->tabs()->page())->table());
+        QTableWidget *t = qobject_cast<ViewVarartiesOfItem *>(page->tabs()->page())->table();
+        QVERIFY(t->rowCount() > 0);
+        const QString name = t->item(0, 1)->text();
+        auto *edit = t->cellWidget(0, 7)->findChild<QPushButton *>(QStringLiteral("edit"));
+        QVERIFY(edit && edit->isVisible());
+        QTest::mouseClick(edit, Qt::LeftButton);
+        auto *form = qobject_cast<EditVaratiy *>(win->nav.current());
+        QVERIFY(form);
+        QTRY_VERIFY(!form->loader()->isLoading());
+        QCOMPARE(form->form()->field("variety")->text(), name);
+        form->form()->field("variety")->setText(name + QStringLiteral(" Reserve"));
+        QTest::mouseClick(form->form()->submitButton(), Qt::LeftButton);
+        QTRY_COMPARE(win->nav.current(), page);
+        const auto posted = s.server.requests("inventory/updatevarity.php");
+        QCOMPARE(posted.size(), 1);
+        QString id;
+        for (const auto &field : posted[0])
+            if (field.first == QLatin1String("varietyNum_SID"))
+                id = field.second;
+        QVERIFY(!id.isEmpty() && id != QLatin1String("null"));
+        page->tabs()->select(1);
+        page->tabs()->select(0);
+        QTRY_VERIFY(qobject_cast<ViewVarartiesOfItem *>(page->tabs()->page())
+                    && qobject_cast<ViewVarartiesOfItem *>(page->tabs()->page())->table());
+        t = qobject_cast<ViewVarartiesOfItem *>(page->tabs()->page())->table();
+        QTRY_COMPARE(t->item(0, 1)->text(), name + QStringLiteral(" Reserve"));
     }
 };
 

@@ -15,6 +15,7 @@
 #include "widgets/RebuildingTabs.h"
 #include "widgets/SearchField.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -177,6 +178,15 @@ private slots:
         QTRY_VERIFY(home->tabs() && !home->loader()->isLoading());
         QCOMPARE(home->tabs()->bar()->currentIndex(), 0);
         QVERIFY(qobject_cast<ListCategory *>(home->tabs()->page()));
+        // The rebuilt tabs keep their icons, and the icons draw.
+        for (int i = 0; i < home->tabs()->bar()->count(); ++i) {
+            const QImage icon = home->tabs()->bar()->tabIcon(i).pixmap(16, 16).toImage();
+            int inked = 0;
+            for (int y = 0; y < icon.height(); ++y)
+                for (int x = 0; x < icon.width(); ++x)
+                    inked += icon.pixelColor(x, y).alpha() > 128;
+            QVERIFY2(inked > 10, qPrintable(home->tabs()->bar()->tabText(i)));
+        }
     }
 
     void disableReportsAnUnreachableServer()

@@ -235,20 +235,21 @@ private slots:
         QCOMPARE(r.find("ITM2").size(), 1);
     }
 
-    void batchPagesNumberTheirSheetsPages()
+    // The batch numbers its pages across the whole document, continuation
+    // pages included; a sheet's continuation pages still say whose order it is.
+    void batchNumbersThePagesOfTheWholeDocument()
     {
         QList<InvoiceData2> sheets = {sheet(2), sheet(60), sheet(1)};
         sheets[1].invoiceNumber = QStringLiteral("INV-2000");
         const ReadBack r = readBack(PrintSheetPDF(sheets).build());
         QVERIFY(r.pages >= 4);
-        const int longPages = r.pages - 2;
-        QVERIFY2(r.pageTexts[0].contains(QStringLiteral("Page 1 of 1")), qPrintable(r.pageTexts[0]));
-        for (int p = 1; p <= longPages; ++p) {
-            QVERIFY2(r.pageTexts[p].contains(QStringLiteral("Page %1 of %2").arg(p).arg(longPages)),
+        for (int p = 0; p < r.pages; ++p) {
+            QVERIFY2(r.pageTexts[p].contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(r.pages)),
                      qPrintable(r.pageTexts[p]));
-            QVERIFY(r.pageTexts[p].contains(QStringLiteral("INV-2000")));
         }
-        QVERIFY(r.pageTexts[r.pages - 1].contains(QStringLiteral("Page 1 of 1")));
+        for (int p = 1; p < r.pages - 1; ++p)
+            QVERIFY2(r.pageTexts[p].contains(QStringLiteral("INV-2000")), qPrintable(r.pageTexts[p]));
+        QVERIFY(r.pageTexts[r.pages - 1].contains(QStringLiteral("INV-1042")));
         // The footer is centred below the closing line, inside the margin.
         const Word page = r.find("Page").first(), thanks = r.find("Thank").first();
         QVERIFY(page.yMin > thanks.yMax + 18 && page.yMax <= 841.89 - 23);

@@ -232,6 +232,39 @@ private slots:
         QCOMPARE(state->findChild<QLabel *>("codeBox3")->text(), QStringLiteral("5"));
     }
 
+    // The whole screen, down to "RE-SEND OTP", fits the window without making
+    // it grow, also when the window is made smaller or larger while it shows.
+    void codeEntryFitsTheWindow_data()
+    {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1920x1080 to 1280x800") << QSize(1920, 1080) << QSize(1280, 800);
+        QTest::newRow("1280x800 to 1920x1080") << QSize(1280, 800) << QSize(1920, 1080);
+    }
+
+    void codeEntryFitsTheWindow()
+    {
+        QFETCH(QSize, from);
+        QFETCH(QSize, size);
+        auto *state = openCodeEntry();
+        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+        app->resize(from);
+        QTRY_COMPARE(app->size(), from);
+        QTest::qWait(100); // the sizes taken from the window settle
+        app->resize(size);
+        QTest::qWait(100);
+        QCOMPARE(app->size(), size);
+        auto *resend = state->findChild<QPushButton *>(QStringLiteral("resendOtp"));
+        QVERIFY(resend && resend->isVisible());
+        const QRect onWindow(resend->mapTo(app.get(), QPoint(0, 0)), resend->size());
+        QVERIFY2(app->rect().contains(onWindow), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                .arg(onWindow.x()).arg(onWindow.y())
+                                                                .arg(onWindow.width()).arg(onWindow.height())));
+        QVERIFY(!app->grab().isNull());
+        pressCode(state, QStringLiteral("7"));
+        QCOMPARE(state->findChild<QLabel *>(QStringLiteral("codeBox0"))->text(), QStringLiteral("7"));
+    }
+
     void backspaceOnNoDigitsDoesNothing()
     {
         auto *state = openCodeEntry();

@@ -14,8 +14,8 @@ categoryHomePage::categoryHomePage(const AccountContext &ctx, QWidget *parent)
     refresh->setObjectName(QStringLiteral("refreshButton"));
     m_loader = new ScreenLoader({}, [ctx]() -> QWidget * {
         auto *tabs = new RebuildingTabs;
-        tabs->addTab(QStringLiteral("List categories"), [ctx] { return new ListCategory(ctx); });
-        tabs->addTab(QStringLiteral("Add New Category"), [ctx] { return new AddNewCategory(ctx); });
+        tabs->addTab(QStringLiteral("List categories"), 0xF61F, [ctx] { return new ListCategory(ctx); }); // shapes
+        tabs->addTab(QStringLiteral("Add New Category"), 0xF067, [ctx] { return new AddNewCategory(ctx); });
         return tabs;
     });
     setBody(m_loader);

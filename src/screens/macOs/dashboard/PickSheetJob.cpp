@@ -134,10 +134,17 @@ void PickSheetJob::generateNext()
             m_dialog->setStatus(QStringLiteral("Generating PDF..."));
         m_document = std::make_unique<PickSheetDocument>(QStringLiteral("All pick sheets"));
     }
-    // One sheet per turn of the event loop keeps the window responsive.
+    // One sheet per turn of the event loop keeps the window responsive. The
+    // pages are numbered across the document, so all are counted first.
     const int n = int(m_sheets.size());
+    if (m_pages.size() < n) {
+        m_totalPages += m_pages.emplace_back(m_document->pagesOf(m_sheets[m_pages.size()]));
+        QTimer::singleShot(0, this, &PickSheetJob::generateNext);
+        return;
+    }
     if (m_generated < n) {
-        m_document->addSheet(m_sheets[m_generated], PickSheetPainter::PageNumbers::OnEveryPage);
+        m_document->addSheet(m_sheets[m_generated], {m_nextPage, m_totalPages});
+        m_nextPage += m_pages[m_generated];
         ++m_generated;
         QTimer::singleShot(0, this, &PickSheetJob::generateNext);
         return;

@@ -55,7 +55,10 @@ private:
     QList<InvoiceData2> m_sheets;
     int m_unreadable = 0;
     std::unique_ptr<PickSheetDocument> m_document;
+    QList<int> m_pages;  // each sheet's page count, counted before any is painted
+    int m_totalPages = 0;
     int m_generated = 0;
+    int m_nextPage = 1;
     QByteArray m_bytes;
     bool m_ended = false;
 };

@@ -32,7 +32,10 @@ PickSheetProgressDialog::PickSheetProgressDialog(std::function<void()> onClose, 
     m_bar->setObjectName(QStringLiteral("progressBar"));
     m_bar->setRange(0, barSteps);
     m_bar->setTextVisible(false);
-    m_bar->setFixedHeight(6);
+    // A filled track, so even the first steps of a long batch show.
+    m_bar->setFixedHeight(10);
+    m_bar->setStyleSheet(QStringLiteral("QProgressBar { background: #e0e0e0; border: none; border-radius: 5px; }"
+                                        "QProgressBar::chunk { background: #5b2a86; border-radius: 5px; }"));
     body()->addWidget(m_bar);
     body()->addSpacing(12);
     m_statusLabel->setObjectName(QStringLiteral("statusText"));

@@ -31,8 +31,9 @@ QWidget *viewItemVaraties::viewVaraties()
     auto *tabs = new RebuildingTabs;
     const AccountContext ctx = context();
     const QString itemNum = m_itemNum;
-    tabs->addTab(QStringLiteral("Products"), [ctx, itemNum] { return new ViewVarartiesOfItem(itemNum, ctx); });
-    tabs->addTab(QStringLiteral("Categories of Product"), [ctx, itemNum] { return new viewItemCat(itemNum, ctx); });
+    tabs->addTab(QStringLiteral("Products"), 0xF03A, [ctx, itemNum] { return new ViewVarartiesOfItem(itemNum, ctx); });
+    tabs->addTab(QStringLiteral("Categories of Product"), 0xF61F, // shapes
+                 [ctx, itemNum] { return new viewItemCat(itemNum, ctx); });
     return tabs;
 }
 

@@ -5,7 +5,7 @@
 #include "DebugLog.h"
 #include "JsonText.h"
 #include "Navigator.h"
-#include "NetworkImage.h"
+#include "widgets/LetterFallbackImage.h"
 #include "ProductGridModel.h"
 #include "ProductGridView.h"
 #include "ScreenLoader.h"
@@ -106,7 +106,8 @@ QWidget *AddInvoiceItems::headerPanel()
     auto *box = new QFrame;
     auto *col = new QVBoxLayout(box);
     auto *top = new QHBoxLayout;
-    auto *picture = new NetworkImage(box);
+    auto *picture = new LetterFallbackImage(m_header.custName, 8, box);
+    picture->setObjectName(QStringLiteral("customerPicture"));
     picture->setFixedSize(40, 40);
     picture->setUrl(QUrl(services().settings().imageBase + QStringLiteral("CUSTOMERS/") + m_header.custImg));
     top->addWidget(picture);

@@ -1,7 +1,7 @@
 #include "screens/macOs/invoice_screens/InvoiceHeaderCard.h"
 
 #include "AppServices.h"
-#include "NetworkImage.h"
+#include "widgets/LetterFallbackImage.h"
 #include "widgets/GlyphIcon.h"
 
 #include <QHBoxLayout>
@@ -37,7 +37,8 @@ InvoiceHeaderCard::InvoiceHeaderCard(const InvoiceDetailsState &s, bool withInvo
 {
     setObjectName(QStringLiteral("invoiceHeaderCard"));
     auto *col = new QVBoxLayout(this);
-    auto *picture = new NetworkImage(this);
+    auto *picture = new LetterFallbackImage(s.custName, 12, this);
+    picture->setObjectName(QStringLiteral("customerPicture"));
     picture->setFixedHeight(80);
     picture->setUrl(QUrl(services().settings().imageBase + QStringLiteral("CUSTOMERS/") + s.custImg));
     col->addWidget(picture);

@@ -22,12 +22,24 @@ InvoicesHomePage::InvoicesHomePage(const AccountContext &context, QWidget *paren
         getInvoices();
         resetTabs();
     });
-    const QList<QPair<QString, QString>> tabs = {
-        {"Open Invoices", "1"}, {"Confirmed Invoices", "2"}, {"In The Warehouse", "6"}, {"Ready For Driver", "7"},
-        {"In Transit", "8"},    {"Delivered / Unpaid", "9"}, {"Completed", "3"}};
-    for (const auto &t : tabs) {
-        const QString status = t.second;
-        addTab(t.first, [this, status] { return new ListInvoices(m_context, status); });
+    struct Tab
+    {
+        const char *label;
+        const char *status;
+        char32_t glyph;
+    };
+    static const Tab tabs[] = {
+        {"Open Invoices", "1", 0xF044},      // pen-to-square
+        {"Confirmed Invoices", "2", 0xF00C}, // check
+        {"In The Warehouse", "6", 0xF494},   // warehouse
+        {"Ready For Driver", "7", 0xF46D},   // clipboard-list
+        {"In Transit", "8", 0xF48B},         // truck-fast
+        {"Delivered / Unpaid", "9", 0xF0D6}, // money-bill
+        {"Completed", "3", 0xF560},          // check-double
+    };
+    for (const Tab &t : tabs) {
+        const QString status = QString::fromLatin1(t.status);
+        addTab(QString::fromLatin1(t.label), t.glyph, [this, status] { return new ListInvoices(m_context, status); });
     }
     getInvoices();
 }

@@ -4,11 +4,10 @@
 #include "JsonText.h"
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
 #include "widgets/CellGridView.h"
+#include "widgets/CoverPicture.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPixmapCache>
 
 namespace {
 const QColor green(0x2e, 0x7d, 0x32);
@@ -37,28 +36,7 @@ void purchaseItemsTree::paint(QPainter *p, const QStyleOptionViewItem &option, c
     p->drawRoundedRect(tile, 12, 12);
 
     const QRect picture(tile.left(), tile.top(), tile.width(), tile.height() * 3 / 5);
-    QPainterPath clip;
-    clip.addRoundedRect(picture, 12, 12);
-    const QPixmap pix = index.data(itemsTreeWithStock::PictureRole).value<QPixmap>();
-    if (pix.isNull()) {
-        p->fillPath(clip, QColor(0xee, 0xee, 0xee));
-    } else {
-        // Scaled once per picture and size, not on every paint.
-        const QString key = QStringLiteral("purchaseTile:%1:%2x%3")
-                                .arg(pix.cacheKey())
-                                .arg(picture.width())
-                                .arg(picture.height());
-        QPixmap scaled;
-        if (!QPixmapCache::find(key, &scaled)) {
-            scaled = pix.scaled(picture.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            QPixmapCache::insert(key, scaled);
-        }
-        p->setClipPath(clip);
-        p->drawPixmap(picture, scaled,
-                      QRect((scaled.width() - picture.width()) / 2, (scaled.height() - picture.height()) / 2,
-                            picture.width(), picture.height()));
-        p->setClipping(false);
-    }
+    CoverPicture::paint(*p, picture, 12, index.data(itemsTreeWithStock::PictureRole).value<QPixmap>());
 
     QFont small = option.font;
     small.setPixelSize(13);

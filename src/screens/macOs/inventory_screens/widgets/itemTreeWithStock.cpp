@@ -3,10 +3,10 @@
 #include "JsonText.h"
 #include "NumberText.h"
 #include "widgets/CellGridView.h"
+#include "widgets/CoverPicture.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <cmath>
 
 itemsTreeWithStock::Stock itemsTreeWithStock::stockState(const QJsonObject &product)
@@ -80,16 +80,7 @@ void itemsTreeWithStock::paint(QPainter *p, const QStyleOptionViewItem &option, 
     p->drawRoundedRect(cell.adjusted(0, 0, -1, -1), 12, 12);
 
     const QRect picture(cell.left() + 12, cell.top() + 12, cell.width() - 24, cell.height() * 3 / 5 - 12);
-    QPainterPath clip;
-    clip.addRoundedRect(picture, 10, 10);
-    const QPixmap pix = index.data(PictureRole).value<QPixmap>();
-    if (pix.isNull()) {
-        p->fillPath(clip, QColor(0xee, 0xee, 0xee));
-    } else {
-        p->setClipPath(clip);
-        p->drawPixmap(picture, pix);
-        p->setClipping(false);
-    }
+    CoverPicture::paint(*p, picture, 10, index.data(PictureRole).value<QPixmap>());
     const Stock state = stockState(product);
     const QColor stockBg = state == Stock::NotCounted ? QColor(0, 0, 0, 128)
         : state == Stock::InStock                     ? QColor(0, 128, 0, 128)

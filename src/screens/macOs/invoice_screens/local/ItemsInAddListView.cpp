@@ -38,6 +38,9 @@ ItemsInAddListView::ItemsInAddListView(const InvoiceCartLine &line, const QStrin
     setObjectName(QStringLiteral("cartLine"));
     setFrameShape(QFrame::StyledPanel);
     auto *row = new QHBoxLayout(this);
+    // The strip is narrow beside the grid: thin edges leave the text its room.
+    row->setContentsMargins(6, 6, 6, 6);
+    row->setSpacing(4);
     auto *picture = new NetworkImage(this);
     picture->setFit(NetworkImage::Fit::Cover);
     picture->setFixedSize(56, 56);
@@ -45,7 +48,10 @@ ItemsInAddListView::ItemsInAddListView(const InvoiceCartLine &line, const QStrin
         picture->setUrl(QUrl(services().settings().imageBase + line.value(QStringLiteral("img"))));
     row->addWidget(picture, 1);
 
-    auto *text = new QLabel(line.value(QStringLiteral("product")) + QStringLiteral("\n") + priceLine(line), this);
+    auto *text = new QLabel(line.value(QStringLiteral("product")).toHtmlEscaped() + QStringLiteral("<br><b>")
+                                + priceLine(line).toHtmlEscaped() + QStringLiteral("</b>"),
+                            this);
+    text->setTextFormat(Qt::RichText);
     text->setObjectName(QStringLiteral("cartLineText"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);

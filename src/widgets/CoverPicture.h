@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QRect>
+
+class QPainter;
+
+// A picture filling a rounded box without being distorted: scaled to cover
+// the box, keeping its aspect, centred and cut to the box. The scaled copy is
+// cached per picture and size, so painting a grid scales each picture once.
+// Without a picture the box is filled with `empty`.
+namespace CoverPicture {
+void paint(QPainter &painter, const QRect &box, qreal radius, const QPixmap &picture,
+           const QColor &empty = QColor(0xee, 0xee, 0xee));
+}
