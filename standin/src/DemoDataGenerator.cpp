@@ -1,5 +1,6 @@
 #include "DemoDataGenerator.h"
 
+#include "CustomerRouteDemo.h"
 #include "OrderTotals.h"
 #include "RowInserter.h"
 #include "Sql.h"
@@ -583,4 +584,5 @@ void DemoDataGenerator::addAccount(qint64 acc, const Scale &scale)
                             day == 0 && s % 2 ? QStringLiteral("2") : QStringLiteral("3")});
         }
     }
+    CustomerRouteDemo::add(m_db, acc);
 }
