@@ -55,6 +55,15 @@ QList<QRect> buttonRects(const Card &c, const QRect &row, const QFontMetrics &fm
     return rects;
 }
 
+// The status dot sits at the right edge of the card.
+QRect dotRectOf(const Card &c, const QRect &row)
+{
+    if (!c.dot)
+        return {};
+    const QRect box = inner(row);
+    return QRect(box.right() - pad - 13, box.center().y() - 7, 14, 14);
+}
+
 QFont boldOf(QFont f, qreal pixel)
 {
     f.setBold(true);
@@ -186,7 +195,7 @@ public:
         if (c.dot) {
             p->setPen(Qt::NoPen);
             p->setBrush(*c.dot);
-            p->drawEllipse(QRect(right - 13, box.center().y() - 7, 14, 14));
+            p->drawEllipse(dotRectOf(c, option.rect));
             right -= 14 + pad;
         }
         if (c.markGlyph || !c.markText.isEmpty()) {
@@ -249,6 +258,11 @@ QRect CardList::cardRect(int row) const
     return inner(visualRect(m_model->index(row)));
 }
 
+QRect CardList::dotRect(int row) const
+{
+    return dotRectOf(card(row), visualRect(m_model->index(row)));
+}
+
 QRect CardList::buttonRect(int row, const QString &id) const
 {
     const Card c = card(row);
@@ -272,6 +286,9 @@ void CardList::mouseReleaseEvent(QMouseEvent *event)
     if (!cardRect(row).contains(at))
         return;
     const Card c = card(row);
+    // The dot only shows a status; a tap on it (with a little room around) is no tap on the card.
+    if (c.dot && dotRectOf(c, visualRect(index)).adjusted(-6, -6, 6, 6).contains(at))
+        return;
     const QList<QRect> rects = buttonRects(c, visualRect(index), QFontMetrics(font()));
     for (qsizetype i = 0; i < c.buttons.size(); ++i) {
         if (rects[i].contains(at)) {
