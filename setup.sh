@@ -14,7 +14,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-httpserver-dev qt6-websockets-dev
   qt6-svg-dev qt6-pdf-dev qt6-image-formats-plugins librlottie-dev qtkeychain-qt6-dev
-  poppler-utils xvfb xauth fonts-open-sans
+  poppler-utils xvfb xauth nodejs npm
   libgtest-dev libbenchmark-dev libleveldb-dev libsqlite3-dev clang libclang-rt-14-dev
 )
 

@@ -1,3 +1,4 @@
+#include "AppFonts.h"
 #include "AppServices.h"
 #include "DebugLog.h"
 #include "HeapTuning.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Dovrelant"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Theme::apply(app);
+    AppFonts::load();
     AppServices::install(AppServices::forProgram());
     keepSecretsInCredentialStore();
 

@@ -1,34 +1,10 @@
 #include "printing/PickSheetFonts.h"
 
-#include "DebugLog.h"
-
-#include <QFontDatabase>
-#include <QStringList>
-
-namespace {
-const char *const fontFolder = "/usr/share/fonts/truetype/open-sans/";
-
-QString loadFamily()
-{
-    QString family;
-    for (const char *file : {"OpenSans-Regular.ttf", "OpenSans-Bold.ttf"}) {
-        const QString path = QString::fromLatin1(fontFolder) + QString::fromLatin1(file);
-        const int id = QFontDatabase::addApplicationFont(path);
-        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        if (families.isEmpty()) {
-            DebugLog::error(QStringLiteral("pick-sheet font missing: ") + path);
-            continue;
-        }
-        family = families.first();
-    }
-    return family.isEmpty() ? QFont().family() : family;
-}
-} // namespace
+#include "AppFonts.h"
 
 QString PickSheetFonts::family()
 {
-    static const QString f = loadFamily();
-    return f;
+    return AppFonts::family(AppFonts::Family::OpenSans);
 }
 
 QFont PickSheetFonts::font(qreal points, bool bold)

@@ -46,7 +46,7 @@ MainScreenFrame::MainScreenFrame(const AccountContext &context, const QString &t
 }
 
 MainScreenFrame::MainScreenFrame(const AccountContext &context, const QString &title, Page page, QWidget *parent)
-    : QWidget(parent), m_title(title)
+    : QWidget(parent), m_context(context), m_title(title)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -49,6 +49,7 @@ public:
     SideNaviGation *rail() const { return m_rail; } // null without a rail
     QToolButton *backArrow() const { return m_back; } // null on a home
     QString title() const { return m_title; }
+    const AccountContext &context() const { return m_context; }
     void setTitle(const QString &title);
 
 signals:
@@ -58,6 +59,7 @@ signals:
 private:
     void showTab(int index);
 
+    AccountContext m_context;
     QString m_title;
     class QLabel *m_titleLabel;
     QHBoxLayout *m_titleButtons;

@@ -60,7 +60,7 @@ const QList<RailItem> &railItems()
         {"Invoices", 0xF571, L1234, L1234, true, make<InvoicesHomePage>},
         {"Purchases", 0xF07A, L1234, L1234, true, make<PurchaseHomePage>},
         {"Vendors", 0xF54E, L124, L124, true, make<VendorHomePage>},
-        {"Reports", 0xF15C, L124, L124, true, make<ReportsHomePage>},
+        {"Reports", GlyphIcon::regular(0xF15C), L124, L124, true, make<ReportsHomePage>},
         {"Categories", 0xF03A, L12, L12, true, make<categoryHomePage>},
         {"Routes", 0xF4D7, L124, L124, true, make<RoutesHomePage>},
         {"Drivers", 0xF0D1, L124, L124, true, make<DriverHomePage>},

@@ -8,6 +8,7 @@
 #include "screens/macOs/inventory_screens/BrandGridModel.h"
 #include "screens/macOs/inventory_screens/InventoryHomePage.h"
 #include "screens/macOs/inventory_screens/editItemDetail.h"
+#include "widgets/ChipRow.h"
 #include "widgets/SearchField.h"
 
 #include <QBuffer>
@@ -81,9 +82,11 @@ private slots:
         const QJsonArray vendors = s.box("vendorList");
         QCOMPARE(home->model()->rowCount(), items.size());
         QCOMPARE(home->chips()->count(), vendors.size());
-        QCOMPARE(home->chips()->currentRow(), 0);
-
-        home->_onTapItem(1);
+        QCOMPARE(home->chips()->selected(), 0);
+        // The chips keep their height; a click on the second one filters by its vendor.
+        QCOMPARE(home->chips()->chipRect(1).height(), 38);
+        QCOMPARE(home->chips()->label(1), vendors[1].toObject().value("producer").toString());
+        QTest::mouseClick(home->chips()->viewport(), Qt::LeftButton, {}, home->chips()->chipRect(1).center());
         const QString vendor = vendors[1].toObject().value("vendorID_SID").toString();
         int expected = 0;
         for (const auto &i : items)
@@ -94,7 +97,7 @@ private slots:
 
         home->searchField()->setText("x"); // one character: every brand again, chip kept
         QCOMPARE(home->model()->rowCount(), items.size());
-        QCOMPARE(home->chips()->currentRow(), 1);
+        QCOMPARE(home->chips()->selected(), 1);
 
         const QString code = items[0].toObject().value("fastcode").toString().left(2);
         home->searchField()->setText(code);

@@ -3,11 +3,13 @@
 // reached (or the program crashes).
 #include "GalleryShot.h"
 
+#include "AppFonts.h"
 #include "DemoStandin.h"
 #include "Navigator.h"
 #include "OverlayDialog.h"
 #include "ScreenLoader.h"
 #include "SYNC/downloadDataClass.h"
+#include "Theme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +69,8 @@ AccountContext GalleryContext::asLevel(const QString &level)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    Theme::apply(app);
+    AppFonts::load();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath() + QStringLiteral("/gallery");
     const QRegularExpression only(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("."));
     QDir().mkpath(out);

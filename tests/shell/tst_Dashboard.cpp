@@ -6,6 +6,7 @@
 #include "StandinProcess.h"
 #include "TestServices.h"
 #include "widgets/CustomerSelectorDialog.h"
+#include "widgets/GlyphIcon.h"
 #include "screens/macOs/dashboard/OrderCardDelegate.h"
 #include "screens/macOs/dashboard/OrderGridView.h"
 #include "screens/macOs/dashboard/QuickReport.h"
@@ -92,12 +93,12 @@ private slots:
     {
         QTest::addColumn<QString>("status");
         QTest::addColumn<uint>("glyph");
-        QTest::newRow("2") << "2" << 0xE185u;
+        QTest::newRow("2") << "2" << uint(GlyphIcon::regular(0xE185));
         QTest::newRow("6") << "6" << 0xF494u;
         QTest::newRow("8") << "8" << 0xF63Cu;
         QTest::newRow("9") << "9" << 0xF53Du;
-        QTest::newRow("1") << "1" << 0xF07Cu;
-        QTest::newRow("not a number") << "x" << 0xF07Cu;
+        QTest::newRow("1") << "1" << uint(GlyphIcon::regular(0xF07C));
+        QTest::newRow("not a number") << "x" << uint(GlyphIcon::regular(0xF07C));
     }
 
     void cardIconsByStatus()

@@ -4,8 +4,8 @@
 
 EditCategory::EditCategory(const AccountContext &ctx, const QString &categoryName, const QString &categoryNum,
                            QWidget *parent)
-    : CatalogueScreenFrame(ctx, QStringLiteral("Add Category"), true, false, parent),
+    : MainScreenFrame(ctx, QStringLiteral("Add Category"), Page::PushedWithoutRail, parent),
       m_form(new CategoryNameForm(ctx, QString(), categoryName, categoryNum))
 {
-    setContent(m_form);
+    setBody(m_form);
 }

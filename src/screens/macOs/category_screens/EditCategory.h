@@ -1,11 +1,11 @@
 #pragma once
 
-#include "screens/macOs/inventory_screens/support/CatalogueScreenFrame.h"
+#include "widgets/MainScreenFrame.h"
 
 class CategoryNameForm;
 
 // Renames one category; pushed over the categories home.
-class EditCategory : public CatalogueScreenFrame
+class EditCategory : public MainScreenFrame
 {
     Q_OBJECT
 public:

@@ -8,16 +8,17 @@
 #include <QPushButton>
 
 categoryHomePage::categoryHomePage(const AccountContext &ctx, QWidget *parent)
-    : CatalogueScreenFrame(ctx, QStringLiteral("Category"), false, true, parent)
+    : MainScreenFrame(ctx, QStringLiteral("Category"), parent)
 {
-    auto *refresh = addAction(QStringLiteral("⟳ Refresh"), QStringLiteral("refreshButton"));
+    auto *refresh = addTitleButton(QStringLiteral("Refresh"), 0xF021);
+    refresh->setObjectName(QStringLiteral("refreshButton"));
     m_loader = new ScreenLoader({}, [ctx]() -> QWidget * {
         auto *tabs = new RebuildingTabs;
         tabs->addTab(QStringLiteral("List categories"), [ctx] { return new ListCategory(ctx); });
         tabs->addTab(QStringLiteral("Add New Category"), [ctx] { return new AddNewCategory(ctx); });
         return tabs;
     });
-    setContent(m_loader);
+    setBody(m_loader);
     connect(refresh, &QPushButton::clicked, m_loader, &ScreenLoader::reload);
 }
 

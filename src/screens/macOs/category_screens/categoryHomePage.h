@@ -1,13 +1,13 @@
 #pragma once
 
-#include "screens/macOs/inventory_screens/support/CatalogueScreenFrame.h"
+#include "widgets/MainScreenFrame.h"
 
 class RebuildingTabs;
 class ScreenLoader;
 
 // The categories home: a list tab and an add tab under a "Refresh" that
 // builds both anew.
-class categoryHomePage : public CatalogueScreenFrame
+class categoryHomePage : public MainScreenFrame
 {
     Q_OBJECT
 public:

@@ -15,11 +15,11 @@ OrderCardDelegate::Card OrderCardDelegate::cardFor(const QJsonObject &r, OrderGr
     if (kind == OrderGridModel::Kind::Purchase)
         return {0xF494, Qt::red, QStringLiteral("Po #") + t("poNum"), QStringLiteral("producer : ") + t("producer"),
                 QStringLiteral("Sales Rep : ") + t("porep"), t("totalBal")};
-    char32_t glyph = 0xF07C;
+    char32_t glyph = GlyphIcon::regular(0xF07C);
     QColor colour = QColor(0x2e, 0x7d, 0x32);
     switch (RecordText::statusCode(t("invSystemStatus")).value_or(-1)) {
     case 2:
-        glyph = 0xE185;
+        glyph = GlyphIcon::regular(0xE185);
         colour = Qt::gray;
         break;
     case 6:

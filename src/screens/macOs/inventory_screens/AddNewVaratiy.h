@@ -1,11 +1,11 @@
 #pragma once
 
-#include "support/CatalogueScreenFrame.h"
+#include "widgets/MainScreenFrame.h"
 
 class VarietyForm;
 
 // "Add Product": a new product of one brand.
-class AddNewVaratiy : public CatalogueScreenFrame
+class AddNewVaratiy : public MainScreenFrame
 {
     Q_OBJECT
 public:

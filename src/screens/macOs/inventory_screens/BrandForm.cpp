@@ -35,14 +35,14 @@ QString text(const QJsonObject &r, const char *key)
 } // namespace
 
 BrandForm::BrandForm(const AccountContext &ctx, const std::optional<QJsonObject> &record, QWidget *parent)
-    : CatalogueScreenFrame(ctx, record ? QStringLiteral("Edit Brand Details") : QStringLiteral("Add Brand"), true, true,
-                           parent),
+    : MainScreenFrame(ctx, record ? QStringLiteral("Edit Brand Details") : QStringLiteral("Add Brand"), Page::Pushed,
+                      parent),
       m_record(record)
 {
     if (!isEdit())
         m_bytes = defaultLogo();
     m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getVendorsData(done); }, [this] { return addnewItem(); });
-    setContent(m_loader);
+    setBody(m_loader);
 }
 
 QByteArray BrandForm::defaultLogo()
@@ -165,7 +165,7 @@ bool BrandForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_preview && event->type() == QEvent::MouseButtonRelease)
         pickLogo();
-    return CatalogueScreenFrame::eventFilter(watched, event);
+    return MainScreenFrame::eventFilter(watched, event);
 }
 
 void BrandForm::showLogo()

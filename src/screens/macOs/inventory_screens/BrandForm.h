@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/CatalogueScreenFrame.h"
+#include "widgets/MainScreenFrame.h"
 #include "widgets/SubmitGate.h"
 
 #include <QByteArray>
@@ -16,7 +16,7 @@ class OverlayDialog;
 
 // The brand add and edit forms: a vendor chosen in a selector, name, fast
 // code and, when adding, a logo.
-class BrandForm : public CatalogueScreenFrame
+class BrandForm : public MainScreenFrame
 {
     Q_OBJECT
 public:

@@ -6,7 +6,7 @@
 
 EditVaratiy::EditVaratiy(const AccountContext &ctx, const QString &itemNum, const QString &varietyNum,
                          const QJsonObject &record, QWidget *parent)
-    : CatalogueScreenFrame(ctx, QStringLiteral("Edit Product Details"), true, true, parent), m_loader(nullptr)
+    : MainScreenFrame(ctx, QStringLiteral("Edit Product Details"), Page::Pushed, parent), m_loader(nullptr)
 {
     // getInventory: the flags come from the record the form was opened with.
     m_loader = new ScreenLoader({}, [this, ctx, itemNum, varietyNum, record]() -> QWidget * {
@@ -17,7 +17,7 @@ EditVaratiy::EditVaratiy(const AccountContext &ctx, const QString &itemNum, cons
         });
         return f;
     });
-    setContent(m_loader);
+    setBody(m_loader);
 }
 
 VarietyForm *EditVaratiy::form() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/CatalogueScreenFrame.h"
+#include "widgets/MainScreenFrame.h"
 
 #include <QJsonObject>
 
@@ -8,7 +8,7 @@ class ScreenLoader;
 class VarietyForm;
 
 // "Edit Product Details": one product, prefilled from its record.
-class EditVaratiy : public CatalogueScreenFrame
+class EditVaratiy : public MainScreenFrame
 {
     Q_OBJECT
 public:

@@ -9,26 +9,28 @@
 #include "editItemDetail.h"
 #include "itemsTreeView.h"
 #include "support/CatalogueData.h"
+#include "widgets/ChipRow.h"
 #include "widgets/SearchField.h"
 #include "viewItemVaraties.h"
 
 #include <QListView>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 InventoryHomePage::InventoryHomePage(const AccountContext &ctx, QWidget *parent)
-    : CatalogueScreenFrame(ctx, QStringLiteral("Inventory"), false, true, parent), m_model(new BrandGridModel(this)),
+    : MainScreenFrame(ctx, QStringLiteral("Inventory"), parent), m_model(new BrandGridModel(this)),
       m_logos(new BrandLogoCache(this)), m_cards(new itemsTreeView(m_logos, this))
 {
-    auto *add = addAction(QStringLiteral("+ Add Brand"), QStringLiteral("addBrandButton"));
-    auto *refresh = addAction(QStringLiteral("⟳"), QStringLiteral("refreshButton"));
+    auto *add = addTitleButton(QStringLiteral("Add Brand"), 0xF067);
+    add->setObjectName(QStringLiteral("addBrandButton"));
+    auto *refresh = addRefreshButton();
     m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getInventoryAndVendor(done); },
                                 [this] { return viewInventoryPage(); });
-    setContent(m_loader);
-    connect(refresh, &QPushButton::clicked, m_loader, &ScreenLoader::reload);
+    setBody(m_loader);
+    connect(refresh, &QToolButton::clicked, m_loader, &ScreenLoader::reload);
     connect(add, &QPushButton::clicked, this, [this] {
         auto *form = new AddNewItem(context());
         // However the form closes, the page reads the box again.
@@ -77,25 +79,16 @@ QWidget *InventoryHomePage::viewInventoryPage()
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
 
-    m_chips = new QListWidget;
+    m_chips = new ChipRow;
     m_chips->setObjectName(QStringLiteral("vendorChips"));
-    m_chips->setFlow(QListView::LeftToRight);
-    m_chips->setWrapping(false);
-    m_chips->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_chips->setFixedHeight(38 + 18);
-    m_chips->setSpacing(6);
-    m_chips->setFrameShape(QFrame::NoFrame);
-    m_chips->setStyleSheet(QStringLiteral(
-        "QListWidget { background: transparent; margin: 20px 10px 0 10px; }"
-        "QListWidget::item { border: 2px solid #222; border-radius: 15px; padding: 2px 12px; color: #222;"
-        " background: white; font-weight: bold; }"
-        "QListWidget::item:selected { background: #222; color: white; }"));
+    QStringList producers;
+    producers.reserve(m_vendors.size());
     for (const QJsonObject &v : m_vendors)
-        m_chips->addItem(JsonText::of(v, QStringLiteral("producer")));
-    if (m_chips->count() > 0)
-        m_chips->setCurrentRow(0);
-    connect(m_chips, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { _onTapItem(m_chips->row(item)); });
+        producers.append(JsonText::of(v, QStringLiteral("producer")));
+    m_chips->setLabels(producers);
+    // The first chip looks selected while every brand shows.
+    m_chips->setSelected(m_selectedChip);
+    connect(m_chips, &ChipRow::tapped, this, &InventoryHomePage::_onTapItem);
     column->addWidget(m_chips);
 
     m_search = new SearchField(QStringLiteral("Item code or name"));
@@ -134,7 +127,7 @@ void InventoryHomePage::layoutGrid()
 
 void InventoryHomePage::resizeEvent(QResizeEvent *event)
 {
-    CatalogueScreenFrame::resizeEvent(event);
+    MainScreenFrame::resizeEvent(event);
     layoutGrid();
 }
 
@@ -144,7 +137,7 @@ void InventoryHomePage::_onTapItem(int index)
         return;
     m_selectedChip = index;
     m_selectedVendor = JsonText::of(m_vendors[index], QStringLiteral("vendorID_SID"));
-    m_chips->setCurrentRow(index);
+    m_chips->setSelected(index);
     m_model->showVendor(m_selectedVendor);
 }
 
@@ -162,7 +155,7 @@ bool InventoryHomePage::eventFilter(QObject *watched, QEvent *event)
         if (index.isValid())
             openCard(index.row(), int(itemsTreeView::hitTest(m_grid->visualRect(index), pos)));
     }
-    return CatalogueScreenFrame::eventFilter(watched, event);
+    return MainScreenFrame::eventFilter(watched, event);
 }
 
 void InventoryHomePage::openCard(int row, int area)

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "support/CatalogueScreenFrame.h"
+#include "widgets/MainScreenFrame.h"
 
 #include <QJsonObject>
 
 class BrandGridModel;
 class BrandLogoCache;
 class QListView;
-class QListWidget;
+class ChipRow;
 class ScreenLoader;
 class SearchField;
 class itemsTreeView;
 
 // The brand catalogue: vendor chips, a search by fast code or name, and a
 // grid of painted brand cards whose column count follows the window width.
-class InventoryHomePage : public CatalogueScreenFrame
+class InventoryHomePage : public MainScreenFrame
 {
     Q_OBJECT
 public:
@@ -27,7 +27,7 @@ public:
     ScreenLoader *loader() const { return m_loader; }
     BrandGridModel *model() const { return m_model; }
     QListView *grid() const { return m_grid; }
-    QListWidget *chips() const { return m_chips; }
+    ChipRow *chips() const { return m_chips; }
     SearchField *searchField() const { return m_search; }
     int selectedChip() const { return m_selectedChip; }
 
@@ -51,7 +51,7 @@ private:
     QList<QJsonObject> m_vendors;
     int m_selectedChip = 0;
     QString m_selectedVendor = QStringLiteral("0");
-    QListWidget *m_chips = nullptr;
+    ChipRow *m_chips = nullptr;
     SearchField *m_search = nullptr;
     QListView *m_grid = nullptr;
     QString m_searchText;

@@ -11,12 +11,13 @@
 #include <QPushButton>
 
 viewItemVaraties::viewItemVaraties(const AccountContext &ctx, const QJsonObject &item, QWidget *parent)
-    : CatalogueScreenFrame(ctx, JsonText::of(item, QStringLiteral("name")), true, true, parent), m_item(item),
+    : MainScreenFrame(ctx, JsonText::of(item, QStringLiteral("name")), Page::Pushed, parent), m_item(item),
       m_itemNum(JsonText::of(item, QStringLiteral("ItemNum_SID")))
 {
-    auto *add = addAction(QStringLiteral("+ Add Product"), QStringLiteral("addProductButton"));
+    auto *add = addTitleButton(QStringLiteral("Add Product"), 0xF067);
+    add->setObjectName(QStringLiteral("addProductButton"));
     m_loader = new ScreenLoader({}, [this] { return viewVaraties(); });
-    setContent(m_loader);
+    setBody(m_loader);
     connect(add, &QPushButton::clicked, this, [this] {
         auto *form = new AddNewVaratiy(context(), m_itemNum);
         connect(form, &QObject::destroyed, m_loader, &ScreenLoader::reload);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/CatalogueScreenFrame.h"
+#include "widgets/MainScreenFrame.h"
 
 #include <QJsonObject>
 
@@ -8,7 +8,7 @@ class RebuildingTabs;
 class ScreenLoader;
 
 // The brand page: its products and its category links in two tabs.
-class viewItemVaraties : public CatalogueScreenFrame
+class viewItemVaraties : public MainScreenFrame
 {
     Q_OBJECT
 public:

@@ -23,13 +23,10 @@
 #include <QVBoxLayout>
 
 AddInvoiceItems::AddInvoiceItems(const AccountContext &context, const QString &invID_SID, QWidget *parent)
-    : MainScreenFrame(context, QStringLiteral("Add Products"), parent), m_context(context), m_invID_SID(invID_SID),
+    : MainScreenFrame(context, QStringLiteral("Add Products"), Page::Pushed, parent), m_context(context),
+      m_invID_SID(invID_SID),
       m_model(new ProductGridModel(this))
 {
-    connect(addTitleButton(QStringLiteral("Back")), &QPushButton::clicked, this, [this] {
-        if (Navigator *nav = Navigator::of(this))
-            nav->pop();
-    });
     m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getItems(done); }, [this] { return ItemsAddPage(); });
     setBody(m_loader);
 }

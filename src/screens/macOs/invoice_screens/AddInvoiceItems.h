@@ -19,7 +19,6 @@ class AddInvoiceItems : public MainScreenFrame
     Q_OBJECT
 public:
     AddInvoiceItems(const AccountContext &context, const QString &invID_SID, QWidget *parent = nullptr);
-    const AccountContext &context() const { return m_context; }
     QString invID_SID() const { return m_invID_SID; }
 
     struct Header

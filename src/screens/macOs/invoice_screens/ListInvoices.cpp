@@ -6,18 +6,13 @@
 #include "DebugLog.h"
 #include "JsonText.h"
 #include "Navigator.h"
-#include "NetworkImage.h"
 #include "ScreenLoader.h"
 #include "ViewInvoiceDetails.h"
 #include "functions/BoxAccess.h"
+#include "widgets/CardList.h"
+#include "widgets/ChipRow.h"
 
-#include <QColor>
-#include <QHBoxLayout>
 #include <QJsonArray>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -30,33 +25,23 @@ QList<QJsonObject> objects(const QJsonValue &v)
     return out;
 }
 
-class TapFrame : public QFrame
-{
-public:
-    std::function<void()> onTap;
-    using QFrame::QFrame;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton && onTap)
-            onTap();
-    }
-};
+constexpr char32_t receipt = 0xF543, calendar = 0xF133, money = 0xF0D6;
 } // namespace
 
 std::optional<ListInvoices::StatusLook> ListInvoices::lookOf(const QString &s)
 {
+    const QColor green(0x2e, 0x7d, 0x32), red(0xc6, 0x28, 0x28), amber(0xff, 0xa0, 0x00), grey(0x75, 0x75, 0x75);
+    constexpr char32_t pending = 0xF252, doubleTick = 0xF560, warehouse = 0xF494, truck = 0xF0D1;
     if (s == QLatin1String("1"))
-        return StatusLook{QStringLiteral("Invoice Open"), QColor(0x2e, 0x7d, 0x32), true};
+        return StatusLook{QStringLiteral("Invoice Open"), pending, green, true};
     if (s == QLatin1String("2"))
-        return StatusLook{QStringLiteral("Invoice Closed"), QColor(0xc6, 0x28, 0x28)};
+        return StatusLook{QStringLiteral("Invoice Closed"), doubleTick, red};
     if (s == QLatin1String("6") || s == QLatin1String("7"))
-        return StatusLook{QStringLiteral("Warehouse"), QColor(0xff, 0xa0, 0x00)};
+        return StatusLook{QStringLiteral("Warehouse"), warehouse, amber};
     if (s == QLatin1String("8"))
-        return StatusLook{QStringLiteral("In-Truck"), QColor(0xff, 0xa0, 0x00)};
+        return StatusLook{QStringLiteral("In-Truck"), truck, amber};
     if (s == QLatin1String("3") || s == QLatin1String("9"))
-        return StatusLook{QStringLiteral("Delivered"), QColor(0x75, 0x75, 0x75)};
+        return StatusLook{QStringLiteral("Delivered"), doubleTick, grey};
     return std::nullopt;
 }
 
@@ -99,87 +84,85 @@ void ListInvoices::_onTapItem(int index)
     if (index < 0 || index >= m_customers.size())
         return;
     m_selected = index;
+    if (m_chips)
+        m_chips->setSelected(index);
     const QString filter = JsonText::of(m_customers[index], QStringLiteral("custId_SID"));
     m_shown.clear();
     for (const auto &inv : m_all)
         if (JsonText::of(inv, QStringLiteral("custId_SID")) == filter)
             m_shown.append(inv);
-    m_loader->rebuild();
+    showCards();
 }
 
 QWidget *ListInvoices::ItemSingleView()
 {
     auto *page = new QWidget;
     auto *col = new QVBoxLayout(page);
-    auto *chips = new QScrollArea(page);
-    chips->setFixedHeight(38 + 20);
-    chips->setWidgetResizable(true);
-    chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chips->setFrameShape(QFrame::NoFrame);
-    auto *strip = new QWidget(chips);
-    auto *row = new QHBoxLayout(strip);
-    row->setSpacing(12);
-    row->setContentsMargins(10, 0, 10, 0);
-    for (int i = 0; i < m_customers.size(); ++i) {
-        auto *chip = new QPushButton(JsonText::of(m_customers[i], QStringLiteral("name")), strip);
-        chip->setObjectName(QStringLiteral("customerChip"));
-        const bool lit = i == m_selected;
-        chip->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; font-size: 16px; padding: 6px 20px; "
-                                           "border: 2px solid #333; border-radius: 19px; background: %1; color: %2; }")
-                                .arg(lit ? "#333" : "white", lit ? "white" : "#333"));
-        connect(chip, &QPushButton::clicked, this, [this, i] { _onTapItem(i); });
-        row->addWidget(chip);
-    }
-    row->addStretch();
-    chips->setWidget(strip);
-    col->addWidget(chips);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    m_chips = new ChipRow(page);
+    m_chips->setObjectName(QStringLiteral("customerChips"));
+    QStringList names;
+    names.reserve(m_customers.size());
+    for (const QJsonObject &c : m_customers)
+        names.append(JsonText::of(c, QStringLiteral("name")));
+    m_chips->setLabels(names);
+    m_chips->setSelected(m_selected);
+    connect(m_chips, &ChipRow::tapped, this, &ListInvoices::_onTapItem);
+    col->addWidget(m_chips);
 
-    auto *list = new QScrollArea(page);
-    list->setWidgetResizable(true);
-    auto *inner = new QWidget(list);
-    auto *cards = new QVBoxLayout(inner);
-    for (const auto &inv : m_shown)
-        if (QWidget *c = card(inv))
-            cards->addWidget(c);
-    cards->addStretch();
-    list->setWidget(inner);
-    col->addWidget(list, 1);
+    m_cards = new CardList(page);
+    m_cards->setObjectName(QStringLiteral("invoiceCards"));
+    connect(m_cards, &CardList::cardTapped, this, &ListInvoices::openCard);
+    col->addWidget(m_cards, 1);
+    showCards();
     return page;
 }
 
-QWidget *ListInvoices::card(const QJsonObject &inv)
+void ListInvoices::showCards()
 {
+    // An invoice of a status without a look has no card; the ones after it keep theirs.
+    m_cardInvoices.clear();
+    for (int i = 0; i < m_shown.size(); ++i)
+        if (lookOf(JsonText::of(m_shown[i], QStringLiteral("invSystemStatus"))))
+            m_cardInvoices.append(i);
+    if (!m_cards)
+        return;
+    const QString pictures = services().settings().imageBase + QStringLiteral("CUSTOMERS/");
+    const QList<QJsonObject> shown = m_shown;
+    const QList<int> rows = m_cardInvoices;
+    m_cards->setSource(int(rows.size()), [shown, rows, pictures](int row) {
+        const QJsonObject &inv = shown.at(rows.at(row));
+        const auto text = [&inv](const char *key) { return JsonText::of(inv, QLatin1String(key)); };
+        const StatusLook look = *lookOf(text("invSystemStatus"));
+        Card c;
+        c.lead = Card::Lead::Picture;
+        c.picture = QUrl(pictures + text("custImg"));
+        c.letter = text("custname").left(1);
+        c.title = text("custname");
+        c.lines = {{receipt, text("invoiceNum")}, {calendar, text("odate")}, {money, text("totalBal"), true}};
+        c.markGlyph = look.glyph;
+        c.markText = look.label;
+        c.markColour = look.colour;
+        return c;
+    });
+}
+
+QJsonObject ListInvoices::invoiceOfCard(int row) const
+{
+    return row >= 0 && row < m_cardInvoices.size() ? m_shown.value(m_cardInvoices[row]) : QJsonObject();
+}
+
+void ListInvoices::openCard(int row)
+{
+    const QJsonObject inv = invoiceOfCard(row);
     const auto look = lookOf(JsonText::of(inv, QStringLiteral("invSystemStatus")));
-    if (!look)
-        return nullptr;
-    auto *frame = new TapFrame;
-    frame->setObjectName(QStringLiteral("invoiceCard"));
-    frame->setStyleSheet(QStringLiteral("#invoiceCard { background: #f7f7f7; border-radius: 8px; }"));
-    auto *row = new QHBoxLayout(frame);
-    auto *picture = new NetworkImage(frame);
-    picture->setCircle(true);
-    picture->setFixedSize(56, 56);
-    picture->setUrl(QUrl(services().settings().imageBase + QStringLiteral("CUSTOMERS/")
-                         + JsonText::of(inv, QStringLiteral("custImg"))));
-    row->addWidget(picture);
-    auto *text = new QLabel(QStringLiteral("<span style='font-size:15px'>%1</span><br>\U0001F9FE %2<br>\U0001F4C5 %3<br>"
-                                           "\U0001F4B5 <i>%4</i>")
-                                .arg(JsonText::of(inv, QStringLiteral("custname")).toHtmlEscaped(),
-                                     JsonText::of(inv, QStringLiteral("invoiceNum")).toHtmlEscaped(),
-                                     JsonText::of(inv, QStringLiteral("odate")).toHtmlEscaped(),
-                                     JsonText::of(inv, QStringLiteral("totalBal")).toHtmlEscaped()),
-                            frame);
-    row->addWidget(text, 1);
-    auto *status = new QLabel(look->label, frame);
-    status->setObjectName(QStringLiteral("invoiceStatus"));
-    status->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(look->colour.name()));
-    row->addWidget(status);
+    Navigator *nav = Navigator::of(this);
+    if (!look || !nav)
+        return;
     const QString id = JsonText::of(inv, QStringLiteral("invID_SID"));
-    const bool picker = look->opensPicker;
-    frame->onTap = [this, id, picker] {
-        if (Navigator *nav = Navigator::of(this))
-            nav->push(picker ? static_cast<QWidget *>(new AddInvoiceItems(m_context, id))
-                             : static_cast<QWidget *>(new ViewInvoiceDetails(m_context, id)));
-    };
-    return frame;
+    if (look->opensPicker)
+        nav->push(new AddInvoiceItems(m_context, id));
+    else
+        nav->push(new ViewInvoiceDetails(m_context, id));
 }

@@ -2,16 +2,19 @@
 
 #include "AccountContext.h"
 
+#include <QColor>
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
+#include <optional>
 
-class QVBoxLayout;
-class QHBoxLayout;
+class CardList;
+class ChipRow;
 class ScreenLoader;
 
-// One status tab of the invoices home: the invoices of that status, a strip
-// of customer chips that filters them, one card per invoice.
+// One status tab of the invoices home: the invoices of that status, a row of
+// customer chips that filters them, one painted card per invoice; a tap
+// anywhere on a card opens the invoice.
 class ListInvoices : public QWidget
 {
     Q_OBJECT
@@ -21,6 +24,7 @@ public:
     struct StatusLook
     {
         QString label;
+        char32_t glyph;
         QColor colour;
         bool opensPicker = false;
     };
@@ -28,16 +32,24 @@ public:
 
     const QList<QJsonObject> &shownInvoices() const { return m_shown; }
     ScreenLoader *loader() const { return m_loader; }
+    ChipRow *chips() const { return m_chips; }
+    CardList *cards() const { return m_cards; }
+    // The invoice behind a card of the list.
+    QJsonObject invoiceOfCard(int row) const;
     void _onTapItem(int index);
 
 private:
     void getInvoices(std::function<void()> done);
     QWidget *ItemSingleView();
-    QWidget *card(const QJsonObject &invoice);
+    void showCards();
+    void openCard(int row);
 
     AccountContext m_context;
     QString m_status;
     QList<QJsonObject> m_customers, m_all, m_shown;
+    QList<int> m_cardInvoices; // shown invoices that have a card, by card row
     int m_selected = 0;
     ScreenLoader *m_loader;
+    ChipRow *m_chips = nullptr;
+    CardList *m_cards = nullptr;
 };

@@ -30,34 +30,21 @@
 #include <QVBoxLayout>
 
 ViewInvoiceDetails::ViewInvoiceDetails(const AccountContext &context, const QString &invID_SID, QWidget *parent)
-    : QWidget(parent), m_context(context), m_invId(invID_SID)
+    // The rail sits in the body, beside the middle panel and the header card,
+    // so a load shows its indicator in its place too.
+    : MainScreenFrame(context, QStringLiteral("Invoice Details"), Page::PushedWithoutRail, parent), m_context(context),
+      m_invId(invID_SID)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *titleBar = new QWidget(this);
-    auto *bar = new QHBoxLayout(titleBar);
-    bar->addStretch(1);
-    auto *title = new QLabel(QStringLiteral("Invoice Details"), titleBar);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
-    bar->addWidget(title);
-    bar->addStretch(1);
-    auto *refresh = new QToolButton(titleBar);
-    refresh->setObjectName(QStringLiteral("refreshButton"));
-    refresh->setText(QStringLiteral("\u21BB"));
-    refresh->setToolTip(QStringLiteral("Refresh"));
-    connect(refresh, &QToolButton::clicked, this, &ViewInvoiceDetails::reload);
-    bar->addWidget(refresh);
-    m_addProducts = new QPushButton(QStringLiteral("+ Add Products"), titleBar);
+    connect(addRefreshButton(), &QToolButton::clicked, this, &ViewInvoiceDetails::reload);
+    m_addProducts = addTitleButton(QStringLiteral("Add Products"), 0xF067);
     m_addProducts->setObjectName(QStringLiteral("addProductsButton"));
     m_addProducts->hide();
     connect(m_addProducts, &QPushButton::clicked, this, &ViewInvoiceDetails::openAddProducts);
-    bar->addWidget(m_addProducts);
-    layout->addWidget(titleBar);
 
     m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getInvoiceData(done); },
                                 [this] { return viewBody(); }, this);
     connect(m_loader, &ScreenLoader::loaded, this, &ViewInvoiceDetails::loadFinished);
-    layout->addWidget(m_loader, 1);
+    setBody(m_loader);
 }
 
 void ViewInvoiceDetails::reload()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountContext.h"
+#include "widgets/MainScreenFrame.h"
 #include "screens/macOs/invoice_screens/InvoiceDetailsState.h"
 
 #include <QPointer>
@@ -12,14 +13,13 @@ class ScreenLoader;
 
 // "Invoice Details": one invoice as the server holds it, with the actions its
 // status and the user's level allow.
-class ViewInvoiceDetails : public QWidget
+class ViewInvoiceDetails : public MainScreenFrame
 {
     Q_OBJECT
 public:
     ViewInvoiceDetails(const AccountContext &context, const QString &invID_SID, QWidget *parent = nullptr);
 
     const InvoiceDetailsState &state() const { return m_state; }
-    const AccountContext &context() const { return m_context; }
     QString invID_SID() const { return m_invId; }
     ScreenLoader *loader() const { return m_loader; }
 

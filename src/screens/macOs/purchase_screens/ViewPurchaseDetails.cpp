@@ -6,12 +6,8 @@
 #include <QPushButton>
 
 ViewPurchaseDetails::ViewPurchaseDetails(const AccountContext &context, const QString &idpo_SID, const QString &vendorID, QWidget *parent)
-    : MainScreenFrame(context, QStringLiteral("Purchase Details"), parent), m_context(context), m_idpo_SID(idpo_SID), m_vendorID(vendorID)
+    : MainScreenFrame(context, QStringLiteral("Purchase Details"), Page::Pushed, parent), m_context(context), m_idpo_SID(idpo_SID), m_vendorID(vendorID)
 {
-    connect(addTitleButton(QStringLiteral("Back")), &QPushButton::clicked, this, [this] {
-        if (Navigator *nav = Navigator::of(this))
-            nav->pop();
-    });
     auto *label = new QLabel(QStringLiteral("Purchase Details: ") + QStringLiteral("purchase order ") + idpo_SID + QStringLiteral(", ") + QStringLiteral("vendor ") + vendorID, this);
     label->setObjectName(QStringLiteral("placeholderArguments"));
     label->setAlignment(Qt::AlignCenter);

@@ -23,23 +23,16 @@
 
 ImageViewScreen::ImageViewScreen(const QString &accNum, const QString &invID_SID, const QString &udid,
                                  const QString &userNum, const QString &token, QWidget *parent)
-    : QWidget(parent), m_accNum(accNum), m_invId(invID_SID), m_udid(udid), m_userNum(userNum), m_token(token)
+    : MainScreenFrame(AccountContext{accNum, {}, {}, userNum, token, {}}, QStringLiteral("Invoice Images"),
+                      Page::PushedWithoutRail, parent),
+      m_accNum(accNum), m_invId(invID_SID), m_udid(udid), m_userNum(userNum), m_token(token), m_host(new QWidget(this))
 {
-    auto *col = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    auto *back = new QToolButton(this);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setText(QStringLiteral("\u2190"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (auto *nav = Navigator::of(this))
-            nav->pop();
-    });
-    bar->addWidget(back);
-    bar->addStretch(1);
-    bar->addWidget(new QLabel(QStringLiteral("Invoice Images"), this));
-    bar->addStretch(1);
-    col->addLayout(bar);
-    setStyleSheet(QStringLiteral("ImageViewScreen { background: #f2f2f2; }"));
+    m_host->setObjectName(QStringLiteral("imagesPage"));
+    m_host->setAttribute(Qt::WA_StyledBackground);
+    m_host->setStyleSheet(QStringLiteral("QWidget#imagesPage { background: #f2f2f2; }"));
+    auto *hostLayout = new QVBoxLayout(m_host);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    setBody(m_host);
     build();
 }
 
@@ -51,7 +44,7 @@ QString ImageViewScreen::addressOf(const QJsonObject &photo)
 
 void ImageViewScreen::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    MainScreenFrame::showEvent(event);
     if (!m_started) {
         m_started = true;
         fetchImages();
@@ -60,7 +53,7 @@ void ImageViewScreen::showEvent(QShowEvent *event)
 
 void ImageViewScreen::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    MainScreenFrame::resizeEvent(event);
     if (!m_loading && m_columns != (width() > 900 ? 4 : 2))
         build();
 }
@@ -94,11 +87,10 @@ void ImageViewScreen::fetchImages()
 void ImageViewScreen::build()
 {
     delete m_body;
-    m_body = new QWidget(this);
+    m_body = new QWidget(m_host);
     auto *col = new QVBoxLayout(m_body);
     col->setContentsMargins(12, 14, 12, 14);
-    layout()->addWidget(m_body);
-    static_cast<QVBoxLayout *>(layout())->setStretchFactor(m_body, 1);
+    m_host->layout()->addWidget(m_body);
     auto centred = [&](const QString &text) {
         auto *l = new QLabel(text, m_body);
         l->setObjectName(QStringLiteral("messageText"));

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "widgets/MainScreenFrame.h"
+
 #include <QJsonArray>
-#include <QWidget>
 
 class QStackedLayout;
 
 // "Invoice Images": the invoice's photos as a grid of tiles.
-class ImageViewScreen : public QWidget
+class ImageViewScreen : public MainScreenFrame
 {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ private:
     bool m_started = false;
     QString m_error;
     QJsonArray m_photos;
+    QWidget *m_host;
     QWidget *m_body = nullptr;
     int m_columns = 0;
 };

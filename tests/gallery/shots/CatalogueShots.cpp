@@ -1,0 +1,70 @@
+#include "GalleryShot.h"
+
+#include "functions/BoxAccess.h"
+#include "screens/macOs/category_screens/EditCategory.h"
+#include "screens/macOs/category_screens/categoryHomePage.h"
+#include "screens/macOs/inventory_screens/AddNewItem.h"
+#include "screens/macOs/inventory_screens/AddNewVaratiy.h"
+#include "screens/macOs/inventory_screens/EditVaratiy.h"
+#include "screens/macOs/inventory_screens/InventoryHomePage.h"
+#include "screens/macOs/inventory_screens/editItemDetail.h"
+#include "screens/macOs/inventory_screens/viewItemVaraties.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+// The first record of a list of the main box the gallery filled.
+QJsonObject firstOf(const QString &key)
+{
+    const QJsonArray list = BoxAccess::get(QStringLiteral("DovrelantBox"), key).value_or(QJsonValue()).toArray();
+    return list.isEmpty() ? QJsonObject() : list.first().toObject();
+}
+
+bool pushOver(GalleryContext &g, QWidget *home, QWidget *page)
+{
+    g.nav.replaceStack(home);
+    g.nav.push(page);
+    return g.settle();
+}
+} // namespace
+
+GALLERY_SHOT("catalogue/brands", [](GalleryContext &g) {
+    g.nav.replaceStack(new InventoryHomePage(g.ctx));
+    return g.settle();
+})
+GALLERY_SHOT("catalogue/brand-page", [](GalleryContext &g) {
+    const QJsonObject brand = firstOf(QStringLiteral("items"));
+    return !brand.isEmpty() && pushOver(g, new InventoryHomePage(g.ctx), new viewItemVaraties(g.ctx, brand));
+})
+GALLERY_SHOT("catalogue/brand-add", [](GalleryContext &g) {
+    return pushOver(g, new InventoryHomePage(g.ctx), new AddNewItem(g.ctx));
+})
+GALLERY_SHOT("catalogue/brand-edit", [](GalleryContext &g) {
+    const QJsonObject brand = firstOf(QStringLiteral("items"));
+    return !brand.isEmpty() && pushOver(g, new InventoryHomePage(g.ctx), new editItemDetail(brand, g.ctx));
+})
+GALLERY_SHOT("catalogue/product-add", [](GalleryContext &g) {
+    const QJsonObject brand = firstOf(QStringLiteral("items"));
+    return !brand.isEmpty()
+           && pushOver(g, new viewItemVaraties(g.ctx, brand),
+                       new AddNewVaratiy(g.ctx, brand.value(QStringLiteral("ItemNum_SID")).toString()));
+})
+GALLERY_SHOT("catalogue/product-edit", [](GalleryContext &g) {
+    const QJsonObject product = firstOf(QStringLiteral("varieties"));
+    const QString itemNum = product.value(QStringLiteral("itemNum_SID")).toString();
+    return !product.isEmpty()
+           && pushOver(g, new InventoryHomePage(g.ctx),
+                       new EditVaratiy(g.ctx, itemNum, product.value(QStringLiteral("varietyNum_SID")).toString(), product));
+})
+GALLERY_SHOT("categories/home", [](GalleryContext &g) {
+    g.nav.replaceStack(new categoryHomePage(g.ctx));
+    return g.settle();
+})
+GALLERY_SHOT("categories/edit", [](GalleryContext &g) {
+    const QJsonObject category = firstOf(QStringLiteral("catList"));
+    return !category.isEmpty()
+           && pushOver(g, new categoryHomePage(g.ctx),
+                       new EditCategory(g.ctx, category.value(QStringLiteral("categoryName")).toString(),
+                                        category.value(QStringLiteral("categoryNum_SID")).toString()));
+})
