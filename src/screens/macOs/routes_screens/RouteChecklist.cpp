@@ -5,6 +5,7 @@
 #include "JsonText.h"
 #include "ScreenLoader.h"
 #include "widgets/CardList.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QJsonArray>
 #include <QVBoxLayout>
@@ -72,7 +73,7 @@ Card RouteChecklist::cardAt(int row) const
     card.title = JsonText::of(r, QStringLiteral("RouteName"));
     card.lines = {{0xF64F, JsonText::of(r, QStringLiteral("RouteCity"))},
                   {0xF1AD, JsonText::of(r, QStringLiteral("RouteState"))}};
-    card.buttons = {{tickButton, ticked ? char32_t(0xF14A) : char32_t(0xF0C8), QString(),
+    card.buttons = {{tickButton, ticked ? char32_t(0xF14A) : GlyphIcon::regular(0xF0C8), QString(),
                      ticked ? QStringLiteral("On this route") : QStringLiteral("Not on this route"),
                      ticked ? QColor(0x2e, 0x7d, 0x32) : QColor(0x61, 0x61, 0x61)}};
     return card;
