@@ -87,6 +87,7 @@ QWidget *AddNewCustomer::viewQuelm()
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAlignment(Qt::AlignHCenter);
     scroll->setWidget(m_form);
     return scroll;
 }

@@ -23,6 +23,7 @@ CustomerForm::CustomerForm(const QList<Field> &fields, const TaxRegionLists &reg
     : QWidget(parent), m_values(std::move(values)), m_actions(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("customerForm"));
+    setMaximumWidth(1100);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);

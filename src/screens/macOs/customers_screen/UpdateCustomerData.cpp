@@ -94,6 +94,7 @@ QWidget *UpdateCustomerData::viewQuelm()
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAlignment(Qt::AlignHCenter);
     scroll->setWidget(m_form);
     return scroll;
 }

@@ -5,6 +5,7 @@
 #include "ProgressIndicator.h"
 #include "ValidatedField.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -49,7 +50,11 @@ AddNewRoute::AddNewRoute(const AccountContext &ctx, QWidget *parent) : QWidget(p
     m_submit->setObjectName(QStringLiteral("submitButton"));
     column->addWidget(m_submit, 0, Qt::AlignLeft);
     column->addStretch(1);
-    outer->addWidget(form, 1, Qt::AlignHCenter);
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(form, 4);
+    centred->addStretch(1);
+    outer->addLayout(centred, 1);
     connect(m_submit, &QPushButton::clicked, this, &AddNewRoute::submit);
 }
 
