@@ -29,6 +29,9 @@ CustomerListPage::CustomerListPage(const AccountContext &ctx, Kind kind, QWidget
     column->addWidget(m_search);
     m_cards->setObjectName(QStringLiteral("customerCards"));
     m_cards->setParent(this);
+    // Every card has the same lines, so one card's height stands for all:
+    // a list of thousands is laid out without building each card.
+    m_cards->setUniformItemSizes(true);
     m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getLoading(done); },
                                 [this]() -> QWidget * {
                                     // The cards outlive each build; the loader only shows them.

@@ -19,6 +19,9 @@ ListRoutes::ListRoutes(const AccountContext &ctx, QWidget *parent)
     column->addWidget(m_search);
     m_cards->setObjectName(QStringLiteral("routeCards"));
     m_cards->setParent(this);
+    // Every card has the same lines, so one card's height stands for all:
+    // a list of thousands is laid out without building each card.
+    m_cards->setUniformItemSizes(true);
     m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getLoading(done); },
                                 [this]() -> QWidget * {
                                     // The cards outlive each build; the loader only shows them.
