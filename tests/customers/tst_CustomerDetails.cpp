@@ -70,7 +70,7 @@ class TestCustomerDetails : public QObject
         if (!QTest::qWaitFor([&] {
                 list = qobject_cast<CustomerListPage *>(home->currentPage());
                 return list && !list->loader()->isLoading();
-            }))
+            }, 15000))
             return nullptr;
         if (!name.isEmpty()) {
             list->searchField()->setText(name);

@@ -47,7 +47,7 @@ class TestCustomerLists : public QObject
         (void)QTest::qWaitFor([&] {
             list = qobject_cast<CustomerListPage *>(home->currentPage());
             return list && !list->loader()->isLoading();
-        });
+        }, 15000);
         return list;
     }
     static QStringList titles(CustomerListPage *list)

@@ -55,6 +55,18 @@ AddNewCustomer *openAdd(GalleryContext &g)
     return g.settle() && form->form() ? form : nullptr;
 }
 
+// The update form of the first enabled customer, pushed over the list.
+UpdateCustomerData *openUpdate(GalleryContext &g)
+{
+    const QString json = firstEnabledJson(g);
+    if (json.isEmpty())
+        return nullptr;
+    const QJsonObject record = QJsonDocument::fromJson(json.toUtf8()).object();
+    auto *form = new UpdateCustomerData(g.ctx, record.value(QStringLiteral("custId_SID")).toString(), json);
+    g.nav.push(form);
+    return g.settle() && form->form() ? form : nullptr;
+}
+
 // Scrolls the area that holds `inner` to its end.
 void scrollToEnd(QWidget *inner)
 {
@@ -106,23 +118,10 @@ GALLERY_SHOT("customers/add-date-picker", [](GalleryContext &g) {
     QTest::mouseClick(date, Qt::LeftButton);
     return qobject_cast<DatePickerDialog *>(g.nav.topDialog()) && g.settle();
 })
-GALLERY_SHOT("customers/update", [](GalleryContext &g) {
-    const QString json = firstEnabledJson(g);
-    if (json.isEmpty())
-        return false;
-    const QJsonObject record = QJsonDocument::fromJson(json.toUtf8()).object();
-    auto *form = new UpdateCustomerData(g.ctx, record.value(QStringLiteral("custId_SID")).toString(), json);
-    g.nav.push(form);
-    return g.settle() && form->form();
-})
+GALLERY_SHOT("customers/update", [](GalleryContext &g) { return openUpdate(g) != nullptr; })
 GALLERY_SHOT("customers/update-dropdowns", [](GalleryContext &g) {
-    const QString json = firstEnabledJson(g);
-    if (json.isEmpty())
-        return false;
-    const QJsonObject record = QJsonDocument::fromJson(json.toUtf8()).object();
-    auto *form = new UpdateCustomerData(g.ctx, record.value(QStringLiteral("custId_SID")).toString(), json);
-    g.nav.push(form);
-    if (!g.settle() || !form->form())
+    UpdateCustomerData *form = openUpdate(g);
+    if (!form)
         return false;
     scrollToEnd(form->form());
     return g.settle();

@@ -3,12 +3,9 @@
 #include "ApiClient.h"
 #include "CustomerForm.h"
 #include "widgets/GlyphIcon.h"
-#include "Navigator.h"
 #include "ProgressIndicator.h"
 #include "ScreenLoader.h"
-#include "SYNC/ReferenceRefresh.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,12 +81,7 @@ QWidget *AddNewCustomer::viewQuelm()
     m_form->actions()->addWidget(m_submit, 0, Qt::AlignLeft);
     connect(m_submit, &QPushButton::clicked, this, &AddNewCustomer::submit);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setAlignment(Qt::AlignHCenter);
-    scroll->setWidget(m_form);
-    return scroll;
+    return m_form->inScrollArea();
 }
 
 void AddNewCustomer::stateChanged(const QString &state)
@@ -110,23 +102,5 @@ void AddNewCustomer::submit()
     FormFields fields = ApiClient::sessionFields(m_context);
     for (const QString &key : requestKeys())
         fields.append({key, m_form->value(key)});
-    // The customer exists on the server once accepted: the download that
-    // brings it into the box runs even if the user leaves the form meanwhile.
-    QPointer<AddNewCustomer> self(this);
-    const AccountContext ctx = m_context;
-    ApiClient::post(QStringLiteral("customers/addNewCust.php"), fields, QCoreApplication::instance(),
-                    [self, ctx](const ApiReply &reply) {
-                        if (!reply.succeeded()) {
-                            if (self)
-                                self->m_gate->ended();
-                            return;
-                        }
-                        ReferenceRefresh::afterChange(ctx, [self] {
-                            if (!self)
-                                return;
-                            self->m_gate->ended();
-                            if (Navigator *nav = Navigator::of(self); nav && nav->current() == self)
-                                nav->pop();
-                        });
-                    });
+    CustomerForm::send(this, m_context, QStringLiteral("customers/addNewCust.php"), fields, [this] { m_gate->ended(); });
 }

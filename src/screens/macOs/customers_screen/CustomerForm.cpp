@@ -1,9 +1,15 @@
 #include "CustomerForm.h"
 
+#include "ApiClient.h"
+#include "Navigator.h"
+#include "SYNC/ReferenceRefresh.h"
 #include "widgets/DatePickerDialog.h"
 #include "widgets/TypedTextFilter.h"
 
+#include <QCoreApplication>
 #include <QFrame>
+#include <QPointer>
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -145,4 +151,34 @@ void CustomerForm::save()
     for (const QString &key : m_order)
         if (isFieldShown(key))
             FormRules::storeFieldText(m_values, key, m_fields.value(key)->text());
+}
+
+QScrollArea *CustomerForm::inScrollArea()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAlignment(Qt::AlignHCenter);
+    scroll->setWidget(this);
+    return scroll;
+}
+
+void CustomerForm::send(QWidget *page, const AccountContext &ctx, const QString &script, const FormFields &fields,
+                        std::function<void()> ended)
+{
+    QPointer<QWidget> self(page);
+    ApiClient::post(script, fields, QCoreApplication::instance(), [self, ctx, ended](const ApiReply &reply) {
+        if (!reply.succeeded()) {
+            if (self)
+                ended();
+            return;
+        }
+        ReferenceRefresh::afterChange(ctx, [self, ended] {
+            if (!self)
+                return;
+            ended();
+            if (Navigator *nav = Navigator::of(self); nav && nav->current() == self)
+                nav->pop();
+        });
+    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AccountContext.h"
+#include "HttpClient.h"
 #include "TaxRegionLists.h"
 #include "ValidatedField.h"
 #include "widgets/FormRules.h"
@@ -9,6 +11,7 @@
 #include <QWidget>
 
 class LabelledDropdown;
+class QScrollArea;
 class QVBoxLayout;
 
 // The body of the customer add and update forms over one set of form
@@ -50,6 +53,16 @@ public:
 
     // Where the page puts its progress indicator and button, under the dropdowns.
     QVBoxLayout *actions() const { return m_actions; }
+    // The form in the scroll area its page shows.
+    QScrollArea *inScrollArea();
+
+    // Sends a form's change. Once the server accepts it, the reference
+    // download runs (bound to the application: the customer exists on the
+    // server now, whatever the user does meanwhile) and is awaited; then
+    // `ended` runs, while `page` lives, and the page closes if it is still
+    // on top. A refused or failed change runs `ended` at once.
+    static void send(QWidget *page, const AccountContext &ctx, const QString &script, const FormFields &fields,
+                     std::function<void()> ended);
 
 private:
     void addDateField(ValidatedField *field);

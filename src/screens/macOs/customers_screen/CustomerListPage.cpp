@@ -22,31 +22,30 @@ const QString routeButton = QStringLiteral("route");
 CustomerListPage::CustomerListPage(const AccountContext &ctx, Kind kind, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_kind(kind),
       m_imageFolder(services().settings().imageBase + QStringLiteral("CUSTOMERS/")),
-      m_search(new SearchField(QStringLiteral("Search Customer Name or Phone Number"))), m_cards(new CardList)
+      m_search(new SearchField(QStringLiteral("Search Customer Name or Phone Number")))
 {
     setObjectName(kind == Kind::Enabled ? QStringLiteral("ListCustomers") : QStringLiteral("ListDisabledCustomers"));
     auto *column = new QVBoxLayout(this);
     column->addWidget(m_search);
-    m_cards->setObjectName(QStringLiteral("customerCards"));
-    m_cards->setParent(this);
-    // Every card has the same lines, so one card's height stands for all:
-    // a list of thousands is laid out without building each card.
-    m_cards->setUniformItemSizes(true);
     m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getLoading(done); },
-                                [this]() -> QWidget * {
-                                    // The cards outlive each build; the loader only shows them.
-                                    auto *holder = new QWidget;
-                                    auto *l = new QVBoxLayout(holder);
-                                    l->setContentsMargins(0, 0, 0, 0);
-                                    l->addWidget(m_cards);
-                                    return holder;
-                                });
+                                [this] { return showCards(); });
     column->addWidget(m_loader, 1);
     connect(m_loader, &ScreenLoader::loaded, this, &CustomerListPage::loaded);
     connect(m_search, &QLineEdit::textChanged, this, &CustomerListPage::filterItems);
+}
+
+QWidget *CustomerListPage::showCards()
+{
+    m_cards = new CardList;
+    m_cards->setObjectName(QStringLiteral("customerCards"));
+    // Every card has the same lines, so one card's height stands for all:
+    // a list of thousands is laid out without building each card.
+    m_cards->setUniformItemSizes(true);
     connect(m_cards, &CardList::cardTapped, this,
             [this](int row) { OpenPaxDialog(shownRecord(row), window()->size()); });
     connect(m_cards, &CardList::buttonTapped, this, &CustomerListPage::cardButton);
+    ShowInvoices();
+    return m_cards;
 }
 
 void CustomerListPage::getLoading(std::function<void()> done)
@@ -78,7 +77,6 @@ void CustomerListPage::getLoading(std::function<void()> done)
         },
         [this, done](const QString &error) {
             DebugLog::error(error);
-            ShowInvoices();
             done();
         });
 }
@@ -97,7 +95,8 @@ void CustomerListPage::filterItems(const QString &text)
 
 void CustomerListPage::ShowInvoices()
 {
-    m_cards->setSource(int(m_shown.size()), [this](int row) { return cardAt(row); });
+    if (m_cards)
+        m_cards->setSource(int(m_shown.size()), [this](int row) { return cardAt(row); });
 }
 
 Card CustomerListPage::cardAt(int row) const

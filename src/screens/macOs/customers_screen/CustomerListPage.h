@@ -50,6 +50,7 @@ protected:
 
 private:
     void getLoading(std::function<void()> done);
+    QWidget *showCards();
     void ShowInvoices();
     Card cardAt(int row) const;
     void cardButton(int row, const QString &id);
@@ -62,6 +63,6 @@ private:
     QList<int> m_shown;       // indexes into m_loaded
     QString m_imageFolder;
     SearchField *m_search;
-    CardList *m_cards;
+    CardList *m_cards = nullptr; // made when the load has completed
     ScreenLoader *m_loader;
 };

@@ -3,11 +3,8 @@
 #include "ApiClient.h"
 #include "CustomerForm.h"
 #include "JsonText.h"
-#include "Navigator.h"
 #include "ScreenLoader.h"
-#include "SYNC/ReferenceRefresh.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QScrollArea>
@@ -91,12 +88,7 @@ QWidget *UpdateCustomerData::viewQuelm()
     m_submit->setObjectName(QStringLiteral("submitButton"));
     m_form->actions()->addWidget(m_submit, 0, Qt::AlignLeft);
     connect(m_submit, &QPushButton::clicked, this, &UpdateCustomerData::submit);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setAlignment(Qt::AlignHCenter);
-    scroll->setWidget(m_form);
-    return scroll;
+    return m_form->inScrollArea();
 }
 
 void UpdateCustomerData::submit()
@@ -109,21 +101,5 @@ void UpdateCustomerData::submit()
     fields.append(ApiClient::sessionFields(m_context));
     for (const QString &key : requestKeys())
         fields.append({key, m_form->value(key)});
-    QPointer<UpdateCustomerData> self(this);
-    const AccountContext ctx = m_context;
-    ApiClient::post(QStringLiteral("customers/updateCustomer.php"), fields, QCoreApplication::instance(),
-                    [self, ctx](const ApiReply &reply) {
-                        if (!reply.succeeded()) {
-                            if (self)
-                                self->m_sending = false;
-                            return;
-                        }
-                        ReferenceRefresh::afterChange(ctx, [self] {
-                            if (!self)
-                                return;
-                            self->m_sending = false;
-                            if (Navigator *nav = Navigator::of(self); nav && nav->current() == self)
-                                nav->pop();
-                        });
-                    });
+    CustomerForm::send(this, m_context, QStringLiteral("customers/updateCustomer.php"), fields, [this] { m_sending = false; });
 }

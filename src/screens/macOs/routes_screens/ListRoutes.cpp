@@ -12,24 +12,18 @@
 #include <QVBoxLayout>
 
 ListRoutes::ListRoutes(const AccountContext &ctx, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_search(new SearchField(QStringLiteral("Search Route"))), m_cards(new CardList)
+    : QWidget(parent), m_ctx(ctx), m_search(new SearchField(QStringLiteral("Search Route")))
 {
     setObjectName(QStringLiteral("ListRoutes"));
     auto *column = new QVBoxLayout(this);
     column->addWidget(m_search);
-    m_cards->setObjectName(QStringLiteral("routeCards"));
-    m_cards->setParent(this);
-    // Every card has the same lines, so one card's height stands for all:
-    // a list of thousands is laid out without building each card.
-    m_cards->setUniformItemSizes(true);
     m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getLoading(done); },
-                                [this]() -> QWidget * {
-                                    // The cards outlive each build; the loader only shows them.
-                                    auto *holder = new QWidget;
-                                    auto *l = new QVBoxLayout(holder);
-                                    l->setContentsMargins(0, 0, 0, 0);
-                                    l->addWidget(m_cards);
-                                    return holder;
+                                [this] {
+                                    m_cards = new CardList;
+                                    m_cards->setObjectName(QStringLiteral("routeCards"));
+                                    m_cards->setUniformItemSizes(true); // every card has the same lines
+                                    ShowInvoices();
+                                    return m_cards;
                                 });
     column->addWidget(m_loader, 1);
     connect(m_loader, &ScreenLoader::loaded, this, &ListRoutes::loaded);
@@ -73,7 +67,8 @@ void ListRoutes::filterItems(const QString &text)
 
 void ListRoutes::ShowInvoices()
 {
-    m_cards->setSource(int(m_shown.size()), [this](int row) { return cardAt(row); });
+    if (m_cards)
+        m_cards->setSource(int(m_shown.size()), [this](int row) { return cardAt(row); });
 }
 
 Card ListRoutes::cardAt(int row) const

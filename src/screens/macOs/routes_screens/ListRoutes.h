@@ -42,6 +42,6 @@ private:
     QStringList m_names; // `RouteName` per route, as sent
     QList<int> m_shown;  // indexes into m_all
     SearchField *m_search;
-    CardList *m_cards;
+    CardList *m_cards = nullptr; // made when the load has completed
     ScreenLoader *m_loader;
 };
