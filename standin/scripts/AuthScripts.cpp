@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+STANDIN_SCRIPT_ACCESS("login.php", ScriptAccess::Open)
 STANDIN_SCRIPT("login.php", login)
 {
     const QString email = ctx.field(QStringLiteral("email")).trimmed();
@@ -28,6 +29,7 @@ STANDIN_SCRIPT("login.php", login)
                                  {QStringLiteral("message"), QStringLiteral("A code was sent to your e-mail address")}});
 }
 
+STANDIN_SCRIPT_ACCESS("VerifyOtp.php", ScriptAccess::Open)
 STANDIN_SCRIPT("VerifyOtp.php", verifyOtp)
 {
     const auto userNum = ScriptContext::parseId(ctx.field(QStringLiteral("userNum")));
@@ -50,6 +52,7 @@ STANDIN_SCRIPT("VerifyOtp.php", verifyOtp)
     return ScriptReply::refusal(QStringLiteral("No code is waiting; sign in again for a new one"));
 }
 
+STANDIN_SCRIPT_ACCESS("getAccounts.php", ScriptAccess::User)
 STANDIN_SCRIPT("getAccounts.php", getAccounts)
 {
     ScriptReply refused;

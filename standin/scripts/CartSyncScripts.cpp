@@ -25,6 +25,9 @@ bool invoiceIsOpen(const ScriptContext &ctx, qint64 invID, qint64 accNum)
 }
 } // namespace
 
+STANDIN_SCRIPT_IDS("syncAPI/syncInvoiceItems.php",
+                   R"(InvItemsdata=[{"invID_SID":"{invoices.invID_SID}","varietyNum_SID":"{products.varietyNum_SID}",)"
+                   R"("tempItemNumber":"900001","qty":"1","caseqty":"12","price":"1.00"}])")
 STANDIN_SCRIPT("syncAPI/syncInvoiceItems.php", syncInvoiceItems)
 {
     ScriptReply refused;

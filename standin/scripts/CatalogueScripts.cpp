@@ -87,6 +87,7 @@ STANDIN_SCRIPT("inventory/addnewCat.php", addNewCategory)
 
 // Renames a category; with `action` "2" it disables the one named by
 // `categoryNum_SID` instead.
+STANDIN_SCRIPT_IDS("inventory/updateCatName.php", "categoryNum_SID={categories.categoryNum_SID}")
 STANDIN_SCRIPT("inventory/updateCatName.php", updateCategoryName)
 {
     ScriptReply refused;
@@ -107,6 +108,7 @@ STANDIN_SCRIPT("inventory/updateCatName.php", updateCategoryName)
     return ScriptReply::success();
 }
 
+STANDIN_SCRIPT_IDS("inventory/addItem.php", "vendorID_SID={vendors.vendorID_SID}")
 STANDIN_SCRIPT("inventory/addItem.php", addItem)
 {
     ScriptReply refused;
@@ -129,6 +131,8 @@ STANDIN_SCRIPT("inventory/addItem.php", addItem)
     return ScriptReply::success({{QStringLiteral("ItemNum_SID"), q.lastInsertId().toString()}});
 }
 
+STANDIN_SCRIPT_IDS("inventory/updateItem.php", "ItemNum_SID={items.ItemNum_SID}",
+                   "vendorID_SID={vendors.vendorID_SID}")
 STANDIN_SCRIPT("inventory/updateItem.php", updateItem)
 {
     ScriptReply refused;
@@ -146,6 +150,7 @@ STANDIN_SCRIPT("inventory/updateItem.php", updateItem)
     return ScriptReply::success();
 }
 
+STANDIN_SCRIPT_IDS("inventory/getCatData.php", "itemNum={items.ItemNum_SID}")
 STANDIN_SCRIPT("inventory/getCatData.php", getCatData)
 {
     ScriptReply refused;
@@ -165,6 +170,8 @@ STANDIN_SCRIPT("inventory/getCatData.php", getCatData)
 }
 
 // `status` "0" links, "7" unlinks; asking twice leaves the same state.
+STANDIN_SCRIPT_IDS("inventory/assigncatitem.php", "ItemNum_SID={items.ItemNum_SID}",
+                   "categoryNum_SID={categories.categoryNum_SID}")
 STANDIN_SCRIPT("inventory/assigncatitem.php", assignCategoryItem)
 {
     ScriptReply refused;
@@ -187,6 +194,7 @@ STANDIN_SCRIPT("inventory/assigncatitem.php", assignCategoryItem)
     return ScriptReply::success();
 }
 
+STANDIN_SCRIPT_IDS("inventory/addvarity.php", "itemNum_SID={items.ItemNum_SID}")
 STANDIN_SCRIPT("inventory/addvarity.php", addVariety)
 {
     ScriptReply refused;
@@ -210,6 +218,8 @@ STANDIN_SCRIPT("inventory/addvarity.php", addVariety)
     return ScriptReply::success({{QStringLiteral("varietyNum_SID"), q.lastInsertId().toString()}});
 }
 
+STANDIN_SCRIPT_IDS("inventory/updatevarity.php", "itemNum_SID={items.ItemNum_SID}",
+                   "varietyNum_SID={products.varietyNum_SID}")
 STANDIN_SCRIPT("inventory/updatevarity.php", updateVariety)
 {
     ScriptReply refused;

@@ -74,6 +74,7 @@ QJsonObject header(ScriptContext &ctx, qint64 invId)
 
 // The invoice's header, its lines and the account's active drivers.
 // `response` 200 when the invoice has lines, 404 when it has none.
+STANDIN_SCRIPT_IDS("invoices/getInvoiceItems.php", "invID_SID={invoices.invID_SID}")
 STANDIN_SCRIPT("invoices/getInvoiceItems.php", getInvoiceItems)
 {
     ScriptReply refused;
@@ -109,6 +110,7 @@ STANDIN_SCRIPT("invoices/getInvoiceItems.php", getInvoiceItems)
 // The moves the client makes: "2" confirms an open invoice with lines, "6"
 // sends a confirmed one to the warehouse, "7" marks a fully picked one ready;
 // on "7" the customer's route driver is assigned when none is.
+STANDIN_SCRIPT_IDS("invoices/updateInvoiceStatus.php", "invID_SID={invoices.invID_SID}")
 STANDIN_SCRIPT("invoices/updateInvoiceStatus.php", updateInvoiceStatus)
 {
     ScriptReply refused;
@@ -147,6 +149,7 @@ STANDIN_SCRIPT("invoices/updateInvoiceStatus.php", updateInvoiceStatus)
 }
 
 // Closes a delivered (or in-transit) invoice once nothing is due.
+STANDIN_SCRIPT_IDS("invoices/closeinvoice.php", "invID_SID={invoices.invID_SID}")
 STANDIN_SCRIPT("invoices/closeinvoice.php", closeInvoice)
 {
     ScriptReply refused;
@@ -174,6 +177,7 @@ STANDIN_SCRIPT("invoices/closeinvoice.php", closeInvoice)
 // The driver's side, which the client never makes: "7" with a driver and
 // every line picked goes to "8" (the driver took every bottle), "8" goes to
 // "9" (every line delivered). Called by the demo and the tests.
+STANDIN_SCRIPT_IDS("standin/advanceDelivery.php", "invID_SID={invoices.invID_SID}")
 STANDIN_SCRIPT("standin/advanceDelivery.php", advanceDelivery)
 {
     ScriptReply refused;

@@ -4,6 +4,7 @@
 #include "ScriptRegistry.h"
 #include "Sql.h"
 
+STANDIN_SCRIPT_IDS("invoices/getInvoiceImages.php", "invID_SID={invoices.invID_SID}")
 STANDIN_SCRIPT("invoices/getInvoiceImages.php", getInvoiceImages)
 {
     ScriptReply refused;

@@ -48,6 +48,7 @@ QJsonObject qtyError(const QString &text)
 
 // A new quantity in bottles for a line of an open or confirmed invoice; the
 // line's amounts and the invoice's total follow.
+STANDIN_SCRIPT_IDS("invoices/updateInvoiceQtyAuto.php", "id={invoice_lines.id}", "invID_SID={invoices.invID_SID}")
 STANDIN_SCRIPT("invoices/updateInvoiceQtyAuto.php", updateInvoiceQtyAuto)
 {
     ScriptReply refused;
@@ -73,6 +74,7 @@ STANDIN_SCRIPT("invoices/updateInvoiceQtyAuto.php", updateInvoiceQtyAuto)
 }
 
 // Removes a line of an open or confirmed invoice.
+STANDIN_SCRIPT_IDS("syncAPI/deleteItem.php", "invItem_SID={invoice_lines.invItem_SID}")
 STANDIN_SCRIPT("syncAPI/deleteItem.php", deleteItem)
 {
     ScriptReply refused;
@@ -96,6 +98,7 @@ STANDIN_SCRIPT("syncAPI/deleteItem.php", deleteItem)
 
 // Gives an invoice that is ready for a driver (or already on its way) an
 // active driver of the account.
+STANDIN_SCRIPT_IDS("invoices/assignDriver.php", "invID_SID={invoices.invID_SID}", "driver_ID={drivers.driver_ID}")
 STANDIN_SCRIPT("invoices/assignDriver.php", assignDriver)
 {
     auto no = [](const QString &why) {
@@ -127,6 +130,7 @@ STANDIN_SCRIPT("invoices/assignDriver.php", assignDriver)
 
 // Marks one line of an invoice in the warehouse picked ("1", with the ready
 // quantity) or not yet picked ("0").
+STANDIN_SCRIPT_IDS("invoices/markItemReady.php", "itemID={invoice_lines.id}")
 STANDIN_SCRIPT("invoices/markItemReady.php", markItemReady)
 {
     ScriptReply refused;

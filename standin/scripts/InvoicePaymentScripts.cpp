@@ -20,6 +20,7 @@ std::optional<QString> invoiceStatus(ScriptContext &ctx, qint64 accNum, qint64 i
 }
 } // namespace
 
+STANDIN_SCRIPT_IDS("invoices/getpaymentinfo.php", "invID_SID={invoices.invID_SID}")
 STANDIN_SCRIPT("invoices/getpaymentinfo.php", getPaymentInfo)
 {
     ScriptReply refused;
@@ -39,6 +40,7 @@ STANDIN_SCRIPT("invoices/getpaymentinfo.php", getPaymentInfo)
 // Records a payment of kind "1" to "5" on an invoice that is on its way or
 // delivered. A TransNum already recorded for the invoice is the same payment
 // sent again and is not counted twice.
+STANDIN_SCRIPT_IDS("invoices/addpayment.php", "invID_SID={invoices.invID_SID}")
 STANDIN_SCRIPT("invoices/addpayment.php", addPayment)
 {
     ScriptReply refused;

@@ -36,6 +36,7 @@ STANDIN_SCRIPT("invoices/getOpenOrders.php", getOpenOrders)
 
 // A new open invoice for a customer of the account; its number is the next
 // one of the account.
+STANDIN_SCRIPT_IDS("invoices/createInvoice.php", "custId_SID={customers.custId_SID}")
 STANDIN_SCRIPT("invoices/createInvoice.php", createInvoice)
 {
     ScriptReply refused;

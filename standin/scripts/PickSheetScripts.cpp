@@ -41,6 +41,7 @@ STANDIN_SCRIPT("invoices/printPicksheet.php", printPicksheet)
 
 // One invoice's lines with the product's warehouse facts. The caller must
 // belong to the account named in the request, and the invoice to that account.
+STANDIN_SCRIPT_IDS("invoices/printPicksheetInvItems.php", "invID_SID={invoices.invID_SID}")
 STANDIN_SCRIPT("invoices/printPicksheetInvItems.php", printPicksheetInvItems)
 {
     ScriptReply refused;

@@ -31,6 +31,7 @@ STANDIN_SCRIPT("invoices/getInvoices.php", getInvoices)
 }
 
 // One invoice's header; the customer's name is `custName` here.
+STANDIN_SCRIPT_IDS("invoices/getInvoiceStatus.php", "invID_SID={invoices.invID_SID}")
 STANDIN_SCRIPT("invoices/getInvoiceStatus.php", getInvoiceStatus)
 {
     ScriptReply refused;

@@ -1,11 +1,14 @@
 #include "ControlRoutes.h"
 
 #include "FixtureUpsert.h"
+#include "ScriptDirectory.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+
+#include <type_traits>
 
 namespace {
 
@@ -24,28 +27,80 @@ HttpAnswer bad(const QString &message)
 std::optional<Fault> ControlRoutes::parseFault(const FormFields &fields, QString *error)
 {
     Fault f;
-    const auto number = [&](const char *key, int min, int max, int *out) {
+    const auto number = [&](const char *key, qint64 min, qint64 max, auto *out) {
         const QString k = QString::fromLatin1(key);
         if (!fields.contains(k))
             return true;
         bool ok = false;
-        const int v = fields.value(k).toInt(&ok);
+        const qint64 v = fields.value(k).toLongLong(&ok);
         if (!ok || v < min || v > max) {
             *error = k + QStringLiteral(" must be a whole number from %1 to %2").arg(min).arg(max);
             return false;
         }
-        *out = v;
+        *out = static_cast<std::remove_pointer_t<decltype(out)>>(v);
+        return true;
+    };
+    const auto base64 = [&](const char *key, QByteArray *out) {
+        const QString k = QString::fromLatin1(key);
+        if (!fields.contains(k))
+            return true;
+        auto decoded = QByteArray::fromBase64Encoding(fields.value(k).toLatin1(),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) {
+            *error = k + QStringLiteral(" must be Base64");
+            return false;
+        }
+        *out = *decoded;
+        return true;
+    };
+    // Header values go onto the wire as they are: a line break would start
+    // a header of its own.
+    const auto headerValue = [&](const char *key, QByteArray *out) {
+        const QString k = QString::fromLatin1(key);
+        *out = fields.value(k).toUtf8();
+        if (out->contains('\r') || out->contains('\n')) {
+            *error = k + QStringLiteral(" must be one line");
+            return false;
+        }
         return true;
     };
     int status = -1;
-    if (!number("status", 100, 599, &status) || !number("delayMs", 0, 600000, &f.delayMs))
+    if (!number("status", 100, 599, &status) || !number("delayMs", 0, 600000, &f.delayMs)
+        || !number("dripBytes", 1, 1 << 20, &f.dripBytes) || !number("dripMs", 1, 60000, &f.dripMs)
+        || !number("oversizeBytes", 1, qint64(1) << 32, &f.oversizeBytes))
         return std::nullopt;
     if (status >= 0)
         f.status = status;
+    if ((f.dripBytes > 0) != (f.dripMs > 0)) {
+        *error = QStringLiteral("dripBytes and dripMs go together");
+        return std::nullopt;
+    }
     if (fields.contains(QStringLiteral("body")))
         f.body = fields.value(QStringLiteral("body")).toUtf8();
-    if (fields.contains(QStringLiteral("contentType")))
-        f.contentType = fields.value(QStringLiteral("contentType")).toUtf8();
+    QByteArray raw;
+    if (!base64("bodyBase64", &raw))
+        return std::nullopt;
+    if (fields.contains(QStringLiteral("bodyBase64")))
+        f.body = raw;
+    if (!base64("insertBase64", &f.insertBytes))
+        return std::nullopt;
+    f.insertAfter = fields.value(QStringLiteral("after")).toUtf8();
+    if (f.insertBytes.isEmpty() != f.insertAfter.isEmpty()) {
+        *error = QStringLiteral("insertBase64 and after go together");
+        return std::nullopt;
+    }
+    if (fields.contains(QStringLiteral("contentType"))) {
+        QByteArray type;
+        if (!headerValue("contentType", &type))
+            return std::nullopt;
+        f.contentType = type;
+    }
+    if (!headerValue("redirect", &f.redirect))
+        return std::nullopt;
+    if (!f.redirect.isEmpty() && f.status && (*f.status < 300 || *f.status > 399)) {
+        *error = QStringLiteral("a redirect takes a 3xx status");
+        return std::nullopt;
+    }
     f.removeKey = fields.value(QStringLiteral("removeKey"));
     f.setKey = fields.value(QStringLiteral("setKey"));
     if (!f.setKey.isEmpty()) {
@@ -58,6 +113,7 @@ std::optional<Fault> ControlRoutes::parseFault(const FormFields &fields, QString
         }
     }
     f.hang = fields.value(QStringLiteral("hang")) == QLatin1String("1");
+    f.reset = fields.value(QStringLiteral("reset")) == QLatin1String("1");
     f.once = fields.value(QStringLiteral("once")) == QLatin1String("1");
     return f;
 }
@@ -81,6 +137,8 @@ HttpAnswer ControlRoutes::handle(const QByteArray &method, const QString &route,
         m_faults.clear();
         m_log.clear();
         m_chat.clear();
+        if (m_onReset)
+            m_onReset();
         return json({{QStringLiteral("status"), true}});
     }
     if (route == QLatin1String("requests") && !post) {
@@ -94,6 +152,12 @@ HttpAnswer ControlRoutes::handle(const QByteArray &method, const QString &route,
             return json({{QStringLiteral("code"), QJsonValue::Null}}, 404);
         return json({{QStringLiteral("code"), it.value()}});
     }
+    if (route == QLatin1String("scripts") && !post) {
+        const qint64 accNum = query.queryItemValue(QStringLiteral("accNum")).toLongLong();
+        return json({{QStringLiteral("scripts"), ScriptDirectory::scripts(m_state.db, accNum)}});
+    }
+    if (route == QLatin1String("digest") && !post)
+        return json({{QStringLiteral("digest"), ScriptDirectory::digest(m_state.db)}});
     if (route == QLatin1String("chat") && !post)
         return json({{QStringLiteral("messages"), m_chat.messages()}});
     if (route == QLatin1String("upsert") && post) {

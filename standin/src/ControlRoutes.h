@@ -9,6 +9,8 @@
 
 #include <QUrlQuery>
 
+#include <functional>
+
 // The tests' control protocol under /__control/ (only with --control).
 class ControlRoutes
 {
@@ -25,9 +27,14 @@ public:
     // when one of them is malformed.
     static std::optional<Fault> parseFault(const FormFields &fields, QString *error);
 
+    // Run by /__control/reset after the tables are cleared: the server lets
+    // go of the answers it holds back (hanging, dripping).
+    void onReset(std::function<void()> release) { m_onReset = std::move(release); }
+
 private:
     StandinState &m_state;
     FaultTable &m_faults;
     RequestLog &m_log;
     ChatService &m_chat;
+    std::function<void()> m_onReset;
 };

@@ -18,3 +18,16 @@ std::optional<Fault> FaultTable::take(const QString &script)
         m_faults.erase(it);
     return f;
 }
+
+std::optional<Fault> FaultTable::takeNearest(const QString &path)
+{
+    QString key = ScriptPath::normalise(path);
+    for (;;) {
+        if (m_faults.contains(key))
+            return take(key);
+        const qsizetype slash = key.lastIndexOf(u'/', key.endsWith(u'/') ? -2 : -1);
+        if (slash < 0)
+            return std::nullopt;
+        key.truncate(slash + 1);
+    }
+}

@@ -6,7 +6,22 @@
 
 void RequestLog::add(const QString &script, const FormFields &fields)
 {
-    m_entries.append({ScriptPath::normalise(script), fields});
+    Entry e{ScriptPath::normalise(script), fields, 0};
+    e.bytes = e.script.size() * qsizetype(sizeof(QChar));
+    for (const FormFields::Field &f : fields.list())
+        e.bytes += (f.first.size() + f.second.size()) * qsizetype(sizeof(QChar));
+    m_bytes += e.bytes;
+    m_entries.push_back(std::move(e));
+    while (!m_entries.empty() && (qsizetype(m_entries.size()) > maxEntries || m_bytes > maxBytes)) {
+        m_bytes -= m_entries.front().bytes;
+        m_entries.pop_front();
+    }
+}
+
+void RequestLog::clear()
+{
+    m_entries.clear();
+    m_bytes = 0;
 }
 
 QJsonArray RequestLog::toJson(const QString &script) const

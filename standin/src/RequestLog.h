@@ -3,25 +3,33 @@
 #include "FormFields.h"
 
 #include <QJsonArray>
-#include <QList>
 #include <QString>
 
-// Every request to a script, the version check and the chat API, in
-// arrival order, for the tests' /__control/requests.
+#include <deque>
+
+// Every request to a script, the version check, the chat API and the
+// pictures, in arrival order, for the tests' /__control/requests. Bounded:
+// past maxEntries requests or maxBytes of field text the oldest go first.
 class RequestLog
 {
 public:
+    static constexpr qsizetype maxEntries = 20000;
+    static constexpr qsizetype maxBytes = qsizetype(64) << 20;
+
     void add(const QString &script, const FormFields &fields);
-    void clear() { m_entries.clear(); }
+    void clear();
     // {"script": ..., "fields": [[key, value], ...]} for each request of
     // `script` (every request when it is empty).
     QJsonArray toJson(const QString &script) const;
+    qsizetype size() const { return qsizetype(m_entries.size()); }
 
 private:
     struct Entry
     {
         QString script;
         FormFields fields;
+        qsizetype bytes = 0;
     };
-    QList<Entry> m_entries;
+    std::deque<Entry> m_entries;
+    qsizetype m_bytes = 0;
 };

@@ -29,3 +29,34 @@ QStringList ScriptRegistry::paths() const
     keys.sort();
     return keys;
 }
+
+void ScriptRegistry::setAccess(const QString &path, ScriptAccess access)
+{
+    m_access.insert(ScriptPath::normalise(path), access);
+}
+
+void ScriptRegistry::addIdFields(const QString &path, const QList<IdField> &fields)
+{
+    m_idFields[ScriptPath::normalise(path)].append(fields);
+}
+
+ScriptAccess ScriptRegistry::access(const QString &path) const
+{
+    return m_access.value(ScriptPath::normalise(path), ScriptAccess::Account);
+}
+
+QList<ScriptRegistry::IdField> ScriptRegistry::idFields(const QString &path) const
+{
+    return m_idFields.value(ScriptPath::normalise(path));
+}
+
+ScriptRegistrar::ScriptRegistrar(const char *path, std::initializer_list<const char *> idFields)
+{
+    QList<ScriptRegistry::IdField> fields;
+    for (const char *f : idFields) {
+        const QString text = QString::fromUtf8(f);
+        const qsizetype eq = text.indexOf(u'=');
+        fields.append({text.left(eq), text.mid(eq + 1)});
+    }
+    ScriptRegistry::instance().addIdFields(QString::fromLatin1(path), fields);
+}

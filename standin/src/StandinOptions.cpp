@@ -51,6 +51,15 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList &args, QSt
                 *error = QStringLiteral("--otp-ttl-seconds takes a whole number of seconds");
                 return std::nullopt;
             }
+        } else if (a == QLatin1String("--max-body-bytes")) {
+            if (!next(&v))
+                return std::nullopt;
+            bool ok = false;
+            o.maxBodyBytes = v.toLongLong(&ok);
+            if (!ok || o.maxBodyBytes < 1) {
+                *error = QStringLiteral("--max-body-bytes takes a whole number of bytes above 0");
+                return std::nullopt;
+            }
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             *error = usage();
             return std::nullopt;
@@ -67,5 +76,5 @@ QString StandinOptions::usage()
     return QStringLiteral(
         "usage: dovrelant-standin [--port N] [--db PATH] [--demo] [--large] [--control]\n"
         "                         [--passkey TEXT] [--server-version TEXT] [--bot-token TEXT]\n"
-        "                         [--otp-ttl-seconds N]");
+        "                         [--otp-ttl-seconds N] [--max-body-bytes N]");
 }

@@ -17,6 +17,9 @@ struct StandinOptions
     QString serverVersion = QStringLiteral("1");
     QString botToken = QStringLiteral("000000:demo-bot-token");
     int otpTtlSeconds = 600;
+    // Request bodies above this are refused (413) and never kept. The
+    // biggest the client sends is a picture of up to 5 MB as Base64.
+    qint64 maxBodyBytes = qint64(16) << 20;
 
     // Parses the arguments after the program name; on a mistake returns
     // nothing and sets `error`.

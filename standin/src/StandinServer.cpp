@@ -1,7 +1,10 @@
 #include "StandinServer.h"
 
+#include "GuardedTcpServer.h"
+#include "HandWrittenAnswer.h"
 #include "ScriptPath.h"
 #include "ScriptRegistry.h"
+#include "RequestSizeGuard.h"
 #include "StaticPages.h"
 #include "VersionCheck.h"
 
@@ -39,12 +42,30 @@ HttpAnswer notFound()
     return {404, "text/plain", "Not found"};
 }
 
+HttpAnswer injectedFailure(const Fault &fault)
+{
+    const int status = fault.status.value_or(!fault.redirect.isEmpty() ? 307 : fault.body ? 200 : 500);
+    return jsonAnswer(status, {{QStringLiteral("status"), false}, {QStringLiteral("message"), QStringLiteral("injected fault")}});
+}
+
 } // namespace
 
 StandinServer::StandinServer(StandinState &state, QObject *parent)
     : QAbstractHttpServer(parent), m_state(state), m_chat(state.db, state.options.botToken),
       m_pictures(state.pictureRoot), m_control(state, m_faults, m_log, m_chat)
 {
+    m_control.onReset([this] { releaseHeld(); });
+}
+
+quint16 StandinServer::listenLocal(quint16 port)
+{
+    auto *tcp = new GuardedTcpServer(m_state.options.maxBodyBytes, this);
+    if (!tcp->listen(QHostAddress::LocalHost, port)) {
+        delete tcp;
+        return 0;
+    }
+    bind(tcp);
+    return tcp->serverPort();
 }
 
 StandinServer::~StandinServer() = default;
@@ -56,6 +77,7 @@ void StandinServer::missingHandler(const QHttpServerRequest &request, QTcpSocket
 
 bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    RequestSizeGuard::requestHandled(socket);
     auto responder = std::make_unique<QHttpServerResponder>(makeResponder(request, socket));
     const QByteArray method = methodName(request.method());
     const QUrl url = request.url();
@@ -75,23 +97,36 @@ bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         const FormFields fields = FormFields::decode(request.body());
         if (route.kind == ScriptPath::Kind::Business) {
             const QString script = route.name;
-            answerFaultable(script, fields, [this, script, fields] { return runScript(script, fields); },
+            answerFaultable(script, m_faults.take(script), fields,
+                            [this, script, fields](const auto &fault) { return edited(runScript(script, fields), fault); },
                             std::move(responder), socket);
         } else if (route.kind == ScriptPath::Kind::Version) {
-            answerFaultable(QStringLiteral("version"), fields,
-                            [this, fields] { return VersionCheck::answer(m_state.options, fields); },
+            answerFaultable(QStringLiteral("version"), m_faults.take(QStringLiteral("version")), fields,
+                            [this, fields](const auto &fault) {
+                                return edited(VersionCheck::answer(m_state.options, fields), fault);
+                            },
                             std::move(responder), socket);
         } else {
             const QString token = route.name;
-            answerFaultable(QStringLiteral("chat"), fields,
-                            [this, token, fields] { return m_chat.sendMessage(token, fields); },
+            answerFaultable(QStringLiteral("chat"), m_faults.take(QStringLiteral("chat")), fields,
+                            [this, token, fields](const auto &fault) {
+                                return edited(m_chat.sendMessage(token, fields), fault);
+                            },
                             std::move(responder), socket);
         }
         return true;
     }
-    case ScriptPath::Kind::Picture:
-        send(std::move(responder), socket, method == "GET" ? m_pictures.serve(route.name) : notFound());
+    case ScriptPath::Kind::Picture: {
+        if (method != "GET") {
+            send(std::move(responder), socket, notFound());
+            return true;
+        }
+        const QString key = QStringLiteral("IMGDATA/") + route.name;
+        const QString name = route.name;
+        answerFaultable(key, m_faults.takeNearest(key), FormFields(),
+                        [this, name](const auto &) { return m_pictures.serve(name); }, std::move(responder), socket);
         return true;
+    }
     case ScriptPath::Kind::Page:
         send(std::move(responder), socket, method == "GET" ? StaticPages::answer(m_state.db, route.name, query)
                                                            : notFound());
@@ -126,32 +161,29 @@ ScriptReply StandinServer::runScript(const QString &script, const FormFields &fi
     }
 }
 
-template<typename Work>
-void StandinServer::answerFaultable(const QString &key, const FormFields &fields, Work work, Responder responder,
-                                    QTcpSocket *socket)
+void StandinServer::answerFaultable(const QString &key, std::optional<Fault> fault, const FormFields &fields,
+                                    const Work &work, Responder responder, QTcpSocket *socket)
 {
-    m_log.add(key, fields);
-    const std::optional<Fault> fault = m_faults.take(key);
+    // Only a test reads the record; without --control nothing is kept.
+    if (m_state.options.control)
+        m_log.add(key, fields);
     if (fault && fault->hang) {
-        Hanging h{std::move(responder), QPointer<QTcpSocket>(socket)};
-        m_hanging.push_back(std::move(h));
+        m_hanging.push_back({std::move(responder), QPointer<QTcpSocket>(socket), {}});
         auto it = std::prev(m_hanging.end());
         // The responder goes with its connection; it never writes to it.
-        connect(socket, &QObject::destroyed, this, [this, it] { m_hanging.erase(it); });
+        it->gone = connect(socket, &QObject::destroyed, this, [this, it] { m_hanging.erase(it); });
         return;
     }
-    ScriptReply reply;
-    if (fault && fault->skipsScript()) {
-        reply = ScriptReply{fault->status.value_or(fault->body ? 200 : 500),
-                            QJsonObject{{QStringLiteral("status"), false},
-                                        {QStringLiteral("message"), QStringLiteral("injected fault")}}};
-    } else {
-        reply = work();
+    HttpAnswer answer = fault && fault->skipsScript() ? injectedFailure(*fault) : work(fault);
+    if (!fault) {
+        send(std::move(responder), socket, answer);
+        return;
     }
-    send(std::move(responder), socket, spoil(reply, fault), fault ? fault->delayMs : 0);
+    applyOverrides(answer, *fault);
+    deliver(std::move(responder), socket, answer, *fault);
 }
 
-HttpAnswer StandinServer::spoil(ScriptReply reply, const std::optional<Fault> &fault)
+HttpAnswer StandinServer::edited(ScriptReply reply, const std::optional<Fault> &fault)
 {
     if (fault) {
         if (!fault->removeKey.isEmpty())
@@ -159,16 +191,61 @@ HttpAnswer StandinServer::spoil(ScriptReply reply, const std::optional<Fault> &f
         if (!fault->setKey.isEmpty())
             reply.insert(fault->setKey, QJsonDocument::fromJson("[" + fault->setValue + "]").array().at(0));
     }
-    HttpAnswer answer{reply.httpStatus, "application/json", reply.body()};
-    if (fault) {
-        if (fault->status)
-            answer.status = *fault->status;
-        if (fault->body)
-            answer.body = *fault->body;
-        if (fault->contentType)
-            answer.contentType = *fault->contentType;
+    return {reply.httpStatus, "application/json", reply.body()};
+}
+
+void StandinServer::applyOverrides(HttpAnswer &answer, const Fault &fault)
+{
+    if (fault.status)
+        answer.status = *fault.status;
+    if (fault.body)
+        answer.body = *fault.body;
+    if (fault.contentType)
+        answer.contentType = *fault.contentType;
+    if (!fault.redirect.isEmpty())
+        answer.headers.append({QByteArrayLiteral("Location"), fault.redirect});
+    if (!fault.insertBytes.isEmpty()) {
+        const qsizetype at = answer.body.indexOf(fault.insertAfter);
+        if (at >= 0)
+            answer.body.insert(at + fault.insertAfter.size(), fault.insertBytes);
     }
-    return answer;
+}
+
+void StandinServer::deliver(Responder responder, QTcpSocket *socket, const HttpAnswer &answer, const Fault &fault)
+{
+    if (!fault.writtenByHand()) {
+        send(std::move(responder), socket, answer, fault.delayMs);
+        return;
+    }
+    // The responder is dropped unused: it writes nothing when it goes.
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(fault.delayMs, this, [this, guard, answer, fault] {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (fault.reset) {
+            HandWrittenAnswer::resetConnection(guard);
+            return;
+        }
+        m_dripping.removeAll(nullptr);
+        m_dripping.append(HandWrittenAnswer::start(guard, answer, fault.oversizeBytes, fault.dripBytes,
+                                                   fault.dripMs, this));
+    });
+}
+
+void StandinServer::releaseHeld()
+{
+    std::list<Hanging> hanging;
+    hanging.swap(m_hanging);
+    for (Hanging &h : hanging) {
+        disconnect(h.gone);
+        if (h.socket && h.socket->state() == QAbstractSocket::ConnectedState)
+            write(*h.responder, jsonAnswer(503, {{QStringLiteral("status"), false},
+                                                 {QStringLiteral("message"), QStringLiteral("released by reset")}}));
+    }
+    const auto dripping = std::exchange(m_dripping, {});
+    for (const QPointer<HandWrittenAnswer> &d : dripping)
+        if (d)
+            d->cancel();
 }
 
 void StandinServer::send(Responder responder, QTcpSocket *socket, const HttpAnswer &answer, int delayMs)
@@ -189,6 +266,15 @@ void StandinServer::send(Responder responder, QTcpSocket *socket, const HttpAnsw
 
 void StandinServer::write(QHttpServerResponder &responder, const HttpAnswer &answer)
 {
-    responder.write(answer.body, {{QByteArrayLiteral("Content-Type"), answer.contentType}},
-                    static_cast<QHttpServerResponder::StatusCode>(answer.status));
+    if (answer.headers.isEmpty()) {
+        responder.write(answer.body, {{QByteArrayLiteral("Content-Type"), answer.contentType}},
+                        static_cast<QHttpServerResponder::StatusCode>(answer.status));
+        return;
+    }
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(answer.status));
+    responder.writeHeader(QByteArrayLiteral("Content-Type"), answer.contentType);
+    responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(answer.body.size()));
+    for (const auto &[key, value] : answer.headers)
+        responder.writeHeader(key, value);
+    responder.writeBody(answer.body);
 }

@@ -10,10 +10,12 @@
 #include "StandinState.h"
 
 #include <QAbstractHttpServer>
+#include <QHostAddress>
 #include <QHttpServerResponder>
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -29,6 +31,10 @@ public:
     explicit StandinServer(StandinState &state, QObject *parent = nullptr);
     ~StandinServer() override;
 
+    // Listens on 127.0.0.1 through a GuardedTcpServer (request size limit);
+    // the port, or 0 when it could not listen.
+    quint16 listenLocal(quint16 port);
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -37,14 +43,19 @@ private:
     using Responder = std::unique_ptr<QHttpServerResponder>;
 
     ScriptReply runScript(const QString &script, const FormFields &fields);
-    // Runs `work` unless the fault says not to, applies the fault's key
-    // edits and overrides, and sends the answer.
-    template<typename Work>
-    void answerFaultable(const QString &key, const FormFields &fields, Work work, Responder responder,
-                         QTcpSocket *socket);
-    static HttpAnswer spoil(ScriptReply reply, const std::optional<Fault> &fault);
+    using Work = std::function<HttpAnswer(const std::optional<Fault> &)>;
+    // Records the request, runs `work` unless the fault says not to, spoils
+    // the answer and delivers it (now, later, by hand, or never).
+    void answerFaultable(const QString &key, std::optional<Fault> fault, const FormFields &fields,
+                         const Work &work, Responder responder, QTcpSocket *socket);
+    // A script's reply with the fault's key edits.
+    static HttpAnswer edited(ScriptReply reply, const std::optional<Fault> &fault);
+    static void applyOverrides(HttpAnswer &answer, const Fault &fault);
+    void deliver(Responder responder, QTcpSocket *socket, const HttpAnswer &answer, const Fault &fault);
     void send(Responder responder, QTcpSocket *socket, const HttpAnswer &answer, int delayMs = 0);
     static void write(QHttpServerResponder &responder, const HttpAnswer &answer);
+    // Answers every hanging request (503) and stops every drip.
+    void releaseHeld();
 
     StandinState &m_state;
     FaultTable m_faults;
@@ -59,6 +70,8 @@ private:
     {
         Responder responder;
         QPointer<QTcpSocket> socket;
+        QMetaObject::Connection gone;
     };
     std::list<Hanging> m_hanging;
+    QList<QPointer<class HandWrittenAnswer>> m_dripping;
 };

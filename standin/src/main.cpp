@@ -102,7 +102,7 @@ int run(QCoreApplication &app, const StandinOptions &options)
 
         StandinState state(options, db, pictureRoot);
         StandinServer server(state);
-        const quint16 port = server.listen(QHostAddress::LocalHost, options.port);
+        const quint16 port = server.listenLocal(options.port);
         if (port == 0) {
             std::fprintf(stderr, "dovrelant-standin: cannot listen on 127.0.0.1:%u\n", unsigned(options.port));
             return 1;

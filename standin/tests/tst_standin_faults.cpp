@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using Fields = StandinProcess::Fields;
@@ -25,6 +27,15 @@ private slots:
     void delayAnswersLate();
     void hangKeepsConnectionOpen();
     void versionAndChatFaults();
+    void resetLosesTheAnswerNotTheWork();
+    void dripSendsTheWholeAnswerSlowly();
+    void oversizePadsTheRealAnswer();
+    void redirectPointsElsewhere();
+    void rawBytesReachTheClient();
+    void pictureFaults();
+    void controlResetReleasesHeldAnswers();
+    void malformedFaultsAreRefused_data();
+    void malformedFaultsAreRefused();
     void requestRecordKeepsOrder();
     void doubledSlashReachesScript();
     void upsertChecksTableAndColumns();
@@ -34,6 +45,25 @@ private slots:
 private:
     StandinProcess m_server;
     QPair<QString, QString> m_demo;
+    // Sends `request` on a connection of its own; what came back before the
+    // server closed it (or `waitMs` passed), and whether it closed.
+    QPair<QByteArray, bool> rawExchange(const QByteArray &request, int waitMs = 3000);
+    QByteArray post(const QString &script, const Fields &fields) const
+    {
+        const QByteArray body = StandinProcess::encodeForm(fields);
+        return "POST /API/VESTRA/KORBE/API/" + script.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+               "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+               + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+    int openInvoices()
+    {
+        return m_server.post("invoices/getInvoices.php", session() << Field("type", "1")).value("accData").toArray().size();
+    }
+    using Field = QPair<QString, QString>;
+    Fields createInvoice() const
+    {
+        return session() << Field("custId_SID", "1") << Field("invType", "I") << Field("salerep", "Demo User");
+    }
     Fields session() const
     {
         return {{"userNum", m_demo.first}, {"accNum", "1001"}, {"token", m_demo.second}, {"action", "1"},
@@ -175,6 +205,180 @@ void TestStandinFaults::versionAndChatFaults()
                  .status,
              502);
     QCOMPARE(m_server.chatMessages().size(), 0); // a failed call delivered nothing
+}
+
+QPair<QByteArray, bool> TestStandinFaults::rawExchange(const QByteArray &request, int waitMs)
+{
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", quint16(m_server.port()));
+    if (!socket.waitForConnected(3000))
+        return {};
+    socket.write(request);
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < waitMs && socket.state() == QAbstractSocket::ConnectedState) {
+        socket.waitForReadyRead(50);
+        got += socket.readAll();
+    }
+    got += socket.readAll();
+    return {got, socket.state() != QAbstractSocket::ConnectedState};
+}
+
+void TestStandinFaults::resetLosesTheAnswerNotTheWork()
+{
+    const int before = openInvoices();
+    QVERIFY(m_server.setFault("invoices/createInvoice.php", {{"reset", "1"}, {"once", "1"}}));
+    const auto [got, closed] = rawExchange(post("invoices/createInvoice.php", createInvoice()));
+    QVERIFY(closed);
+    QCOMPARE(got, QByteArray()); // not one byte of an answer
+    QCOMPARE(openInvoices(), before + 1); // the server did the work
+
+    // Later: the connection first stays open, then goes without an answer.
+    QVERIFY(m_server.setFault("login.php", {{"reset", "1"}, {"delayMs", "300"}, {"once", "1"}}));
+    QElapsedTimer t;
+    t.start();
+    const auto late = rawExchange(post("login.php", {{"email", "demo@dovrelant.test"}}));
+    QVERIFY(late.second);
+    QVERIFY(late.first.isEmpty());
+    QVERIFY(t.elapsed() >= 280);
+}
+
+void TestStandinFaults::dripSendsTheWholeAnswerSlowly()
+{
+    const QByteArray plain = m_server.postRaw(m_server.apiBase() + "getAccounts.php", session()).body;
+    QVERIFY(plain.size() > 200);
+    QVERIFY(m_server.setFault("getAccounts.php", {{"dripBytes", "50"}, {"dripMs", "20"}}));
+    QElapsedTimer t;
+    t.start();
+    const auto r = m_server.postRaw(m_server.apiBase() + "getAccounts.php", session());
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.body, plain);
+    // Head and body in pieces of 50 bytes, one every 20 ms.
+    QVERIFY2(t.elapsed() >= (plain.size() / 50) * 20, qPrintable(QString::number(t.elapsed())));
+    // The connection is still good for the next request.
+    QVERIFY(m_server.reset());
+    QCOMPARE(m_server.postRaw(m_server.apiBase() + "getAccounts.php", session()).body, plain);
+}
+
+void TestStandinFaults::oversizePadsTheRealAnswer()
+{
+    const qint64 size = 40 * 1024 * 1024;
+    QVERIFY(m_server.setFault("invoices/getOpenOrders.php", {{"oversizeBytes", QString::number(size)}}));
+    const auto r = m_server.postRaw(m_server.apiBase() + "invoices/getOpenOrders.php", session());
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.body.size(), size);
+    const QJsonObject o = QJsonDocument::fromJson(r.body).object();
+    QCOMPARE(o.value("status"), QJsonValue(true));
+    QVERIFY(!o.value("accData").toArray().isEmpty());
+    QCOMPARE(o.value("padding").toString().size(), o.value("padding").toString().count('x'));
+
+    // A picture is padded with bytes after its own.
+    QVERIFY(m_server.setFault("IMGDATA/COMPANY/cellars.png", {{"oversizeBytes", "3000000"}}));
+    const auto logo = m_server.get(m_server.hostRoot() + "IMGDATA/COMPANY/cellars.png");
+    QCOMPARE(logo.body.size(), 3000000);
+    QVERIFY(logo.body.startsWith("\x89PNG"));
+}
+
+void TestStandinFaults::redirectPointsElsewhere()
+{
+    // The other host only records: a client that follows the redirect shows here.
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::LocalHost));
+    int reached = 0;
+    connect(&other, &QTcpServer::newConnection, this, [&] { ++reached; });
+    const QString elsewhere = QStringLiteral("http://127.0.0.1:%1/steal").arg(other.serverPort());
+    const int before = openInvoices();
+    QVERIFY(m_server.setFault("invoices/createInvoice.php", {{"redirect", elsewhere}}));
+    const auto [got, closed] = rawExchange(post("invoices/createInvoice.php", createInvoice()), 500);
+    QVERIFY2(got.startsWith("HTTP/1.1 307"), got.constData());
+    QVERIFY(got.contains("\r\nLocation: " + elsewhere.toUtf8() + "\r\n"));
+    QCOMPARE(openInvoices(), before); // a redirect answers instead of the script
+    QCOMPARE(reached, 0);
+
+    QVERIFY(m_server.setFault("login.php", {{"redirect", elsewhere}, {"status", "301"}}));
+    QVERIFY(rawExchange(post("login.php", {{"email", "x@y.test"}}), 500).first.startsWith("HTTP/1.1 301"));
+}
+
+void TestStandinFaults::rawBytesReachTheClient()
+{
+    const QByteArray bad("{\"status\":true,\"accData\":[{\"Name\":\"Caf\xe9\"}]}");
+    QVERIFY(m_server.setFault("getAccounts.php", {{"bodyBase64", QString::fromLatin1(bad.toBase64())}}));
+    QCOMPARE(m_server.postRaw(m_server.apiBase() + "getAccounts.php", session()).body, bad);
+
+    // One bad byte inside a name of the real reply; the rest as it was.
+    QVERIFY(m_server.reset());
+    const QByteArray plain = m_server.postRaw(m_server.apiBase() + "getAccounts.php", session()).body;
+    QVERIFY(m_server.setFault("getAccounts.php", {{"insertBase64", QByteArray("\xff").toBase64()}, {"after", "\"Name\":\""}}));
+    const QByteArray spoiled = m_server.postRaw(m_server.apiBase() + "getAccounts.php", session()).body;
+    const qsizetype at = plain.indexOf("\"Name\":\"") + 8;
+    QCOMPARE(spoiled, QByteArray(plain).insert(at, '\xff'));
+}
+
+void TestStandinFaults::pictureFaults()
+{
+    const QString root = m_server.hostRoot() + "IMGDATA/";
+    QVERIFY(m_server.setFault("IMGDATA/CUSTOMERS/", {{"status", "500"}}));
+    QCOMPARE(m_server.get(root + "CUSTOMERS/cust_1.png").status, 500);
+    QCOMPARE(m_server.get(root + "CUSTOMERS/cust_2.png").status, 500);
+    QCOMPARE(m_server.get(root + "COMPANY/cellars.png").status, 200);
+    // The picture's own fault wins over its folder's.
+    QVERIFY(m_server.setFault("IMGDATA/CUSTOMERS/cust_2.png", {{"bodyBase64", QByteArray("not a png").toBase64()}}));
+    const auto spoiled = m_server.get(root + "CUSTOMERS/cust_2.png");
+    QCOMPARE(spoiled.status, 200);
+    QCOMPARE(spoiled.body, QByteArray("not a png"));
+    // "IMGDATA/" is every picture.
+    QVERIFY(m_server.setFault("IMGDATA/", {{"status", "404"}, {"once", "1"}}));
+    QCOMPARE(m_server.get(root + "brand_1.png").status, 404);
+    QCOMPARE(m_server.get(root + "brand_1.png").status, 200);
+    // Picture requests are recorded like scripts, by their path.
+    QCOMPARE(m_server.requests("IMGDATA/brand_1.png").size(), 2);
+    QCOMPARE(m_server.requests("IMGDATA/CUSTOMERS/cust_1.png").size(), 1);
+}
+
+void TestStandinFaults::controlResetReleasesHeldAnswers()
+{
+    QNetworkAccessManager net;
+    auto send = [&](const QString &script, const QByteArray &body) {
+        QNetworkRequest req(QUrl(m_server.apiBase() + script));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        return net.post(req, body);
+    };
+    QVERIFY(m_server.setFault("login.php", {{"hang", "1"}}));
+    QVERIFY(m_server.setFault("invoices/getOpenOrders.php", {{"dripBytes", "1"}, {"dripMs", "1000"}}));
+    QNetworkReply *hanging = send("login.php", "email=demo%40dovrelant.test");
+    QNetworkReply *dripping = send("invoices/getOpenOrders.php", StandinProcess::encodeForm(session()));
+    QTRY_COMPARE(m_server.requests().size(), 2);
+    QTest::qWait(200);
+    QVERIFY(!hanging->isFinished() && !dripping->isFinished());
+    QVERIFY(m_server.reset());
+    QTRY_VERIFY(hanging->isFinished());
+    QTRY_VERIFY(dripping->isFinished());
+    QCOMPARE(hanging->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 503);
+    delete hanging;
+    delete dripping;
+    QCOMPARE(m_server.post("login.php", {{"email", "demo@dovrelant.test"}}).value("status"), QJsonValue(true));
+}
+
+void TestStandinFaults::malformedFaultsAreRefused_data()
+{
+    QTest::addColumn<Options>("options");
+    QTest::newRow("drip without pace") << Options{{"dripBytes", "10"}};
+    QTest::newRow("pace without drip") << Options{{"dripMs", "10"}};
+    QTest::newRow("bytes without place") << Options{{"insertBase64", "/w=="}};
+    QTest::newRow("place without bytes") << Options{{"after", "x"}};
+    QTest::newRow("body not Base64") << Options{{"bodyBase64", "*not*"}};
+    QTest::newRow("header split") << Options{{"contentType", "text/plain\r\nSet-Cookie: a=b"}};
+    QTest::newRow("redirect split") << Options{{"redirect", "http://x/\r\nX: y"}};
+    QTest::newRow("redirect with 200") << Options{{"redirect", "http://x/"}, {"status", "200"}};
+    QTest::newRow("oversize zero") << Options{{"oversizeBytes", "0"}};
+}
+
+void TestStandinFaults::malformedFaultsAreRefused()
+{
+    QFETCH(Options, options);
+    QVERIFY(!m_server.setFault("login.php", options));
+    QCOMPARE(m_server.post("login.php", {{"email", "demo@dovrelant.test"}}).value("status"), QJsonValue(true));
 }
 
 void TestStandinFaults::requestRecordKeepsOrder()

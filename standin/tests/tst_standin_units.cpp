@@ -1,10 +1,11 @@
 // The stand-in's pieces on their own: the form decoder, the path router, the
-// one-time codes with a controlled clock, version comparison and the picture
-// folder's confinement.
+// one-time codes with a controlled clock, version comparison, the picture
+// folder's confinement and the request record's bounds.
 
 #include "FormFields.h"
 #include "OtpService.h"
 #include "PictureFolder.h"
+#include "RequestLog.h"
 #include "Schema.h"
 #include "ScriptPath.h"
 #include "Sql.h"
@@ -32,6 +33,7 @@ private slots:
     void versionCompare_data();
     void versionCompare();
     void pictureFolderConfinement();
+    void requestRecordIsBounded();
 };
 
 using Fields = QList<QPair<QString, QString>>;
@@ -223,6 +225,26 @@ void TestStandinUnits::pictureFolderConfinement()
         QVERIFY2(pictures.resolve(bad).isEmpty(), bad);
         QCOMPARE(pictures.serve(bad).status, 404);
     }
+}
+
+void TestStandinUnits::requestRecordIsBounded()
+{
+    RequestLog log;
+    for (qsizetype i = 0; i < RequestLog::maxEntries + 5; ++i)
+        log.add(QStringLiteral("login.php"), FormFields({{QStringLiteral("n"), QString::number(i)}}));
+    QCOMPARE(log.size(), RequestLog::maxEntries);
+    // The oldest went first.
+    QCOMPARE(log.toJson(QString()).at(0).toObject().value("fields").toArray().at(0).toArray().at(1), QJsonValue("5"));
+
+    // Big posts: bounded in bytes, the newest always kept.
+    log.clear();
+    const QString big(qsizetype(4) << 20, u'a'); // 8 MiB as text
+    for (int i = 0; i < 20; ++i)
+        log.add(QStringLiteral("inventory/addItem.php"), FormFields({{QStringLiteral("imgData"), big}}));
+    QVERIFY(log.size() * big.size() * 2 <= RequestLog::maxBytes);
+    QVERIFY(log.size() >= RequestLog::maxBytes / (big.size() * 2) - 1);
+    log.add(QStringLiteral("login.php"), FormFields({{QStringLiteral("email"), QStringLiteral("x")}}));
+    QCOMPARE(log.toJson(QStringLiteral("login.php")).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestStandinUnits)

@@ -41,13 +41,16 @@ public:
     bool isRunning() const;
 
     int port() const { return m_port; }
+    qint64 processId() const { return m_process ? m_process->processId() : 0; }
     QString hostRoot() const;  // "http://127.0.0.1:P/"
     QString apiBase() const;   // hostRoot() + "API/VESTRA/KORBE/API/"
     // The server's console lines so far (one-time codes and the like).
     QStringList consoleLines();
 
     // Control protocol. Options are the fault's form fields: status, body,
-    // contentType, removeKey, setKey + value, delayMs, hang, once.
+    // bodyBase64, contentType, removeKey, setKey + value, insertBase64 +
+    // after, redirect, oversizeBytes, dripBytes + dripMs, delayMs, hang,
+    // reset, once (see the stand-in's README).
     bool setFault(const QString &script, const QMap<QString, QString> &options);
     bool reset();
     QList<Fields> requests(const QString &script = QString());

@@ -1,0 +1,16 @@
+#include "GuardedTcpServer.h"
+
+#include "RequestSizeGuard.h"
+
+#include <QTcpSocket>
+
+void GuardedTcpServer::incomingConnection(qintptr descriptor)
+{
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    new RequestSizeGuard(socket, m_maxBodyBytes);
+    addPendingConnection(socket);
+}

@@ -1,0 +1,165 @@
+// The stand-in's own limits: request bodies (and heads) over the limit are
+// refused at once and never kept, the server's memory stays where it was,
+// and the request record exists only under --control.
+
+#include "StandinProcess.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpSocket>
+#include <QtTest>
+
+using Fields = StandinProcess::Fields;
+
+namespace {
+
+// Kilobytes of a process's memory: "VmRSS" now, "VmHWM" at its peak.
+qint64 memoryKb(qint64 pid, const QByteArray &what)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(what + ':'))
+            return line.mid(what.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// What the server answered on a connection of its own, before it closed it
+// or `waitMs` passed.
+QByteArray exchange(int port, const QByteArray &request, int waitMs = 3000)
+{
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", quint16(port));
+    if (!socket.waitForConnected(3000))
+        return {};
+    socket.write(request);
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < waitMs && socket.state() == QAbstractSocket::ConnectedState && !got.contains("\r\n\r\n{")) {
+        socket.waitForReadyRead(50);
+        got += socket.readAll();
+    }
+    return got + socket.readAll();
+}
+
+QByteArray loginHead(const QByteArray &extraHeaders)
+{
+    return "POST /API/VESTRA/KORBE/API/login.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\n"
+           + extraHeaders + "\r\n";
+}
+
+} // namespace
+
+class TestStandinLimits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void refusedBeforeTheBodyComes_data();
+    void refusedBeforeTheBodyComes();
+    void bigPostKeepsNothing();
+    void postUnderTheLimitIsServed();
+    void noRecordWithoutControl();
+
+private:
+    StandinProcess m_server;
+    static constexpr int limit = 1000000;
+};
+
+void TestStandinLimits::initTestCase()
+{
+    QVERIFY(m_server.start({"--demo", "--max-body-bytes", QString::number(limit)}));
+}
+
+void TestStandinLimits::refusedBeforeTheBodyComes_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("answer");
+    // Only the head is sent: the refusal must not wait for a body.
+    QTest::newRow("declared length") << loginHead("Content-Length: 500000000\r\n") << QByteArray("HTTP/1.1 413 ");
+    QTest::newRow("one byte over") << loginHead("Content-Length: " + QByteArray::number(limit + 1) + "\r\n")
+                                   << QByteArray("HTTP/1.1 413 ");
+    QByteArray chunked = loginHead("Transfer-Encoding: chunked\r\n");
+    for (int i = 0; i < 20; ++i)
+        chunked += "10000\r\n" + QByteArray(0x10000, 'a') + "\r\n";
+    QTest::newRow("chunked") << chunked << QByteArray("HTTP/1.1 413 ");
+    QTest::newRow("endless head") << loginHead("X-Fill: " + QByteArray(200000, 'h') + "\r\n")
+                                  << QByteArray("HTTP/1.1 431 ");
+}
+
+void TestStandinLimits::refusedBeforeTheBodyComes()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, answer);
+    const QByteArray got = exchange(m_server.port(), request);
+    QVERIFY2(got.startsWith(answer), got.left(200).constData());
+    QVERIFY(got.contains("\"status\":false"));
+    QVERIFY(m_server.requests("login.php").isEmpty()); // the server never saw it
+    QCOMPARE(m_server.post("login.php", {{"email", "demo@dovrelant.test"}}).value("status"), QJsonValue(true));
+    QVERIFY(m_server.reset());
+}
+
+void TestStandinLimits::bigPostKeepsNothing()
+{
+    const qint64 before = memoryKb(m_server.processId(), "VmHWM");
+    QVERIFY(before > 0);
+    QNetworkAccessManager net;
+    QNetworkRequest req(QUrl(m_server.apiBase() + "login.php"));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    QNetworkReply *reply = net.post(req, "email=demo%40dovrelant.test&x=" + QByteArray(60 << 20, 'a'));
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(reply->isFinished());
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // The refusal comes while the client still sends; Qt reports it or the
+    // closed connection, never a success.
+    QVERIFY2(status == 413 || (status == 0 && reply->error() != QNetworkReply::NoError), qPrintable(reply->errorString()));
+    delete reply;
+    const qint64 grown = memoryKb(m_server.processId(), "VmHWM") - before;
+    QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("the server's peak grew by %1 kB").arg(grown)));
+    QVERIFY(m_server.requests("login.php").isEmpty());
+    QCOMPARE(m_server.post("login.php", {{"email", "demo@dovrelant.test"}}).value("status"), QJsonValue(true));
+    QVERIFY(m_server.reset());
+}
+
+void TestStandinLimits::postUnderTheLimitIsServed()
+{
+    const QString filler(limit - 2000, u'a');
+    const auto r = m_server.post("login.php", {{"email", "demo@dovrelant.test"}, {"x", filler}});
+    QCOMPARE(r.value("status"), QJsonValue(true));
+    QCOMPARE(m_server.requests("login.php").value(0).value(1).second.size(), filler.size());
+    QVERIFY(m_server.reset());
+}
+
+void TestStandinLimits::noRecordWithoutControl()
+{
+    QProcess plain;
+    plain.start(QStringLiteral(DOVRELANT_STANDIN_PATH), {"--port", "0"});
+    QVERIFY(plain.waitForStarted());
+    QTRY_VERIFY(plain.canReadLine());
+    const QByteArray line = plain.readLine().trimmed();
+    QVERIFY(line.startsWith("LISTENING "));
+    const QString api = QStringLiteral("http://127.0.0.1:%1/API/VESTRA/KORBE/API/").arg(QString::fromLatin1(line.mid(10)));
+    StandinProcess client;
+    const QString filler(4 << 20, u'a');
+    client.postRaw(api + "login.php", {{"email", "nobody@x.test"}, {"x", filler}});
+    const qint64 warm = memoryKb(plain.processId(), "VmRSS");
+    // Kept, 24 more such posts would hold some 200 MB as text.
+    for (int i = 0; i < 24; ++i)
+        QCOMPARE(client.postRaw(api + "login.php", {{"email", "nobody@x.test"}, {"x", filler}}).status, 200);
+    const qint64 grown = memoryKb(plain.processId(), "VmRSS") - warm;
+    QVERIFY2(grown < 40 * 1024, qPrintable(QStringLiteral("the server grew by %1 kB").arg(grown)));
+    plain.terminate();
+    QVERIFY(plain.waitForFinished(5000));
+}
+
+QTEST_GUILESS_MAIN(TestStandinLimits)
+#include "tst_standin_limits.moc"
