@@ -4,6 +4,7 @@
 // (target under 50 ms), by name and by phone. Each figure is the worst of
 // ten runs. Exits 2 when a figure misses its target.
 
+#include "BenchFigures.h"
 #include "DemoStandin.h"
 #include "HeapTuning.h"
 #include "Navigator.h"
@@ -25,14 +26,11 @@
 namespace {
 constexpr int runs = 10;
 
-double ms(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
+using BenchFigures::ms;
 
 bool report(const char *what, double worst, double limit)
 {
-    std::printf("%-44s worst %7.2f ms  (limit %3.0f ms)  %s\n", what, worst, limit, worst < limit ? "ok" : "OVER");
+    BenchFigures::report(what, worst, limit);
     return worst < limit;
 }
 
