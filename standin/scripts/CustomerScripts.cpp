@@ -79,6 +79,7 @@ STANDIN_SCRIPT("customers/addNewCust.php", addNewCustomer)
     return ScriptReply::success({{QStringLiteral("custId_SID"), q.lastInsertId().toString()}});
 }
 
+STANDIN_SCRIPT_IDS("customers/updateCustomer.php", "custId_SID={customers.custId_SID}")
 STANDIN_SCRIPT("customers/updateCustomer.php", updateCustomer)
 {
     ScriptReply refused;
@@ -102,6 +103,7 @@ STANDIN_SCRIPT("customers/updateCustomer.php", updateCustomer)
 
 // `action` "2" disables, "1" enables; asking for the state a customer is
 // already in changes nothing and succeeds.
+STANDIN_SCRIPT_IDS("customers/enable_disable.php", "custId_SID={customers.custId_SID}")
 STANDIN_SCRIPT("customers/enable_disable.php", enableDisableCustomer)
 {
     ScriptReply refused;
@@ -121,6 +123,7 @@ STANDIN_SCRIPT("customers/enable_disable.php", enableDisableCustomer)
 // The logo is stored under IMGDATA/CUSTOMERS/ by a name of the server's own;
 // the customer's old file stays, so an address once handed out never changes
 // its picture.
+STANDIN_SCRIPT_IDS("customers/updateCustomerImg.php", "custId_SID={customers.custId_SID}")
 STANDIN_SCRIPT("customers/updateCustomerImg.php", updateCustomerImage)
 {
     ScriptReply refused;

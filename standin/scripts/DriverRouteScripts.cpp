@@ -6,6 +6,7 @@
 #include "ScriptRegistry.h"
 
 // `accData` is the driver's own routes, `allRoutes` every route.
+STANDIN_SCRIPT_IDS("drivers/getRoutesAssignData.php", "driver_ID={drivers.driver_ID}")
 STANDIN_SCRIPT("drivers/getRoutesAssignData.php", getRoutesAssignData)
 {
     ScriptReply refused;
@@ -19,6 +20,7 @@ STANDIN_SCRIPT("drivers/getRoutesAssignData.php", getRoutesAssignData)
                                  {QStringLiteral("allRoutes"), RouteLinks::allRoutes(ctx, caller->accNum)}});
 }
 
+STANDIN_SCRIPT_IDS("drivers/assignDriverRoutes.php", "driver_ID={drivers.driver_ID}", "routeID={routes.routeID}")
 STANDIN_SCRIPT("drivers/assignDriverRoutes.php", assignDriverRoutes)
 {
     ScriptReply refused;

@@ -9,6 +9,7 @@
 
 // `custId_SID` "0" asks for the routes alone (`accData`); a customer's id
 // adds the routes that customer is on (`custData`).
+STANDIN_SCRIPT_IDS("routes/getRoutes.php", "custId_SID={customers.custId_SID}")
 STANDIN_SCRIPT("routes/getRoutes.php", getRoutes)
 {
     ScriptReply refused;
@@ -41,6 +42,7 @@ STANDIN_SCRIPT("routes/addNewRoute.php", addNewRoute)
     return ScriptReply::success({{QStringLiteral("routeID"), q.lastInsertId().toString()}});
 }
 
+STANDIN_SCRIPT_IDS("routes/assignRouteCustomer.php", "custId_SID={customers.custId_SID}", "routeID={routes.routeID}")
 STANDIN_SCRIPT("routes/assignRouteCustomer.php", assignRouteCustomer)
 {
     ScriptReply refused;
