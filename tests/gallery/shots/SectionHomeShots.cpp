@@ -1,15 +1,10 @@
 #include "GalleryShot.h"
 
-#include "screens/macOs/drivers_screens/DriverHomePage.h"
 #include "screens/macOs/vendor_screen/VendorHomePage.h"
 
 // The homes of the sections still being built; each moves to its section's
 // own file of shots as the section gets its screens.
 GALLERY_SHOT("vendors/home", [](GalleryContext &g) {
     g.nav.replaceStack(new VendorHomePage(g.ctx));
-    return g.settle();
-})
-GALLERY_SHOT("drivers/home", [](GalleryContext &g) {
-    g.nav.replaceStack(new DriverHomePage(g.ctx));
     return g.settle();
 })
