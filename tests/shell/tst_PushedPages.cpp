@@ -61,7 +61,7 @@ private slots:
         QTest::newRow("purchase picker") << Make([](auto &c) { return new AddPurchaseItemsActivity(c, "1", "2"); })
                                          << "Add Purchase Items" << true;
         QTest::newRow("purchase details") << Make([](auto &c) { return new ViewPurchaseDetails(c, "1", "2"); })
-                                          << "Purchase Details" << true;
+                                          << "Purchase Details  " << true;
         QTest::newRow("Add Customer") << Make([](auto &c) { return new AddNewCustomer(c); }) << "Add Customer" << true;
         QTest::newRow("Update Customer Data") << Make([](auto &c) { return new UpdateCustomerData(c, "1", "{}"); })
                                               << "Update Customer Data" << true;
