@@ -35,6 +35,12 @@ QString JsonText::of(const QJsonObject &record, const QString &key)
     return of(record.value(key));
 }
 
+QString JsonText::forField(const QJsonObject &record, const QString &key)
+{
+    const QJsonValue v = record.value(key);
+    return v.isNull() || v.isUndefined() ? QString() : of(v);
+}
+
 bool JsonText::isText(const QJsonObject &record, const QString &key)
 {
     return record.value(key).isString();

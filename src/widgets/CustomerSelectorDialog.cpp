@@ -2,6 +2,7 @@
 
 #include "CustomerListModel.h"
 #include "CustomerRowDelegate.h"
+#include "GlyphIcon.h"
 #include "JsonText.h"
 #include "ProgressIndicator.h"
 
@@ -21,7 +22,13 @@ CustomerSelectorDialog::CustomerSelectorDialog(const QJsonArray &shown, Search s
     QFont tf = title->font();
     tf.setPointSizeF(tf.pointSizeF() * 1.4);
     title->setFont(tf);
-    body()->addWidget(title);
+    m_add = new QPushButton(GlyphIcon::icon(0xF067, QColor(0x42, 0x42, 0x42)), QStringLiteral("Add Customer"));
+    m_add->setObjectName(QStringLiteral("addCustomer"));
+    auto *heading = new QHBoxLayout;
+    heading->addWidget(title);
+    heading->addStretch(1);
+    heading->addWidget(m_add);
+    body()->addLayout(heading);
 
     auto *content = new QWidget;
     content->setFixedSize(500, 300);
@@ -59,12 +66,14 @@ CustomerSelectorDialog::CustomerSelectorDialog(const QJsonArray &shown, Search s
     });
     connect(m_list, &QListView::clicked, this, &CustomerSelectorDialog::pick);
     connect(cancel, &QPushButton::clicked, this, &OverlayDialog::reject);
+    connect(m_add, &QPushButton::clicked, this, &CustomerSelectorDialog::addCustomer);
     connect(this, &OverlayDialog::finished, this, &QObject::deleteLater);
 }
 
 void CustomerSelectorDialog::setBusy(bool busy)
 {
     m_busy = busy;
+    m_add->setEnabled(!busy);
     setDismissOnTapOutside(!busy);
     m_progress->setVisible(busy);
 }

@@ -10,11 +10,13 @@ class CustomerListModel;
 class ProgressIndicator;
 class QLineEdit;
 class QListView;
+class QPushButton;
 
 // "Select Customer": the page's shown customers, its search over them, and a
 // tap that starts an invoice. While a creation runs the dialog is busy: taps
 // are ignored, so one tap makes one invoice, and a tap outside does not close
-// it (the reply decides what opens next).
+// it (the reply decides what opens next). "Add Customer" asks the page to
+// push the add-customer form over the dialog, which stays open beneath it.
 class CustomerSelectorDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -27,11 +29,15 @@ public:
 
     QLineEdit *searchField() const { return m_search; }
     QListView *list() const { return m_list; }
+    QPushButton *addCustomerButton() const { return m_add; }
     bool isBusy() const { return m_busy; }
     void setBusy(bool busy);
 
     // The customers whose name holds the text, in any case.
     static QJsonArray search(const QJsonArray &all, const QString &text);
+
+signals:
+    void addCustomer();
 
 private:
     void pick(const QModelIndex &index);
@@ -42,5 +48,6 @@ private:
     QLineEdit *m_search;
     ProgressIndicator *m_progress;
     QListView *m_list;
+    QPushButton *m_add;
     bool m_busy = false;
 };

@@ -1,75 +1,16 @@
 // The catalogue: categories, brands with their logos, brand-category links
 // and products.
 
+#include "OwnedRow.h"
 #include "RecordRows.h"
 #include "ScriptRegistry.h"
 #include "Sql.h"
+#include "UploadedPicture.h"
 
-#include <QBuffer>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QImageReader>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace {
-
-constexpr qsizetype maxLogoBytes = 5 * 1024 * 1024;
-
-bool ownedBy(const ScriptContext &ctx, const char *table, const char *idColumn, qint64 id, qint64 accNum)
-{
-    return Sql::scalar(ctx.db(),
-                       QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND accNum = ?")
-                           .arg(QLatin1String(table), QLatin1String(idColumn)),
-                       {id, accNum})
-        .isValid();
-}
-
-std::optional<qint64> ownedId(const ScriptContext &ctx, const QString &field, const char *table,
-                              const char *idColumn, qint64 accNum)
-{
-    const auto id = ScriptContext::parseId(ctx.field(field));
-    if (!id || !ownedBy(ctx, table, idColumn, *id, accNum))
-        return std::nullopt;
-    return id;
-}
-
-// Logo bytes from Base64, checked to be a picture; the file name is the
-// server's own, never the client's.
-std::optional<QString> saveLogo(ScriptContext &ctx, qint64 accNum, QString *problem)
-{
-    const QByteArray base64 = ctx.field(QStringLiteral("imgData")).toLatin1();
-    const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.isEmpty()) {
-        *problem = QStringLiteral("The logo is not Base64");
-        return std::nullopt;
-    }
-    if (decoded.decoded.size() > maxLogoBytes) {
-        *problem = QStringLiteral("The logo is too large");
-        return std::nullopt;
-    }
-    QByteArray bytes = decoded.decoded;
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format().toLower();
-    if (!QList<QByteArray>{"png", "jpeg", "jpg", "gif", "webp", "bmp"}.contains(format) || reader.read().isNull()) {
-        *problem = QStringLiteral("The logo is not a picture");
-        return std::nullopt;
-    }
-    const QString name = QStringLiteral("brand_%1_%2_%3.%4")
-                             .arg(accNum)
-                             .arg(QDateTime::currentMSecsSinceEpoch())
-                             .arg(QRandomGenerator::global()->bounded(1000000))
-                             .arg(format == "jpeg" ? QStringLiteral("jpg") : QString::fromLatin1(format));
-    QDir().mkpath(ctx.state().pictureRoot);
-    QFile file(ctx.state().pictureRoot + u'/' + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(decoded.decoded) != decoded.decoded.size()) {
-        *problem = QStringLiteral("The logo could not be stored");
-        return std::nullopt;
-    }
-    return name;
-}
 
 bool isWholeAboveZero(const QString &text)
 {
@@ -153,7 +94,7 @@ STANDIN_SCRIPT("inventory/updateCatName.php", updateCategoryName)
     const auto caller = ctx.signedIn(&refused);
     if (!caller)
         return refused;
-    const auto id = ownedId(ctx, QStringLiteral("categoryNum_SID"), "categories", "categoryNum_SID", caller->accNum);
+    const auto id = OwnedRow::id(ctx, QStringLiteral("categoryNum_SID"), "categories", "categoryNum_SID", caller->accNum);
     if (!id)
         return ScriptReply::refusal(QStringLiteral("No such category in this account"));
     if (ctx.field(QStringLiteral("action")) == QLatin1String("2")) {
@@ -174,11 +115,12 @@ STANDIN_SCRIPT("inventory/addItem.php", addItem)
     const auto caller = ctx.signedIn(&refused);
     if (!caller)
         return refused;
-    const auto vendor = ownedId(ctx, QStringLiteral("vendorID_SID"), "vendors", "vendorID_SID", caller->accNum);
+    const auto vendor = OwnedRow::id(ctx, QStringLiteral("vendorID_SID"), "vendors", "vendorID_SID", caller->accNum);
     if (!vendor)
         return ScriptReply::refusal(QStringLiteral("No such vendor in this account"));
     QString problem;
-    const auto logo = saveLogo(ctx, caller->accNum, &problem);
+    const auto logo = UploadedPicture::save(ctx, QString(), QStringLiteral("brand"), caller->accNum,
+                                            QStringLiteral("logo"), &problem);
     if (!logo)
         return ScriptReply::refusal(problem);
     QSqlQuery q = Sql::exec(ctx.db(),
@@ -197,10 +139,10 @@ STANDIN_SCRIPT("inventory/updateItem.php", updateItem)
     const auto caller = ctx.signedIn(&refused);
     if (!caller)
         return refused;
-    const auto item = ownedId(ctx, QStringLiteral("ItemNum_SID"), "items", "ItemNum_SID", caller->accNum);
+    const auto item = OwnedRow::id(ctx, QStringLiteral("ItemNum_SID"), "items", "ItemNum_SID", caller->accNum);
     if (!item)
         return ScriptReply::refusal(QStringLiteral("No such brand in this account"));
-    const auto vendor = ownedId(ctx, QStringLiteral("vendorID_SID"), "vendors", "vendorID_SID", caller->accNum);
+    const auto vendor = OwnedRow::id(ctx, QStringLiteral("vendorID_SID"), "vendors", "vendorID_SID", caller->accNum);
     if (!vendor)
         return ScriptReply::refusal(QStringLiteral("No such vendor in this account"));
     Sql::exec(ctx.db(), QStringLiteral("UPDATE items SET name = ?, fastcode = ?, vendorID_SID = ? WHERE ItemNum_SID = ?"),
@@ -215,7 +157,7 @@ STANDIN_SCRIPT("inventory/getCatData.php", getCatData)
     const auto caller = ctx.signedIn(&refused);
     if (!caller)
         return refused;
-    const auto item = ownedId(ctx, QStringLiteral("itemNum"), "items", "ItemNum_SID", caller->accNum);
+    const auto item = OwnedRow::id(ctx, QStringLiteral("itemNum"), "items", "ItemNum_SID", caller->accNum);
     if (!item)
         return ScriptReply::refusal(QStringLiteral("No such brand in this account"));
     QSqlQuery q = Sql::exec(ctx.db(),
@@ -236,8 +178,8 @@ STANDIN_SCRIPT("inventory/assigncatitem.php", assignCategoryItem)
     const auto caller = ctx.signedIn(&refused);
     if (!caller)
         return refused;
-    const auto item = ownedId(ctx, QStringLiteral("ItemNum_SID"), "items", "ItemNum_SID", caller->accNum);
-    const auto cat = ownedId(ctx, QStringLiteral("categoryNum_SID"), "categories", "categoryNum_SID", caller->accNum);
+    const auto item = OwnedRow::id(ctx, QStringLiteral("ItemNum_SID"), "items", "ItemNum_SID", caller->accNum);
+    const auto cat = OwnedRow::id(ctx, QStringLiteral("categoryNum_SID"), "categories", "categoryNum_SID", caller->accNum);
     if (!item || !cat)
         return ScriptReply::refusal(QStringLiteral("No such brand or category in this account"));
     const QString status = ctx.field(QStringLiteral("status"));
@@ -259,7 +201,7 @@ STANDIN_SCRIPT("inventory/addvarity.php", addVariety)
     const auto caller = ctx.signedIn(&refused);
     if (!caller)
         return refused;
-    const auto item = ownedId(ctx, QStringLiteral("itemNum_SID"), "items", "ItemNum_SID", caller->accNum);
+    const auto item = OwnedRow::id(ctx, QStringLiteral("itemNum_SID"), "items", "ItemNum_SID", caller->accNum);
     if (!item)
         return ScriptReply::refusal(QStringLiteral("No such brand in this account"));
     if (auto problem = productProblem(ctx))
@@ -284,9 +226,9 @@ STANDIN_SCRIPT("inventory/updatevarity.php", updateVariety)
     const auto caller = ctx.signedIn(&refused);
     if (!caller)
         return refused;
-    const auto item = ownedId(ctx, QStringLiteral("itemNum_SID"), "items", "ItemNum_SID", caller->accNum);
+    const auto item = OwnedRow::id(ctx, QStringLiteral("itemNum_SID"), "items", "ItemNum_SID", caller->accNum);
     const auto variety =
-        ownedId(ctx, QStringLiteral("varietyNum_SID"), "products", "varietyNum_SID", caller->accNum);
+        OwnedRow::id(ctx, QStringLiteral("varietyNum_SID"), "products", "varietyNum_SID", caller->accNum);
     if (!item || !variety)
         return ScriptReply::refusal(QStringLiteral("No such product of this brand in this account"));
     if (auto problem = productProblem(ctx))

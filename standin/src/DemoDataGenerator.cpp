@@ -1,6 +1,7 @@
 #include "DemoDataGenerator.h"
 
 #include "AttendanceDemoData.h"
+#include "CustomerRouteDemo.h"
 #include "DriverDemoData.h"
 #include "OrderTotals.h"
 #include "PurchaseDemoData.h"
@@ -528,4 +529,5 @@ void DemoDataGenerator::addAccount(qint64 acc, const Scale &scale)
     // Staff attendance
     AttendanceDemoData::addShiftsLocationsDevices(m_db, acc);
     AttendanceDemoData::addStaffAndRecords(m_db, acc);
+    CustomerRouteDemo::add(m_db, acc);
 }

@@ -11,11 +11,13 @@
 #include "screens/macOs/drivers_screens/ListAllDrivers.h"
 #include "screens/macOs/drivers_screens/UpdateDriverActivity.h"
 #include "screens/macOs/drivers_screens/ViewDriverMap.h"
+#include "screens/macOs/routes_screens/AssignDriverRoutes.h"
 #include "widgets/CardList.h"
 #include "widgets/DetailsTable.h"
 #include "widgets/SearchField.h"
 #include "widgets/map/MapView.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -279,6 +281,35 @@ private slots:
         QCOMPARE(map->driverPosition().latitude, r.value("driverLati").toString().toDouble());
         QCOMPARE(map->driverPosition().longitude, r.value("driverLogi").toString().toDouble());
         click(map->backArrow());
+        QTRY_COMPARE(nav->depth(), 1);
+    }
+
+    void assignRoutesOpensTheDriversRouteChecklist()
+    {
+        ListAllDrivers *list = openTab<ListAllDrivers>(0);
+        QVERIFY(list);
+        const int row = rowOf(list, QStringLiteral("Jordan Wells"));
+        QVERIFY(row >= 0);
+        const QString id = list->shownRows()[row].value("driver_ID").toString();
+        list->cards()->scrollTo(list->cards()->model()->index(row, 0));
+        QTest::mouseClick(list->cards()->viewport(), Qt::LeftButton, {},
+                          list->cards()->buttonRect(row, QStringLiteral("routes")).center());
+        auto *routes = qobject_cast<AssignDriverRoutes *>(nav->current());
+        QVERIFY(routes);
+        QCOMPARE(routes->id(), id);
+        QTRY_VERIFY(!routes->loader()->isLoading() && routes->cards());
+        QStringList onServer;
+        for (const QJsonValue &r : demo.server
+                                       .post("drivers/getRoutesAssignData.php",
+                                             {{"userNum", demo.ctx.userNum}, {"accNum", demo.ctx.accNum},
+                                              {"token", demo.ctx.token}, {"action", "1"}, {"udid", "test-udid"},
+                                              {"driver_ID", id}})
+                                       .value("accData")
+                                       .toArray())
+            onServer.append(r.toObject().value("routeID").toString());
+        QVERIFY(!onServer.isEmpty());
+        QCOMPARE(routes->linkedRoutes(), onServer);
+        click(routes->backArrow());
         QTRY_COMPARE(nav->depth(), 1);
     }
 

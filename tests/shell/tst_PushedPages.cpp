@@ -2,6 +2,8 @@
 
 #include "Navigator.h"
 #include "screens/macOs/category_screens/EditCategory.h"
+#include "screens/macOs/customers_screen/AddNewCustomer.h"
+#include "screens/macOs/customers_screen/UpdateCustomerData.h"
 #include "screens/macOs/inventory_screens/AddNewItem.h"
 #include "screens/macOs/inventory_screens/AddNewVaratiy.h"
 #include "screens/macOs/inventory_screens/EditVaratiy.h"
@@ -12,6 +14,8 @@
 #include "screens/macOs/invoice_screens/dailogs/ImageViewScreen.h"
 #include "screens/macOs/purchase_screens/AddPurchaseItemsActivity.h"
 #include "screens/macOs/purchase_screens/ViewPurchaseDetails.h"
+#include "screens/macOs/routes_screens/AssignDriverRoutes.h"
+#include "screens/macOs/routes_screens/AssignRouteCustomer.h"
 #include "widgets/MainScreenFrame.h"
 
 #include <QLabel>
@@ -58,6 +62,13 @@ private slots:
                                          << "Add Purchase Items" << true;
         QTest::newRow("purchase details") << Make([](auto &c) { return new ViewPurchaseDetails(c, "1", "2"); })
                                           << "Purchase Details  " << true;
+        QTest::newRow("Add Customer") << Make([](auto &c) { return new AddNewCustomer(c); }) << "Add Customer" << true;
+        QTest::newRow("Update Customer Data") << Make([](auto &c) { return new UpdateCustomerData(c, "1", "{}"); })
+                                              << "Update Customer Data" << true;
+        QTest::newRow("customer's routes") << Make([](auto &c) { return new AssignRouteCustomer(c, "1"); })
+                                           << "Assign Routes" << false;
+        QTest::newRow("driver's routes") << Make([](auto &c) { return new AssignDriverRoutes(c, "1"); })
+                                         << "Assign Routes" << false;
     }
     void backArrowReturnsToThePageBeneath()
     {

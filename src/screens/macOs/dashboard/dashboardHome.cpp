@@ -13,6 +13,7 @@
 #include "RecordText.h"
 #include "ScreenLoader.h"
 #include "_dashboardHomeState.h"
+#include "screens/macOs/customers_screen/AddNewCustomer.h"
 #include "screens/macOs/invoice_screens/AddInvoiceItems.h"
 #include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
 #include "screens/macOs/purchase_screens/PurchaseOrderStatus.h"
@@ -262,6 +263,10 @@ CustomerSelectorDialog *dashboardHome::showCustomerSelector()
                                                nav->push(new AddInvoiceItems(self->m_context, result.value(1).toString()));
                                    });
         });
+    connect(dialog, &CustomerSelectorDialog::addCustomer, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->push(new AddNewCustomer(m_context));
+    });
     dialog->open(this);
     return dialog;
 }

@@ -11,6 +11,7 @@
 #include "ScreenLoader.h"
 #include "UpdateDriverActivity.h"
 #include "ViewDriverMap.h"
+#include "screens/macOs/routes_screens/AssignDriverRoutes.h"
 #include "widgets/CardList.h"
 #include "widgets/DetailsDialog.h"
 #include "widgets/GlyphIcon.h"
@@ -159,6 +160,8 @@ void ListAllDrivers::openButton(int row, const QString &id)
         if (const auto position = positionOf(record))
             nav->push(new ViewDriverMap(m_ctx, *position));
     }
+    if (id == routesButton)
+        nav->push(new AssignDriverRoutes(m_ctx, JsonText::of(record, QStringLiteral("driver_ID"))));
 }
 
 OverlayDialog *ListAllDrivers::OpenDriverPaxDialog(const QJsonObject &record, const QSize &windowSize)

@@ -13,12 +13,13 @@
 #include "ProgressIndicator.h"
 #include "ScreenLoader.h"
 #include "support/CatalogueData.h"
+#include "widgets/PictureUpload.h"
 #include "widgets/TypedTextFilter.h"
 
 #include <QBuffer>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -184,15 +185,8 @@ void BrandForm::pickLogo()
     ImagePicker::pick(this, [self](std::optional<QByteArray> bytes) {
         if (!self || !bytes)
             return;
-        if (bytes->size() > maxLogoBytes) {
-            BottomBar::show(self, QStringLiteral("That picture is too large: choose one under 5 MB."));
-            return;
-        }
-        QByteArray copy = *bytes;
-        QBuffer buffer(&copy);
-        QImageReader reader(&buffer);
-        if (reader.read().isNull()) {
-            BottomBar::show(self, QStringLiteral("That file is not a picture: choose a PNG, JPEG, GIF, WebP or BMP file."));
+        if (const QString problem = PictureUpload::problem(*bytes); !problem.isEmpty()) {
+            BottomBar::show(self, problem);
             return;
         }
         self->m_bytes = *bytes;

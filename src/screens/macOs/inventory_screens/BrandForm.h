@@ -20,7 +20,6 @@ class BrandForm : public MainScreenFrame
 {
     Q_OBJECT
 public:
-    static constexpr qsizetype maxLogoBytes = 5 * 1024 * 1024;
     static inline const QString noVendor = QStringLiteral("Please Select Vendor");
 
     QLineEdit *nameEdit() const { return m_name; }

@@ -6,6 +6,7 @@
 #include "JsonText.h"
 #include "ListInvoices.h"
 #include "Navigator.h"
+#include "screens/macOs/customers_screen/AddNewCustomer.h"
 #include "widgets/CustomerSelectorDialog.h"
 #include "functions/BoxAccess.h"
 
@@ -84,6 +85,10 @@ void InvoicesHomePage::showCustomerSelector()
                           });
         },
         window());
+    connect(dialog, &CustomerSelectorDialog::addCustomer, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->push(new AddNewCustomer(m_context));
+    });
     m_selector = dialog;
     dialog->open(this);
 }

@@ -1,0 +1,131 @@
+#include "CustomerListPage.h"
+
+#include "AppServices.h"
+#include "CustomerDetailsDialog.h"
+#include "DebugLog.h"
+#include "JsonText.h"
+#include "ListSearch.h"
+#include "Navigator.h"
+#include "ScreenLoader.h"
+#include "functions/BoxAccess.h"
+#include "screens/macOs/routes_screens/AssignRouteCustomer.h"
+#include "widgets/CardList.h"
+#include "widgets/SearchField.h"
+
+#include <QJsonArray>
+#include <QVBoxLayout>
+
+namespace {
+const QString routeButton = QStringLiteral("route");
+}
+
+CustomerListPage::CustomerListPage(const AccountContext &ctx, Kind kind, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_kind(kind),
+      m_imageFolder(services().settings().imageBase + QStringLiteral("CUSTOMERS/")),
+      m_search(new SearchField(QStringLiteral("Search Customer Name or Phone Number")))
+{
+    setObjectName(kind == Kind::Enabled ? QStringLiteral("ListCustomers") : QStringLiteral("ListDisabledCustomers"));
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(m_search);
+    m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getLoading(done); },
+                                [this] { return showCards(); });
+    column->addWidget(m_loader, 1);
+    connect(m_loader, &ScreenLoader::loaded, this, &CustomerListPage::loaded);
+    connect(m_search, &QLineEdit::textChanged, this, &CustomerListPage::filterItems);
+}
+
+QWidget *CustomerListPage::showCards()
+{
+    m_cards = new CardList;
+    m_cards->setObjectName(QStringLiteral("customerCards"));
+    // Every card has the same lines, so one card's height stands for all:
+    // a list of thousands is laid out without building each card.
+    m_cards->setUniformItemSizes(true);
+    connect(m_cards, &CardList::cardTapped, this,
+            [this](int row) { OpenPaxDialog(shownRecord(row), window()->size()); });
+    connect(m_cards, &CardList::buttonTapped, this, &CustomerListPage::cardButton);
+    ShowInvoices();
+    return m_cards;
+}
+
+void CustomerListPage::getLoading(std::function<void()> done)
+{
+    m_loaded.clear();
+    const QString box = QStringLiteral("DovrelantBox");
+    const QString status = m_kind == Kind::Enabled ? QStringLiteral("1") : QStringLiteral("2");
+    BoxAccess::open(
+        box, this,
+        [this, box, status, done] {
+            // Nothing downloaded yet: no list, no cards.
+            const QJsonArray all = BoxAccess::get(box, QStringLiteral("customers")).value_or(QJsonValue()).toArray();
+            m_loaded.reserve(all.size());
+            for (const QJsonValue &v : all) {
+                const QJsonObject c = v.toObject();
+                if (JsonText::of(c, QStringLiteral("custStatus")) == status)
+                    m_loaded.append(c);
+            }
+            m_phones.clear();
+            m_namesLower.clear();
+            m_phones.reserve(m_loaded.size());
+            m_namesLower.reserve(m_loaded.size());
+            for (const QJsonObject &c : std::as_const(m_loaded)) {
+                m_phones.append(JsonText::of(c, QStringLiteral("phone")));
+                m_namesLower.append(JsonText::of(c, QStringLiteral("name")).toLower());
+            }
+            filterItems(m_search->text());
+            done();
+        },
+        [this, done](const QString &error) {
+            DebugLog::error(error);
+            done();
+        });
+}
+
+QList<int> CustomerListPage::search(const QStringList &phones, const QStringList &namesLower, const QString &text)
+{
+    return ListSearch::filterIndexes(
+        int(phones.size()), text, [&](int i) { return phones.at(i); }, [&](int i) { return namesLower.at(i); });
+}
+
+void CustomerListPage::filterItems(const QString &text)
+{
+    m_shown = search(m_phones, m_namesLower, text);
+    ShowInvoices();
+}
+
+void CustomerListPage::ShowInvoices()
+{
+    if (m_cards)
+        m_cards->setSource(int(m_shown.size()), [this](int row) { return cardAt(row); });
+}
+
+Card CustomerListPage::cardAt(int row) const
+{
+    const QJsonObject c = shownRecord(row);
+    Card card;
+    card.lead = Card::Lead::Picture;
+    card.title = JsonText::of(c, QStringLiteral("name"));
+    card.letter = card.title.left(1).toUpper();
+    card.picture = QUrl(m_imageFolder + JsonText::of(c, QStringLiteral("custImg")));
+    card.lines = {{0xF1AD, JsonText::of(c, QStringLiteral("addr"))},
+                  {0xF3C5, JsonText::of(c, QStringLiteral("city"))},
+                  {0xF007, JsonText::of(c, QStringLiteral("custType")), true}};
+    if (m_kind == Kind::Enabled)
+        card.buttons = {{routeButton, 0xF4D7, QString(), QStringLiteral("Assign Customer Route"), QColor(0x15, 0x65, 0xc0)}};
+    else
+        card.dot = QColor(0xd3, 0x2f, 0x2f);
+    return card;
+}
+
+void CustomerListPage::cardButton(int row, const QString &id)
+{
+    if (id != routeButton)
+        return;
+    if (Navigator *nav = Navigator::of(this))
+        nav->push(new AssignRouteCustomer(m_ctx, JsonText::of(shownRecord(row), QStringLiteral("custId_SID"))));
+}
+
+OverlayDialog *CustomerListPage::OpenPaxDialog(const QJsonObject &record, const QSize &windowSize)
+{
+    return CustomerDetailsDialog::open(this, m_ctx, record, windowSize, m_kind == Kind::Enabled);
+}

@@ -1,0 +1,49 @@
+#include "PictureUpload.h"
+
+#include "BottomBar.h"
+#include "ImagePicker.h"
+#include "PictureCache.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPointer>
+#include <QWidget>
+
+QString PictureUpload::problem(const QByteArray &bytes)
+{
+    if (bytes.size() > maxBytes)
+        return QStringLiteral("That picture is too large: choose one under 5 MB.");
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format().toLower();
+    if (!QList<QByteArray>{"png", "jpeg", "jpg", "gif", "webp", "bmp"}.contains(format) || reader.read().isNull())
+        return QStringLiteral("That file is not a picture: choose a PNG, JPEG, GIF, WebP or BMP file.");
+    return {};
+}
+
+QString PictureUpload::imgData(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+void PictureUpload::choose(QWidget *parent, Chosen chosen)
+{
+    QPointer<QWidget> owner(parent);
+    ImagePicker::pick(parent, [owner, chosen](std::optional<QByteArray> bytes) {
+        if (!owner || !bytes)
+            return;
+        Choice choice;
+        choice.problem = problem(*bytes);
+        if (choice.accepted())
+            choice.imgData = imgData(*bytes);
+        else
+            BottomBar::show(owner, choice.problem);
+        chosen(choice);
+    });
+}
+
+void PictureUpload::replaced(const QUrl &oldAddress)
+{
+    PictureCache::instance().forget(oldAddress);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// Choosing a picture to upload (customer logos, driver photos, staff
+// photos): the file dialog of ImagePicker (tests put their own bytes in
+// there), the bytes checked to be a picture within the server's size cap,
+// and turned, as they are, into the standard Base64 text of the form field
+// `imgData`. A file that is no picture, or too large, is refused with a bar
+// at the bottom of the window and nothing is handed on.
+namespace PictureUpload {
+constexpr qsizetype maxBytes = 5 * 1024 * 1024;
+
+// What the user picked: nothing when the dialog was cancelled, else the
+// refusal message (empty when accepted) and the `imgData` text.
+struct Choice
+{
+    QString problem;
+    QString imgData;
+    bool accepted() const { return problem.isEmpty(); }
+};
+using Chosen = std::function<void(const Choice &choice)>;
+
+// Opens the picker over `parent`; `chosen` runs once a file was picked, only
+// while parent lives, after a refusal has been shown.
+void choose(QWidget *parent, Chosen chosen);
+// The refusal message for these bytes, empty when they are an acceptable picture.
+QString problem(const QByteArray &bytes);
+// Standard Base64 (RFC 4648, padded, no line breaks) of the bytes.
+QString imgData(const QByteArray &bytes);
+// After the server took a new picture for a record whose picture had this
+// address: a server that keeps the name shows the new one there now.
+void replaced(const QUrl &oldAddress);
+}
