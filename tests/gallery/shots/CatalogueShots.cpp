@@ -1,6 +1,6 @@
 #include "GalleryShot.h"
 
-#include "functions/BoxAccess.h"
+#include "DemoRecords.h"
 #include "screens/macOs/category_screens/EditCategory.h"
 #include "screens/macOs/category_screens/categoryHomePage.h"
 #include "screens/macOs/inventory_screens/AddNewItem.h"
@@ -14,12 +14,7 @@
 #include <QJsonObject>
 
 namespace {
-// The first record of a list of the main box the gallery filled.
-QJsonObject firstOf(const QString &key)
-{
-    const QJsonArray list = BoxAccess::get(QStringLiteral("DovrelantBox"), key).value_or(QJsonValue()).toArray();
-    return list.isEmpty() ? QJsonObject() : list.first().toObject();
-}
+using DemoRecords::firstOf;
 
 bool pushOver(GalleryContext &g, QWidget *home, QWidget *page)
 {
