@@ -14,7 +14,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-httpserver-dev qt6-websockets-dev
   qt6-svg-dev qt6-pdf-dev qt6-image-formats-plugins librlottie-dev qtkeychain-qt6-dev
-  poppler-utils xvfb xauth nodejs npm
+  poppler-utils xvfb xauth
   libgtest-dev libbenchmark-dev libleveldb-dev libsqlite3-dev clang libclang-rt-14-dev
 )
 
@@ -29,6 +29,11 @@ install_deps() {
       missing+=("$p")
     fi
   done
+  # The fonts are fetched with npm. A Node.js that already brings its own npm
+  # (and conflicts with Debian's npm package) is used as it is.
+  if ! command -v npm >/dev/null 2>&1; then
+    missing+=(nodejs npm)
+  fi
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     as_root apt-get update

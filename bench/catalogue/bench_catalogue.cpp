@@ -1,6 +1,7 @@
 // The brand grid and the category list over the stand-in's large data set:
 // opening from the box (target under 300 ms) and one keystroke of search
-// (target under 50 ms). Each figure is the worst of ten runs.
+// (target under 50 ms), with brand cards of their real size (256 high, six
+// columns at 1920). Each figure is the worst of ten runs.
 
 #include "HeapTuning.h"
 #include "Navigator.h"
@@ -13,7 +14,9 @@
 #include "screens/macOs/category_screens/categoryHomePage.h"
 #include "screens/macOs/inventory_screens/BrandGridModel.h"
 #include "screens/macOs/inventory_screens/InventoryHomePage.h"
+#include "screens/macOs/inventory_screens/itemsTreeView.h"
 #include "screens/macOs/inventory_screens/support/CatalogueData.h"
+#include "widgets/CellGridView.h"
 #include "widgets/RebuildingTabs.h"
 #include "widgets/SearchField.h"
 
@@ -77,14 +80,20 @@ int main(int argc, char **argv)
     (void)QTest::qWaitForWindowExposed(&nav);
 
     double gridOpen = 0, gridKey = 0, listOpen = 0, listKey = 0;
+    QRect card;
+    int columns = 0;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
         auto *home = new InventoryHomePage(ctx);
         nav.replaceStack(home);
         (void)QTest::qWaitFor([&] { return home->grid() && !home->loader()->isLoading(); }, 5000);
+        QApplication::processEvents(); // the layout gives the grid its width
         home->grid()->viewport()->repaint();
         gridOpen = std::max(gridOpen, ms(t));
+        // The cards painted are of the real size, in the columns of a 1920 window.
+        card = itemsTreeView::cardRect(home->grid()->visualRect(home->model()->index(0, 0)));
+        columns = home->grid()->columns();
         gridKey = std::max(gridKey, keystroke(home->searchField(), home->grid(), QStringLiteral("a"), u'n'));
         gridKey = std::max(gridKey, keystroke(home->searchField(), home->grid(), QStringLiteral("1"), u'2'));
 
@@ -101,6 +110,8 @@ int main(int argc, char **argv)
         listKey = std::max(listKey, keystroke(list->searchField(), list->view(), QStringLiteral("r"), u'e'));
         listKey = std::max(listKey, keystroke(list->searchField(), list->view(), QStringLiteral("1"), u'1'));
     }
+    std::printf("brand card painted at %d x %d in %d columns  %s\n", card.width(), card.height(), columns,
+                card.height() == 256 && columns == 6 ? "ok" : "WRONG SIZE");
     report("brand grid: open from the box", gridOpen, 300);
     report("brand grid: one keystroke", gridKey, 50);
     report("category list: open from the box", listOpen, 300);

@@ -1,7 +1,7 @@
 #include "UpdateAppScreen.h"
 
 #include "AppServices.h"
-#include "screens/macOs/extra_screens/SignInIcons.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -34,7 +34,7 @@ UpdateAppScreen::UpdateAppScreen(QString appversion, QWidget *parent) : QWidget(
     auto *icon = new QLabel(this);
     icon->setContentsMargins(10, 10, 10, 10);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(SignInIcons::cross(180, QColor(0xd3, 0x2f, 0x2f)));
+    icon->setPixmap(GlyphIcon::icon(GlyphIcon::regular(0xF057), QColor(0xd3, 0x2f, 0x2f), 180).pixmap(180, 180)); // circle-xmark
     column->addWidget(icon);
     column->addWidget(line(QStringLiteral("Access Denied"), 35, QStringLiteral("#d32f2f"), this));
     column->addWidget(line(QStringLiteral("Please Update App to Latest Version"), 15, QStringLiteral("#ffa000"), this));

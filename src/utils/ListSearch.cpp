@@ -47,3 +47,15 @@ QList<QJsonObject> ListSearch::filterRecords(const QList<QJsonObject> &loaded, c
         out.append(loaded[i]);
     return out;
 }
+
+QList<QJsonObject> ListSearch::filterByName(const QList<QJsonObject> &loaded, const QString &text, const QString &nameKey)
+{
+    if (text.size() < 2)
+        return loaded;
+    const QString needle = text.toLower();
+    QList<QJsonObject> out;
+    for (const QJsonObject &record : loaded)
+        if (JsonText::of(record, nameKey).toLower().contains(needle))
+            out.append(record);
+    return out;
+}

@@ -20,4 +20,6 @@ QList<int> filterIndexes(int count, const QString &text, const std::function<QSt
 
 QList<QJsonObject> filterRecords(const QList<QJsonObject> &loaded, const QString &text, const QString &codeKey,
                                  const QString &nameKey);
+// The attendance lists search their name field alone, a numeric text too.
+QList<QJsonObject> filterByName(const QList<QJsonObject> &loaded, const QString &text, const QString &nameKey);
 }

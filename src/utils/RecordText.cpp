@@ -11,6 +11,17 @@ QString RecordText::moneyOrAsStored(const QString &figure)
     return value ? MoneyText::twoDecimals(*value) : figure;
 }
 
+bool RecordText::isMissingId(const QString &id)
+{
+    const QString t = id.trimmed();
+    return t.isEmpty() || t == QLatin1String("null");
+}
+
+QString RecordText::onButton(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 std::optional<int> RecordText::statusCode(const QString &text)
 {
     static const QRegularExpression whole(QStringLiteral("^-?[0-9]{1,9}$"));

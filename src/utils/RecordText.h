@@ -10,4 +10,9 @@ namespace RecordText {
 QString moneyOrAsStored(const QString &figure);
 // The whole number a status code text holds, or nullopt ("2" yes, "2.0", "" no).
 std::optional<int> statusCode(const QString &text);
+// True for an id that names nothing: empty, or the "null" of a missing value.
+bool isMissingId(const QString &id);
+// A record's text (a name) for a button's label, shown as it is: a button
+// would take "&" for a shortcut marker and hide it.
+QString onButton(const QString &text);
 }

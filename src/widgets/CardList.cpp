@@ -37,6 +37,13 @@ int buttonWidth(const CardButton &b, const QFontMetrics &fm)
     return b.text.isEmpty() ? buttonSide : buttonSide + fm.horizontalAdvance(b.text) + 8;
 }
 
+// The status dot at the card's right edge; a tap on it does nothing.
+QRect dotRectOf(const QRect &row)
+{
+    const QRect box = inner(row);
+    return QRect(box.right() - pad - 13, box.center().y() - 7, 14, 14);
+}
+
 // Buttons from the right edge leftwards, after the dot and the mark.
 QList<QRect> buttonRects(const Card &c, const QRect &row, const QFontMetrics &fm)
 {
@@ -186,7 +193,7 @@ public:
         if (c.dot) {
             p->setPen(Qt::NoPen);
             p->setBrush(*c.dot);
-            p->drawEllipse(QRect(right - 13, box.center().y() - 7, 14, 14));
+            p->drawEllipse(dotRectOf(option.rect));
             right -= 14 + pad;
         }
         if (c.markGlyph || !c.markText.isEmpty()) {
@@ -249,6 +256,11 @@ QRect CardList::cardRect(int row) const
     return inner(visualRect(m_model->index(row)));
 }
 
+QRect CardList::dotRect(int row) const
+{
+    return card(row).dot ? dotRectOf(visualRect(m_model->index(row))) : QRect();
+}
+
 QRect CardList::buttonRect(int row, const QString &id) const
 {
     const Card c = card(row);
@@ -272,6 +284,9 @@ void CardList::mouseReleaseEvent(QMouseEvent *event)
     if (!cardRect(row).contains(at))
         return;
     const Card c = card(row);
+    // A little slack round the dot: a tap that just misses it is still not a card tap.
+    if (c.dot && dotRectOf(visualRect(index)).adjusted(-4, -4, 4, 4).contains(at))
+        return;
     const QList<QRect> rects = buttonRects(c, visualRect(index), QFontMetrics(font()));
     for (qsizetype i = 0; i < c.buttons.size(); ++i) {
         if (rects[i].contains(at)) {

@@ -11,7 +11,8 @@
 // per record. A card is a leading avatar, a bold title, lines with an icon
 // each, and at its right a status mark, a status dot and icon buttons.
 // Cards are asked for by row only when painted, so a list of thousands is
-// set in one call; a tap on a button never counts as a tap on the card.
+// set in one call; a tap on a button or on the status dot never counts as a
+// tap on the card.
 struct CardLine
 {
     char32_t glyph = 0; // icon-font code point, 0 for none
@@ -63,6 +64,7 @@ public:
     // In viewport coordinates, for tests and for the rows' own hit testing.
     QRect cardRect(int row) const;
     QRect buttonRect(int row, const QString &id) const;
+    QRect dotRect(int row) const; // empty when the card has no dot
 
 signals:
     void cardTapped(int row);

@@ -14,7 +14,9 @@ public:
     using Rows = QList<QPair<QString, QString>>; // label, key
     DetailsTable(const QJsonObject &record, const Rows &rows, QWidget *parent = nullptr);
     QString valueAt(int row) const;
+    void setValueBold(int row);
+    void setRuleColour(const QColor &colour); // black by default
 
 private:
-    QList<class QLabel *> m_values;
+    QList<class QLabel *> m_labels, m_values;
 };

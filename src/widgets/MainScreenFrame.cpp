@@ -16,27 +16,12 @@ const QColor darkGrey(0x42, 0x42, 0x42);
 
 QIcon refreshIcon()
 {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(darkGrey, 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(8, 8, 32, 32), 60 * 16, 300 * 16);
-    p.setBrush(darkGrey);
-    p.drawPolygon(QPolygonF({QPointF(30, 4), QPointF(38, 12), QPointF(28, 16)}));
-    return QIcon(pixmap);
+    return GlyphIcon::icon(0xF021, darkGrey, 48); // arrows-rotate
 }
 
 QIcon backIcon()
 {
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(darkGrey, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawLine(QPointF(10, 24), QPointF(38, 24));
-    p.drawPolyline(QPolygonF({QPointF(22, 12), QPointF(10, 24), QPointF(22, 36)}));
-    return QIcon(pixmap);
+    return GlyphIcon::icon(0xF060, darkGrey, 48); // arrow-left
 }
 } // namespace
 

@@ -1,12 +1,13 @@
 #include "SearchField.h"
 
+#include "GlyphIcon.h"
+
 #include <QAction>
-#include <QStyle>
 
 SearchField::SearchField(const QString &hint, QWidget *parent) : QLineEdit(parent)
 {
     setObjectName(QStringLiteral("searchField"));
     setPlaceholderText(hint);
     setClearButtonEnabled(true);
-    addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+    addAction(GlyphIcon::icon(0xF002, QColor(0x75, 0x75, 0x75)), QLineEdit::LeadingPosition); // magnifying-glass
 }

@@ -14,7 +14,11 @@ bool keeps(TypedTextFilter::Kind kind, QChar c)
         return digit || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
     case TypedTextFilter::Kind::DigitsPoints:
         return digit || u == '.';
+    case TypedTextFilter::Kind::LettersSpaces:
+        // \s without Unicode properties: the ASCII white space only.
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == ' ' || (u >= '\t' && u <= '\r');
     case TypedTextFilter::Kind::LeadingDecimal:
+    case TypedTextFilter::Kind::DecimalOrEmpty:
         return true;
     }
     return true;
@@ -44,6 +48,8 @@ QString TypedTextFilter::apply(Kind kind, const QString &before, const QString &
 {
     if (kind == Kind::LeadingDecimal)
         return leadingDecimal(after);
+    if (kind == Kind::DecimalOrEmpty)
+        return leadingDecimal(after).size() == after.size() ? after : QString();
     // The changed stretch is what lies between the common prefix and suffix.
     const qsizetype shorter = std::min(before.size(), after.size());
     qsizetype prefix = 0;

@@ -18,6 +18,8 @@ public:
         LettersDigits,  // [a-zA-Z0-9]
         DigitsPoints,   // [0-9.]
         LeadingDecimal, // the leading run of ^\d*\.?\d* of the whole text
+        LettersSpaces,  // [a-zA-Z\s]
+        DecimalOrEmpty, // the whole text matches ^\d*\.?\d*, else the field empties
     };
     static TypedTextFilter *attach(QLineEdit *edit, Kind kind);
 

@@ -1,6 +1,8 @@
 #include "DemoDataGenerator.h"
 
+#include "AttendanceDemoData.h"
 #include "OrderTotals.h"
+#include "PurchaseDemoData.h"
 #include "RowInserter.h"
 #include "Sql.h"
 #include "SqlError.h"
@@ -150,6 +152,7 @@ void DemoDataGenerator::fill(bool large)
         addUsersAndAccounts();
         addAccount(1001, large ? largeScale() : demoScale());
         addAccount(1002, smallAccountScale());
+        PurchaseDemoData::add(m_db, large);
         RowInserter chats(m_db, QStringLiteral("chat_known"), {QStringLiteral("chat_id"), QStringLiteral("title")});
         chats.insert({QStringLiteral("-1001234567890"), QStringLiteral("Dovrelant Alerts")});
     } catch (...) {
@@ -537,28 +540,7 @@ void DemoDataGenerator::addAccount(qint64 acc, const Scale &scale)
     OrderTotals::recomputePurchases(m_db);
 
     // Staff attendance
-    RowInserter shifts(m_db, QStringLiteral("attendance_shifts"),
-                       {QStringLiteral("accNum"), QStringLiteral("ShiftName"), QStringLiteral("status")});
-    const qint64 morning = shifts.insert({acc, QStringLiteral("Morning"), QStringLiteral("0")});
-    shifts.insert({acc, QStringLiteral("Evening"), QStringLiteral("0")});
-    shifts.insert({acc, QStringLiteral("Night (retired)"), QStringLiteral("1")});
-    RowInserter locations(m_db, QStringLiteral("attendance_locations"),
-                          {QStringLiteral("accNum"), QStringLiteral("placeName"), QStringLiteral("latitude"),
-                           QStringLiteral("longitude"), QStringLiteral("accuracy"), QStringLiteral("status")});
-    const qint64 warehouse = locations.insert({acc, QStringLiteral("Main Warehouse"), QStringLiteral("45.523064"),
-                                               QStringLiteral("-122.676483"), QStringLiteral("150"), QStringLiteral("0")});
-    locations.insert({acc, QStringLiteral("Shop Floor"), QStringLiteral("45.519200"), QStringLiteral("-122.680100"),
-                      QStringLiteral("60"), QStringLiteral("0")});
-    RowInserter devices(m_db, QStringLiteral("attendance_devices"),
-                        {QStringLiteral("accNum"), QStringLiteral("deviceName"), QStringLiteral("deviceEmail"),
-                         QStringLiteral("timeZone"), QStringLiteral("status"), QStringLiteral("def_shiftID"),
-                         QStringLiteral("locationID"), QStringLiteral("locationReq")});
-    devices.insert({acc, QStringLiteral("Warehouse Door"), QStringLiteral("door@dovrelant.test"),
-                    QStringLiteral("America/Los_Angeles"), QStringLiteral("0"), num(morning), num(warehouse),
-                    QStringLiteral("1")});
-    devices.insert({acc, QStringLiteral("Office Tablet"), QStringLiteral("office@dovrelant.test"),
-                    QStringLiteral("America/Los_Angeles"), QStringLiteral("1"), num(morning), num(warehouse),
-                    QStringLiteral("0")});
+    AttendanceDemoData::addShiftsLocationsDevices(m_db, acc);
     RowInserter staff(m_db, QStringLiteral("attendance_staff"),
                       {QStringLiteral("accNum"), QStringLiteral("Name"), QStringLiteral("fname"),
                        QStringLiteral("lname"), QStringLiteral("dob"), QStringLiteral("mobile"), QStringLiteral("email"),

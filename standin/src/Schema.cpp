@@ -90,7 +90,8 @@ const Table tables[] = {
                           ", status TEXT NOT NULL DEFAULT '0'"},
     {"attendance_locations", "locationID INTEGER PRIMARY KEY, accNum" ID ", placeName" T ", latitude" T
                              ", longitude" T ", accuracy" T ", status TEXT NOT NULL DEFAULT '0'"},
-    {"attendance_devices", "deviceNum INTEGER PRIMARY KEY, accNum" ID ", deviceName" T ", deviceEmail" T
+    // A device number is the client's text (leading zeros kept), unique in its account.
+    {"attendance_devices", "deviceID INTEGER PRIMARY KEY, accNum" ID ", deviceNum" T ", deviceName" T ", deviceEmail" T
                            ", timeZone" T ", status TEXT NOT NULL DEFAULT '0', def_shiftID" T ", locationID" T
                            ", locationReq TEXT NOT NULL DEFAULT '0'"},
     {"attendance_staff", "staffNum INTEGER PRIMARY KEY, accNum" ID ", Name" T ", fname" T ", lname" T ", dob" T
@@ -102,6 +103,19 @@ const Table tables[] = {
     // Chat API
     {"chat_known", "chat_id TEXT PRIMARY KEY, title" T},
     {"chat_messages", "messageID INTEGER PRIMARY KEY, chat_id" T ", text" T ", delivered INTEGER NOT NULL, at" T},
+};
+
+// Columns added after a table was first made: a database made before them
+// gets them at start, so a demo database of an earlier build keeps working.
+const Table addedColumns[] = {
+    // A purchase line's taxes per bottle, their amounts and the line's total.
+    {"purchase_lines", "tax1 TEXT NOT NULL DEFAULT '0'"},
+    {"purchase_lines", "tax2 TEXT NOT NULL DEFAULT '0'"},
+    {"purchase_lines", "tax3 TEXT NOT NULL DEFAULT '0'"},
+    {"purchase_lines", "t1 TEXT NOT NULL DEFAULT '0.00'"},
+    {"purchase_lines", "t2 TEXT NOT NULL DEFAULT '0.00'"},
+    {"purchase_lines", "t3 TEXT NOT NULL DEFAULT '0.00'"},
+    {"purchase_lines", "grandtotal" T},
 };
 
 #undef T
@@ -119,8 +133,10 @@ const char *const indexes[] = {
     "CREATE INDEX IF NOT EXISTS invoice_payments_inv ON invoice_payments (invID_SID)",
     "CREATE INDEX IF NOT EXISTS purchase_orders_acc_status ON purchase_orders (accNum, status)",
     "CREATE INDEX IF NOT EXISTS purchase_lines_po ON purchase_lines (idpo_SID)",
+    "CREATE INDEX IF NOT EXISTS purchase_lines_temp ON purchase_lines (idpo_SID, itemTempNum)",
     "CREATE INDEX IF NOT EXISTS sessions_user ON sessions (userNum)",
     "CREATE INDEX IF NOT EXISTS otp_user ON otp_codes (userNum, used)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS attendance_devices_num ON attendance_devices (accNum, deviceNum)",
     // Stock that can still be sold: bottles on hand less the bottles on
     // invoices that have not yet left the warehouse (open, confirmed, in the
     // warehouse, ready for driver).
@@ -134,13 +150,45 @@ const char *const indexes[] = {
 
 } // namespace
 
+namespace {
+// Databases made before device numbers became texts keep them as the table's
+// integer key; their devices move to the new table once.
+bool devicesKeyedByNumber(const QSqlDatabase &db)
+{
+    return Sql::scalar(db, QStringLiteral("SELECT pk FROM pragma_table_info('attendance_devices') WHERE name = 'deviceNum'"))
+               .toInt()
+        > 0;
+}
+} // namespace
+
 void Schema::create(const QSqlDatabase &db)
 {
+    const bool oldDevices = devicesKeyedByNumber(db);
+    if (oldDevices)
+        Sql::exec(db, QStringLiteral("ALTER TABLE attendance_devices RENAME TO attendance_devices_before"));
     for (const Table &t : tables)
         Sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
                           .arg(QLatin1String(t.name), QLatin1String(t.columns)));
+    for (const Table &added : addedColumns) {
+        const QString column = QString::fromLatin1(added.columns).section(QLatin1Char(' '), 0, 0);
+        QSqlQuery info = Sql::exec(db, QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(added.name)));
+        bool present = false;
+        while (info.next())
+            present = present || info.value(1).toString() == column;
+        if (!present)
+            Sql::exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                              .arg(QLatin1String(added.name), QLatin1String(added.columns)));
+    }
     for (const char *sql : indexes)
         Sql::exec(db, QString::fromLatin1(sql));
+    if (oldDevices) {
+        Sql::exec(db, QStringLiteral(
+                          "INSERT INTO attendance_devices (accNum, deviceNum, deviceName, deviceEmail, timeZone, status, "
+                          "def_shiftID, locationID, locationReq) SELECT accNum, CAST(deviceNum AS TEXT), deviceName, "
+                          "deviceEmail, timeZone, status, def_shiftID, locationID, locationReq "
+                          "FROM attendance_devices_before ORDER BY deviceNum"));
+        Sql::exec(db, QStringLiteral("DROP TABLE attendance_devices_before"));
+    }
 }
 
 QStringList Schema::tableNames()

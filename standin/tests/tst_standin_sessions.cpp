@@ -27,7 +27,9 @@ QString notARefusal(const QJsonObject &o)
         return QStringLiteral("no JSON object came back");
     for (auto it = o.begin(); it != o.end(); ++it) {
         if (refusalFlags.contains(it.key())) {
-            if (it.value() != QJsonValue(false) && it.value() != QJsonValue("fail"))
+            // The roster scripts give their reason as a `result` text.
+            const bool reason = it.key() == QLatin1String("result") && it.value().isString();
+            if (it.value() != QJsonValue(false) && it.value() != QJsonValue("fail") && !reason)
                 return QStringLiteral("%1 is %2").arg(it.key(), QString::fromUtf8(QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact)));
         } else if (!refusalTexts.contains(it.key())) {
             return QStringLiteral("it carries %1").arg(it.key());

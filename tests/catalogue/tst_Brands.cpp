@@ -2,12 +2,16 @@
 #include "ImagePicker.h"
 #include "JsonText.h"
 #include "OverlayDialog.h"
+#include "RecordText.h"
 #include "ScreenLoader.h"
 #include "StandinSession.h"
 #include "screens/macOs/inventory_screens/AddNewItem.h"
 #include "screens/macOs/inventory_screens/BrandGridModel.h"
 #include "screens/macOs/inventory_screens/InventoryHomePage.h"
 #include "screens/macOs/inventory_screens/editItemDetail.h"
+#include "screens/macOs/inventory_screens/itemsTreeView.h"
+#include "screens/macOs/inventory_screens/viewItemVaraties.h"
+#include "widgets/CellGridView.h"
 #include "widgets/ChipRow.h"
 #include "widgets/SearchField.h"
 
@@ -16,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace CatalogueTestKit;
 
@@ -75,6 +80,66 @@ private slots:
         QCOMPARE(InventoryHomePage::columnsFor(width), columns);
     }
 
+    // The grid as a user sees it at 1920x1080: cards of the cell's size, in the
+    // columns the window asks for, before and after a refresh and a resize.
+    void gridCardsHaveTheirSizeAndTheirTapsWork()
+    {
+        win->nav.resize(1920, 1080);
+        InventoryHomePage *home = openHome();
+        CellGridView *grid = home->grid();
+        QVERIFY(grid->isVisible());
+        QVERIFY(home->model()->rowCount() > 12);
+        auto rowsAndColumns = [&] {
+            QTest::qWait(20);
+            const int top = grid->visualRect(home->model()->index(0, 0)).top();
+            int columns = 0;
+            while (grid->visualRect(home->model()->index(columns, 0)).top() == top)
+                ++columns;
+            return columns;
+        };
+        auto card = [&](int row) { return itemsTreeView::cardRect(grid->visualRect(home->model()->index(row, 0))); };
+
+        QCOMPARE(rowsAndColumns(), 6);
+        const QRect first = card(0);
+        QCOMPARE(first.height(), 256);
+        QVERIFY2(first.width() > 200, qPrintable(QString::number(first.width())));
+        QCOMPARE(card(1).left() - first.right() - 1, 10); // 10 between columns
+        QCOMPARE(card(6).top() - first.bottom() - 1, 10);  // and between rows
+        QCOMPARE(home->findChild<itemsTreeView *>()->namePixelSize(), 12); // 0.0065 x 1920
+
+        // The info glyph of the second card opens that brand's page.
+        const QJsonObject brand = home->model()->record(1);
+        const QRect info = itemsTreeView::infoRect(grid->visualRect(home->model()->index(1, 0)));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, info.center());
+        auto *page = qobject_cast<viewItemVaraties *>(win->nav.current());
+        QVERIFY(page);
+        QCOMPARE(page->title(), brand.value("name").toString());
+        QTest::mouseClick(page->backArrow(), Qt::LeftButton);
+        QCOMPARE(win->nav.current(), home);
+
+        // Its edit glyph opens the brand's edit form.
+        const QRect edit = itemsTreeView::editRect(grid->visualRect(home->model()->index(1, 0)));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, edit.center());
+        auto *form = qobject_cast<editItemDetail *>(win->nav.current());
+        QVERIFY(form);
+        QTRY_VERIFY(form->nameEdit());
+        QCOMPARE(form->nameEdit()->text(), brand.value("name").toString());
+        QTest::mouseClick(form->backArrow(), Qt::LeftButton);
+
+        // A refresh builds the grid anew: the count comes from its real width again.
+        QTest::mouseClick(home->findChild<QToolButton *>("refreshButton"), Qt::LeftButton);
+        QTRY_VERIFY(!home->loader()->isLoading());
+        grid = home->grid();
+        QCOMPARE(rowsAndColumns(), 6);
+        QCOMPARE(card(0).height(), 256);
+        // And a resize counts again.
+        win->nav.resize(1300, 900);
+        QTRY_COMPARE(rowsAndColumns(), 4);
+        QCOMPARE(card(0).height(), 256);
+        win->nav.resize(1279, 900);
+        QTRY_COMPARE(rowsAndColumns(), 3);
+    }
+
     void chipsAndSearchFilterTheGrid()
     {
         InventoryHomePage *home = openHome();
@@ -128,7 +193,7 @@ private slots:
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0)).center());
         QTRY_VERIFY(!win->nav.topDialog());
         const QJsonObject vendor = form->choices().first();
-        QCOMPARE(form->vendorLabel()->text(), vendor.value("producer").toString());
+        QCOMPARE(form->vendorLabel()->text(), RecordText::onButton(vendor.value("producer").toString()));
 
         const QByteArray defaultLogo = form->logoBytes();
         ImagePicker::setPicker([](QWidget *, ImagePicker::Picked picked) { picked(QByteArray("plain text, no picture")); });
@@ -173,7 +238,7 @@ private slots:
         win->nav.push(new QWidget);
         win->nav.push(form);
         QTRY_VERIFY(form->submitButton());
-        QCOMPARE(form->vendorLabel()->text(), brand.value("producer").toString());
+        QCOMPARE(form->vendorLabel()->text(), RecordText::onButton(brand.value("producer").toString()));
         QCOMPARE(form->choices().size(), s.box("vendorList").size());
         form->nameEdit()->setText("Renamed Brand");
         QTest::mouseClick(form->submitButton(), Qt::LeftButton);

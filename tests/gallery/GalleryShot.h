@@ -2,12 +2,15 @@
 
 #include "AccountContext.h"
 
+#include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QSize>
 #include <QString>
 #include <functional>
 
 class Navigator;
+class OverlayDialog;
 class StandinProcess;
 class QWidget;
 
@@ -35,6 +38,14 @@ struct GalleryContext
     bool settle(int timeoutMs = 20000);
     // The context of another level in account 1001 (the demo users by level).
     AccountContext asLevel(const QString &level);
+    // A list of the main box as the reference download left it.
+    QList<QJsonObject> boxList(const QString &key) const;
+    // A business script posted with the demo account's session fields first.
+    QJsonObject post(const QString &script, const QList<QPair<QString, QString>> &more = {});
+    // Clicks a widget as a user would; false when it is missing or hidden.
+    bool click(QWidget *widget);
+    // The dialog over the top screen, or null.
+    OverlayDialog *dialog() const;
     // The top screen, cast; null when it is not a T.
     template <class T> T *top() const;
 };

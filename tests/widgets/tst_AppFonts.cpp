@@ -55,6 +55,17 @@ private slots:
             {"receipt", 0xF543}, {"print", 0xF02F}, {"folder-closed regular", GlyphIcon::regular(0xE185)},
             {"warehouse", 0xF494}, {"truck-pickup", 0xF63C}, {"money-check-dollar", 0xF53D},
             {"folder-open regular", GlyphIcon::regular(0xF07C)},
+            // frames, fields and sign-in
+            {"arrows-rotate", 0xF021}, {"arrow-left", 0xF060}, {"plus", 0xF067}, {"magnifying-glass", 0xF002},
+            {"envelope regular", GlyphIcon::regular(0xF0E0)}, {"comment-sms", 0xF7CD}, {"delete-left", 0xF55A},
+            {"check", 0xF00C}, {"circle-xmark regular", GlyphIcon::regular(0xF057)},
+            {"clock regular", GlyphIcon::regular(0xF017)}, {"circle-question regular", GlyphIcon::regular(0xF059)},
+            // catalogue and invoices
+            {"circle-info", 0xF05A}, {"pen-to-square", 0xF044}, {"pencil", 0xF303}, {"trash", 0xF1F8},
+            {"calendar", 0xF133}, {"money-bill", 0xF0D6}, {"building-columns", 0xF19C}, {"circle-check", 0xF058},
+            {"circle-exclamation", 0xF06A}, {"hourglass-half", 0xF252}, {"check-double", 0xF560},
+            {"location-dot", 0xF3C5}, {"xmark", 0xF00D}, {"chevron-left", 0xF053}, {"chevron-right", 0xF054},
+            {"download", 0xF019}, {"share-nodes", 0xF1E0},
         };
         for (const auto &[name, glyph] : used)
             QTest::newRow(name) << uint(glyph);

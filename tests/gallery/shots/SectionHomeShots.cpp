@@ -1,18 +1,12 @@
 #include "GalleryShot.h"
 
-#include "screens/macOs/attendance_screens/AttendanceHomePage.h"
 #include "screens/macOs/customers_screen/customerHomePage.h"
 #include "screens/macOs/drivers_screens/DriverHomePage.h"
-#include "screens/macOs/purchase_screens/PurchaseHomePage.h"
 #include "screens/macOs/routes_screens/RoutesHomePage.h"
 #include "screens/macOs/vendor_screen/VendorHomePage.h"
 
 // The homes of the sections still being built; each moves to its section's
 // own file of shots as the section gets its screens.
-GALLERY_SHOT("purchases/home", [](GalleryContext &g) {
-    g.nav.replaceStack(new PurchaseHomePage(g.ctx));
-    return g.settle();
-})
 GALLERY_SHOT("customers/home", [](GalleryContext &g) {
     g.nav.replaceStack(new customerHomePage(g.ctx));
     return g.settle();
@@ -27,9 +21,5 @@ GALLERY_SHOT("drivers/home", [](GalleryContext &g) {
 })
 GALLERY_SHOT("routes/home", [](GalleryContext &g) {
     g.nav.replaceStack(new RoutesHomePage(g.ctx));
-    return g.settle();
-})
-GALLERY_SHOT("attendance/home", [](GalleryContext &g) {
-    g.nav.replaceStack(new AttendanceHomePage(g.ctx));
     return g.settle();
 })

@@ -8,7 +8,7 @@ class AddNewCategory : public CategoryNameForm
     Q_OBJECT
 public:
     explicit AddNewCategory(const AccountContext &ctx, QWidget *parent = nullptr)
-        : CategoryNameForm(ctx, QStringLiteral("Add New Category"), QString(), QString(), parent)
+        : CategoryNameForm(ctx, Mode::Add, QStringLiteral("Add New Category"), QString(), QString(), parent)
     {
     }
 };

@@ -3,6 +3,7 @@
 #include "ApiClient.h"
 #include "BottomBar.h"
 #include "ProgressIndicator.h"
+#include "RecordText.h"
 #include "ValidatedField.h"
 #include "screens/macOs/inventory_screens/support/CatalogueData.h"
 
@@ -10,9 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CategoryNameForm::CategoryNameForm(const AccountContext &ctx, const QString &heading, const QString &name,
+CategoryNameForm::CategoryNameForm(const AccountContext &ctx, Mode mode, const QString &heading, const QString &name,
                                    const QString &categoryNum, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_categoryNum(categoryNum), m_name(new ValidatedField(QStringLiteral("Category Name"))),
+    : QWidget(parent), m_ctx(ctx), m_mode(mode), m_categoryNum(categoryNum), m_name(new ValidatedField(QStringLiteral("Category Name"))),
       m_submit(new QPushButton(QStringLiteral("Submit")))
 {
     setAutoFillBackground(true);
@@ -48,6 +49,12 @@ void CategoryNameForm::submit()
 {
     if (!m_gate->press())
         return;
+    if (isRename() && RecordText::isMissingId(m_categoryNum)) {
+        // Without its id the server cannot tell which category to rename.
+        m_gate->ended();
+        BottomBar::show(this, QStringLiteral("This category has no id, so it cannot be renamed."));
+        return;
+    }
     if (!m_name->validate())
         return;
     FormFields fields = ApiClient::sessionFields(m_ctx);
@@ -57,12 +64,11 @@ void CategoryNameForm::submit()
     m_gate->sent();
     const QString script = isRename() ? QStringLiteral("inventory/updateCatName.php") : QStringLiteral("inventory/addnewCat.php");
     ApiClient::post(script, fields, this, [this](const ApiReply &reply) {
-        if (!reply.succeeded()) {
-            m_gate->ended();
+        // The indicator goes when the answer comes, not after the download.
+        m_gate->ended();
+        if (!reply.succeeded())
             return;
-        }
         CatalogueData::fullDownload(m_ctx, this, [this] {
-            m_gate->ended();
             if (isRename()) {
                 BottomBar::show(this, QStringLiteral("Category Updated Successfully"));
             } else {

@@ -9,13 +9,15 @@
 class QPushButton;
 class ValidatedField;
 
-// The one-field form of adding and renaming a category. A rename sends the
-// id the form was opened with.
+// The one-field form of adding and renaming a category. Which of the two it
+// is follows the screen that built it; a rename sends the id the form was
+// opened with, and a rename without an id says so and sends nothing.
 class CategoryNameForm : public QWidget
 {
     Q_OBJECT
 public:
-    CategoryNameForm(const AccountContext &ctx, const QString &heading, const QString &name,
+    enum class Mode { Add, Rename };
+    CategoryNameForm(const AccountContext &ctx, Mode mode, const QString &heading, const QString &name,
                      const QString &categoryNum, QWidget *parent = nullptr);
     void submit();
     ValidatedField *nameField() const { return m_name; }
@@ -23,9 +25,10 @@ public:
     bool busy() const { return m_gate->busy(); }
 
 private:
-    bool isRename() const { return !m_categoryNum.isEmpty(); }
+    bool isRename() const { return m_mode == Mode::Rename; }
 
     AccountContext m_ctx;
+    Mode m_mode;
     QString m_categoryNum;
     ValidatedField *m_name;
     QPushButton *m_submit;

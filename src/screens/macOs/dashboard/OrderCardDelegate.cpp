@@ -1,5 +1,6 @@
 #include "OrderCardDelegate.h"
 
+#include "AppFonts.h"
 #include "DashboardLayout.h"
 #include "JsonText.h"
 #include "RecordText.h"
@@ -66,14 +67,14 @@ void OrderCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     row.translate(0, row.height());
     row.setHeight(lineH);
 
-    QFont heading(QStringLiteral("Montserrat"));
+    QFont heading = AppFonts::font(AppFonts::Family::Montserrat);
     heading.setPixelSize(qBound(9, int(lineH * 0.8), 16));
     heading.setBold(true);
     p->setFont(heading);
     p->setPen(card.colour);
     p->drawText(row, Qt::AlignCenter, p->fontMetrics().elidedText(card.heading, Qt::ElideRight, int(row.width())));
 
-    QFont plain(QStringLiteral("Montserrat"));
+    QFont plain = AppFonts::font(AppFonts::Family::Montserrat);
     plain.setPixelSize(qBound(8, int(lineH * 0.7), 14));
     p->setFont(plain);
     p->setPen(Qt::black);

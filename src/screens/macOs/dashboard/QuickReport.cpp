@@ -1,5 +1,6 @@
 #include "QuickReport.h"
 
+#include "AppFonts.h"
 #include "RecordText.h"
 #include "_dashboardHomeState.h"
 
@@ -13,7 +14,7 @@ QLabel *_buildTableCell(const QString &text, bool bold, int size)
 {
     auto *cell = new QLabel(text);
     cell->setAlignment(Qt::AlignCenter);
-    QFont f(QStringLiteral("Poppins"));
+    QFont f = AppFonts::font(AppFonts::Family::Poppins);
     f.setPixelSize(size);
     f.setBold(bold);
     cell->setFont(f);
@@ -35,7 +36,7 @@ QuickReport::QuickReport(const _dashboardHomeState &state, bool compact, QWidget
 
     auto *column = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("Quick Report"), this);
-    QFont tf(QStringLiteral("Poppins"));
+    QFont tf = AppFonts::font(AppFonts::Family::Poppins);
     tf.setPixelSize(compact ? 15 : 18);
     tf.setBold(true);
     title->setFont(tf);

@@ -3,6 +3,7 @@
 #include "screens/macOs/dashboard/PickSheetBatch.h"
 
 #include "DashboardLayout.h"
+#include "AppFonts.h"
 #include "DebugLog.h"
 #include "JsonText.h"
 #include "Navigator.h"
@@ -14,8 +15,7 @@
 #include "_dashboardHomeState.h"
 #include "screens/macOs/invoice_screens/AddInvoiceItems.h"
 #include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
-#include "screens/macOs/purchase_screens/AddPurchaseItemsActivity.h"
-#include "screens/macOs/purchase_screens/ViewPurchaseDetails.h"
+#include "screens/macOs/purchase_screens/PurchaseOrderStatus.h"
 #include "widgets/CustomerSelectorDialog.h"
 #include "widgets/GlyphIcon.h"
 
@@ -31,6 +31,7 @@
 namespace {
 QFont styled(const char *family, int pixelSize, bool bold = false)
 {
+    AppFonts::load();
     QFont f{QLatin1String(family)};
     if (pixelSize > 0)
         f.setPixelSize(pixelSize);
@@ -231,12 +232,7 @@ void dashboardHome::openPurchase(const QJsonObject &row)
     Navigator *nav = Navigator::of(this);
     if (!nav)
         return;
-    const QString id = JsonText::of(row, QStringLiteral("idpo_SID"));
-    const QString vendor = JsonText::of(row, QStringLiteral("vendorID"));
-    if (RecordText::statusCode(JsonText::of(row, QStringLiteral("status"))) == 1)
-        nav->push(new AddPurchaseItemsActivity(m_context, id, vendor));
-    else
-        nav->push(new ViewPurchaseDetails(m_context, id, vendor));
+    nav->push(PurchaseOrderStatus::pageFor(m_context, row));
 }
 
 CustomerSelectorDialog *dashboardHome::showCustomerSelector()

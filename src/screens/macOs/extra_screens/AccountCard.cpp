@@ -4,7 +4,7 @@
 #include "AppServices.h"
 #include "JsonText.h"
 #include "NetworkImage.h"
-#include "SignInIcons.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,7 +50,7 @@ AccountCard::AccountCard(const QJsonObject &record, QWidget *parent) : QFrame(pa
     row->addLayout(texts, 1);
 
     auto *check = new QLabel(this);
-    check->setPixmap(SignInIcons::checkMark(32, QColor(0x2e, 0x7d, 0x32)));
+    check->setPixmap(GlyphIcon::icon(0xF00C, QColor(0x2e, 0x7d, 0x32), 32).pixmap(32, 32));
     row->addWidget(check);
 }
 

@@ -14,12 +14,12 @@
 #include "ScreenPresence.h"
 #include "functions/clearStorge.h"
 #include "screens/macOs/dashboard/dashboardHome.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -92,7 +92,8 @@ QWidget *_AccountSelectorState::titleBar(const QString &title, bool withRefresh,
     if (withRefresh) {
         auto *refresh = new QToolButton(bar);
         refresh->setObjectName(QStringLiteral("refreshButton"));
-        refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+        refresh->setIcon(GlyphIcon::icon(0xF021, QColor(0x42, 0x42, 0x42))); // arrows-rotate
+        refresh->setAutoRaise(true);
         refresh->setToolTip(QStringLiteral("Refresh"));
         connect(refresh, &QToolButton::clicked, this, [this] { m_bookNums->reload(); });
         row->addWidget(refresh);

@@ -9,11 +9,11 @@
 #include "Preferences.h"
 #include "ProgressIndicator.h"
 #include "ScreenPresence.h"
-#include "SignInIcons.h"
 #include "SignInPage.h"
 #include "Toast.h"
 #include "ValidatedField.h"
 #include "VerifyOtp.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -52,7 +52,8 @@ _LoginScreenState::_LoginScreenState(QWidget *screen) : QWidget(screen), m_scree
     m_field = new ValidatedField(QStringLiteral("Enter Your Email"), column);
     m_field->setFixedWidth(400);
     m_field->setValidator(&EmailRule::messageFor);
-    m_field->edit()->addAction(SignInIcons::mail(), QLineEdit::LeadingPosition);
+    m_field->edit()->addAction(GlyphIcon::icon(GlyphIcon::regular(0xF0E0), QColor(0x55, 0x55, 0x55)), // envelope
+                               QLineEdit::LeadingPosition);
     connect(m_field->edit(), &QLineEdit::returnPressed, this, &_LoginScreenState::logIn);
 
     m_buttonGap = new QWidget(column);

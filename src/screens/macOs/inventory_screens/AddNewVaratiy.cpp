@@ -5,7 +5,7 @@
 
 AddNewVaratiy::AddNewVaratiy(const AccountContext &ctx, const QString &itemNum, QWidget *parent)
     : MainScreenFrame(ctx, QStringLiteral("Add Product"), Page::Pushed, parent),
-      m_form(new VarietyForm(ctx, itemNum, QString(), std::nullopt))
+      m_form(new VarietyForm(ctx, itemNum))
 {
     setBody(m_form);
     connect(m_form, &VarietyForm::saved, this, [this] {

@@ -9,6 +9,7 @@
 #include "Navigator.h"
 #include "NetworkImage.h"
 #include "OverlayDialog.h"
+#include "RecordText.h"
 #include "ProgressIndicator.h"
 #include "ScreenLoader.h"
 #include "support/CatalogueData.h"
@@ -90,7 +91,7 @@ QWidget *BrandForm::addnewItem()
     bold.setBold(true);
     bold.setPixelSize(16);
     select->setFont(bold);
-    m_vendorLabel = new QPushButton(m_producer);
+    m_vendorLabel = new QPushButton(RecordText::onButton(m_producer));
     m_vendorLabel->setObjectName(QStringLiteral("vendorLabel"));
     m_vendorLabel->setFlat(true);
     connect(m_vendorLabel, &QPushButton::clicked, this, [this] { showVendorSelector(); });
@@ -262,7 +263,7 @@ void BrandForm::_selectVendorandUpdate(const QString &producer)
 {
     m_producer = producer;
     if (m_vendorLabel)
-        m_vendorLabel->setText(producer);
+        m_vendorLabel->setText(RecordText::onButton(producer));
 }
 
 void BrandForm::submit()
@@ -273,12 +274,19 @@ void BrandForm::submit()
         showVendorSelector();
         return;
     }
+    const QString itemNum = isEdit() ? JsonText::of(*m_record, QStringLiteral("ItemNum_SID")) : QString();
+    if (isEdit() && RecordText::isMissingId(itemNum)) {
+        // Without its id the server cannot tell which brand to change.
+        m_gate->ended();
+        BottomBar::show(this, QStringLiteral("This brand has no id, so it cannot be changed."));
+        return;
+    }
     FormFields fields = ApiClient::sessionFields(context());
     fields.append({QStringLiteral("vendorID_SID"), m_vendorId});
     fields.append({QStringLiteral("name"), m_name->text()});
     fields.append({QStringLiteral("fastcode"), m_fastcode->text()});
     if (isEdit())
-        fields.append({QStringLiteral("ItemNum_SID"), JsonText::of(*m_record, QStringLiteral("ItemNum_SID"))});
+        fields.append({QStringLiteral("ItemNum_SID"), itemNum});
     else
         fields.append({QStringLiteral("imgData"), QString::fromLatin1(m_bytes.toBase64())});
     m_gate->sent();

@@ -2,13 +2,14 @@
 
 #include "AddNewItem.h"
 #include "BrandGridModel.h"
-#include "BrandLogoCache.h"
 #include "JsonText.h"
 #include "Navigator.h"
+#include "PictureCache.h"
 #include "ScreenLoader.h"
 #include "editItemDetail.h"
 #include "itemsTreeView.h"
 #include "support/CatalogueData.h"
+#include "widgets/CellGridView.h"
 #include "widgets/ChipRow.h"
 #include "widgets/SearchField.h"
 #include "viewItemVaraties.h"
@@ -22,7 +23,7 @@
 
 InventoryHomePage::InventoryHomePage(const AccountContext &ctx, QWidget *parent)
     : MainScreenFrame(ctx, QStringLiteral("Inventory"), parent), m_model(new BrandGridModel(this)),
-      m_logos(new BrandLogoCache(this)), m_cards(new itemsTreeView(m_logos, this))
+      m_cards(new itemsTreeView(this))
 {
     auto *add = addTitleButton(QStringLiteral("Add Brand"), 0xF067);
     add->setObjectName(QStringLiteral("addBrandButton"));
@@ -38,7 +39,7 @@ InventoryHomePage::InventoryHomePage(const AccountContext &ctx, QWidget *parent)
         if (auto *nav = Navigator::of(this))
             nav->push(form);
     });
-    connect(m_logos, &BrandLogoCache::arrived, this, [this] {
+    connect(&PictureCache::instance(), &PictureCache::arrived, this, [this] {
         if (m_grid)
             m_grid->viewport()->update();
     });
@@ -97,38 +98,15 @@ QWidget *InventoryHomePage::viewInventoryPage()
     connect(m_search, &QLineEdit::textChanged, this, &InventoryHomePage::filterItems);
     column->addWidget(m_search);
 
-    m_grid = new QListView;
+    m_grid = new CellGridView(&InventoryHomePage::columnsFor, 256);
     m_grid->setObjectName(QStringLiteral("brandGrid"));
-    m_grid->setViewMode(QListView::IconMode);
-    m_grid->setResizeMode(QListView::Adjust);
-    m_grid->setMovement(QListView::Static);
-    m_grid->setUniformItemSizes(true);
-    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(m_cards);
     m_grid->setStyleSheet(QStringLiteral("QListView { background: #eeeeee; }"));
-    m_grid->setContentsMargins(10, 10, 10, 10);
     m_grid->viewport()->installEventFilter(this);
+    connect(m_grid, &CellGridView::cellsChanged, m_cards, &itemsTreeView::setWindowWidth);
     column->addWidget(m_grid, 1);
-    layoutGrid();
     return page;
-}
-
-void InventoryHomePage::layoutGrid()
-{
-    if (!m_grid)
-        return;
-    const int columns = columnsFor(window()->width());
-    const int available = m_grid->viewport()->width() - 20 - m_grid->verticalScrollBar()->sizeHint().width();
-    const int w = std::max(120, available / columns);
-    m_grid->setGridSize(QSize(w, 256 + 10));
-    m_cards->setNamePixelSize(int(window()->width() * 0.0065 * 1.33));
-}
-
-void InventoryHomePage::resizeEvent(QResizeEvent *event)
-{
-    MainScreenFrame::resizeEvent(event);
-    layoutGrid();
 }
 
 void InventoryHomePage::_onTapItem(int index)

@@ -5,8 +5,7 @@
 #include <QJsonObject>
 
 class BrandGridModel;
-class BrandLogoCache;
-class QListView;
+class CellGridView;
 class ChipRow;
 class ScreenLoader;
 class SearchField;
@@ -26,7 +25,7 @@ public:
 
     ScreenLoader *loader() const { return m_loader; }
     BrandGridModel *model() const { return m_model; }
-    QListView *grid() const { return m_grid; }
+    CellGridView *grid() const { return m_grid; }
     ChipRow *chips() const { return m_chips; }
     SearchField *searchField() const { return m_search; }
     int selectedChip() const { return m_selectedChip; }
@@ -36,16 +35,13 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void getInventoryAndVendor(std::function<void()> done);
     QWidget *viewInventoryPage();
-    void layoutGrid();
     void openCard(int row, int area);
 
     BrandGridModel *m_model;
-    BrandLogoCache *m_logos;
     itemsTreeView *m_cards;
     ScreenLoader *m_loader;
     QList<QJsonObject> m_vendors;
@@ -53,6 +49,6 @@ private:
     QString m_selectedVendor = QStringLiteral("0");
     ChipRow *m_chips = nullptr;
     SearchField *m_search = nullptr;
-    QListView *m_grid = nullptr;
+    CellGridView *m_grid = nullptr;
     QString m_searchText;
 };

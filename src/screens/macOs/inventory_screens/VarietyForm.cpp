@@ -1,9 +1,11 @@
 #include "VarietyForm.h"
 
 #include "ApiClient.h"
+#include "BottomBar.h"
 #include "DebugLog.h"
 #include "JsonText.h"
 #include "ProgressIndicator.h"
+#include "RecordText.h"
 #include "ValidatedField.h"
 #include "support/CatalogueData.h"
 
@@ -25,9 +27,20 @@ QString prefill(const QJsonObject &record, const QString &key)
 }
 } // namespace
 
+VarietyForm::VarietyForm(const AccountContext &ctx, const QString &itemNum, QWidget *parent)
+    : VarietyForm(ctx, itemNum, QString(), std::nullopt, parent)
+{
+}
+
+VarietyForm::VarietyForm(const AccountContext &ctx, const QString &itemNum, const QString &varietyNum,
+                         const QJsonObject &record, QWidget *parent)
+    : VarietyForm(ctx, itemNum, varietyNum, std::optional<QJsonObject>(record), parent)
+{
+}
+
 VarietyForm::VarietyForm(const AccountContext &ctx, const QString &itemNum, const QString &varietyNum,
                          const std::optional<QJsonObject> &record, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_itemNum(itemNum), m_varietyNum(varietyNum)
+    : QWidget(parent), m_ctx(ctx), m_itemNum(itemNum), m_varietyNum(varietyNum), m_edit(record.has_value())
 {
     bool manage = true;
     if (record) {
@@ -117,6 +130,12 @@ void VarietyForm::submit()
 {
     if (!m_gate->press())
         return;
+    if (isEdit() && RecordText::isMissingId(m_varietyNum)) {
+        // Without its id the server cannot tell which product to change.
+        m_gate->ended();
+        BottomBar::show(this, QStringLiteral("This product has no id, so it cannot be changed."));
+        return;
+    }
     if (!validateAll(m_required))
         return;
     const auto v = values();

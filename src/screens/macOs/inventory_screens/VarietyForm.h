@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -20,9 +21,12 @@ class VarietyForm : public QWidget
 {
     Q_OBJECT
 public:
-    // Add form when varietyNum is empty; the edit form prefills from record.
-    VarietyForm(const AccountContext &ctx, const QString &itemNum, const QString &varietyNum,
-                const std::optional<QJsonObject> &record, QWidget *parent = nullptr);
+    // The add form; the screen it is on decides, never an id.
+    VarietyForm(const AccountContext &ctx, const QString &itemNum, QWidget *parent = nullptr);
+    // The edit form, prefilled from the record. Without a product id it says
+    // so and sends nothing.
+    VarietyForm(const AccountContext &ctx, const QString &itemNum, const QString &varietyNum, const QJsonObject &record,
+                QWidget *parent = nullptr);
 
     void submit();
     VarietyFields::Values values() const;
@@ -38,12 +42,15 @@ signals:
     void saved();
 
 private:
-    bool isEdit() const { return !m_varietyNum.isEmpty(); }
+    VarietyForm(const AccountContext &ctx, const QString &itemNum, const QString &varietyNum,
+                const std::optional<QJsonObject> &record, QWidget *parent);
+    bool isEdit() const { return m_edit; }
     QWidget *buildTypeChoice();
 
     AccountContext m_ctx;
     QString m_itemNum;
     QString m_varietyNum;
+    bool m_edit;
     QHash<QString, ValidatedField *> m_fields;
     QList<ValidatedField *> m_required;
     QComboBox *m_type = nullptr;

@@ -9,6 +9,7 @@
 #include "functions/QtyConversionError.h"
 #include "support/CatalogueData.h"
 #include "widgets/DetailsDialog.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +19,8 @@
 #include <QVBoxLayout>
 
 namespace {
+const QColor iconGrey(0x44, 0x44, 0x44);
+
 // A cell shows the field when it is text, and stays empty otherwise, so one
 // bad record never hides the products after it.
 QString cell(const QJsonObject &r, const char *key)
@@ -87,9 +90,9 @@ QWidget *ViewVarartiesOfItem::buildTable()
         auto *row = new QHBoxLayout(actions);
         row->setContentsMargins(2, 0, 2, 0);
         row->setSpacing(5);
-        auto *info = new QPushButton(QStringLiteral("ⓘ info"));
+        auto *info = new QPushButton(GlyphIcon::icon(0xF05A, iconGrey), QStringLiteral("info"));
         info->setObjectName(QStringLiteral("info"));
-        auto *edit = new QPushButton(QStringLiteral("✎ edit"));
+        auto *edit = new QPushButton(GlyphIcon::icon(0xF044, iconGrey), QStringLiteral("edit"));
         edit->setObjectName(QStringLiteral("edit"));
         row->addWidget(info);
         row->addWidget(edit);
@@ -130,7 +133,7 @@ OverlayDialog *ViewVarartiesOfItem::OpenVaraityDetail(const QJsonObject &record,
         windowSize);
     OverlayDialog *dialog = details.dialog;
     QVBoxLayout *col = details.column;
-    auto *editDetails = new QPushButton(QStringLiteral("✎ Edit Details"));
+    auto *editDetails = new QPushButton(GlyphIcon::icon(0xF044, iconGrey), QStringLiteral("Edit Details"));
     editDetails->setObjectName(QStringLiteral("editDetails"));
     col->addWidget(editDetails, 0, Qt::AlignHCenter);
     connect(editDetails, &QPushButton::clicked, this, [this, dialog, record] {

@@ -1,34 +1,62 @@
 #include "itemsTreeView.h"
 
+#include "AppServices.h"
 #include "BrandGridModel.h"
-#include "BrandLogoCache.h"
+#include "PictureCache.h"
+#include "widgets/CellGridView.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QUrl>
+#include <cmath>
 
-itemsTreeView::itemsTreeView(BrandLogoCache *logos, QObject *parent) : QStyledItemDelegate(parent), m_logos(logos) {}
+namespace {
+constexpr int inset = 12;
+constexpr int iconSide = 32;
+constexpr int iconRowHeight = 40; // the icon row at the card's foot
+}
+
+itemsTreeView::itemsTreeView(QObject *parent) : QStyledItemDelegate(parent) {}
+
+QSize itemsTreeView::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return CellGridView::cellSize(option.widget);
+}
+
+void itemsTreeView::setWindowWidth(int width)
+{
+    m_namePx = std::max(9, int(std::lround(width * 0.0065)));
+}
 
 QRect itemsTreeView::cardRect(const QRect &cell)
 {
-    return cell.adjusted(5, 5, -5, -5);
+    return CellGridView::cardIn(cell);
 }
 
 QRect itemsTreeView::logoRect(const QRect &cell)
 {
     const QRect c = cardRect(cell);
-    return QRect(c.left() + 12, c.top() + 12, c.width() - 24, c.height() * 3 / 5 - 12);
+    return QRect(c.left() + inset, c.top() + inset, c.width() - 2 * inset, c.height() * 3 / 5 - inset);
+}
+
+QRect itemsTreeView::nameRect(const QRect &cell)
+{
+    const QRect c = cardRect(cell);
+    const int top = logoRect(cell).bottom() + 5;
+    return QRect(c.left() + inset, top, c.width() - 2 * inset, c.bottom() - iconRowHeight - top);
 }
 
 QRect itemsTreeView::infoRect(const QRect &cell)
 {
     const QRect c = cardRect(cell);
-    return QRect(c.left() + c.width() / 3 - 16, c.bottom() - 40, 32, 32);
+    return QRect(c.left() + c.width() / 3 - iconSide / 2, c.bottom() - iconRowHeight + 4, iconSide, iconSide);
 }
 
 QRect itemsTreeView::editRect(const QRect &cell)
 {
     const QRect c = cardRect(cell);
-    return QRect(c.left() + 2 * c.width() / 3 - 16, c.bottom() - 40, 32, 32);
+    return QRect(c.left() + 2 * c.width() / 3 - iconSide / 2, c.bottom() - iconRowHeight + 4, iconSide, iconSide);
 }
 
 itemsTreeView::Area itemsTreeView::hitTest(const QRect &cell, const QPoint &pos)
@@ -40,6 +68,24 @@ itemsTreeView::Area itemsTreeView::hitTest(const QRect &cell, const QPoint &pos)
     if (editRect(cell).contains(pos))
         return Area::Edit;
     return Area::None;
+}
+
+QPixmap itemsTreeView::logoFor(const QString &file, const QSize &size) const
+{
+    if (file.isEmpty() || size.isEmpty())
+        return {};
+    const QString key = file + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x')
+                        + QString::number(size.height());
+    if (const QPixmap *done = m_scaled.object(key))
+        return *done;
+    const QPixmap original = PictureCache::instance().picture(QUrl(services().settings().imageBase + file));
+    if (original.isNull())
+        return {};
+    // Stretched to fill its box.
+    auto *scaled = new QPixmap(original.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QPixmap out = *scaled;
+    m_scaled.insert(key, scaled, qMax(1, size.width() * size.height() * 4 / 1024));
+    return out;
 }
 
 void itemsTreeView::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -56,30 +102,29 @@ void itemsTreeView::paint(QPainter *p, const QStyleOptionViewItem &option, const
     QPainterPath clip;
     clip.addRoundedRect(logo, 12, 12);
     p->setClipPath(clip);
-    const QPixmap pix = m_logos->logo(index.data(BrandGridModel::ImageRole).toString());
+    // A logo that is missing or cannot be had keeps the grey box.
+    const QPixmap pix = logoFor(index.data(BrandGridModel::ImageRole).toString(), logo.size());
     if (pix.isNull())
         p->fillRect(logo, QColor(0xe0, 0xe0, 0xe0));
     else
-        p->drawPixmap(logo, pix);
+        p->drawPixmap(logo.topLeft(), pix);
     p->setClipping(false);
 
-    const QRect lower(card.left() + 12, logo.bottom() + 4, card.width() - 24, card.bottom() - 44 - logo.bottom() - 4);
+    const QRect name = nameRect(cell);
     p->setBrush(QColor(255, 255, 255, 200));
-    p->drawRect(lower);
+    p->drawRect(name);
     QFont f = option.font;
     f.setBold(true);
-    f.setPixelSize(std::max(9, m_namePx));
+    f.setPixelSize(m_namePx);
     p->setFont(f);
     p->setPen(Qt::black);
     const QFontMetrics fm(f);
-    const QRect textBox = lower.intersected(QRect(lower.left(), lower.top(), lower.width(), fm.lineSpacing() * 4));
-    p->drawText(textBox, Qt::AlignCenter | Qt::TextWordWrap, index.data(BrandGridModel::NameRole).toString());
+    const QRect textBox(name.left(), name.top(), name.width(), std::min(name.height(), fm.lineSpacing() * 4));
+    p->drawText(textBox.translated(0, (name.height() - textBox.height()) / 2), Qt::AlignCenter | Qt::TextWordWrap,
+                index.data(BrandGridModel::NameRole).toString());
 
-    QFont icons = option.font;
-    icons.setPixelSize(20);
-    p->setFont(icons);
-    p->setPen(QColor(0x44, 0x44, 0x44));
-    p->drawText(infoRect(cell), Qt::AlignCenter, QStringLiteral("ⓘ"));
-    p->drawText(editRect(cell), Qt::AlignCenter, QStringLiteral("✎"));
+    const QColor iconGrey(0x44, 0x44, 0x44);
+    GlyphIcon::paint(*p, QRectF(infoRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF05A, iconGrey); // circle-info
+    GlyphIcon::paint(*p, QRectF(editRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF044, iconGrey); // pen-to-square
     p->restore();
 }

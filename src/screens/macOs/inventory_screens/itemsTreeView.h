@@ -1,27 +1,36 @@
 #pragma once
 
+#include <QCache>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
-class BrandLogoCache;
-
-// The brand card, painted: logo above (three shares), the name and the info
-// and edit buttons below (two shares).
+// The brand card, painted in a cell of the brand grid: the logo above (three
+// shares of the card), the name and the info and edit buttons below (two
+// shares). Its size is the grid's cell.
 class itemsTreeView : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
     enum class Area { None, Logo, Info, Edit };
-    itemsTreeView(BrandLogoCache *logos, QObject *parent = nullptr);
+    explicit itemsTreeView(QObject *parent = nullptr);
 
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     static Area hitTest(const QRect &cell, const QPoint &pos);
     static QRect cardRect(const QRect &cell);
     static QRect logoRect(const QRect &cell);
+    static QRect nameRect(const QRect &cell);
     static QRect infoRect(const QRect &cell);
     static QRect editRect(const QRect &cell);
-    void setNamePixelSize(int px) { m_namePx = px; }
+    // The name's size follows the window: 0.0065 of its width.
+    void setWindowWidth(int width);
+    int namePixelSize() const { return m_namePx; }
 
 private:
-    BrandLogoCache *m_logos;
+    QPixmap logoFor(const QString &file, const QSize &size) const;
+
     int m_namePx = 12;
+    // Logos scaled to their box, so a repaint of a full grid scales none
+    // again; bounded in kilobytes (a few screens of cards).
+    mutable QCache<QString, QPixmap> m_scaled{16 * 1024};
 };

@@ -13,6 +13,7 @@
 #include "functions/BoxAccess.h"
 #include "local/ItemsInAddZone.h"
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -85,6 +86,7 @@ QWidget *AddInvoiceItems::ItemsAddPage()
     auto *card = new itemsTreeWithStock(m_grid);
     m_grid->setItemDelegate(card);
     m_grid->setModel(m_model);
+    connect(m_grid, &CellGridView::cellsChanged, card, &itemsTreeWithStock::setWindowWidth);
     connect(card, &itemsTreeWithStock::addClicked, this,
             [this](const QModelIndex &index, const QRect &) { openPricing(index.row()); });
     area->addWidget(m_grid, 1);
@@ -95,7 +97,6 @@ QWidget *AddInvoiceItems::ItemsAddPage()
     m_zone = new ItemsInAddZone(m_invID_SID, m_context, page);
     panel->addWidget(m_zone, 5);
     row->addLayout(panel, 2);
-    m_grid->updateCells();
     emit gridReady();
     return page;
 }
@@ -123,9 +124,14 @@ QWidget *AddInvoiceItems::headerPanel()
     auto *rule = new QFrame(box);
     rule->setFrameShape(QFrame::HLine);
     col->addWidget(rule);
-    auto *heading = new QLabel(QStringLiteral("\U0001F6D2 Items In Cart"), box);
-    heading->setAlignment(Qt::AlignCenter);
-    col->addWidget(heading);
+    auto *heading = new QHBoxLayout;
+    heading->addStretch(1);
+    auto *cart = new QLabel(box);
+    cart->setPixmap(GlyphIcon::icon(0xF07A, QColor(0x42, 0x42, 0x42), 18).pixmap(18, 18)); // cart-shopping
+    heading->addWidget(cart);
+    heading->addWidget(new QLabel(QStringLiteral("Items In Cart"), box));
+    heading->addStretch(1);
+    col->addLayout(heading);
     return box;
 }
 

@@ -2,20 +2,33 @@
 
 #include "AppServices.h"
 #include "NetworkImage.h"
+#include "widgets/GlyphIcon.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
-QLabel *tile(const QString &name, const QString &caption, const QString &value, const QString &style, QWidget *parent)
+// A figure with its icon at the left; the label keeps the tile's name.
+QWidget *tile(const QString &name, char32_t glyph, const QColor &colour, const QString &caption, const QString &value,
+              const QString &style, QWidget *parent)
 {
-    auto *l = new QLabel(caption + QStringLiteral("\n") + value, parent);
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    auto *icon = new QLabel(box);
+    icon->setPixmap(GlyphIcon::icon(glyph, colour, 24).pixmap(24, 24));
+    row->addWidget(icon);
+    auto *l = new QLabel(caption + QStringLiteral("\n") + value, box);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignCenter);
     l->setStyleSheet(style);
-    return l;
+    row->addWidget(l);
+    row->addStretch(1);
+    return box;
 }
 } // namespace
 
@@ -38,10 +51,13 @@ InvoiceHeaderCard::InvoiceHeaderCard(const InvoiceDetailsState &s, bool withInvo
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     col->addWidget(divider);
-    col->addWidget(tile(QStringLiteral("totalTile"), QStringLiteral("Total"), s.total, QStringLiteral("color: #555;"), this));
-    col->addWidget(tile(QStringLiteral("balanceTile"), QStringLiteral("Balance"), s.balance,
+    const QColor grey(0x55, 0x55, 0x55), red(0xc6, 0x28, 0x28), green(0x2e, 0x7d, 0x32);
+    // building-columns for the bank, money-bill for the money
+    col->addWidget(tile(QStringLiteral("totalTile"), 0xF19C, grey, QStringLiteral("Total"), s.total,
+                        QStringLiteral("color: #555;"), this));
+    col->addWidget(tile(QStringLiteral("balanceTile"), 0xF0D6, red, QStringLiteral("Balance"), s.balance,
                         QStringLiteral("color: #c62828; font-weight: bold;"), this));
-    col->addWidget(tile(QStringLiteral("paidTile"), QStringLiteral("Paid"), s.paid,
+    col->addWidget(tile(QStringLiteral("paidTile"), 0xF0D6, green, QStringLiteral("Paid"), s.paid,
                         QStringLiteral("color: #2e7d32; font-weight: bold;"), this));
     if (withInvoiceLinks) {
         auto *images = new QPushButton(QStringLiteral("View Images"), this);
@@ -49,7 +65,7 @@ InvoiceHeaderCard::InvoiceHeaderCard(const InvoiceDetailsState &s, bool withInvo
         images->setStyleSheet(QStringLiteral("background: #fb8c00; color: white;"));
         connect(images, &QPushButton::clicked, this, &InvoiceHeaderCard::viewImages);
         col->addWidget(images);
-        auto *full = new QPushButton(QStringLiteral("View Full Invoice"), this);
+        auto *full = new QPushButton(GlyphIcon::icon(0xF543, Qt::white), QStringLiteral("View Full Invoice"), this);
         full->setObjectName(QStringLiteral("viewFullInvoiceButton"));
         full->setStyleSheet(QStringLiteral("background: #757575; color: white;"));
         connect(full, &QPushButton::clicked, this, &InvoiceHeaderCard::viewFullInvoice);

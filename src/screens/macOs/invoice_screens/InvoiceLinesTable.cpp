@@ -1,5 +1,7 @@
 #include "screens/macOs/invoice_screens/InvoiceLinesTable.h"
 
+#include "widgets/GlyphIcon.h"
+
 #include <QVBoxLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -50,12 +52,13 @@ InvoiceLinesTable::InvoiceLinesTable(const QList<InvoiceDetailsState::Row> &rows
         row->setContentsMargins(0, 0, 0, 0);
         auto *edit = new QToolButton(actions);
         edit->setObjectName(QStringLiteral("editLine"));
-        edit->setText(QStringLiteral("\u270E"));
+        edit->setIcon(GlyphIcon::icon(0xF303, QColor(0x42, 0x42, 0x42))); // pencil
+        edit->setToolTip(QStringLiteral("Change quantity"));
         connect(edit, &QToolButton::clicked, this, [this, line = r.line] { emit editTapped(line); });
         auto *del = new QToolButton(actions);
         del->setObjectName(QStringLiteral("deleteLine"));
-        del->setText(QStringLiteral("\U0001F5D1"));
-        del->setStyleSheet(QStringLiteral("color: #c62828;"));
+        del->setIcon(GlyphIcon::icon(0xF1F8, QColor(0xc6, 0x28, 0x28))); // trash
+        del->setToolTip(QStringLiteral("Delete"));
         connect(del, &QToolButton::clicked, this, [this, line = r.line] { emit deleteTapped(line); });
         row->addWidget(edit);
         row->addWidget(del);

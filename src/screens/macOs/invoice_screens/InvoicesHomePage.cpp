@@ -16,7 +16,7 @@
 InvoicesHomePage::InvoicesHomePage(const AccountContext &context, QWidget *parent)
     : MainScreenFrame(context, QStringLiteral("Invoices"), parent), m_context(context)
 {
-    connect(addTitleButton(QStringLiteral("Add Invoice"), 0xF571), &QPushButton::clicked, this,
+    connect(addTitleButton(QStringLiteral("Add Invoice"), 0xF067), &QPushButton::clicked, this,
             &InvoicesHomePage::showCustomerSelector);
     connect(addRefreshButton(), &QToolButton::clicked, this, [this] {
         getInvoices();

@@ -1,14 +1,19 @@
 #include "ProductGridModel.h"
 
 #include "AppServices.h"
-#include "HttpClient.h"
 #include "JsonText.h"
 #include "ListSearch.h"
+#include "PictureCache.h"
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
 
-#include <QUrl>
-
-ProductGridModel::ProductGridModel(QObject *parent) : QAbstractListModel(parent) {}
+ProductGridModel::ProductGridModel(QObject *parent) : QAbstractListModel(parent)
+{
+    // Pictures arrive after the cells that asked for them were painted.
+    connect(&PictureCache::instance(), &PictureCache::arrived, this, [this] {
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1), {itemsTreeWithStock::PictureRole});
+    });
+}
 
 void ProductGridModel::setProducts(const QJsonArray &products)
 {
@@ -23,23 +28,45 @@ void ProductGridModel::setProducts(const QJsonArray &products)
         m_code.append(JsonText::of(p, QStringLiteral("fastcode")));
         m_nameLower.append(JsonText::of(p, QStringLiteral("variety")).toLower());
     }
-    m_shown.clear();
+    m_scope.clear();
     for (int i = 0; i < m_all.size(); ++i)
-        m_shown.append(i);
+        m_scope.append(i);
+    m_shown = m_scope;
+    endResetModel();
+}
+
+void ProductGridModel::setScope(QList<int> rows)
+{
+    beginResetModel();
+    m_scope = std::move(rows);
+    m_shown = m_scope;
     endResetModel();
 }
 
 void ProductGridModel::filter(const QString &text)
 {
     beginResetModel();
-    m_shown = ListSearch::filterIndexes(
-        int(m_all.size()), text, [this](int i) { return m_code[i]; }, [this](int i) { return m_nameLower[i]; });
+    const QList<int> found = ListSearch::filterIndexes(
+        int(m_scope.size()), text, [this](int i) { return m_code[m_scope[i]]; },
+        [this](int i) { return m_nameLower[m_scope[i]]; });
+    m_shown.clear();
+    m_shown.reserve(found.size());
+    for (int i : found)
+        m_shown.append(m_scope[i]);
     endResetModel();
 }
 
 int ProductGridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_shown.size());
+}
+
+QUrl ProductGridModel::pictureUrl(const QJsonObject &product)
+{
+    const QString file = JsonText::of(product, QStringLiteral("img"));
+    if (file.isEmpty() || file == QLatin1String("null") || !AppServices::isInstalled())
+        return {};
+    return QUrl(services().settings().imageBase + QString::fromUtf8(QUrl::toPercentEncoding(file)));
 }
 
 QVariant ProductGridModel::data(const QModelIndex &index, int role) const
@@ -50,31 +77,13 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const
     if (role == itemsTreeWithStock::ProductRole)
         return p;
     if (role == itemsTreeWithStock::PictureRole) {
-        const QString file = JsonText::of(p, QStringLiteral("img"));
-        const auto it = m_pictures.constFind(file);
-        if (it != m_pictures.constEnd())
-            return *it;
-        fetchPicture(file);
-        return {};
+        const QUrl url = pictureUrl(p);
+        if (url.isEmpty())
+            return {};
+        const QPixmap pix = PictureCache::instance().picture(url);
+        return pix.isNull() ? QVariant() : QVariant(pix);
     }
     if (role == Qt::DisplayRole)
         return JsonText::of(p, QStringLiteral("name")) + QLatin1Char(' ') + JsonText::of(p, QStringLiteral("variety"));
     return {};
-}
-
-void ProductGridModel::fetchPicture(const QString &file) const
-{
-    if (file.isEmpty() || file == QLatin1String("null") || m_requested.contains(file) || !AppServices::isInstalled())
-        return;
-    m_requested.insert(file);
-    const QUrl url(services().settings().imageBase + QString::fromUtf8(QUrl::toPercentEncoding(file)));
-    auto *self = const_cast<ProductGridModel *>(this);
-    services().http().get(url, self, [self, file](const HttpResult &r) {
-        QPixmap pix;
-        if (!r.arrived() || r.status != 200 || !pix.loadFromData(r.body))
-            return;
-        self->m_pictures.insert(file, pix);
-        if (self->rowCount() > 0)
-            emit self->dataChanged(self->index(0), self->index(self->rowCount() - 1), {itemsTreeWithStock::PictureRole});
-    });
 }

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPixmap>
-#include <QSet>
+#include <QUrl>
 #include <QVector>
 
-// The picker's products for the grid: all of them as loaded, the ones the
-// last search left, and their pictures fetched as cells ask for them.
+// A product picker's products for its painted grid: all of them as loaded,
+// the scope a search runs over (all of them unless narrowed), and the ones
+// shown. Pictures come from the picture cache as cells are painted.
 class ProductGridModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -17,21 +16,24 @@ public:
     explicit ProductGridModel(QObject *parent = nullptr);
 
     void setProducts(const QJsonArray &products);
-    // The list search over fast code (numbers) or product name (text).
+    // Narrows the products a search runs over to `rows` (indexes into the
+    // loaded list, in the order to show) and shows them.
+    void setScope(QList<int> rows);
+    // The list search over fast code (numbers) or product name (text), within
+    // the scope.
     void filter(const QString &text);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
     int loadedCount() const { return int(m_all.size()); }
+    const QJsonObject &loadedAt(int i) const { return m_all[i]; }
     QJsonObject productAt(int row) const { return m_all.value(m_shown.value(row, -1)); }
 
-private:
-    void fetchPicture(const QString &file) const;
+    static QUrl pictureUrl(const QJsonObject &product);
 
+private:
     QVector<QJsonObject> m_all;
     QVector<QString> m_code, m_nameLower;
-    QList<int> m_shown;
-    mutable QHash<QString, QPixmap> m_pictures;
-    mutable QSet<QString> m_requested;
+    QList<int> m_scope, m_shown;
 };

@@ -1,22 +1,6 @@
 #include "ProductGridView.h"
 
-#include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
-
-#include <QResizeEvent>
-
-ProductGridView::ProductGridView(QWidget *parent) : QListView(parent)
-{
-    setViewMode(QListView::IconMode);
-    setMovement(QListView::Static);
-    setResizeMode(QListView::Adjust);
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setSpacing(0);
-    setViewportMargins(5, 5, 5, 5);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-}
+ProductGridView::ProductGridView(QWidget *parent) : CellGridView(&ProductGridView::columnsFor, 256, parent) {}
 
 int ProductGridView::columnsFor(int windowWidth)
 {
@@ -27,20 +11,4 @@ int ProductGridView::columnsFor(int windowWidth)
     if (windowWidth >= 1280)
         return 3;
     return 2;
-}
-
-void ProductGridView::updateCells()
-{
-    const int columns = columnsFor(window()->width());
-    const int usable = viewport()->width() - 2; // keep the last column from wrapping
-    const int cellWidth = std::max(60, usable / columns);
-    setGridSize(QSize(cellWidth, 256 + 10));
-    if (auto *card = qobject_cast<itemsTreeWithStock *>(itemDelegate()))
-        card->setWindowWidth(window()->width());
-}
-
-void ProductGridView::resizeEvent(QResizeEvent *event)
-{
-    QListView::resizeEvent(event);
-    updateCells();
 }

@@ -19,6 +19,7 @@
 #include "screens/macOs/invoice_screens/dailogs/LineQuantityDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/LineTaxDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/PicksheetpoxClass.h"
+#include "widgets/GlyphIcon.h"
 #include "widgets/SideNaviGation.h"
 
 #include <QHBoxLayout>
@@ -108,9 +109,14 @@ QWidget *ViewInvoiceDetails::viewVaraties()
     return panel;
 }
 
-QPushButton *ViewInvoiceDetails::actionButton(const QString &name, const QString &text, const QString &action)
+QPushButton *ViewInvoiceDetails::actionButton(const QString &name, const QString &text, const QString &action,
+                                              char32_t glyph)
 {
     auto *b = new QPushButton(text);
+    if (glyph) {
+        b->setIcon(GlyphIcon::icon(glyph, QColor(0x42, 0x42, 0x42)));
+        b->setIconSize(QSize(24, 24));
+    }
     b->setObjectName(name);
     b->setMinimumHeight(40);
     b->setProperty("action", action);
@@ -136,23 +142,23 @@ QWidget *ViewInvoiceDetails::actionArea()
         first->addWidget(note);
     }
     if (offers.confirm) {
-        auto *b = actionButton(QStringLiteral("confirmButton"), QStringLiteral("\u2714 Confirm"), QStringLiteral("status"));
+        auto *b = actionButton(QStringLiteral("confirmButton"), QStringLiteral("Confirm"), QStringLiteral("status"), 0xF00C);
         connect(b, &QPushButton::clicked, this, [this] { postStatus(QStringLiteral("2")); });
         first->addWidget(b);
     }
     if (offers.sendToWarehouse) {
         auto *b = actionButton(QStringLiteral("sendToWarehouseButton"), QStringLiteral("Send to Warehouse"),
-                               QStringLiteral("status"));
+                               QStringLiteral("status"), 0xF494);
         connect(b, &QPushButton::clicked, this, [this] { postStatus(QStringLiteral("6")); });
         first->addWidget(b);
     }
     if (offers.pickSheet) {
-        auto *b = actionButton(QStringLiteral("pickSheetButton"), QStringLiteral("Pick Sheet"), QStringLiteral("pick"));
+        auto *b = actionButton(QStringLiteral("pickSheetButton"), QStringLiteral("Pick Sheet"), QStringLiteral("pick"), 0xF02F);
         connect(b, &QPushButton::clicked, this, &ViewInvoiceDetails::openPickSheet);
         second->addWidget(b);
     }
     if (offers.payment) {
-        auto *pay = actionButton(QStringLiteral("paymentButton"), QStringLiteral("Payment"), QStringLiteral("payment"));
+        auto *pay = actionButton(QStringLiteral("paymentButton"), QStringLiteral("Payment"), QStringLiteral("payment"), 0xF51E); // coins
         connect(pay, &QPushButton::clicked, this, &ViewInvoiceDetails::openPayments);
         second->addWidget(pay);
         auto *close = actionButton(QStringLiteral("closeOrderButton"), QStringLiteral("Close Order"), QStringLiteral("close"));

@@ -46,7 +46,7 @@ private:
     QWidget *viewVaraties();
     QWidget *actionArea();
     QWidget *driverSection();
-    QPushButton *actionButton(const QString &name, const QString &text, const QString &action);
+    QPushButton *actionButton(const QString &name, const QString &text, const QString &action, char32_t glyph = 0);
     void postStatus(const QString &status);
     void closeOrder();
     void openPayments();

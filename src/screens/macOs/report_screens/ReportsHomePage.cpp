@@ -3,17 +3,19 @@
 #include "AppServices.h"
 #include "DebugLog.h"
 #include "UrlOpener.h"
+#include "widgets/GlyphIcon.h"
 #include "widgets/SideNaviGation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
+const QColor darkGrey(0x42, 0x42, 0x42);
+
 QLabel *sizedLabel(const QString &text, int points, bool bold)
 {
     auto *label = new QLabel(text);
@@ -43,12 +45,12 @@ QWidget *ReportsHomePage::buildTitleBar()
     auto *bar = new QWidget;
     auto *layout = new QHBoxLayout(bar);
     auto *title = sizedLabel(QStringLiteral("Reports"), 16, false);
-    auto *help = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("Reports Help?"));
+    auto *help = new QPushButton(GlyphIcon::icon(GlyphIcon::regular(0xF059), darkGrey), QStringLiteral("Reports Help?")); // circle-question
     help->setObjectName(QStringLiteral("reportsHelp"));
     connect(help, &QPushButton::clicked, this, [this] { openAddress(services().settings().reportsHelpUrl); });
     auto *refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("refresh"));
-    refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    refresh->setIcon(GlyphIcon::icon(0xF021, darkGrey)); // arrows-rotate
     refresh->setAutoRaise(true);
     // Keeps the title centred between equal sides.
     auto *balance = new QWidget;

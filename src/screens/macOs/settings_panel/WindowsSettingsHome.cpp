@@ -1,8 +1,8 @@
 #include "WindowsSettingsHome.h"
 
 #include "ScreenLoader.h"
-#include "screens/macOs/settings_panel/SettingsIcons.h"
 #include "screens/macOs/settings_panel/WindowsSettingsList.h"
+#include "widgets/GlyphIcon.h"
 #include "widgets/SideNaviGation.h"
 
 #include <QHBoxLayout>
@@ -32,9 +32,11 @@ QWidget *WindowsSettingsHome::buildTabs()
 {
     m_tabs = new QTabWidget;
     m_tabs->setObjectName(QStringLiteral("settingsTabs"));
-    const QList<QPair<QIcon, QString>> tabs = {{SettingsIcons::alarmClock(), QStringLiteral("Alert Settings")},
-                                               {SettingsIcons::gear(), QStringLiteral("Advance Settings")},
-                                               {SettingsIcons::printer(), QStringLiteral("Printer Settings")}};
+    const QColor ink(0x33, 0x33, 0x33);
+    // The free icon font has no alarm clock: its clock stands for the alerts.
+    const QList<QPair<QIcon, QString>> tabs = {{GlyphIcon::icon(GlyphIcon::regular(0xF017), ink), QStringLiteral("Alert Settings")},
+                                               {GlyphIcon::icon(0xF013, ink), QStringLiteral("Advance Settings")},
+                                               {GlyphIcon::icon(0xF02F, ink), QStringLiteral("Printer Settings")}};
     for (const auto &[icon, label] : tabs) {
         auto *holder = new QWidget;
         auto *layout = new QVBoxLayout(holder);

@@ -2,6 +2,7 @@
 
 #include "JsonText.h"
 #include "NumberText.h"
+#include "widgets/CellGridView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,9 +40,9 @@ QString itemsTreeWithStock::stockText(const QJsonObject &product)
 
 itemsTreeWithStock::itemsTreeWithStock(QObject *parent) : QStyledItemDelegate(parent) {}
 
-QSize itemsTreeWithStock::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+QSize itemsTreeWithStock::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return {240, 256};
+    return CellGridView::cellSize(option.widget);
 }
 
 QRect itemsTreeWithStock::addButtonRect(const QRect &cell)
@@ -71,7 +72,7 @@ void badge(QPainter *p, const QPoint &at, bool right, const QString &text, const
 void itemsTreeWithStock::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QJsonObject product = index.data(ProductRole).toJsonObject();
-    const QRect cell = option.rect;
+    const QRect cell = CellGridView::cardIn(option.rect);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->setPen(QColor(0xdd, 0xdd, 0xdd));
@@ -137,9 +138,10 @@ bool itemsTreeWithStock::editorEvent(QEvent *event, QAbstractItemModel *model, c
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
-        if (me->button() == Qt::LeftButton && addButtonRect(option.rect).contains(me->position().toPoint())
+        const QRect card = CellGridView::cardIn(option.rect);
+        if (me->button() == Qt::LeftButton && addButtonRect(card).contains(me->position().toPoint())
             && stockState(index.data(ProductRole).toJsonObject()) != Stock::OutOfStock) {
-            emit addClicked(index, option.rect);
+            emit addClicked(index, card);
             return true;
         }
     }

@@ -5,7 +5,7 @@
 
 // The stock-aware product card, painted for each cell of the Add Products
 // grid: picture with stock and vintage badges, title, and the add button
-// unless the product is out of stock.
+// unless the product is out of stock. Its size is the grid's cell.
 class itemsTreeWithStock : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 
-    static QRect addButtonRect(const QRect &cell);
+    static QRect addButtonRect(const QRect &card);
 
 signals:
     void addClicked(const QModelIndex &index, const QRect &cell);

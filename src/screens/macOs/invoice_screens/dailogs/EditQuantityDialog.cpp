@@ -5,6 +5,7 @@
 #include "JsonText.h"
 #include "NumberText.h"
 #include "ProgressIndicator.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -16,8 +17,12 @@
 #include <cmath>
 
 namespace {
-const char *const errorIcon = "\u26A0";
-const char *const tickIcon = "\u2714";
+// The result icon, 48 across: a green tick in a circle or a red error mark.
+QPixmap resultIcon(bool success)
+{
+    return success ? GlyphIcon::icon(0xF058, QColor(0x2e, 0x7d, 0x32), 48).pixmap(48, 48)
+                   : GlyphIcon::icon(0xF06A, QColor(0xc6, 0x28, 0x28), 48).pixmap(48, 48);
+}
 } // namespace
 
 int EditQuantityDialog::startQuantity(const QString &orderQty)
@@ -65,8 +70,8 @@ EditQuantityDialog::EditQuantityDialog(const QJsonObject &line, const AccountCon
 
     auto *result = new QWidget(m_pages);
     auto *rcol = new QVBoxLayout(result);
-    m_icon = new QLabel(QString::fromUtf8(errorIcon), result);
-    m_icon->setStyleSheet(QStringLiteral("font-size: 48px; color: #c62828;"));
+    m_icon = new QLabel(result);
+    m_icon->setPixmap(resultIcon(false));
     m_message = new QLabel(QStringLiteral("Getting Data..."), result);
     m_message->setObjectName(QStringLiteral("resultMessage"));
     auto *ok = new QPushButton(QStringLiteral("OK"), result);
@@ -160,9 +165,7 @@ void EditQuantityDialog::confirm()
 void EditQuantityDialog::showResult(bool success, const QString &message)
 {
     m_success = success;
-    m_icon->setText(QString::fromUtf8(success ? tickIcon : errorIcon));
-    m_icon->setStyleSheet(success ? QStringLiteral("font-size: 48px; color: #2e7d32;")
-                                  : QStringLiteral("font-size: 48px; color: #c62828;"));
+    m_icon->setPixmap(resultIcon(success));
     m_message->setText(message);
     m_pages->setCurrentIndex(2);
 }

@@ -4,6 +4,7 @@
 #include "screens/macOs/invoice_screens/dailogs/ImageFileSaver.h"
 #include "Navigator.h"
 #include "NetworkImage.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -13,6 +14,17 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+// White on the black page, as large as a finger wants it.
+void setGlyph(QToolButton *button, char32_t glyph, const QString &tooltip)
+{
+    button->setIcon(GlyphIcon::icon(glyph, Qt::white));
+    button->setIconSize(QSize(28, 28));
+    button->setToolTip(tooltip);
+    button->setAutoRaise(true);
+}
+} // namespace
 
 FullScreenGallery::FullScreenGallery(const QJsonArray &photos, int startIndex, const QString &rootAddress, Share share,
                                      QWidget *parent)
@@ -25,7 +37,7 @@ FullScreenGallery::FullScreenGallery(const QJsonArray &photos, int startIndex, c
     auto *top = new QHBoxLayout;
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("closeButton"));
-    close->setText(QStringLiteral("\u2715"));
+    setGlyph(close, 0xF00D, QStringLiteral("Close")); // xmark
     connect(close, &QToolButton::clicked, this, [this] {
         if (auto *nav = Navigator::of(this))
             nav->pop();
@@ -33,18 +45,18 @@ FullScreenGallery::FullScreenGallery(const QJsonArray &photos, int startIndex, c
     top->addWidget(close);
     top->addStretch(1);
     auto *prev = new QToolButton(this);
-    prev->setText(QStringLiteral("\u2039"));
+    setGlyph(prev, 0xF053, QStringLiteral("Previous")); // chevron-left
     connect(prev, &QToolButton::clicked, this, [this] { showPage(m_currentIndex - 1); });
     auto *next = new QToolButton(this);
-    next->setText(QStringLiteral("\u203A"));
+    setGlyph(next, 0xF054, QStringLiteral("Next")); // chevron-right
     connect(next, &QToolButton::clicked, this, [this] { showPage(m_currentIndex + 1); });
     auto *save = new QToolButton(this);
     save->setObjectName(QStringLiteral("downloadButton"));
-    save->setText(QStringLiteral("\u2B73"));
+    setGlyph(save, 0xF019, QStringLiteral("Download")); // download
     connect(save, &QToolButton::clicked, this, &FullScreenGallery::download);
     auto *shareButton = new QToolButton(this);
     shareButton->setObjectName(QStringLiteral("shareButton"));
-    shareButton->setText(QStringLiteral("\u21AA"));
+    setGlyph(shareButton, 0xF1E0, QStringLiteral("Share")); // share-nodes
     connect(shareButton, &QToolButton::clicked, this, [this] {
         if (m_share && !m_photos.isEmpty())
             m_share(addressAt(m_currentIndex));

@@ -11,6 +11,7 @@
 #include "NetworkImage.h"
 #include "ProgressIndicator.h"
 #include "ShareService.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -142,7 +143,10 @@ void ImageViewScreen::build()
         foot->addWidget(desc, 1);
         auto *share = new QToolButton(tile);
         share->setObjectName(QStringLiteral("shareButton"));
-        share->setText(QStringLiteral("\u21AA"));
+        share->setIcon(GlyphIcon::icon(0xF1E0, QColor(0x42, 0x42, 0x42))); // share-nodes
+        share->setIconSize(QSize(20, 20));
+        share->setToolTip(QStringLiteral("Share"));
+        share->setAutoRaise(true);
         connect(share, &QToolButton::clicked, this, [this, p] { shareFileFromUrl(addressOf(p)); });
         foot->addWidget(share);
         t->addLayout(foot);

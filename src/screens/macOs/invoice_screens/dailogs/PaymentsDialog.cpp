@@ -7,6 +7,7 @@
 #include "PaymentKinds.h"
 #include "TimeText.h"
 #include "ValidatedField.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QVBoxLayout>
 #include <QHBoxLayout>
@@ -40,8 +41,9 @@ PaymentsDialog::PaymentsDialog(const Setup &setup, const QList<Row> &rows, QWidg
     content->setMinimumSize(qMax(640, setup.windowSize.width() * 7 / 10), qMax(320, setup.windowSize.height() / 2));
     auto *col = new QVBoxLayout(content);
     auto *upper = new QHBoxLayout;
-    m_amount = new ValidatedField(QStringLiteral("\U0001F4B5 Amount"), content);
+    m_amount = new ValidatedField(QStringLiteral("Amount"), content);
     m_amount->setObjectName(QStringLiteral("amountField"));
+    m_amount->edit()->addAction(GlyphIcon::icon(0xF0D6, QColor(0x2e, 0x7d, 0x32)), QLineEdit::LeadingPosition); // money-bill
     m_amount->setText(setup.amount);
     m_amount->edit()->setPlaceholderText(QStringLiteral("Enter the amount"));
     m_amount->edit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -76,7 +78,7 @@ PaymentsDialog::PaymentsDialog(const Setup &setup, const QList<Row> &rows, QWidg
         table->setItem(i, 2, new QTableWidgetItem(rows[i].date));
         table->setItem(i, 3, new QTableWidgetItem(rows[i].amount));
         auto *del = new QToolButton(table);
-        del->setText(QStringLiteral("\U0001F5D1"));
+        del->setIcon(GlyphIcon::icon(0xF1F8, QColor(0xc6, 0x28, 0x28))); // trash
         del->setEnabled(false); // payments are not deleted from here
         table->setCellWidget(i, 4, del);
     }

@@ -2,6 +2,7 @@
 
 #include "BottomBar.h"
 #include "TimeText.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -37,7 +38,7 @@ PickSheetDialog::PickSheetDialog(const Setup &setup, QWidget *origin)
     divider->setFrameShape(QFrame::HLine);
     col->addWidget(divider);
     col->addSpacing(20);
-    auto *printButton = new QPushButton(QStringLiteral("\U0001F5A8 Print Pick-sheet"), content);
+    auto *printButton = new QPushButton(GlyphIcon::icon(0xF02F, QColor(0x42, 0x42, 0x42)), QStringLiteral("Print Pick-sheet"), content);
     printButton->setObjectName(QStringLiteral("printButton"));
     connect(printButton, &QPushButton::clicked, this, &PickSheetDialog::print);
     col->addWidget(printButton);

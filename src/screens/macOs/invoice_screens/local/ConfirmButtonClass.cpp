@@ -50,10 +50,10 @@ void ConfirmButtonClass::confirmButtonPress(const QString &accNum, const QString
             finish(Result{});
             return;
         }
-        QList<InvoiceCartLine> lines;
+        QList<CartFields> lines;
         for (const auto &e : InvoiceCartRules::linesOf(InvoiceCartBox::entries(), invID_SID))
             lines.append(e.line);
-        const QString data = QString::fromUtf8(InvoiceCartLine::arrayToJson(lines));
+        const QString data = QString::fromUtf8(CartFields::arrayToJson(lines));
         DebugLog::write(QStringLiteral("Data to send: ") + data);
         const FormFields fields = {{"userNum", userNum}, {"accNum", accNum}, {"token", token},
                                    {"udid", ApiClient::udid()}, {"InvItemsdata", data}};

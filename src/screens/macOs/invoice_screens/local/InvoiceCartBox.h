@@ -6,9 +6,8 @@
 #include <QString>
 #include <functional>
 
-// The box "myLocalInvoiceItems": lines stored as maps that keep the line's
-// field order. Writes change the box's memory at once and reach its file in
-// call order; they are not waited for.
+// The box "myLocalInvoiceItems" (a CartBox) with its lines read as invoice
+// cart lines.
 class InvoiceCartBox
 {
 public:

@@ -3,8 +3,6 @@
 #include "JsonText.h"
 #include "NumberText.h"
 
-#include "vessax.h"
-
 const QStringList &InvoiceCartLine::fieldOrder()
 {
     static const QStringList order = {
@@ -12,24 +10,6 @@ const QStringList &InvoiceCartLine::fieldOrder()
         "caseqty",        "priceCase", "price",  "tax1",           "tax2",    "tax3",    "t1",    "t2",
         "t3",             "grandTotal", "gtotal", "img",           "qty",     "createdAt", "updated_at"};
     return order;
-}
-
-InvoiceCartLine::InvoiceCartLine(Fields fields) : m_fields(std::move(fields)) {}
-
-QString InvoiceCartLine::value(const QString &key) const
-{
-    for (const auto &f : m_fields)
-        if (f.first == key)
-            return f.second;
-    return QStringLiteral("null");
-}
-
-bool InvoiceCartLine::has(const QString &key) const
-{
-    for (const auto &f : m_fields)
-        if (f.first == key)
-            return true;
-    return false;
 }
 
 InvoiceCartLine InvoiceCartLine::build(const Input &in, const QJsonObject &product, const InvoiceCartLine *earlier,
@@ -82,27 +62,4 @@ InvoiceCartLine InvoiceCartLine::build(const Input &in, const QJsonObject &produ
     f.append({"createdAt", stamp});
     f.append({"updated_at", stamp});
     return InvoiceCartLine(std::move(f));
-}
-
-vessa::BoxValue InvoiceCartLine::toBox() const
-{
-    vessa::BoxMap map;
-    map.reserve(std::size_t(m_fields.size()));
-    for (const auto &f : m_fields)
-        map.set(vessa::BoxValue(f.first.toStdString()), vessa::BoxValue(f.second.toStdString()));
-    return vessa::BoxValue(std::move(map));
-}
-
-QByteArray InvoiceCartLine::toJson() const
-{
-    return vessax::writeJson(toBox());
-}
-
-QByteArray InvoiceCartLine::arrayToJson(const QList<InvoiceCartLine> &lines)
-{
-    vessa::BoxList list;
-    list.reserve(std::size_t(lines.size()));
-    for (const auto &line : lines)
-        list.push_back(line.toBox());
-    return vessax::writeJson(vessa::BoxValue(std::move(list)));
 }

@@ -7,6 +7,7 @@
 #include "Navigator.h"
 #include "Toast.h"
 #include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -25,10 +26,10 @@ ItemsInAddZone::ItemsInAddZone(const QString &invID_SID, const AccountContext &c
     scroll->setWidget(inner);
     column->addWidget(scroll, 5);
     auto *buttons = new QVBoxLayout;
-    m_confirm = new QPushButton(QStringLiteral("\u2713 Confirm"), this);
+    m_confirm = new QPushButton(GlyphIcon::icon(0xF00C, QColor(0x2e, 0x7d, 0x32)), QStringLiteral("Confirm"), this);
     m_confirm->setObjectName(QStringLiteral("cartConfirm"));
     m_confirm->hide();
-    m_checkout = new QPushButton(QStringLiteral("Checkout"), this);
+    m_checkout = new QPushButton(GlyphIcon::icon(0xF543, QColor(0x42, 0x42, 0x42)), QStringLiteral("Checkout"), this);
     m_checkout->setObjectName(QStringLiteral("cartCheckout"));
     buttons->addWidget(m_confirm);
     buttons->addWidget(m_checkout);

@@ -1,0 +1,61 @@
+#include "AttendanceDialog.h"
+
+#include "ApiClient.h"
+#include "AttendanceRequests.h"
+#include "DebugLog.h"
+#include "widgets/GlyphIcon.h"
+#include "JsonText.h"
+#include "Navigator.h"
+#include "OverlayDialog.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+DetailsDialog AttendanceDialog::make(const QWidget *origin, const QString &objectName, const QString &title,
+                                     const QJsonObject &record, const DetailsTable::Rows &rows)
+{
+    const QWidget *window = Navigator::windowOf(origin);
+    const DetailsDialog details = DetailsDialog::make(objectName, title, record, rows,
+                                                      window ? window->size() : QSize(1280, 800), 1.3);
+    if (auto *table = details.dialog->findChild<DetailsTable *>())
+        table->setValueBold(0);
+    if (auto *close = details.dialog->findChild<QPushButton *>(QStringLiteral("closeButton")))
+        close->setStyleSheet(QStringLiteral("QPushButton { background: #c62828; color: white; border-radius: 6px; "
+                                            "padding: 6px 18px; font-weight: bold; }"));
+    return details;
+}
+
+QPushButton *AttendanceDialog::button(const QString &text, const QString &objectName, char32_t glyph)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(objectName);
+    if (glyph)
+        b->setIcon(GlyphIcon::icon(glyph, QColor(0x42, 0x42, 0x42)));
+    b->setMinimumHeight(36);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QPushButton *AttendanceDialog::statusButton(OverlayDialog *dialog, const AccountContext &ctx, const QString &script,
+                                            const QString &idKey, const QJsonObject &record,
+                                            std::function<void()> changed)
+{
+    const bool active = JsonText::of(record, QStringLiteral("status")) == QLatin1String("0");
+    QPushButton *b = active ? button(QStringLiteral("Disable"), QStringLiteral("disableButton"), 0xF05E)
+                            : button(QStringLiteral("Enable"), QStringLiteral("enableButton"), 0xF00C);
+    const QString id = JsonText::of(record, idKey);
+    const QString wanted = active ? QStringLiteral("1") : QStringLiteral("0");
+    QObject::connect(b, &QPushButton::clicked, dialog, [dialog, ctx, script, idKey, id, wanted, changed] {
+        const FormFields fields = AttendanceRequests::statusFields(ctx, idKey, id, wanted);
+        ApiClient::post(script, fields, dialog, [dialog, changed](const ApiReply &reply) {
+            if (reply.succeeded()) {
+                dialog->accept();
+                if (changed)
+                    changed();
+            } else if (AttendanceRequests::brokeDown(reply, false)) {
+                DebugLog::error(AttendanceRequests::faultOf(reply));
+            }
+        });
+    });
+    return b;
+}

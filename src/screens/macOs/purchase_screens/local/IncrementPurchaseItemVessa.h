@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+// Deletes every cart line of one purchase order and product.
+class IncrementPurchaseItemVessa
+{
+public:
+    // The deletion goes on even when `context` goes; `done` runs only while
+    // it lives.
+    void DeleteFullItem(const QString &idpo_SID, const QString &varietyNum_SID, const QObject *context,
+                        std::function<void()> done);
+};

@@ -1,0 +1,33 @@
+#include "addPurchaseItemVessa.h"
+
+#include "PurchaseCartRules.h"
+#include "TimeText.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QPointer>
+
+void addPurchaseItemVessa::addItem(const QString &idpo_SID, const QString &varietyNum_SID, const QJsonObject &product,
+                                   const QString &bottles, const QString &priceCase, const QString &price,
+                                   const QString &tax1, const QString &tax2, const QString &tax3,
+                                   const QObject *context, std::function<void(bool)> done)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const PurchaseCartLine line = PurchaseCartLine::build(
+        {idpo_SID, varietyNum_SID, bottles, priceCase, price, tax1, tax2, tax3}, product, TransactionNumber::next(),
+        TimeText::stamp(now));
+    QPointer<const QObject> guard(context);
+    auto finish = [guard, done](bool ok) {
+        if (guard && done)
+            done(ok);
+    };
+    if (!line.isValid()) {
+        finish(false);
+        return;
+    }
+    PurchaseCartRules::box().open(QCoreApplication::instance(), [line, finish](bool ok) {
+        if (ok)
+            PurchaseCartRules::box().add(line);
+        finish(ok);
+    });
+}

@@ -1,0 +1,107 @@
+#include "purchaseItemsTree.h"
+
+#include "widgets/GlyphIcon.h"
+#include "JsonText.h"
+#include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
+#include "widgets/CellGridView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+
+namespace {
+const QColor green(0x2e, 0x7d, 0x32);
+} // namespace
+
+QSize purchaseItemsTree::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return CellGridView::cellSize(option.widget);
+}
+
+QRect purchaseItemsTree::addButtonRect(const QRect &cell)
+{
+    const QRect tile = CellGridView::cardIn(cell);
+    const int side = 34;
+    return QRect(tile.center().x() - side / 2, tile.bottom() - side - 8, side, side);
+}
+
+void purchaseItemsTree::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QJsonObject product = index.data(itemsTreeWithStock::ProductRole).toJsonObject();
+    const QRect tile = CellGridView::cardIn(option.rect);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(Qt::NoPen);
+    p->setBrush(Qt::white);
+    p->drawRoundedRect(tile, 12, 12);
+
+    const QRect picture(tile.left(), tile.top(), tile.width(), tile.height() * 3 / 5);
+    QPainterPath clip;
+    clip.addRoundedRect(picture, 12, 12);
+    const QPixmap pix = index.data(itemsTreeWithStock::PictureRole).value<QPixmap>();
+    if (pix.isNull()) {
+        p->fillPath(clip, QColor(0xee, 0xee, 0xee));
+    } else {
+        // Scaled once per picture and size, not on every paint.
+        const QString key = QStringLiteral("purchaseTile:%1:%2x%3")
+                                .arg(pix.cacheKey())
+                                .arg(picture.width())
+                                .arg(picture.height());
+        QPixmap scaled;
+        if (!QPixmapCache::find(key, &scaled)) {
+            scaled = pix.scaled(picture.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            QPixmapCache::insert(key, scaled);
+        }
+        p->setClipPath(clip);
+        p->drawPixmap(picture, scaled,
+                      QRect((scaled.width() - picture.width()) / 2, (scaled.height() - picture.height()) / 2,
+                            picture.width(), picture.height()));
+        p->setClipping(false);
+    }
+
+    QFont small = option.font;
+    small.setPixelSize(13);
+    p->setFont(small);
+    const QString vintage = QStringLiteral("Vin : ") + JsonText::of(product, QStringLiteral("vintage"));
+    const QSize badge = QFontMetrics(small).size(0, vintage) + QSize(12, 6);
+    const QRect badgeRect(picture.right() - 6 - badge.width() + 1, picture.top() + 10, badge.width(), badge.height());
+    p->setBrush(QColor(0, 0, 0, 128));
+    p->drawRoundedRect(badgeRect, 4, 4);
+    p->setPen(Qt::white);
+    p->drawText(badgeRect, Qt::AlignCenter, vintage);
+
+    const QRect add = addButtonRect(option.rect);
+    const QRect title(tile.left() + 8, picture.bottom() + 4, tile.width() - 16, add.top() - picture.bottom() - 6);
+    QFont bold = option.font;
+    bold.setBold(true);
+    const int windowWidth = option.widget ? option.widget->window()->width() : 1280;
+    bold.setPointSizeF(std::max(7.0, 0.0065 * windowWidth));
+    p->setFont(bold);
+    p->setPen(QColor(0x21, 0x21, 0x21));
+    const QFontMetrics fm(bold);
+    // At most four lines, the last cut short when the name is longer.
+    const QString name = JsonText::of(product, QStringLiteral("name")) + QLatin1Char(' ')
+        + JsonText::of(product, QStringLiteral("variety"));
+    const QRect fits(title.left(), title.top(), title.width(), std::min(title.height(), fm.lineSpacing() * 4));
+    p->drawText(fits, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, name);
+
+    p->setPen(Qt::NoPen);
+    p->setBrush(green);
+    p->drawEllipse(add);
+    GlyphIcon::paint(*p, QRectF(add).adjusted(9, 9, -9, -9), 0xF067, Qt::white); // plus
+    p->restore();
+}
+
+bool purchaseItemsTree::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() == Qt::LeftButton && addButtonRect(option.rect).contains(me->position().toPoint())) {
+            emit addClicked(index);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}

@@ -1,0 +1,57 @@
+#include "CellGridView.h"
+
+#include <QResizeEvent>
+
+CellGridView::CellGridView(Columns columnsFor, int cardHeight, QWidget *parent)
+    : QListView(parent), m_columnsFor(std::move(columnsFor)), m_cardHeight(cardHeight),
+      m_cell(160, cardHeight + gap)
+{
+    setViewMode(QListView::IconMode);
+    setMovement(QListView::Static);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setSpacing(0);
+    setViewportMargins(gap / 2, gap / 2, gap / 2, gap / 2);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setGridSize(m_cell);
+}
+
+QSize CellGridView::cellSize(const QWidget *view)
+{
+    if (const auto *grid = qobject_cast<const CellGridView *>(view))
+        return grid->cellSize();
+    return QSize(160, 256 + gap);
+}
+
+void CellGridView::updateCells()
+{
+    // The window, not the grid, decides the count; the grid's own width the size.
+    const int windowWidth = window()->width();
+    const int columns = qMax(1, m_columnsFor(windowWidth));
+    // One pixel spare, or the last column would wrap.
+    const int width = qMax(1, (viewport()->width() - 1) / columns);
+    const QSize cell(width, m_cardHeight + gap);
+    if (cell == m_cell && columns == m_columns)
+        return;
+    m_columns = columns;
+    m_cell = cell;
+    setGridSize(cell);
+    doItemsLayout();
+    emit cellsChanged(windowWidth);
+}
+
+void CellGridView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    updateCells();
+}
+
+void CellGridView::showEvent(QShowEvent *event)
+{
+    QListView::showEvent(event);
+    updateCells();
+}

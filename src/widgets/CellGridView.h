@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QListView>
+#include <functional>
+
+// A grid of painted cards of one height in as many columns as the window's
+// width asks for, counted from the real width once the grid is laid out and
+// again on every resize. Cards are 10 apart and 10 from the edges. Its
+// delegate answers sizeHint with cellSize(option.widget).
+class CellGridView : public QListView
+{
+    Q_OBJECT
+public:
+    static constexpr int gap = 10;
+    using Columns = std::function<int(int windowWidth)>;
+
+    CellGridView(Columns columnsFor, int cardHeight, QWidget *parent = nullptr);
+
+    int columns() const { return m_columns; }
+    // A grid cell: the card and half a gap around it.
+    QSize cellSize() const { return m_cell; }
+    static QRect cardIn(const QRect &cell) { return cell.adjusted(gap / 2, gap / 2, -gap / 2, -gap / 2); }
+    // For a delegate: the cell size of the grid that paints it.
+    static QSize cellSize(const QWidget *view);
+
+signals:
+    // After a new column count or cell size; the width of the window it follows.
+    void cellsChanged(int windowWidth);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void updateCells();
+
+    Columns m_columnsFor;
+    int m_cardHeight;
+    int m_columns = 1;
+    QSize m_cell;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "DemoStandin.h"
+#include "Navigator.h"
+#include "screens/macOs/attendance_screens/AttendanceHomePage.h"
+
+#include <QPushButton>
+#include <QToolButton>
+#include <QTabBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+
+// A window with the screen stack, against the demo stand-in signed in as the
+// demo admin of account 1001.
+struct AttendanceFixture
+{
+    DemoStandin demo;
+    QWidget window;
+    Navigator *nav = nullptr;
+
+    bool start()
+    {
+        if (!demo.start({QStringLiteral("--demo")}, QStringLiteral("1")))
+            return false;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        nav = new Navigator(&window);
+        Navigator::setMain(nav);
+        layout->addWidget(nav);
+        window.resize(1280, 800);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    // The hub with its tab `tab` shown, its screen read.
+    template <class T> T *openTab(int tab)
+    {
+        auto *hub = new AttendanceHomePage(demo.ctx);
+        nav->replaceStack(hub);
+        hub->tabBar()->setCurrentIndex(tab);
+        T *list = qobject_cast<T *>(hub->currentPage());
+        if (list && !QTest::qWaitFor([list] { return list->cards() != nullptr; }, 10000))
+            return nullptr;
+        return list;
+    }
+
+    AttendanceHomePage *hub() const { return qobject_cast<AttendanceHomePage *>(nav->screens().value(0)); }
+
+    // The fields of the requests to `script` since the last reset, as the server saw them.
+    QList<StandinProcess::Fields> sent(const QString &script) { return demo.server.requests(script); }
+
+    static QStringList keys(const StandinProcess::Fields &fields)
+    {
+        QStringList out;
+        for (const auto &f : fields)
+            out << f.first;
+        return out;
+    }
+    static QString value(const StandinProcess::Fields &fields, const QString &key)
+    {
+        for (const auto &f : fields)
+            if (f.first == key)
+                return f.second;
+        return QString();
+    }
+
+    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+};
+
+// Every widget these tests click must really be on screen and of a size a person can hit.
+#define VERIFY_CLICKABLE(w)                                                                                           \
+    do {                                                                                                              \
+        QVERIFY(w);                                                                                                   \
+        QVERIFY2((w)->isVisible(), #w " is hidden");                                                                  \
+        QVERIFY2((w)->width() >= 20 && (w)->height() >= 20, #w " is too small");                                      \
+    } while (false)
