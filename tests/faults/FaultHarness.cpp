@@ -7,6 +7,7 @@
 #include "BottomBar.h"
 #include "DebugLog.h"
 #include "DemoStandin.h"
+#include "HttpClient.h"
 #include "Navigator.h"
 #include "OverlayDialog.h"
 #include "PrefKeys.h"
@@ -60,11 +61,16 @@ private:
     qint64 m_longest = 0;
 };
 
-// Outcomes that wait for the request layer's hardening to reach main: until
-// then a redirect is followed, a post is sent again after a reset, a reply of
-// any size is read, and one bad byte loses the whole reply.
+// Until the request layer's hardening is on main, a redirect is followed, a
+// post is sent again after a reset, a reply of any size is read and one bad
+// byte loses the whole reply; those outcomes are expected to fail while its
+// HttpClient lacks refuseRedirects(). (Goes when that work has landed.)
+template<class Http> constexpr bool requestLayerHardened = requires { &Http::refuseRedirects; };
+
 const char *awaitsRequestLayer(const FaultRow &row, FaultKind kind)
 {
+    if (requestLayerHardened<HttpClient>)
+        return nullptr;
     switch (kind) {
     case FaultKind::Reset: return "a reset still makes the client post again";
     case FaultKind::Redirect: return "the client still follows a redirect to another host";
@@ -74,6 +80,23 @@ const char *awaitsRequestLayer(const FaultRow &row, FaultKind kind)
         return row.script == QLatin1String("chat") ? nullptr : "one bad byte still loses the whole reply";
     default: return nullptr;
     }
+}
+
+// The client's reply limits, set low for the run so an oversize reply stays
+// small (the demo's biggest list is a few MB).
+template<class Settings> void lowerReplyLimits(Settings &s)
+{
+    if constexpr (requires { s.replyLimitBytes; }) {
+        s.replyLimitBytes = 2LL << 20;
+        s.bigReplyLimitBytes = 32LL << 20;
+    }
+}
+
+template<class Settings> qint64 replyLimitOf(const Settings &s, bool big)
+{
+    if constexpr (requires { s.replyLimitBytes; })
+        return big ? s.bigReplyLimitBytes : s.replyLimitBytes;
+    return big ? 256LL << 20 : 16LL << 20;
 }
 
 } // namespace
@@ -112,6 +135,7 @@ void FaultHarness::initTestCase()
     vessa::Vessa().init(m_storeHome.path().toStdString());
     QVERIFY(m_demo.start({QStringLiteral("--demo")}, QStringLiteral("1")));
     QVERIFY(m_demo.downloadReferenceData());
+    lowerReplyLimits(services().settings());
     // The log is read back by the checks, not printed; the token is one of
     // its secrets, as after the program's own sign-in.
     DebugLog::setSink([](const QString &) {});
@@ -162,7 +186,7 @@ void FaultHarness::everyRequestUnderEveryFault_data()
 
 qint64 FaultHarness::replyLimit(bool big) const
 {
-    return big ? 256LL << 20 : 16LL << 20;
+    return replyLimitOf(services().settings(), big);
 }
 
 Options FaultHarness::faultFor(FaultKind kind, const FaultRun &run) const
