@@ -156,8 +156,9 @@ FAULT_ROW("brands/add", "inventory/addItem.php", [](FaultBench &b) -> std::optio
             form->fastCodeEdit()->setText("FP1");
             QTest::mouseClick(form->submitButton(), Qt::LeftButton);
         },
-        [form] { return form->busy(); },
-        [nav, form] { return nav->current() == form && form->nameEdit()->text() == "Fault Probe"; },
+        // An accepted brand closes (and deletes) the form.
+        [f = QPointer(form)] { return f && f->busy(); },
+        [nav, f = QPointer(form)] { return f && nav->current() == f && f->nameEdit()->text() == "Fault Probe"; },
         [nav, home] { return FaultBench::expect(nav->current() == home, "an accepted brand closes the form"); });
 })
 
@@ -173,7 +174,7 @@ FAULT_ROW("brands/edit", "inventory/updateItem.php", [](FaultBench &b) -> std::o
             form->nameEdit()->setText(form->nameEdit()->text() + " X");
             QTest::mouseClick(form->submitButton(), Qt::LeftButton);
         },
-        [form] { return form->busy(); }, [nav, form] { return nav->current() == form; },
+        [f = QPointer(form)] { return f && f->busy(); }, [nav, f = QPointer(form)] { return f && nav->current() == f; },
         [nav, home] { return FaultBench::expect(nav->current() == home, "an accepted edit closes the form"); });
 })
 
@@ -272,8 +273,10 @@ FAULT_ROW("products/add", "inventory/addvarity.php", [](FaultBench &b) -> std::o
             fillProduct(form);
             QTest::mouseClick(form->submitButton(), Qt::LeftButton);
         },
-        [form] { return form->busy(); },
-        [nav, page, form] { return nav->current() == page && form->field("variety")->text() == "Fault Probe"; },
+        [f = QPointer(form)] { return f && f->busy(); },
+        [nav, p = QPointer(page), f = QPointer(form)] {
+            return p && f && nav->current() == p && f->field("variety")->text() == "Fault Probe";
+        },
         [nav, home] { return FaultBench::expect(nav->current() == home, "an accepted product closes the form"); });
 })
 
@@ -292,7 +295,9 @@ FAULT_ROW("products/edit", "inventory/updatevarity.php", [](FaultBench &b) -> st
             form->field("variety")->edit()->setText("Fault Probe");
             QTest::mouseClick(form->submitButton(), Qt::LeftButton);
         },
-        [form] { return form->busy(); },
-        [nav, page, form] { return nav->current() == page && form->field("variety")->text() == "Fault Probe"; },
+        [f = QPointer(form)] { return f && f->busy(); },
+        [nav, p = QPointer(page), f = QPointer(form)] {
+            return p && f && nav->current() == p && f->field("variety")->text() == "Fault Probe";
+        },
         [nav, home] { return FaultBench::expect(nav->current() == home, "an accepted edit closes the form"); });
 })

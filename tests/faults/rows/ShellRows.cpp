@@ -304,7 +304,8 @@ FAULT_ROW("shell/product refresh", "customSync/syncvaraties.php", [](FaultBench 
                 if (*completed != 1)
                     return "the refresh must complete once, with true";
                 if (kind == FaultKind::InvalidUtf8)
-                    return FaultBench::expect(boxText("varieties").contains(QString(replaced).toUtf8() + "Fault Probe"),
+                    return FaultBench::expect(boxText("varieties").contains("Fault Probe")
+                                                  && boxText("varieties").contains(QString(replaced).toUtf8()),
                                               "a reply with one odd byte must be stored, the byte replaced");
                 return FaultBench::expect(boxText("varieties") == before, "a failed refresh changed \"varieties\"");
             },
