@@ -96,7 +96,7 @@ template<class Settings> qint64 replyLimitOf(const Settings &s, bool big)
 {
     if constexpr (requires { s.replyLimitBytes; })
         return big ? s.bigReplyLimitBytes : s.replyLimitBytes;
-    return big ? 256LL << 20 : 16LL << 20;
+    return 16LL << 20; // no limit yet: any size shows it
 }
 
 } // namespace
@@ -247,18 +247,20 @@ void FaultHarness::everyRequestUnderEveryFault()
     run->act();
     QVERIFY2(QTest::qWaitFor([&] { return server.requests(r.script).size() > before; }, 10000),
              "the action never posted its request");
-    if (k == FaultKind::Timeout && run->noTimeout) {
+    bool ended = true;
+    if (k == FaultKind::Timeout && run->noTimeout)
         QTest::qWait(shortDataTimeoutMs + 500); // still waiting, as the Part says
-    } else if (run->done) {
-        QVERIFY2(QTest::qWaitFor(run->done, 20000), "the action did not end");
-    } else {
-        QVERIFY2(WindowSettle::settle(&m_window, 20000, true), "the client did not settle");
-    }
+    else if (run->done)
+        ended = QTest::qWaitFor(run->done, 20000);
+    else
+        ended = WindowSettle::settle(&m_window, 20000, true);
     const qint64 longest = turns.longestMs();
     services().settings().dataTimeoutMs = AppSettings().dataTimeoutMs;
 
     QStringList problems;
-    if (const QString why = run->check(k); !why.isEmpty())
+    if (!ended)
+        problems << "the action did not end";
+    else if (const QString why = run->check(k); !why.isEmpty())
         problems << why;
     if (longest >= longestTurnMs)
         problems << QStringLiteral("the window stood still for %1 ms").arg(longest);

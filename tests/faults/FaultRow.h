@@ -8,10 +8,13 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Navigator;
+class QPushButton;
 class QWidget;
 
 // The fault harness: every loader and action of the client, run once for each
@@ -102,9 +105,30 @@ struct FaultBench
     // "" when `ok`, else `what`: for the checks' one-liners.
     static QString expect(bool ok, const QString &what) { return ok ? QString() : what; }
 
+    // The run of a list that `reload` fills again: `rows` counts what it
+    // shows, which a failed reload leaves at `before` and one that worked (a
+    // bad byte replaced) brings to `after`.
+    static FaultRun listReload(std::function<void()> reload, std::function<int()> rows, int before, int after);
+    // An act that opens a new screen made by `make` over the stack, as a
+    // user does; `*opened` watches it (it may close on its own).
+    template<class T> std::function<void()> pushing(std::function<T *()> make, std::shared_ptr<QPointer<T>> opened)
+    {
+        Navigator *stack = &nav;
+        return [stack, make = std::move(make), opened] {
+            *opened = make();
+            pushOnto(stack, *opened);
+        };
+    }
+    // A new open invoice of the demo account; its id.
+    QString newOpenInvoice();
+    // How many invoices of `status` the server lists.
+    int invoicesOfStatus(const QString &status);
+    static QPushButton *buttonWithText(QWidget *root, const QString &text);
+
 private:
     bool showWidget(QWidget *screen);
     bool pushWidget(QWidget *home, QWidget *page);
+    static void pushOnto(Navigator *stack, QWidget *screen);
 };
 
 struct FaultRow

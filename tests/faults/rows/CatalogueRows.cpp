@@ -31,14 +31,6 @@
 
 namespace {
 
-QPushButton *buttonIn(QWidget *root, const QString &text)
-{
-    for (auto *b : root->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
 int downloadsSoFar(FaultBench &b)
 {
     return int(b.server.requests("downloadAllData.php").size() + b.server.requests("customSync/syncvaraties.php").size());
@@ -116,7 +108,7 @@ FAULT_ROW("categories/disable", "inventory/updateCatName.php", [](FaultBench &b)
     if (!list)
         return std::nullopt;
     OverlayDialog *dialog = list->OpenPaxDialog(DemoRecords::firstOf("catList"), b.window()->size());
-    QPushButton *disable = dialog ? buttonIn(dialog, "Disable Category") : nullptr;
+    QPushButton *disable = dialog ? FaultBench::buttonWithText(dialog, "Disable Category") : nullptr;
     if (!disable)
         return std::nullopt;
     QPointer<OverlayDialog> open(dialog);

@@ -410,15 +410,12 @@ FAULT_ROW("invoice details/images", "invoices/getInvoiceImages.php", [](FaultBen
         return std::nullopt;
     b.server.upsert("invoice_images", {{"invID_SID", inv}, {"accNum", 1001}, {"img", "IMGDATA/INVOICES/photo_1.png"},
                                        {"title", "Delivery"}, {"date", "2025-01-15"}});
-    Navigator *nav = &b.nav;
     auto screen = std::make_shared<QPointer<ImageViewScreen>>();
     const AccountContext ctx = b.ctx;
     return FaultRun{
-        .act =
-            [nav, screen, ctx, inv] {
-                *screen = new ImageViewScreen(ctx.accNum, inv, QStringLiteral("test-udid"), ctx.userNum, ctx.token);
-                nav->push(*screen);
-            },
+        .act = b.pushing<ImageViewScreen>(
+            [ctx, inv] { return new ImageViewScreen(ctx.accNum, inv, QStringLiteral("test-udid"), ctx.userNum, ctx.token); },
+            screen),
         .check =
             [screen](FaultKind kind) -> QString {
                 ImageViewScreen *s = *screen;

@@ -3,6 +3,8 @@
 // cart's upload.
 #include "FaultRow.h"
 
+#include "CustomerSelectorRun.h"
+
 #include "DemoRecords.h"
 #include "JsonText.h"
 #include "Navigator.h"
@@ -28,24 +30,6 @@ namespace {
 
 const QChar replaced(0xFFFD);
 
-int invoicesOfStatus(FaultBench &b, const QString &status)
-{
-    return b.server.post("invoices/getInvoices.php", b.session() + StandinProcess::Fields{{"action", "1"}, {"type", status}})
-        .value("accData")
-        .toArray()
-        .size();
-}
-
-QString newOpenInvoice(FaultBench &b)
-{
-    return b.server
-        .post("invoices/createInvoice.php",
-              b.session() + StandinProcess::Fields{{"custId_SID", "1"}, {"invType", "I"}, {"salerep", "Probe"}})
-        .value("newInvID")
-        .toVariant()
-        .toString();
-}
-
 // The cart lines of one invoice as they stand in the box.
 QList<InvoiceCartLine::Fields> cartOf(const QString &inv)
 {
@@ -61,68 +45,33 @@ FAULT_ROW("invoices/new invoice", "invoices/createInvoice.php", [](FaultBench &b
     auto *home = b.show(new InvoicesHomePage(b.ctx));
     if (!home)
         return std::nullopt;
-    Navigator *nav = &b.nav;
-    FaultBench *bench = &b;
-    const int before = invoicesOfStatus(b, "1");
-    return FaultRun{
-        .act =
-            [home] {
-                home->showCustomerSelector();
-                QListView *list = home->selector()->list();
-                const QRect row = list->visualRect(list->model()->index(0, 0));
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
-            },
-        .check =
-            [nav, bench, home, before](FaultKind kind) -> QString {
-                const int made = invoicesOfStatus(*bench, "1") - before;
-                if (made > 1)
-                    return QStringLiteral("one tap made %1 invoices").arg(made);
-                if (home->selector())
-                    return "the selector must close";
-                if (kind == FaultKind::InvalidUtf8)
-                    return FaultBench::expect(qobject_cast<AddInvoiceItems *>(nav->current()),
-                                              "Add Products did not open for the new invoice");
-                return FaultBench::expect(nav->current() == home && bench->messages().isEmpty(),
-                                          "a failed creation opens nothing and shows nothing");
-            },
-    };
+    return newInvoiceFromSelector(b, home, [home] {
+        home->showCustomerSelector();
+        return home->selector();
+    });
 })
 
 FAULT_ROW("invoices/list", "invoices/getInvoices.php", [](FaultBench &b) -> std::optional<FaultRun> {
     auto *page = b.show(new ListInvoices(b.ctx, "1"));
     if (!page)
         return std::nullopt;
-    const int before = page->shownInvoices().size();
-    newOpenInvoice(b); // a reload that worked would show one more
-    return FaultRun{
-        .act = [page] { page->loader()->reload(); },
-        .check =
-            [page, before](FaultKind kind) -> QString {
-                if (kind == FaultKind::InvalidUtf8)
-                    return FaultBench::expect(page->shownInvoices().size() == before + 1,
-                                              "a list with one odd byte must still be shown whole");
-                return FaultBench::expect(page->shownInvoices().size() == before,
-                                          "a failed load must leave the list as it was");
-            },
-        .utf8After = "\"custname\":\"",
-        .bigReply = true,
-    };
+    const int before = int(page->shownInvoices().size());
+    b.newOpenInvoice(); // a reload that worked would show one more
+    FaultRun run = FaultBench::listReload([page] { page->loader()->reload(); },
+                                          [page] { return int(page->shownInvoices().size()); }, before, before + 1);
+    run.utf8After = "\"custname\":\"";
+    run.bigReply = true;
+    return run;
 })
 
 FAULT_ROW("invoices/add products list", "customSync/syncvaratiesAll.php", [](FaultBench &b) -> std::optional<FaultRun> {
-    const QString inv = newOpenInvoice(b);
-    auto *home = b.show(new QLabel("invoices"));
-    if (inv.isEmpty() || !home)
+    const QString inv = b.newOpenInvoice();
+    if (inv.isEmpty() || !b.show(new QLabel("invoices")))
         return std::nullopt;
-    Navigator *nav = &b.nav;
     auto page = std::make_shared<QPointer<AddInvoiceItems>>();
     const AccountContext ctx = b.ctx;
     return FaultRun{
-        .act =
-            [nav, page, ctx, inv] {
-                *page = new AddInvoiceItems(ctx, inv);
-                nav->push(*page);
-            },
+        .act = b.pushing<AddInvoiceItems>([ctx, inv] { return new AddInvoiceItems(ctx, inv); }, page),
         .check =
             [page](FaultKind kind) -> QString {
                 if (!*page || (*page)->loader()->isLoading())
@@ -138,19 +87,13 @@ FAULT_ROW("invoices/add products list", "customSync/syncvaratiesAll.php", [](Fau
 })
 
 FAULT_ROW("invoices/add products header", "invoices/getInvoiceStatus.php", [](FaultBench &b) -> std::optional<FaultRun> {
-    const QString inv = newOpenInvoice(b);
-    auto *home = b.show(new QLabel("invoices"));
-    if (inv.isEmpty() || !home)
+    const QString inv = b.newOpenInvoice();
+    if (inv.isEmpty() || !b.show(new QLabel("invoices")))
         return std::nullopt;
-    Navigator *nav = &b.nav;
     auto page = std::make_shared<QPointer<AddInvoiceItems>>();
     const AccountContext ctx = b.ctx;
     return FaultRun{
-        .act =
-            [nav, page, ctx, inv] {
-                *page = new AddInvoiceItems(ctx, inv);
-                nav->push(*page);
-            },
+        .act = b.pushing<AddInvoiceItems>([ctx, inv] { return new AddInvoiceItems(ctx, inv); }, page),
         .check =
             [page](FaultKind kind) -> QString {
                 if (!*page || (*page)->loader()->isLoading())
@@ -169,7 +112,7 @@ FAULT_ROW("invoices/add products header", "invoices/getInvoiceStatus.php", [](Fa
 })
 
 FAULT_ROW("invoices/cart confirm", "syncAPI/syncInvoiceItems.php", [](FaultBench &b) -> std::optional<FaultRun> {
-    const QString inv = newOpenInvoice(b);
+    const QString inv = b.newOpenInvoice();
     if (inv.isEmpty())
         return std::nullopt;
     auto anchor = std::make_shared<QObject>();

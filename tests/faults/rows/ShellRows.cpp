@@ -3,6 +3,8 @@
 // orders and quick invoice, the pick-sheet batch and the chat sender.
 #include "FaultRow.h"
 
+#include "CustomerSelectorRun.h"
+
 #include "AppServices.h"
 #include "DebugLog.h"
 #include "Navigator.h"
@@ -67,22 +69,13 @@ QString loggedWith(const QString &text)
     return {};
 }
 
-// A figure of the server that a successful reload would show: the count of
-// the account's open orders.
+// The account's open orders on the server.
 int openOrdersOnServer(FaultBench &b)
 {
-    return b.server.post("invoices/getOpenOrders.php", b.session() + StandinProcess::Fields{{"action", "1"}})
-        .value("accData")
-        .toArray()
-        .size();
-}
-
-// One more open invoice on the server, so that a reload that worked differs
-// from one that kept what it had.
-void addOpenInvoice(FaultBench &b)
-{
-    b.server.post("invoices/createInvoice.php",
-                  b.session() + StandinProcess::Fields{{"custId_SID", "1"}, {"invType", "I"}, {"salerep", "Probe"}});
+    return int(b.server.post("invoices/getOpenOrders.php", b.session() + StandinProcess::Fields{{"action", "1"}})
+                   .value("accData")
+                   .toArray()
+                   .size());
 }
 
 // A box value, as JSON text, to compare before and after.
@@ -320,23 +313,20 @@ FAULT_ROW("shell/dashboard open orders", "invoices/getOpenOrders.php", [](FaultB
     if (!home)
         return std::nullopt;
     _dashboardHomeState *state = home->state();
-    const int before = state->openOrders.size();
+    const int before = int(state->openOrders.size());
     const QString count = state->openOrderCount;
-    addOpenInvoice(b);
-    const int now = openOrdersOnServer(b);
-    return FaultRun{
-        .act = [home] { home->refresh(); },
-        .check =
-            [state, before, count, now](FaultKind kind) -> QString {
-                if (kind == FaultKind::InvalidUtf8)
-                    return FaultBench::expect(state->openOrders.size() == now,
-                                              "a list with one odd byte must still be shown whole");
-                return FaultBench::expect(state->openOrders.size() == before && state->openOrderCount == count,
-                                          "a failed request must leave the open orders and their count as they were");
-            },
-        .utf8After = "\"custname\":\"",
-        .bigReply = true,
+    b.newOpenInvoice();
+    FaultRun run = FaultBench::listReload([home] { home->refresh(); }, [state] { return int(state->openOrders.size()); },
+                                          before, openOrdersOnServer(b));
+    // The count goes with the list: a failure keeps it too.
+    run.check = [list = run.check, state, count](FaultKind kind) -> QString {
+        if (kind != FaultKind::InvalidUtf8 && state->openOrderCount != count)
+            return "a failed request must leave the open-order count as it was";
+        return list(kind);
     };
+    run.utf8After = "\"custname\":\"";
+    run.bigReply = true;
+    return run;
 })
 
 FAULT_ROW("shell/dashboard purchase orders", "purchases/getPurchases.php", [](FaultBench &b) -> std::optional<FaultRun> {
@@ -344,53 +334,20 @@ FAULT_ROW("shell/dashboard purchase orders", "purchases/getPurchases.php", [](Fa
     if (!home)
         return std::nullopt;
     _dashboardHomeState *state = home->state();
-    const int before = state->purchaseOrders.size();
+    const int before = int(state->purchaseOrders.size());
     b.server.upsert("purchase_orders", {{"accNum", 1001}, {"poNum", "9001"}, {"vendorID", 1}, {"status", "2"}});
-    return FaultRun{
-        .act = [home] { home->refresh(); },
-        .check =
-            [state, before](FaultKind kind) -> QString {
-                if (kind == FaultKind::InvalidUtf8)
-                    return FaultBench::expect(state->purchaseOrders.size() == before + 1,
-                                              "a list with one odd byte must still be shown whole");
-                return FaultBench::expect(state->purchaseOrders.size() == before,
-                                          "a failed request must leave the purchase orders as they were");
-            },
-        .utf8After = "\"producer\":\"",
-        .bigReply = true,
-    };
+    FaultRun run = FaultBench::listReload([home] { home->refresh(); }, [state] { return int(state->purchaseOrders.size()); },
+                                          before, before + 1);
+    run.utf8After = "\"producer\":\"";
+    run.bigReply = true;
+    return run;
 })
 
 FAULT_ROW("shell/quick invoice", "invoices/createInvoice.php", [](FaultBench &b) -> std::optional<FaultRun> {
     auto *home = b.show(new dashboardHome(b.ctx));
     if (!home)
         return std::nullopt;
-    Navigator *nav = &b.nav;
-    FaultBench *bench = &b;
-    const int before = openOrdersOnServer(b);
-    auto dialog = std::make_shared<QPointer<CustomerSelectorDialog>>();
-    return FaultRun{
-        .act =
-            [home, dialog] {
-                *dialog = home->showCustomerSelector();
-                QListView *list = (*dialog)->list();
-                const QRect row = list->visualRect(list->model()->index(0, 0));
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
-            },
-        .check =
-            [nav, bench, home, dialog, before](FaultKind kind) -> QString {
-                const int made = openOrdersOnServer(*bench) - before;
-                if (made > 1)
-                    return QStringLiteral("one tap made %1 invoices").arg(made);
-                if (*dialog)
-                    return "the selector must close";
-                if (kind == FaultKind::InvalidUtf8)
-                    return FaultBench::expect(qobject_cast<AddInvoiceItems *>(nav->current()),
-                                              "Add Products did not open for the new invoice");
-                return FaultBench::expect(nav->current() == home && bench->messages().isEmpty(),
-                                          "a failed creation opens nothing and shows nothing");
-            },
-    };
+    return newInvoiceFromSelector(b, home, [home] { return home->showCustomerSelector(); });
 })
 
 // The batch says why a list failed instead of reporting no invoices, and
@@ -457,10 +414,7 @@ FAULT_ROW("shell/chat test alert", "chat", [](FaultBench &b) -> std::optional<Fa
     auto *tab = b.show(new WindowsSettingsList);
     if (!tab)
         return std::nullopt;
-    QPushButton *test = nullptr;
-    for (auto *button : tab->findChildren<QPushButton *>())
-        if (button->text() == QStringLiteral("Test Alert"))
-            test = button;
+    QPushButton *test = FaultBench::buttonWithText(tab, "Test Alert");
     if (!test)
         return std::nullopt;
     Navigator *nav = &b.nav;
