@@ -64,7 +64,11 @@ FAULT_ROW("invoices/list", "invoices/getInvoices.php", [](FaultBench &b) -> std:
     return run;
 })
 
-FAULT_ROW("invoices/add products list", "customSync/syncvaratiesAll.php", [](FaultBench &b) -> std::optional<FaultRun> {
+namespace {
+// Add Products opened on a new open invoice; `check` sees the screen once
+// it has loaded.
+std::optional<FaultRun> addProducts(FaultBench &b, std::function<QString(AddInvoiceItems *, FaultKind)> check)
+{
     const QString inv = b.newOpenInvoice();
     if (inv.isEmpty() || !b.show(new QLabel("invoices")))
         return std::nullopt;
@@ -73,42 +77,43 @@ FAULT_ROW("invoices/add products list", "customSync/syncvaratiesAll.php", [](Fau
     return FaultRun{
         .act = b.pushing<AddInvoiceItems>([ctx, inv] { return new AddInvoiceItems(ctx, inv); }, page),
         .check =
-            [page](FaultKind kind) -> QString {
+            [page, check](FaultKind kind) -> QString {
                 if (!*page || (*page)->loader()->isLoading())
                     return "Add Products must be shown, loaded";
-                const int shown = (*page)->model()->rowCount();
-                if (kind == FaultKind::InvalidUtf8)
-                    return FaultBench::expect(shown > 0, "a list with one odd byte must still be shown");
-                return FaultBench::expect(shown == 0, "a failed product list leaves the grid empty");
+                return check(*page, kind);
             },
-        .utf8After = "\"variety\":\"",
-        .bigReply = true,
     };
+}
+} // namespace
+
+FAULT_ROW("invoices/add products list", "customSync/syncvaratiesAll.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    auto run = addProducts(b, [](AddInvoiceItems *page, FaultKind kind) {
+        const int shown = page->model()->rowCount();
+        if (kind == FaultKind::InvalidUtf8)
+            return FaultBench::expect(shown > 0, "a list with one odd byte must still be shown");
+        return FaultBench::expect(shown == 0, "a failed product list leaves the grid empty");
+    });
+    if (run) {
+        run->utf8After = "\"variety\":\"";
+        run->bigReply = true;
+    }
+    return run;
 })
 
 FAULT_ROW("invoices/add products header", "invoices/getInvoiceStatus.php", [](FaultBench &b) -> std::optional<FaultRun> {
-    const QString inv = b.newOpenInvoice();
-    if (inv.isEmpty() || !b.show(new QLabel("invoices")))
-        return std::nullopt;
-    auto page = std::make_shared<QPointer<AddInvoiceItems>>();
-    const AccountContext ctx = b.ctx;
-    return FaultRun{
-        .act = b.pushing<AddInvoiceItems>([ctx, inv] { return new AddInvoiceItems(ctx, inv); }, page),
-        .check =
-            [page](FaultKind kind) -> QString {
-                if (!*page || (*page)->loader()->isLoading())
-                    return "Add Products must be shown, loaded";
-                const AddInvoiceItems::Header &h = (*page)->header();
-                if ((*page)->model()->rowCount() == 0)
-                    return "the products must show whatever the header request did";
-                if (kind == FaultKind::InvalidUtf8)
-                    return FaultBench::expect(h.custName.startsWith(replaced) && !h.invoiceNum.isEmpty(),
-                                              "a header with one odd byte must still be shown");
-                return FaultBench::expect(h.invoiceNum.isEmpty() && h.custName.isEmpty() && h.custId_SID.isEmpty(),
-                                          "a failed header leaves the labels empty");
-            },
-        .utf8After = "\"custName\":\"",
-    };
+    auto run = addProducts(b, [](AddInvoiceItems *page, FaultKind kind) {
+        const AddInvoiceItems::Header &h = page->header();
+        if (page->model()->rowCount() == 0)
+            return QStringLiteral("the products must show whatever the header request did");
+        if (kind == FaultKind::InvalidUtf8)
+            return FaultBench::expect(h.custName.startsWith(replaced) && !h.invoiceNum.isEmpty(),
+                                      "a header with one odd byte must still be shown");
+        return FaultBench::expect(h.invoiceNum.isEmpty() && h.custName.isEmpty() && h.custId_SID.isEmpty(),
+                                  "a failed header leaves the labels empty");
+    });
+    if (run)
+        run->utf8After = "\"custName\":\"";
+    return run;
 })
 
 FAULT_ROW("invoices/cart confirm", "syncAPI/syncInvoiceItems.php", [](FaultBench &b) -> std::optional<FaultRun> {

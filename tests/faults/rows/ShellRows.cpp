@@ -244,68 +244,65 @@ FAULT_ROW("shell/accounts", "getAccounts.php", [](FaultBench &b) -> std::optiona
     };
 })
 
-FAULT_ROW("shell/reference download", "downloadAllData.php", [](FaultBench &b) -> std::optional<FaultRun> {
-    // A category only a download that worked would bring.
-    b.server.upsert("categories", {{"accNum", 1001}, {"categoryName", "Fault Probe"}, {"status", "1"}});
-    const QStringList keys = {"catList", "items", "varieties", "customers", "vendorList", "TaxRegions", "TaxRegionsData",
-                              "salesCount", "PendingPayCount"};
+namespace {
+// A run of a request that fills the main box: it completes once, with true,
+// whatever happened; a failure leaves `keys` as they were, and a reply with
+// one odd byte is stored (the probe record in `probeKey` among it, the byte
+// replaced).
+FaultRun boxFill(std::function<void(const QObject *, ReferenceRequest::Done)> start, const QStringList &keys,
+                 const QString &probeKey)
+{
     QMap<QString, QByteArray> before;
     for (const QString &k : keys)
         before.insert(k, boxText(k));
     auto completed = std::make_shared<int>(0);
     auto anchor = std::make_shared<QObject>();
-    const AccountContext ctx = b.ctx;
     return FaultRun{
-        .act =
-            [ctx, completed, anchor] {
-                downloadDataClass().downloadDataFromServer(ctx.accNum, ctx.userNum, ctx.token, anchor.get(),
-                                                           [completed](bool ok, SyncOutcome) { *completed += ok ? 1 : 100; });
-            },
+        .act = [start, completed, anchor] { start(anchor.get(), [completed](bool ok, SyncOutcome) { *completed += ok ? 1 : 100; }); },
         .check =
-            [keys, before, completed](FaultKind kind) -> QString {
+            [keys, before, completed, probeKey](FaultKind kind) -> QString {
                 if (*completed != 1)
-                    return "the download must complete once, with true";
+                    return "it must complete once, with true";
                 if (kind == FaultKind::InvalidUtf8)
-                    return FaultBench::expect(boxText("catList").contains("Fault Probe")
-                                                  && boxText("catList").contains(QString(replaced).toUtf8()),
+                    return FaultBench::expect(boxText(probeKey).contains("Fault Probe")
+                                                  && boxText(probeKey).contains(QString(replaced).toUtf8()),
                                               "a reply with one odd byte must be stored, the byte replaced");
                 for (const QString &k : keys)
                     if (boxText(k) != before.value(k))
-                        return "a failed download changed \"" + k + "\" of the main box";
+                        return "a failed request changed \"" + k + "\" of the main box";
                 return {};
             },
         .done = [completed] { return *completed > 0; },
-        .utf8After = "\"categoryName\":\"",
         .bigReply = true,
     };
+}
+} // namespace
+
+FAULT_ROW("shell/reference download", "downloadAllData.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    // A category only a download that worked would bring.
+    b.server.upsert("categories", {{"accNum", 1001}, {"categoryName", "Fault Probe"}, {"status", "1"}});
+    const AccountContext ctx = b.ctx;
+    FaultRun run = boxFill(
+        [ctx](const QObject *anchor, ReferenceRequest::Done done) {
+            downloadDataClass().downloadDataFromServer(ctx.accNum, ctx.userNum, ctx.token, anchor, std::move(done));
+        },
+        {"catList", "items", "varieties", "customers", "vendorList", "TaxRegions", "TaxRegionsData", "salesCount",
+         "PendingPayCount"},
+        "catList");
+    run.utf8After = "\"categoryName\":\"";
+    return run;
 })
 
 FAULT_ROW("shell/product refresh", "customSync/syncvaraties.php", [](FaultBench &b) -> std::optional<FaultRun> {
     b.server.upsert("products", {{"accNum", 1001}, {"itemNum_SID", "1"}, {"variety", "Fault Probe"}, {"caseqty", "12"}});
-    const QByteArray before = boxText("varieties");
-    auto completed = std::make_shared<int>(0);
-    auto anchor = std::make_shared<QObject>();
     const AccountContext ctx = b.ctx;
-    return FaultRun{
-        .act =
-            [ctx, completed, anchor] {
-                customSync().SyncVaratiesServer(ctx.accNum, ctx.userNum, ctx.token, anchor.get(),
-                                                [completed](bool ok, SyncOutcome) { *completed += ok ? 1 : 100; });
-            },
-        .check =
-            [before, completed](FaultKind kind) -> QString {
-                if (*completed != 1)
-                    return "the refresh must complete once, with true";
-                if (kind == FaultKind::InvalidUtf8)
-                    return FaultBench::expect(boxText("varieties").contains("Fault Probe")
-                                                  && boxText("varieties").contains(QString(replaced).toUtf8()),
-                                              "a reply with one odd byte must be stored, the byte replaced");
-                return FaultBench::expect(boxText("varieties") == before, "a failed refresh changed \"varieties\"");
-            },
-        .done = [completed] { return *completed > 0; },
-        .utf8After = "\"variety\":\"",
-        .bigReply = true,
-    };
+    FaultRun run = boxFill(
+        [ctx](const QObject *anchor, ReferenceRequest::Done done) {
+            customSync().SyncVaratiesServer(ctx.accNum, ctx.userNum, ctx.token, anchor, std::move(done));
+        },
+        {"varieties"}, "varieties");
+    run.utf8After = "\"variety\":\"";
+    return run;
 })
 
 FAULT_ROW("shell/dashboard open orders", "invoices/getOpenOrders.php", [](FaultBench &b) -> std::optional<FaultRun> {
