@@ -4,6 +4,7 @@
 // Each figure is the worst of ten runs.
 
 #include "ApiReply.h"
+#include "BenchFigures.h"
 #include "DemoStandin.h"
 #include "HeapTuning.h"
 #include "Navigator.h"
@@ -21,15 +22,8 @@
 namespace {
 constexpr int runs = 10;
 
-double ms(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
-
-void report(const char *what, double worst, double limit)
-{
-    std::printf("%-40s worst %7.2f ms  (limit %3.0f ms)  %s\n", what, worst, limit, worst < limit ? "ok" : "OVER");
-}
+using BenchFigures::ms;
+using BenchFigures::report;
 } // namespace
 
 int main(int argc, char **argv)

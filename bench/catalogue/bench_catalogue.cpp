@@ -3,6 +3,7 @@
 // (target under 50 ms), with brand cards of their real size (256 high, six
 // columns at 1920). Each figure is the worst of ten runs.
 
+#include "BenchFigures.h"
 #include "HeapTuning.h"
 #include "Navigator.h"
 #include "SYNC/downloadDataClass.h"
@@ -30,15 +31,8 @@
 namespace {
 constexpr int runs = 10;
 
-double ms(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
-
-void report(const char *what, double worst, double limit)
-{
-    std::printf("%-34s worst %7.2f ms  (limit %3.0f ms)  %s\n", what, worst, limit, worst < limit ? "ok" : "OVER");
-}
+using BenchFigures::ms;
+using BenchFigures::report;
 
 // Types one more character into the field and waits for the view to paint.
 double keystroke(QLineEdit *field, QAbstractItemView *view, const QString &start, QChar next)

@@ -5,6 +5,7 @@
 #include "SlicedJson.h"
 #include "vessax.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 FormFields ReferenceRequest::fields(const QString &accNum, const QString &userNum, const QString &token)
@@ -23,36 +24,55 @@ std::optional<ReferenceRequest::Verdict> ReferenceRequest::judge(const ApiReply 
     return std::nullopt;
 }
 
+namespace {
+quint64 &accountEpoch()
+{
+    static quint64 epoch = 0;
+    return epoch;
+}
+} // namespace
+
+void ReferenceRequest::accountLeft()
+{
+    ++accountEpoch();
+}
+
 void ReferenceRequest::run(const QString &script, const QString &accNum, const QString &userNum, const QString &token,
                            const QObject *context, Taker take, Done done)
 {
-    auto finish = [script, done](SyncOutcome outcome, const QString &detail) {
+    QPointer<const QObject> caller(context);
+    auto finish = [done, caller](SyncOutcome outcome, const QString &detail) {
         if (outcome == SyncOutcome::Failed)
             DebugLog::error(detail);
-        else if (outcome == SyncOutcome::Refused)
-            DebugLog::write(QStringLiteral("%1 (nothing stored)").arg(detail));
-        if (done)
+        else if (outcome == SyncOutcome::Discarded)
+            DebugLog::write(detail);
+        if (caller && done)
             done(true, outcome);
     };
     const FormFields form = fields(accNum, userNum, token);
-    QPointer<const QObject> guard(context);
+    const quint64 epoch = accountEpoch();
+    // Whatever the screen does meanwhile, the reply is read and stored.
+    QObject *app = QCoreApplication::instance();
     BoxAccess::open(
-        mainBox, context,
-        [script, form, guard, take, finish] {
-            if (!guard)
-                return;
-            ApiClient::postRaw(script, form, guard, [script, guard, take, finish](const HttpResult &http) {
+        mainBox, app,
+        [script, form, app, epoch, take, finish] {
+            ApiClient::postRaw(script, form, app, [script, app, epoch, take, finish](const HttpResult &http) {
                 // Only the status decides the verdict, so the reply is judged
                 // on a head holding it alone.
                 ApiReply head;
                 head.script = script;
                 head.http = http;
-                auto judgeAndTake = [head, take, finish](const vessa::BoxMap *document) mutable {
+                auto judgeAndTake = [head, epoch, take, finish](const vessa::BoxMap *document) mutable {
                     head.isJson = document != nullptr;
                     if (const vessa::BoxValue *status = document ? document->find("status") : nullptr)
                         head.json.insert(QStringLiteral("status"), vessax::toJson(*status));
                     if (const auto verdict = judge(head)) {
                         finish(verdict->outcome, verdict->detail);
+                        return;
+                    }
+                    if (epoch != accountEpoch()) {
+                        finish(SyncOutcome::Discarded,
+                               head.script + QStringLiteral(": the account was left before the reply came; nothing stored"));
                         return;
                     }
                     const Verdict taken = take(*document);
@@ -62,7 +82,7 @@ void ReferenceRequest::run(const QString &script, const QString &accNum, const Q
                     judgeAndTake(nullptr);
                     return;
                 }
-                SlicedJson::parse(http.utf8Body(), guard, [judgeAndTake](std::optional<vessa::BoxValue> document) mutable {
+                SlicedJson::parse(http.utf8Body(), app, [judgeAndTake](std::optional<vessa::BoxValue> document) mutable {
                     judgeAndTake(document && document->isMap() ? &document->asMap() : nullptr);
                 });
             });

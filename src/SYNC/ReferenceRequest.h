@@ -10,7 +10,10 @@
 // The request both reference-data downloads send, and the first sorting of
 // their replies. The main box is opened before anything is posted; the reply,
 // many megabytes on a big catalogue, is parsed in slices between turns of the
-// event loop and straight into box values.
+// event loop and straight into box values. The work belongs to the
+// application, not to the screen that asked: a reply that arrives after its
+// screen has gone is still stored, unless the account was left since it was
+// sent. Only the caller's callback goes with the caller.
 namespace ReferenceRequest {
 inline const QString mainBox = QStringLiteral("DovrelantBox");
 
@@ -26,10 +29,15 @@ struct Verdict
 };
 std::optional<Verdict> judge(const ApiReply &reply);
 
+// Leaving an account (its boxes emptied): replies of requests sent before are
+// not stored.
+void accountLeft();
+
 using Taker = std::function<Verdict(const vessa::BoxMap &reply)>;
 using Done = std::function<void(bool completed, SyncOutcome outcome)>;
 // Opens the main box, posts the script and hands an accepted reply to `take`;
-// logs the outcome and always completes with true.
+// logs a failure (a refusal writes nothing) and always completes with true,
+// while `context` lives.
 void run(const QString &script, const QString &accNum, const QString &userNum, const QString &token,
          const QObject *context, Taker take, Done done);
 }

@@ -7,6 +7,8 @@ QString syncOutcomeName(SyncOutcome outcome)
         return QStringLiteral("stored");
     case SyncOutcome::Refused:
         return QStringLiteral("refused");
+    case SyncOutcome::Discarded:
+        return QStringLiteral("discarded");
     case SyncOutcome::Failed:
         break;
     }

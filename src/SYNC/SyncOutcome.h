@@ -8,6 +8,7 @@ enum class SyncOutcome {
     Stored,  // the reply was taken and written to the main box
     Refused, // the server answered, but not with HTTP 200 and status true
     Failed,  // no usable reply: transport, time-out, not JSON, wrong shapes, box error
+    Discarded, // the account was left after the request was sent: the reply is not the box's any more
 };
 
 QString syncOutcomeName(SyncOutcome outcome);

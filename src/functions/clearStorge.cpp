@@ -4,6 +4,7 @@
 #include "functions/BoxAccess.h"
 #include "DebugLog.h"
 #include "Preferences.h"
+#include "SYNC/ReferenceRequest.h"
 
 #include <QPointer>
 #include <memory>
@@ -55,10 +56,12 @@ void openFrom(int index, bool withPrefs)
 
 void clearStorge::dataClear()
 {
+    ReferenceRequest::accountLeft();
     openFrom(0, false);
 }
 
 void clearStorge::dataClearWithPrefs()
 {
+    ReferenceRequest::accountLeft();
     openFrom(0, true);
 }

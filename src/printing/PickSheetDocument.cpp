@@ -1,7 +1,5 @@
 #include "printing/PickSheetDocument.h"
 
-#include "printing/PickSheetPainter.h"
-
 #include <QPageLayout>
 #include <QPageSize>
 
@@ -26,13 +24,13 @@ PickSheetDocument::~PickSheetDocument()
         m_painter.end();
 }
 
-void PickSheetDocument::addSheet(const InvoiceData &sheet, const QString &footer)
+void PickSheetDocument::addSheet(const InvoiceData &sheet, PickSheetPainter::PageNumbers numbers)
 {
     if (m_finished)
         return;
     if (!m_painter.isActive() && !m_painter.begin(m_writer.get()))
         return;
-    m_sheets->paintSheet(sheet, footer);
+    m_sheets->paintSheet(sheet, numbers);
 }
 
 QByteArray PickSheetDocument::finish()

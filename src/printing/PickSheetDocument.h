@@ -1,14 +1,13 @@
 #pragma once
 
 #include "printing/InvoiceData.h"
+#include "printing/PickSheetPainter.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QPainter>
 #include <QPdfWriter>
 #include <memory>
-
-class PickSheetPainter;
 
 // An A4 PDF with margins of 24 points, written into memory one sheet at a time
 // so a caller can spread a long batch over several turns of the event loop.
@@ -20,7 +19,8 @@ public:
     PickSheetDocument(const PickSheetDocument &) = delete;
     PickSheetDocument &operator=(const PickSheetDocument &) = delete;
 
-    void addSheet(const InvoiceData &sheet, const QString &footer = {});
+    void addSheet(const InvoiceData &sheet,
+                  PickSheetPainter::PageNumbers numbers = PickSheetPainter::PageNumbers::WhenSeveral);
     // Ends the document and hands over its bytes; empty if writing failed.
     QByteArray finish();
 

@@ -114,109 +114,193 @@ qreal PickSheetPainter::paintHeaderRow(const InvoiceData &sheet, qreal y)
     return y + rowHeight;
 }
 
+qreal PickSheetPainter::paintContinuation(const InvoiceData &sheet, qreal y)
+{
+    // Whoever holds a loose page still knows whose order it is.
+    WrappedText line(QStringLiteral("Route: ") + sheet.routeName + QStringLiteral("    Invoice #: ") + sheet.invoiceNumber
+                         + QStringLiteral("    Customer: ") + sheet.customerName + QStringLiteral("    (continued)"),
+                     PickSheetFonts::font(10, true), m_area.width(), &m_writer);
+    m_painter.setPen(Qt::black);
+    line.draw(m_painter, QPointF(0, y));
+    return y + line.height() + 8;
+}
+
+qreal PickSheetPainter::tableHeaderHeight() const
+{
+    const QFont font = PickSheetFonts::font(10, true);
+    qreal height = 0;
+    for (int c = 0; c < 7; ++c)
+        height = qMax(height, WrappedText(headers()[size_t(c)], font, columnWidth(c) - 2 * cellPadding, &m_writer).height());
+    return height + 2 * cellPadding;
+}
+
 qreal PickSheetPainter::paintTableHeader(qreal y)
 {
     const QFont font = PickSheetFonts::font(10, true);
-    Cells cells;
-    qreal height = 0;
-    for (int c = 0; c < 7; ++c) {
-        cells.push_back(std::make_unique<WrappedText>(headers()[size_t(c)], font, columnWidth(c) - 2 * cellPadding,
-                                                      &m_writer));
-        height = qMax(height, cells.back()->height());
-    }
-    height += 2 * cellPadding;
+    const qreal height = tableHeaderHeight();
     m_painter.setPen(QPen(Qt::black, border));
     for (int c = 0; c < 7; ++c) {
         const QRectF cell(columnX(c), y, columnWidth(c), height);
         m_painter.fillRect(cell, PickSheetFonts::headerFill());
         m_painter.drawRect(cell);
-        cells[size_t(c)]->draw(m_painter, cell.topLeft() + QPointF(cellPadding, cellPadding));
+        WrappedText(headers()[size_t(c)], font, columnWidth(c) - 2 * cellPadding, &m_writer)
+            .draw(m_painter, cell.topLeft() + QPointF(cellPadding, cellPadding));
     }
     return y + height;
 }
 
-void PickSheetPainter::paintSheet(const InvoiceData &sheet, const QString &footer)
+QString PickSheetPainter::pageFooter(int page, int pages)
 {
-    startPage();
+    return QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" of ") + QString::number(pages);
+}
+
+namespace {
+// A row, or the part of it that goes on one page: per cell the lines [from, to).
+struct Piece
+{
+    int row;
+    std::array<int, 7> from{}, to{};
+    qreal height = 0;
+};
+} // namespace
+
+void PickSheetPainter::paintSheet(const InvoiceData &sheet, PageNumbers numbers)
+{
     const QFont body = PickSheetFonts::font(10);
-
-    qreal y = paintHeaderRow(sheet, 0);
-    y += 8;
-    WrappedText printed(QStringLiteral("Printed on: ") + sheet.printTime, PickSheetFonts::font(8), m_area.width(),
-                        &m_writer);
-    m_painter.setPen(PickSheetFonts::midGrey());
-    printed.draw(m_painter, QPointF(0, y));
-    y += printed.height();
-    m_painter.setPen(QPen(QColor(189, 189, 189), border));
-    m_painter.drawLine(QPointF(0, y + dividerHeight / 2), QPointF(m_area.width(), y + dividerHeight / 2));
-    y += dividerHeight;
-
-    WrappedText closing(QStringLiteral("Thank you for your business!"), PickSheetFonts::font(9), m_area.width(),
-                        &m_writer);
-    std::unique_ptr<WrappedText> footerText;
-    qreal reserve = closing.height();
-    if (!footer.isEmpty()) {
-        footerText = std::make_unique<WrappedText>(footer, PickSheetFonts::font(8), m_area.width(), &m_writer);
-        reserve += footerGap + footerText->height();
-    }
-    std::unique_ptr<WrappedText> notice;
-    if (!sheet.notice.isEmpty())
-        notice = std::make_unique<WrappedText>(sheet.notice, PickSheetFonts::font(10, true), m_area.width(),
-                                               &m_writer);
-
-    y = paintTableHeader(y);
-    bool rowOnPage = false;
     const int count = int(sheet.lines.size());
+    std::vector<Cells> rows(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const InvoiceItem &item = sheet.lines[i];
         const std::array<QString, 7> texts = {QString::number(i + 1), item.location,   item.vintage, item.quantity,
                                               item.barcodes,          item.itemNumber, item.product};
-        Cells cells;
-        qreal height = 0;
-        for (int c = 0; c < 7; ++c) {
-            cells.push_back(std::make_unique<WrappedText>(texts[size_t(c)], body, columnWidth(c) - 2 * cellPadding,
-                                                          &m_writer));
-            height = qMax(height, cells.back()->height());
-        }
-        height += 2 * cellPadding;
-        // The last row must leave room for what closes the sheet, so the
-        // closing line never stands alone on a page.
-        const bool last = i == count - 1;
-        const qreal limit = m_area.height() - (last ? reserve + (notice ? notice->height() + 8 : 0) : 0);
-        if (rowOnPage && y + height > limit) {
-            startPage();
-            y = paintTableHeader(0);
-        }
-        m_painter.setPen(QPen(Qt::black, border));
-        for (int c = 0; c < 7; ++c) {
-            const QRectF cell(columnX(c), y, columnWidth(c), height);
-            m_painter.drawRect(cell);
-            cells[size_t(c)]->draw(m_painter, cell.topLeft() + QPointF(cellPadding, cellPadding));
-        }
-        y += height;
-        rowOnPage = true;
+        for (int c = 0; c < 7; ++c)
+            rows[size_t(i)].push_back(std::make_unique<WrappedText>(texts[size_t(c)], body,
+                                                                    columnWidth(c) - 2 * cellPadding, &m_writer));
     }
 
-    if (notice) {
-        if (y + 8 + notice->height() > m_area.height() - reserve) {
-            startPage();
-            y = 0;
+    WrappedText closing(QStringLiteral("Thank you for your business!"), PickSheetFonts::font(9), m_area.width(),
+                        &m_writer);
+    std::unique_ptr<WrappedText> notice;
+    if (!sheet.notice.isEmpty())
+        notice = std::make_unique<WrappedText>(sheet.notice, PickSheetFonts::font(10, true), m_area.width(), &m_writer);
+    const qreal closingReserve = closing.height() + (notice ? notice->height() + 8 : 0);
+    const WrappedText footerSample(pageFooter(99, 99), PickSheetFonts::font(8), m_area.width(), &m_writer);
+    const qreal headerHeight = tableHeaderHeight();
+    const qreal continuationTop =
+        WrappedText(QStringLiteral("Route"), PickSheetFonts::font(10, true), m_area.width(), &m_writer).height() + 8
+        + headerHeight;
+
+    // The first page's top is known once its header row is laid out, so the
+    // header is painted before the table is split into pages.
+    startPage();
+    qreal y = paintHeaderRow(sheet, 0) + 8;
+    WrappedText printed(QStringLiteral("Printed on: ") + sheet.printTime, PickSheetFonts::font(8), m_area.width(),
+                        &m_writer);
+    const qreal printedY = y;
+    const qreal firstTop = y + printed.height() + dividerHeight + headerHeight;
+
+    // The pieces of every page, above a foot at pageFoot.
+    auto paginate = [&](qreal pageFoot) {
+        QList<QList<Piece>> pages{{}};
+        qreal at = firstTop;
+        for (int i = 0; i < count; ++i) {
+            const Cells &cells = rows[size_t(i)];
+            // The last row leaves room for what closes the sheet, so the
+            // closing line never stands alone on a page.
+            const qreal limit = pageFoot - (i == count - 1 ? closingReserve : 0);
+            std::array<int, 7> from{};
+            while (true) {
+                qreal left = 0; // the height of the row still to place
+                for (int c = 0; c < 7; ++c)
+                    left = qMax(left, cells[size_t(c)]->heightOf(from[size_t(c)], cells[size_t(c)]->lineCount()));
+                left += 2 * cellPadding;
+                const bool pageEmpty = pages.last().isEmpty();
+                if (at + left <= limit) {
+                    Piece piece{i, from, {}, left};
+                    for (int c = 0; c < 7; ++c)
+                        piece.to[size_t(c)] = cells[size_t(c)]->lineCount();
+                    pages.last().append(piece);
+                    at += left;
+                    break;
+                }
+                if (!pageEmpty && left <= limit - continuationTop) {
+                    pages.append(QList<Piece>()); // the whole row fits on the next page
+                    at = continuationTop;
+                    continue;
+                }
+                // Taller than what a page holds: the lines that fit here, the rest on the next.
+                Piece piece{i, from, {}, 0};
+                qreal used = 0;
+                bool progress = false;
+                for (int c = 0; c < 7; ++c) {
+                    const WrappedText &t = *cells[size_t(c)];
+                    const int n = t.linesFitting(from[size_t(c)], limit - at - 2 * cellPadding, pageEmpty);
+                    piece.to[size_t(c)] = from[size_t(c)] + n;
+                    used = qMax(used, t.heightOf(from[size_t(c)], piece.to[size_t(c)]));
+                    progress = progress || n > 0;
+                }
+                if (progress) {
+                    piece.height = used + 2 * cellPadding;
+                    pages.last().append(piece);
+                    from = piece.to;
+                }
+                pages.append(QList<Piece>());
+                at = continuationTop;
+            }
         }
-        m_painter.setPen(Qt::black);
-        notice->draw(m_painter, QPointF(0, y + 8));
-        y += 8 + notice->height();
-    }
-    if (y > m_area.height() - reserve) {
-        startPage();
-        y = 0;
+        return pages;
+    };
+    // Page numbers take room at every page's foot; a sheet that numbers its
+    // pages only when it has several is first laid out without them.
+    qreal pageFoot = m_area.height() - footerGap - footerSample.height();
+    QList<QList<Piece>> pages;
+    if (numbers == PageNumbers::WhenSeveral) {
+        pages = paginate(m_area.height());
+        if (pages.size() == 1)
+            pageFoot = m_area.height();
+        else
+            pages = paginate(pageFoot);
+    } else {
+        pages = paginate(pageFoot);
     }
 
-    const qreal closingY = m_area.height() - reserve;
-    m_painter.setPen(Qt::black);
-    closing.draw(m_painter, QPointF(m_area.width() - closing.naturalWidth(), closingY));
-    if (footerText) {
-        m_painter.setPen(PickSheetFonts::midGrey());
-        footerText->draw(m_painter, QPointF((m_area.width() - footerText->naturalWidth()) / 2,
-                                            closingY + closing.height() + footerGap));
+    // Second pass: paint them.
+    const int pageCount = int(pages.size());
+    const bool numbered = pageFoot < m_area.height();
+    for (int p = 0; p < pageCount; ++p) {
+        if (p == 0) {
+            m_painter.setPen(PickSheetFonts::midGrey());
+            printed.draw(m_painter, QPointF(0, printedY));
+            const qreal dividerY = printedY + printed.height() + dividerHeight / 2;
+            m_painter.setPen(QPen(QColor(189, 189, 189), border));
+            m_painter.drawLine(QPointF(0, dividerY), QPointF(m_area.width(), dividerY));
+            y = paintTableHeader(firstTop - headerHeight);
+        } else {
+            startPage();
+            y = paintTableHeader(paintContinuation(sheet, 0));
+        }
+        for (const Piece &piece : pages[p]) {
+            m_painter.setPen(QPen(Qt::black, border));
+            for (int c = 0; c < 7; ++c) {
+                const QRectF cell(columnX(c), y, columnWidth(c), piece.height);
+                m_painter.drawRect(cell);
+                rows[size_t(piece.row)][size_t(c)]->drawLines(m_painter, cell.topLeft() + QPointF(cellPadding, cellPadding),
+                                                             piece.from[size_t(c)], piece.to[size_t(c)]);
+            }
+            y += piece.height;
+        }
+        if (p == pageCount - 1) {
+            if (notice) {
+                m_painter.setPen(Qt::black);
+                notice->draw(m_painter, QPointF(0, y + 8));
+            }
+            m_painter.setPen(Qt::black);
+            closing.draw(m_painter, QPointF(m_area.width() - closing.naturalWidth(), pageFoot - closing.height()));
+        }
+        if (numbered) {
+            const WrappedText footer(pageFooter(p + 1, pageCount), PickSheetFonts::font(8), m_area.width(), &m_writer);
+            m_painter.setPen(PickSheetFonts::midGrey());
+            footer.draw(m_painter, QPointF((m_area.width() - footer.naturalWidth()) / 2, pageFoot + footerGap));
+        }
     }
 }

@@ -9,15 +9,14 @@
 using InvoiceData2 = InvoiceData;
 using InvoiceItem2 = InvoiceItem;
 
-// Every sheet of the batch in one PDF, each sheet closing with the footer
-// "Page i of n".
+// Every sheet of the batch in one PDF, every page of a sheet with the footer
+// "Page i of n" counting that sheet's pages.
 class PrintSheetPDF
 {
 public:
     explicit PrintSheetPDF(QList<InvoiceData2> sheets) : m_sheets(std::move(sheets)) {}
 
     QByteArray build() const;
-    static QString footer(int position, int count);
 
 private:
     QList<InvoiceData2> m_sheets;

@@ -26,3 +26,30 @@ void WrappedText::draw(QPainter &painter, const QPointF &topLeft) const
 {
     m_layout.draw(&painter, topLeft);
 }
+
+qreal WrappedText::heightOf(int from, int to) const
+{
+    if (from >= to)
+        return 0;
+    const QTextLine first = m_layout.lineAt(from), last = m_layout.lineAt(to - 1);
+    return last.y() + last.height() - first.y();
+}
+
+int WrappedText::linesFitting(int from, qreal height, bool atLeastOne) const
+{
+    int to = from;
+    while (to < lineCount() && heightOf(from, to + 1) <= height)
+        ++to;
+    if (to == from && atLeastOne && from < lineCount())
+        ++to;
+    return to - from;
+}
+
+void WrappedText::drawLines(QPainter &painter, const QPointF &topLeft, int from, int to) const
+{
+    if (from >= to)
+        return;
+    const QPointF shift = topLeft - QPointF(0, m_layout.lineAt(from).y());
+    for (int i = from; i < to; ++i)
+        m_layout.lineAt(i).draw(&painter, shift);
+}

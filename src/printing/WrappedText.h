@@ -21,6 +21,15 @@ public:
     qreal naturalWidth() const { return m_naturalWidth; }
     void draw(QPainter &painter, const QPointF &topLeft) const;
 
+    // The lines one at a time, so a text can go on over a page break.
+    int lineCount() const { return m_layout.lineCount(); }
+    // From the top of line `from` to the foot of the line before `to`.
+    qreal heightOf(int from, int to) const;
+    // How many lines from `from` on fit in `height` (at least one when `atLeastOne`).
+    int linesFitting(int from, qreal height, bool atLeastOne) const;
+    // Lines [from, to), the first of them at topLeft.
+    void drawLines(QPainter &painter, const QPointF &topLeft, int from, int to) const;
+
 private:
     QTextLayout m_layout;
     qreal m_height = 0;

@@ -47,6 +47,24 @@ QString ApiReply::text(const QString &key) const
     return JsonText::of(json, key);
 }
 
+QString ApiReply::reasonForUser() const
+{
+    if (!http.arrived())
+        return timedOut() ? QStringLiteral("the server did not answer in time") : QStringLiteral("no answer from the server");
+    if (http.status != 200)
+        return QStringLiteral("the server answered %1").arg(http.status);
+    if (!isJson || !json.value(QStringLiteral("status")).isBool())
+        return QStringLiteral("the server's answer could not be read");
+    if (succeeded())
+        return {};
+    for (const char *key : {"message", "response", "error"}) {
+        const QJsonValue v = json.value(QLatin1String(key));
+        if (v.isString() && !v.toString().trimmed().isEmpty())
+            return v.toString().trimmed();
+    }
+    return QStringLiteral("the server refused it");
+}
+
 QString ApiReply::describeFailure() const
 {
     if (!http.arrived())

@@ -35,4 +35,8 @@ struct ApiReply
     QString text(const QString &key) const; // JsonText::of over the reply
     // What went wrong, for the debug log; empty when the reply succeeded.
     QString describeFailure() const;
+    // Why the request did not go through, in words for the user: the
+    // server's own words for a refusal (its "message", "response" or "error"
+    // text) when it gave any. Empty when the reply succeeded.
+    QString reasonForUser() const;
 };

@@ -1,29 +1,10 @@
 // The invoice cart's upload: lines are taken by their temporary number, so a
 // repeated upload (after a lost reply) never doubles a line.
 
+#include "CartUpload.h"
 #include "OrderTotals.h"
 #include "ScriptRegistry.h"
 #include "Sql.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-namespace {
-QString textOf(const QJsonObject &line, const char *key)
-{
-    const QJsonValue v = line.value(QLatin1String(key));
-    return v.isString() ? v.toString() : QString();
-}
-
-bool invoiceIsOpen(const ScriptContext &ctx, qint64 invID, qint64 accNum)
-{
-    return Sql::scalar(ctx.db(),
-                       QStringLiteral("SELECT 1 FROM invoices WHERE invID_SID = ? AND accNum = ? AND invSystemStatus = '1'"),
-                       {invID, accNum})
-        .isValid();
-}
-} // namespace
 
 STANDIN_SCRIPT_IDS("syncAPI/syncInvoiceItems.php",
                    R"(InvItemsdata=[{"invID_SID":"{invoices.invID_SID}","varietyNum_SID":"{products.varietyNum_SID}",)"
@@ -34,41 +15,21 @@ STANDIN_SCRIPT("syncAPI/syncInvoiceItems.php", syncInvoiceItems)
     const auto caller = ctx.signedIn(&refused);
     if (!caller)
         return refused;
-    const QJsonDocument doc = QJsonDocument::fromJson(ctx.field(QStringLiteral("InvItemsdata")).toUtf8());
-    if (!doc.isArray())
-        return {200, QJsonObject{{QStringLiteral("status"), QStringLiteral("fail")},
-                                 {QStringLiteral("message"), QStringLiteral("InvItemsdata is not a JSON array")}}};
-    QJsonArray taken;
-    QList<qint64> touched;
-    for (const auto &v : doc.array()) {
-        const QJsonObject line = v.toObject();
-        const QString temp = textOf(line, "tempItemNumber");
-        const auto inv = ScriptContext::parseId(textOf(line, "invID_SID"));
-        const auto variety = ScriptContext::parseId(textOf(line, "varietyNum_SID"));
-        if (temp.isEmpty() || !inv || !variety || !invoiceIsOpen(ctx, *inv, caller->accNum))
-            continue;
-        if (Sql::scalar(ctx.db(), QStringLiteral("SELECT 1 FROM invoice_lines WHERE invID_SID = ? AND itemTempNum = ?"),
-                        {*inv, temp})
-                .isValid()) {
-            taken.append(temp);
-            continue;
-        }
-        if (!Sql::scalar(ctx.db(), QStringLiteral("SELECT 1 FROM products WHERE varietyNum_SID = ? AND accNum = ?"),
-                         {*variety, caller->accNum})
-                 .isValid())
-            continue;
-        Sql::exec(ctx.db(),
-                  QStringLiteral("INSERT INTO invoice_lines (invItem_SID, invID_SID, accNum, varietyNum_SID, itemTempNum, "
-                                 "product, orderQty, caseqty, price, priceCase, tax1, tax2, tax3, gtotal, grandtotal) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {temp, *inv, caller->accNum, *variety, temp, textOf(line, "product"), textOf(line, "qty"),
-                   textOf(line, "caseqty"), textOf(line, "price"), textOf(line, "priceCase"), textOf(line, "tax1"),
-                   textOf(line, "tax2"), textOf(line, "tax3"), textOf(line, "gtotal"), textOf(line, "grandTotal")});
-        taken.append(temp);
-        if (!touched.contains(*inv))
-            touched.append(*inv);
-    }
-    for (qint64 inv : touched)
-        OrderTotals::recomputeInvoices(ctx.db(), inv);
-    return {200, QJsonObject{{QStringLiteral("status"), QStringLiteral("pass")}, {QStringLiteral("ItemsSync"), taken}}};
+    const qint64 acc = caller->accNum;
+    return CartUpload::take(
+        ctx, acc,
+        {QStringLiteral("invID_SID"),
+         QStringLiteral("SELECT 1 FROM invoices WHERE invID_SID = ? AND accNum = ? AND invSystemStatus = '1'"),
+         QStringLiteral("SELECT 1 FROM invoice_lines WHERE invID_SID = ? AND itemTempNum = ?"),
+         [&](const CartUpload::Line &l) {
+             auto t = [&](const char *key) { return CartUpload::textOf(l.json, key); };
+             Sql::exec(ctx.db(),
+                       QStringLiteral("INSERT INTO invoice_lines (invItem_SID, invID_SID, accNum, varietyNum_SID, "
+                                      "itemTempNum, product, orderQty, caseqty, price, priceCase, tax1, tax2, tax3, "
+                                      "gtotal, grandtotal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {l.temp, l.order, acc, l.variety, l.temp, t("product"), t("qty"), t("caseqty"), t("price"),
+                        t("priceCase"), t("tax1"), t("tax2"), t("tax3"), t("gtotal"), t("grandTotal")});
+             return true;
+         },
+         [&](qint64 inv) { OrderTotals::recomputeInvoices(ctx.db(), inv); }});
 }

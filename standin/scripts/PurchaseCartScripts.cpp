@@ -1,30 +1,13 @@
 // The purchase cart's upload: lines are taken by their temporary number, so a
 // repeated upload (after a lost reply) never doubles a line.
 
+#include "CartUpload.h"
 #include "Decimal.h"
 #include "OrderTotals.h"
 #include "ScriptRegistry.h"
 #include "Sql.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace {
-QString textOf(const QJsonObject &line, const char *key)
-{
-    const QJsonValue v = line.value(QLatin1String(key));
-    return v.isString() ? v.toString() : QString();
-}
-
-bool orderIsOpen(const ScriptContext &ctx, qint64 idpo, qint64 accNum)
-{
-    return Sql::scalar(ctx.db(),
-                       QStringLiteral("SELECT 1 FROM purchase_orders WHERE idpo_SID = ? AND accNum = ? AND status = '1'"),
-                       {idpo, accNum})
-        .isValid();
-}
-
 // A tax left empty is no tax.
 std::optional<Decimal> taxOf(const QString &text)
 {
@@ -40,9 +23,10 @@ struct Amounts
 // price times bottles plus the three taxes, in cents.
 std::optional<Amounts> amountsOf(const QJsonObject &line)
 {
-    const auto qty = Decimal::parse(textOf(line, "orderQty"));
-    const auto price = Decimal::parse(textOf(line, "price"));
-    const auto tax1 = taxOf(textOf(line, "tax1")), tax2 = taxOf(textOf(line, "tax2")), tax3 = taxOf(textOf(line, "tax3"));
+    auto t = [&](const char *key) { return CartUpload::textOf(line, key); };
+    const auto qty = Decimal::parse(t("orderQty"));
+    const auto price = Decimal::parse(t("price"));
+    const auto tax1 = taxOf(t("tax1")), tax2 = taxOf(t("tax2")), tax3 = taxOf(t("tax3"));
     if (!qty || !price || !tax1 || !tax2 || !tax3 || *qty <= Decimal() || price->isNegative())
         return std::nullopt;
     const Decimal t1 = *tax1 * *qty, t2 = *tax2 * *qty, t3 = *tax3 * *qty;
@@ -59,44 +43,25 @@ STANDIN_SCRIPT("syncAPI/syncPurchaseItems.php", syncPurchaseItems)
     const auto caller = ctx.signedIn(&refused);
     if (!caller)
         return refused;
-    const QJsonDocument doc = QJsonDocument::fromJson(ctx.field(QStringLiteral("InvItemsdata")).toUtf8());
-    if (!doc.isArray())
-        return {200, QJsonObject{{QStringLiteral("status"), QStringLiteral("fail")},
-                                 {QStringLiteral("message"), QStringLiteral("InvItemsdata is not a JSON array")}}};
-    QJsonArray taken;
-    QList<qint64> touched;
-    for (const auto &v : doc.array()) {
-        const QJsonObject line = v.toObject();
-        const QString temp = textOf(line, "tempItemNumber");
-        const auto idpo = ScriptContext::parseId(textOf(line, "idpo_SID"));
-        const auto variety = ScriptContext::parseId(textOf(line, "varietyNum_SID"));
-        if (temp.isEmpty() || !idpo || !variety || !orderIsOpen(ctx, *idpo, caller->accNum))
-            continue;
-        if (Sql::scalar(ctx.db(), QStringLiteral("SELECT 1 FROM purchase_lines WHERE idpo_SID = ? AND itemTempNum = ?"),
-                        {*idpo, temp})
-                .isValid()) {
-            taken.append(temp);
-            continue;
-        }
-        const auto amounts = amountsOf(line);
-        if (!amounts
-            || !Sql::scalar(ctx.db(), QStringLiteral("SELECT 1 FROM products WHERE varietyNum_SID = ? AND accNum = ?"),
-                            {*variety, caller->accNum})
-                    .isValid())
-            continue;
-        Sql::exec(ctx.db(),
-                  QStringLiteral("INSERT INTO purchase_lines (idpo_SID, accNum, varietyNum_SID, itemTempNum, product, "
-                                 "orderQty, caseqty, price, priceCase, tax1, tax2, tax3, t1, t2, t3, grandtotal, total) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {*idpo, caller->accNum, *variety, temp, textOf(line, "product"), textOf(line, "orderQty"),
-                   textOf(line, "caseqty"), textOf(line, "price"), textOf(line, "priceCase"), textOf(line, "tax1"),
-                   textOf(line, "tax2"), textOf(line, "tax3"), amounts->t1, amounts->t2, amounts->t3,
-                   amounts->grandtotal, amounts->grandtotal});
-        taken.append(temp);
-        if (!touched.contains(*idpo))
-            touched.append(*idpo);
-    }
-    for (qint64 idpo : touched)
-        OrderTotals::recomputePurchases(ctx.db(), idpo);
-    return {200, QJsonObject{{QStringLiteral("status"), QStringLiteral("pass")}, {QStringLiteral("ItemsSync"), taken}}};
+    const qint64 acc = caller->accNum;
+    return CartUpload::take(
+        ctx, acc,
+        {QStringLiteral("idpo_SID"),
+         QStringLiteral("SELECT 1 FROM purchase_orders WHERE idpo_SID = ? AND accNum = ? AND status = '1'"),
+         QStringLiteral("SELECT 1 FROM purchase_lines WHERE idpo_SID = ? AND itemTempNum = ?"),
+         [&](const CartUpload::Line &l) {
+             const auto amounts = amountsOf(l.json);
+             if (!amounts)
+                 return false;
+             auto t = [&](const char *key) { return CartUpload::textOf(l.json, key); };
+             Sql::exec(ctx.db(),
+                       QStringLiteral("INSERT INTO purchase_lines (idpo_SID, accNum, varietyNum_SID, itemTempNum, "
+                                      "product, orderQty, caseqty, price, priceCase, tax1, tax2, tax3, t1, t2, t3, "
+                                      "grandtotal, total) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {l.order, acc, l.variety, l.temp, t("product"), t("orderQty"), t("caseqty"), t("price"),
+                        t("priceCase"), t("tax1"), t("tax2"), t("tax3"), amounts->t1, amounts->t2, amounts->t3,
+                        amounts->grandtotal, amounts->grandtotal});
+             return true;
+         },
+         [&](qint64 idpo) { OrderTotals::recomputePurchases(ctx.db(), idpo); }});
 }

@@ -2,6 +2,7 @@
 
 #include "DemoStandin.h"
 #include "Navigator.h"
+#include "ScreenLoader.h"
 #include "screens/macOs/attendance_screens/AttendanceHomePage.h"
 
 #include <QPushButton>
@@ -63,6 +64,17 @@ struct AttendanceFixture
             if (f.first == key)
                 return f.second;
         return QString();
+    }
+
+    // Waits until no screen loader in `page` is loading.
+    static bool settled(QWidget *page)
+    {
+        return QTest::qWaitFor([page] {
+            for (auto *loader : page->findChildren<ScreenLoader *>())
+                if (loader->isLoading())
+                    return false;
+            return true;
+        });
     }
 
     static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }

@@ -62,15 +62,6 @@ class TestAttendanceDetails : public QObject
         QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->cardRect(row).topLeft() + QPoint(60, 18));
         return f.nav->topDialog();
     }
-    bool loaded(QWidget *page)
-    {
-        return QTest::qWaitFor([page] {
-            for (auto *loader : page->findChildren<ScreenLoader *>())
-                if (loader->isLoading())
-                    return false;
-            return true;
-        });
-    }
     DeviceForm *addDeviceForm()
     {
         auto *page = new AddNewDevice(f.demo.ctx);
@@ -134,6 +125,23 @@ private slots:
         QVERIFY(!titles(list).contains("Counter"));
     }
 
+    void aDialogClosedWhileItsChangeIsOnItsWayStillMovesTheRecord()
+    {
+        auto *list = f.openTab<AttendanceLocationList>(3);
+        QVERIFY(list);
+        OverlayDialog *dialog = tap(list, "Name : Shop Floor");
+        QVERIFY(dialog);
+        QVERIFY(f.demo.server.setFault("roster/enableDisableLocation.php", {{"delayMs", "500"}}));
+        AttendanceFixture::click(dialogButton(dialog, "disableButton"));
+        dialog->reject();
+        QTRY_VERIFY(f.sent("roster/getAttendanceLocations.php").size() == 2 && list->cards());
+        QVERIFY(!titles(list).contains("Name : Shop Floor"));
+        // Back as it was, for the other tests.
+        f.demo.server.post("roster/enableDisableLocation.php",
+                           {{"userNum", f.demo.ctx.userNum}, {"accNum", "1001"}, {"token", f.demo.ctx.token},
+                            {"locationID", "2"}, {"udid", "test-udid"}, {"status", "0"}});
+    }
+
     void pagesOverADialogBringItBack()
     {
         struct Case { int tab; QString card; QString button; bool reloads; QString pageTitle; };
@@ -155,7 +163,7 @@ private slots:
             auto *page = qobject_cast<MainScreenFrame *>(f.nav->current());
             QVERIFY(page);
             QCOMPARE(page->title(), c.pageTitle);
-            QVERIFY(loaded(page));
+            QVERIFY(AttendanceFixture::settled(page));
             const QString script = c.tab == 2 ? "roster/listAllDevices.php" : "roster/getAttendanceLocations.php";
             const int reads = int(f.sent(script).size());
             AttendanceFixture::click(page->backArrow());
@@ -193,7 +201,7 @@ private slots:
         auto *page = new updateLocationDetails(f.demo.ctx, {{"placeName", "Main Warehouse"}, {"latitude", "45.5"},
                                                             {"longitude", "-122.6"}, {"accuracy", "150"}, {"locationID", "1"}});
         f.nav->push(page);
-        QVERIFY(loaded(page));
+        QVERIFY(AttendanceFixture::settled(page));
         const qsizetype requests = f.sent(QString()).size();
         const int depth = f.nav->depth();
         QCOMPARE(page->fields()->latitudeField()->text(), QString("45.5"));
@@ -276,7 +284,7 @@ private slots:
     {
         auto *shift = new AddNewShift(f.demo.ctx);
         f.nav->push(shift);
-        QVERIFY(loaded(shift));
+        QVERIFY(AttendanceFixture::settled(shift));
         shift->nameField()->setText("   ");
         AttendanceFixture::click(shift->addButton());
         // Spaces only pass the checks, go out empty and come back refused.
@@ -288,7 +296,7 @@ private slots:
 
         auto *location = new AddNewLocation(f.demo.ctx);
         f.nav->push(location);
-        QVERIFY(loaded(location));
+        QVERIFY(AttendanceFixture::settled(location));
         location->fields()->setValues({" Cellar Door ", " 45.52 ", "-122.6 ", "25.5"});
         AttendanceFixture::click(location->addButton());
         QTRY_VERIFY(BottomBar::current(location) && BottomBar::current(location)->text() == "Location Added Successfully");

@@ -63,12 +63,7 @@ class TestAttendanceForms : public QObject
     template <class T> T *push(T *page)
     {
         f.nav->push(page);
-        QTest::qWaitFor([page] {
-            for (auto *loader : page->template findChildren<ScreenLoader *>())
-                if (loader->isLoading())
-                    return false;
-            return true;
-        });
+        AttendanceFixture::settled(page);
         return page;
     }
     // A fresh add-device page whose selectors have filled.

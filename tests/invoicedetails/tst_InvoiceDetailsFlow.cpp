@@ -12,7 +12,9 @@
 #include "StandardFolders.h"
 #include "screens/macOs/invoice_screens/dailogs/EditQuantityDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/FullScreenGallery.h"
+#include "screens/macOs/invoice_screens/dailogs/GalleryPhotoView.h"
 #include "screens/macOs/invoice_screens/dailogs/ImageViewScreen.h"
+#include "screens/macOs/invoice_screens/dailogs/PhotoTile.h"
 #include "screens/macOs/invoice_screens/dailogs/PaymentsDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
 
@@ -325,7 +327,19 @@ private slots:
         button<QPushButton>(d, "kind_Cheque")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!d->isPosting(), 5000);
         QVERIFY(!d->isClosing());
-        QVERIFY(BottomBar::current(s)->text().startsWith("Payment not recorded"));
+        QCOMPARE(BottomBar::current(s)->text(), QString("Payment not recorded: the server answered 500"));
+
+        // A refusal shows the server's own words, or says it was refused.
+        d->amountField()->setText("0.001"); // above 0 here, "0.00" on the way
+        button<QPushButton>(d, "kind_Cheque")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->isPosting(), 5000);
+        QVERIFY(!d->isClosing());
+        QCOMPARE(BottomBar::current(s)->text(), QString("Payment not recorded: The amount must be a number above 0"));
+        fx.server().setFault(script, {{"setKey", "status"}, {"value", "false"}, {"once", "1"}});
+        d->amountField()->setText("5");
+        button<QPushButton>(d, "kind_Cheque")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->isPosting(), 5000);
+        QCOMPARE(BottomBar::current(s)->text(), QString("Payment not recorded: the server refused it"));
 
         // The retry goes under the same number; a second press while it runs posts nothing.
         fx.server().setFault(script, {{"delayMs", "500"}});
@@ -334,11 +348,11 @@ private slots:
         button<QPushButton>(d, "kind_Cheque")->click();
         QVERIFY(closed.wait(10000));
         const auto posts = fx.server().requests(script);
-        QCOMPARE(posts.size(), 2);
-        QCOMPARE(posts[0].last(), posts[1].last()); // TransNum
-        QCOMPARE(keys(posts[1]), QStringList({"userNum", "accNum", "token", "udid", "invID_SID", "amount", "type", "date", "TransNum"}));
-        QCOMPARE(posts[1][5].second, QString("5.00"));
-        QCOMPARE(posts[1][6].second, QString("4"));
+        QCOMPARE(posts.size(), 4);
+        QCOMPARE(posts[2].last(), posts[3].last()); // TransNum
+        QCOMPARE(keys(posts[3]), QStringList({"userNum", "accNum", "token", "udid", "invID_SID", "amount", "type", "date", "TransNum"}));
+        QCOMPARE(posts[3][5].second, QString("5.00"));
+        QCOMPARE(posts[3][6].second, QString("4"));
         const QJsonArray recorded = fx.post("invoices/getpaymentinfo.php", {{"invID_SID", inv}}).value("accData").toArray();
         QCOMPARE(recorded.size(), 1);
     }
@@ -381,6 +395,84 @@ private slots:
         }
         QVERIFY(!QFile::exists(saved)); // neither the 404 page nor the hostile name wrote it
         QVERIFY(!QFile::exists(QDir(StandardFolders::temporary()).filePath("../photo_1.png")));
+    }
+
+    // Tiles at 0.78 wide to high with the title and date over the photo; the
+    // gallery zooms 0.6 to 4 times with the wheel and pans with a drag.
+    void imageTilesAndGalleryZoom()
+    {
+        const QString inv = fx.invoiceWithLines({6});
+        fx.post("invoices/updateInvoiceStatus.php", {{"invID_SID", inv}, {"status", "2"}});
+        fx.server().upsert("invoice_images", {{"invID_SID", inv}, {"accNum", 1001}, {"img", "IMGDATA/INVOICES/photo_1.png"},
+                                              {"title", "Delivery"}, {"date", "2025-01-15"}, {"desc", "Signed note"}});
+        fx.server().upsert("invoice_images", {{"invID_SID", inv}, {"accNum", 1001}, {"img", "IMGDATA/INVOICES/photo_1.png"}});
+        auto *s = fx.open(inv);
+        press(s, "viewImagesButton");
+        ImageViewScreen *screen = nullptr;
+        QTRY_VERIFY((screen = qobject_cast<ImageViewScreen *>(fx.nav.current())));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 10000);
+        auto *first = screen->findChild<PhotoTile *>("tile_0");
+        auto *second = screen->findChild<PhotoTile *>("tile_1");
+        QVERIFY(first && second);
+        QTRY_VERIFY(first->isVisible() && first->width() > 100);
+        QVERIFY2(qAbs(first->width() / double(first->height()) - 0.78) < 0.01,
+                 qPrintable(QStringLiteral("%1 x %2").arg(first->width()).arg(first->height())));
+        QCOMPARE(second->geometry().top(), first->geometry().top()); // 4 columns at 1400
+        QCOMPARE(second->geometry().left() - first->geometry().right() - 1, 12);
+        QCOMPARE(first->title(), QString("Delivery"));
+        QCOMPARE(first->date(), QString("2025-01-15"));
+        // The strip lies along the photo's foot, the description under the photo.
+        QCOMPARE(first->stripRect().bottom(), first->photoRect().bottom());
+        QVERIFY(first->photoRect().contains(first->stripRect()));
+        QVERIFY(first->findChild<QLabel *>("description")->geometry().top() > first->photoRect().bottom());
+
+        // The share button does not open the photo; a tap elsewhere on the tile does.
+        QTest::mouseClick(first->shareButton(), Qt::LeftButton);
+        QCOMPARE(fx.nav.current(), screen);
+        QTest::mouseClick(second, Qt::LeftButton, {}, second->photoRect().center());
+        FullScreenGallery *gallery = nullptr;
+        QTRY_VERIFY((gallery = qobject_cast<FullScreenGallery *>(fx.nav.current())));
+        QCOMPARE(gallery->currentIndex(), 1);
+        GalleryPhotoView *photo = gallery->photoView();
+        QTRY_VERIFY_WITH_TIMEOUT(photo->hasPhoto(), 10000);
+        const QRectF whole = photo->photoRect();
+        QVERIFY(whole.width() <= photo->width() * 0.92 + 0.5 && whole.height() <= photo->height() * 0.86 + 0.5);
+        QVERIFY(qAbs(whole.width() - photo->width() * 0.92) < 1 || qAbs(whole.height() - photo->height() * 0.86) < 1);
+
+        auto wheel = [&](int notches) {
+            const QPointF at = photo->rect().center();
+            for (int i = 0; i < qAbs(notches); ++i) {
+                QWheelEvent e(at, photo->mapToGlobal(at), {}, QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(photo, &e);
+            }
+        };
+        wheel(20);
+        QCOMPARE(photo->zoom(), 4.0);
+        wheel(-40);
+        QCOMPARE(photo->zoom(), 0.6);
+        // Too small to move: a drag leaves it centred.
+        QTest::mousePress(photo, Qt::LeftButton, {}, photo->rect().center());
+        QTest::mouseMove(photo, photo->rect().center() + QPoint(80, 40));
+        QTest::mouseRelease(photo, Qt::LeftButton, {}, photo->rect().center() + QPoint(80, 40));
+        QCOMPARE(photo->pan(), QPointF());
+        // Zoomed in, a drag moves it, as far as its edges reach the page's.
+        wheel(20);
+        QCOMPARE(photo->zoom(), 4.0);
+        const QPointF before = photo->pan();
+        QTest::mousePress(photo, Qt::LeftButton, {}, photo->rect().center());
+        QTest::mouseMove(photo, photo->rect().center() + QPoint(-60, -30));
+        QTest::mouseRelease(photo, Qt::LeftButton, {}, photo->rect().center() + QPoint(-60, -30));
+        QCOMPARE(photo->pan(), before + QPointF(-60, -30));
+        QTest::mousePress(photo, Qt::LeftButton, {}, photo->rect().center());
+        QTest::mouseMove(photo, photo->rect().center() + QPoint(5000, 5000));
+        QTest::mouseRelease(photo, Qt::LeftButton, {}, photo->rect().center() + QPoint(5000, 5000));
+        QVERIFY(photo->photoRect().contains(QRectF(photo->rect())));
+        QCOMPARE(photo->photoRect().left(), 0.0);
+        // Another page starts whole.
+        gallery->showPage(0);
+        QCOMPARE(photo->zoom(), 1.0);
+        fx.nav.pop();
     }
 };
 

@@ -1,10 +1,16 @@
 #include "support/InvoiceFixture.h"
 
 #include "ApiClient.h"
+#include "BottomBar.h"
+#include "Navigator.h"
+#include "Toast.h"
+#include "screens/macOs/invoice_screens/AddInvoiceItems.h"
+#include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
 #include "screens/macOs/invoice_screens/local/ConfirmButtonClass.h"
 #include "screens/macOs/invoice_screens/local/InvoiceCartBox.h"
 #include "screens/macOs/invoice_screens/local/addItemVessa.h"
 
+#include <QPushButton>
 #include <QTest>
 #include <optional>
 
@@ -113,6 +119,33 @@ private slots:
         const auto left = snapshot(inv);
         QCOMPARE(left.size(), 1);
         QCOMPARE(InvoiceCartLine(left.first().second).varietyId(), QStringLiteral("987654321"));
+    }
+
+    // On the screen: the details replace Add Products, and the line the server
+    // left out stays in the cart with a notice.
+    void partialUploadOnTheScreen()
+    {
+        const QString inv = invoiceWithLines(true);
+        Navigator nav;
+        nav.resize(1400, 900);
+        nav.show();
+        nav.push(new QWidget);
+        auto *screen = new AddInvoiceItems(fx.account(), inv);
+        nav.push(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->cartZone() && screen->cartZone()->lineCount() == 3, 10000);
+        QTest::mouseClick(screen->cartZone()->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ViewInvoiceDetails *>(nav.current()), 10000);
+        QCOMPARE(nav.depth(), 2);
+        QCOMPARE(BottomBar::current(&nav)->text(), QStringLiteral("Items Added Successfully"));
+        auto *notice = nav.window()->findChild<Toast *>();
+        QVERIFY(notice);
+        QCOMPARE(notice->text(), QStringLiteral("1 of 3 lines was not taken by the server and stays in the cart."));
+        QCOMPARE(snapshot(inv).size(), 1);
+
+        // Add Products opened again shows the line that stayed.
+        auto *again = new AddInvoiceItems(fx.account(), inv);
+        nav.push(again);
+        QTRY_VERIFY_WITH_TIMEOUT(again->cartZone() && again->cartZone()->lineCount() == 1, 10000);
     }
 
     void failureLeavesCartAsItWas_data()

@@ -22,6 +22,7 @@ class TestInvoiceLists : public QObject
     Q_OBJECT
 
     InvoiceFixture fx;
+    std::unique_ptr<Navigator> window;
 
     ListInvoices *openTab(Navigator &nav, int tab)
     {
@@ -44,6 +45,15 @@ class TestInvoiceLists : public QObject
     }
 
 private slots:
+    void init()
+    {
+        window = std::make_unique<Navigator>();
+        window->resize(1400, 900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() { window.reset(); }
+
     void initTestCase()
     {
         QVERIFY(fx.start());
@@ -69,13 +79,10 @@ private slots:
     }
     void aClickAnywhereOnACardOpensIt()
     {
+        Navigator &nav = *window;
         QFETCH(int, tab);
         QFETCH(QString, where);
         QFETCH(bool, picker);
-        Navigator nav;
-        nav.resize(1400, 900);
-        nav.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&nav));
         ListInvoices *list = openTab(nav, tab);
         QVERIFY(list && list->cards());
         QVERIFY(list->cards()->count() > 0);
@@ -101,10 +108,7 @@ private slots:
 
     void customerChipsFilterTheCards()
     {
-        Navigator nav;
-        nav.resize(1400, 900);
-        nav.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        Navigator &nav = *window;
         ListInvoices *list = openTab(nav, 1);
         QVERIFY(list);
         ChipRow *chips = list->chips();
@@ -129,10 +133,7 @@ private slots:
     // Back from Invoice Details finds the list as it was: same page, same chip, same cards.
     void backFromDetailsFindsTheListAsItWas()
     {
-        Navigator nav;
-        nav.resize(1400, 900);
-        nav.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        Navigator &nav = *window;
         ListInvoices *list = openTab(nav, 1);
         QVERIFY(list);
         QWidget *home = nav.current();

@@ -186,32 +186,81 @@ private slots:
             QVERIFY(found.first().yMax <= 841.89 - 23);
         }
         for (int p = 0; p < r.pages; ++p) {
-            QVERIFY2(r.pageTexts[p].contains(QStringLiteral("Location")), qPrintable(QString::number(p)));
-            QCOMPARE(r.pageTexts[p].contains(QStringLiteral("Thank you for your business!")), p == r.pages - 1);
+            const QString &text = r.pageTexts[p];
+            QVERIFY2(text.contains(QStringLiteral("Location")), qPrintable(QString::number(p)));
+            QCOMPARE(text.contains(QStringLiteral("Thank you for your business!")), p == r.pages - 1);
+            // Several pages: each says which of them it is.
+            QVERIFY2(text.contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(r.pages)), qPrintable(text));
+            // Every continuation page says whose order it is.
+            if (p > 0)
+                QVERIFY2(text.contains(QStringLiteral("North")) && text.contains(QStringLiteral("INV-1042"))
+                             && text.contains(QStringLiteral("Fjord Office")),
+                         qPrintable(text));
         }
-        // The invoice's header blocks stand on its first page only.
+        // The header blocks stand on the first page only.
         QCOMPARE(r.find("Customer").size(), 1);
         const Word lastRow = r.find("ITM60").first();
         QCOMPARE(lastRow.page, r.pages - 1);
         QVERIFY(lastRow.yMax < r.find("Thank").first().yMin);
+        // A sheet on one page keeps its closing line at the foot, with no page number.
+        const ReadBack one = readBack(InvoicePdf(sheet(3)).build());
+        QCOMPARE(one.pages, 1);
+        QVERIFY(!one.pageTexts[0].contains(QStringLiteral("Page 1")));
+        QVERIFY(one.find("Thank").first().yMax > 841.89 - 24 - 14);
     }
 
-    void batchFootersNumberTheSheets()
+    // A row taller than a page goes on over the next instead of being cut.
+    void rowTallerThanAPageContinues()
     {
-        QList<InvoiceData2> sheets = {sheet(2), sheet(0), sheet(1)};
-        const ReadBack r = readBack(PrintSheetPDF(sheets).build());
-        QCOMPARE(r.pages, 3);
-        for (int p = 0; p < 3; ++p) {
-            const QString footer = QStringLiteral("Page %1 of 3").arg(p + 1);
-            QVERIFY2(r.pageTexts[p].contains(footer), qPrintable(r.pageTexts[p]));
+        InvoiceData d = sheet(3);
+        QStringList note;
+        for (int i = 1; i <= 120; ++i)
+            note << QStringLiteral("Note%1").arg(i);
+        d.lines[1].product = note.join(QLatin1Char('\n'));
+        const ReadBack r = readBack(InvoicePdf(d).build());
+        QVERIFY2(r.pages >= 3, qPrintable(QString::number(r.pages)));
+        int lastPage = 0;
+        double lastY = 0;
+        for (int i = 1; i <= 120; ++i) {
+            const auto found = r.find(QStringLiteral("Note%1").arg(i));
+            QVERIFY2(found.size() == 1, qPrintable(QString::number(i)));
+            const Word &w = found.first();
+            QVERIFY(w.yMax <= 841.89 - 23);
+            // In order, down a page and on over the next.
+            QVERIFY2(w.page > lastPage || w.yMin > lastY, qPrintable(QString::number(i)));
+            lastPage = w.page;
+            lastY = w.yMin;
         }
+        QVERIFY(r.find("ITM3").first().page >= lastPage);
+        QCOMPARE(r.find("ITM2").size(), 1);
+    }
+
+    void batchPagesNumberTheirSheetsPages()
+    {
+        QList<InvoiceData2> sheets = {sheet(2), sheet(60), sheet(1)};
+        sheets[1].invoiceNumber = QStringLiteral("INV-2000");
+        const ReadBack r = readBack(PrintSheetPDF(sheets).build());
+        QVERIFY(r.pages >= 4);
+        const int longPages = r.pages - 2;
+        QVERIFY2(r.pageTexts[0].contains(QStringLiteral("Page 1 of 1")), qPrintable(r.pageTexts[0]));
+        for (int p = 1; p <= longPages; ++p) {
+            QVERIFY2(r.pageTexts[p].contains(QStringLiteral("Page %1 of %2").arg(p).arg(longPages)),
+                     qPrintable(r.pageTexts[p]));
+            QVERIFY(r.pageTexts[p].contains(QStringLiteral("INV-2000")));
+        }
+        QVERIFY(r.pageTexts[r.pages - 1].contains(QStringLiteral("Page 1 of 1")));
         // The footer is centred below the closing line, inside the margin.
-        const Word page = r.find("Page").first(), of = r.find("of").first();
-        const Word thanks = r.find("Thank").first();
+        const Word page = r.find("Page").first(), thanks = r.find("Thank").first();
         QVERIFY(page.yMin > thanks.yMax + 18 && page.yMax <= 841.89 - 23);
-        const double mid = (page.xMin + r.find("3").first().xMax) / 2;
-        QVERIFY2(qAbs(mid - 595.28 / 2) < 3, qPrintable(QString::number(mid)));
-        Q_UNUSED(of);
+        double left = 1e9, right = 0;
+        for (const Word &w : r.words)
+            if (w.page == 0 && qAbs(w.yMin - page.yMin) < 1) {
+                left = qMin(left, w.xMin);
+                right = qMax(right, w.xMax);
+            }
+        QVERIFY2(qAbs((left + right) / 2 - 595.28 / 2) < 3, qPrintable(QString::number((left + right) / 2)));
+        for (const Word &w : r.find("Page"))
+            QVERIFY(w.yMin > 841.89 - 24 - 20); // at every page's foot
     }
 
     void quantityRule_data()

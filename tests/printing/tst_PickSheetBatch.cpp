@@ -213,7 +213,7 @@ private slots:
         const QStringList pages = pagesOf(m_printed[0].bytes);
         QCOMPARE(pages.size(), 3);
         for (int i = 0; i < 3; ++i) {
-            QVERIFY(pages[i].contains(QStringLiteral("Page %1 of 3").arg(i + 1)));
+            QVERIFY(pages[i].contains(QStringLiteral("Page 1 of 1"))); // each sheet counts its own pages
             QVERIFY(pages[i].contains("Test Cellars"));
         }
         QVERIFY(pages[0].contains("#: 5001") && pages[0].contains("West") && pages[0].contains("Fjord Bar"));

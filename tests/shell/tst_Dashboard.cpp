@@ -14,6 +14,10 @@
 #include "screens/macOs/dashboard/dashboardHome.h"
 #include "screens/macOs/invoice_screens/AddInvoiceItems.h"
 #include "ScreenLoader.h"
+#include "functions/BoxAccess.h"
+#include "screens/macOs/inventory_screens/BrandGridModel.h"
+#include "screens/macOs/inventory_screens/InventoryHomePage.h"
+#include "widgets/CellGridView.h"
 
 #include "vessa.h"
 
@@ -132,6 +136,33 @@ private slots:
         QCOMPARE(QString::number(grid->model()->rowCount()), rows[2].second);
         QVERIFY(!home->findChild<OrderGridView *>("purchaseOrderGrid"));
         QCOMPARE(m_server.requests("purchases/getPurchases.php").size() > 0, true); // asked whatever the level
+    }
+
+    // Leaving the dashboard at once after choosing an account: its download
+    // still fills the box, and the catalogue opened next finds it filled.
+    void leavingAtOnceStillFillsTheBox()
+    {
+        const AccountContext c = signIn(QStringLiteral("demo@dovrelant.test"), QStringLiteral("1001"), QStringLiteral("1"));
+        bool cleared = false;
+        BoxAccess::open(QStringLiteral("DovrelantBox"), this, [&] {
+            BoxAccess::clear(QStringLiteral("DovrelantBox"), [](const QString &) {});
+            cleared = true;
+        }, {});
+        QTRY_VERIFY(cleared);
+        QVERIFY(m_server.setFault("downloadAllData.php", {{"delayMs", "300"}}));
+        Navigator nav;
+        nav.resize(1400, 900);
+        nav.show();
+        nav.replaceStack(new dashboardHome(c));
+        QTest::qWait(30);
+        nav.replaceStack(new QWidget); // the rail's next tile, before the reply
+        QTRY_VERIFY_WITH_TIMEOUT(BoxAccess::listLength(QStringLiteral("DovrelantBox"), QStringLiteral("items")).value_or(0) > 0,
+                                 10000);
+        auto *catalogue = new InventoryHomePage(c);
+        nav.replaceStack(catalogue);
+        QTRY_VERIFY(catalogue->grid() && !catalogue->loader()->isLoading());
+        QVERIFY(catalogue->model()->rowCount() > 0);
+        m_server.reset();
     }
 
     void printAllPickSheetsOpensTheBatchOnce()

@@ -7,6 +7,7 @@
 #include "StandinProcess.h"
 #include "TestServices.h"
 #include "functions/BoxAccess.h"
+#include "functions/clearStorge.h"
 
 #include "vessa.h"
 
@@ -155,7 +156,8 @@ private slots:
         const QStringList lines = DebugLog::recentLines();
         QVERIFY(!lines.contains("SYNC DONE WITH REGIONS AND DATA"));
         QCOMPARE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith("ERROR"); }), logged);
-        QVERIFY(!lines.isEmpty()); // a refusal is still told in the log
+        if (outcome == int(SyncOutcome::Refused))
+            QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n'))); // a refusal writes no line at all
     }
 
     void noServerIsAFailure()
@@ -197,16 +199,48 @@ private slots:
         QCOMPARE(BoxAccess::get(box, "varieties"), std::optional<QJsonValue>(QStringLiteral("old varieties")));
     }
 
-    void aDepartedCallerHearsNothing()
+    // The screen that asked goes before the reply lands: it hears nothing, but
+    // the box is filled all the same.
+    void aDepartedCallerHearsNothingButTheBoxIsFilled()
     {
+        seedSentinels();
+        QVERIFY(m_server.setFault("downloadAllData.php", {{"delayMs", "300"}}));
         bool heard = false;
         {
             QObject ctx;
             downloadDataClass().downloadDataFromServer(m_accNum, m_userNum, m_token, &ctx,
                                                        [&](bool, SyncOutcome) { heard = true; });
         }
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(BoxAccess::listLength(box, "items").value_or(0) > 0, 10000);
+        QVERIFY(BoxAccess::listLength(box, "customers").value_or(0) > 0);
         QVERIFY(!heard);
+        QVERIFY(DebugLog::recentLines().contains("SYNC DONE WITH REGIONS AND DATA"));
+    }
+
+    // Leaving the account while the reply is on its way: it is not stored over
+    // the emptied box.
+    void aReplyForAnAccountLeftIsNotStored()
+    {
+        seedSentinels();
+        QVERIFY(m_server.setFault("downloadAllData.php", {{"delayMs", "400"}}));
+        std::optional<Done> got;
+        QObject ctx;
+        downloadDataClass().downloadDataFromServer(m_accNum, m_userNum, m_token, &ctx,
+                                                   [&](bool ok, SyncOutcome o) { got = Done{ok, o}; });
+        QTest::qWait(50);
+        clearStorge::dataClear();
+        QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 10000);
+        QVERIFY(got->completed);
+        QCOMPARE(got->outcome, SyncOutcome::Discarded);
+        QTest::qWait(100);
+        for (const QString &key : allKeys)
+            QVERIFY2(!BoxAccess::get(box, key).has_value(), qPrintable(key));
+        QVERIFY(!DebugLog::recentLines().contains("SYNC DONE WITH REGIONS AND DATA"));
+
+        // A download sent after that is stored again.
+        m_server.reset();
+        const auto next = download();
+        QVERIFY(next && next->outcome == SyncOutcome::Stored);
     }
 };
 

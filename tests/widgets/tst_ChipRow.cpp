@@ -19,6 +19,16 @@ class TestChipRow : public QObject
         return out;
     }
 
+    // Five chips in a wide row, the first one lit.
+    static bool showFive(ChipRow &row)
+    {
+        row.resize(900, 78);
+        row.setLabels(labels(5));
+        row.setSelected(0);
+        row.show();
+        return QTest::qWaitForWindowExposed(&row);
+    }
+
     static int inkIn(const QImage &img, const QRect &r, bool dark)
     {
         int n = 0;
@@ -67,11 +77,7 @@ private slots:
     void selectedChipIsDarkOthersWhiteAndTextIsDrawnAsGiven()
     {
         ChipRow row;
-        row.resize(900, 78);
-        row.setLabels(labels(5));
-        row.setSelected(0);
-        row.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QVERIFY(showFive(row));
         const QImage img = row.viewport()->grab().toImage();
         const QRect lit = row.chipRect(0), plain = row.chipRect(3);
         const QPoint litGround(lit.left() + 10, lit.center().y()), plainGround(plain.left() + 10, plain.center().y());
@@ -92,11 +98,7 @@ private slots:
     void aTapSelectsItsChipAndAGapDoesNothing()
     {
         ChipRow row;
-        row.resize(900, 78);
-        row.setLabels(labels(5));
-        row.setSelected(0);
-        row.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QVERIFY(showFive(row));
         QSignalSpy taps(&row, &ChipRow::tapped);
         QTest::mouseClick(row.viewport(), Qt::LeftButton, {}, row.chipRect(3).center());
         QCOMPARE(taps.size(), 1);

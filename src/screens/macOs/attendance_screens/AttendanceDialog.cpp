@@ -36,8 +36,8 @@ QPushButton *AttendanceDialog::button(const QString &text, const QString &object
     return b;
 }
 
-QPushButton *AttendanceDialog::statusButton(OverlayDialog *dialog, const AccountContext &ctx, const QString &script,
-                                            const QString &idKey, const QJsonObject &record,
+QPushButton *AttendanceDialog::statusButton(OverlayDialog *dialog, const QObject *list, const AccountContext &ctx,
+                                            const QString &script, const QString &idKey, const QJsonObject &record,
                                             std::function<void()> changed)
 {
     const bool active = JsonText::of(record, QStringLiteral("status")) == QLatin1String("0");
@@ -45,11 +45,13 @@ QPushButton *AttendanceDialog::statusButton(OverlayDialog *dialog, const Account
                             : button(QStringLiteral("Enable"), QStringLiteral("enableButton"), 0xF00C);
     const QString id = JsonText::of(record, idKey);
     const QString wanted = active ? QStringLiteral("1") : QStringLiteral("0");
-    QObject::connect(b, &QPushButton::clicked, dialog, [dialog, ctx, script, idKey, id, wanted, changed] {
+    QPointer<OverlayDialog> open(dialog);
+    QObject::connect(b, &QPushButton::clicked, dialog, [open, list, ctx, script, idKey, id, wanted, changed] {
         const FormFields fields = AttendanceRequests::statusFields(ctx, idKey, id, wanted);
-        ApiClient::post(script, fields, dialog, [dialog, changed](const ApiReply &reply) {
+        ApiClient::post(script, fields, list, [open, changed](const ApiReply &reply) {
             if (reply.succeeded()) {
-                dialog->accept();
+                if (open)
+                    open->accept();
                 if (changed)
                     changed();
             } else if (AttendanceRequests::brokeDown(reply, false)) {

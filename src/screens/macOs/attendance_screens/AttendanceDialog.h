@@ -20,7 +20,9 @@ QPushButton *button(const QString &text, const QString &objectName, char32_t gly
 // "Disable" for a record whose `status` is "0", else "Enable". A press posts
 // `script` with the record's `idKey` and the new state ("1" disables, "0"
 // enables); when the server agrees the dialog closes and `changed` runs (the
-// list reads again); otherwise the dialog stays as it is.
-QPushButton *statusButton(OverlayDialog *dialog, const AccountContext &ctx, const QString &script,
+// list reads again); otherwise the dialog stays as it is. The answer is
+// awaited on `list`'s lifetime: a dialog closed meanwhile still has its list
+// read again.
+QPushButton *statusButton(OverlayDialog *dialog, const QObject *list, const AccountContext &ctx, const QString &script,
                           const QString &idKey, const QJsonObject &record, std::function<void()> changed);
 }

@@ -14,6 +14,7 @@
 #include "Toast.h"
 #include "screens/macOs/inventory_screens/support/CatalogueData.h"
 #include "widgets/DetailsDialog.h"
+#include "widgets/GlyphIcon.h"
 #include "widgets/SearchField.h"
 
 #include <QHBoxLayout>
@@ -90,10 +91,10 @@ OverlayDialog *ListCategory::OpenPaxDialog(const QJsonObject &original, const QS
     OverlayDialog *dialog = details.dialog;
     QVBoxLayout *col = details.column;
     auto *buttons = new QHBoxLayout;
-    auto *edit = new QPushButton(QStringLiteral("Edit Category"));
+    auto *edit = new QPushButton(GlyphIcon::icon(0xF044, Qt::white), QStringLiteral("Edit Category")); // pen-to-square
     edit->setObjectName(QStringLiteral("editCategory"));
     edit->setStyleSheet(QStringLiteral("background: #2e7d32; color: white; padding: 6px 14px;"));
-    auto *disable = new QPushButton(QStringLiteral("Disable Category"));
+    auto *disable = new QPushButton(GlyphIcon::icon(0xF05E, Qt::white), QStringLiteral("Disable Category")); // ban
     disable->setObjectName(QStringLiteral("disableCategory"));
     disable->setStyleSheet(QStringLiteral("background: #c62828; color: white; padding: 6px 14px;"));
     buttons->addStretch();

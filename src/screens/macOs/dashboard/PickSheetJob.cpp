@@ -137,7 +137,7 @@ void PickSheetJob::generateNext()
     // One sheet per turn of the event loop keeps the window responsive.
     const int n = int(m_sheets.size());
     if (m_generated < n) {
-        m_document->addSheet(m_sheets[m_generated], PrintSheetPDF::footer(m_generated + 1, n));
+        m_document->addSheet(m_sheets[m_generated], PickSheetPainter::PageNumbers::OnEveryPage);
         ++m_generated;
         QTimer::singleShot(0, this, &PickSheetJob::generateNext);
         return;

@@ -14,10 +14,8 @@
 #include "widgets/SearchField.h"
 #include "viewItemVaraties.h"
 
-#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 

@@ -14,6 +14,7 @@
 #include "local/ItemsInAddZone.h"
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
 #include "widgets/GlyphIcon.h"
+#include "widgets/SearchField.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -76,10 +77,8 @@ QWidget *AddInvoiceItems::ItemsAddPage()
     auto *row = new QHBoxLayout(page);
 
     auto *area = new QVBoxLayout;
-    m_search = new QLineEdit(page);
+    m_search = new SearchField(QStringLiteral("Search by Name or Code"), page);
     m_search->setObjectName(QStringLiteral("productSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Search by Name or Code"));
-    m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, this, &AddInvoiceItems::filterItems);
     area->addWidget(m_search);
     m_grid = new ProductGridView(page);

@@ -10,7 +10,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -66,14 +65,10 @@ OverlayDialog *AttendanceLocationList::OpenPaxDialog(const QJsonObject &location
     if (auto *table = details.dialog->findChild<DetailsTable *>())
         table->setRuleColour(QColor(0x9e, 0x9e, 0x9e));
     OverlayDialog *dialog = details.dialog;
-    QPointer<AttendanceLocationList> self(this);
     auto *map = AttendanceDialog::button(QStringLiteral("Edit Location on Map"), QStringLiteral("editOnMap"), 0xF3C5);
     QPushButton *status = AttendanceDialog::statusButton(
-        dialog, context(), QStringLiteral("roster/enableDisableLocation.php"), QStringLiteral("locationID"), location,
-        [self] {
-            if (self)
-                self->reload();
-        });
+        dialog, this, context(), QStringLiteral("roster/enableDisableLocation.php"), QStringLiteral("locationID"), location,
+        [this] { reload(); });
     auto *edit = AttendanceDialog::button(QStringLiteral("Edit Details"), QStringLiteral("editDetails"), 0xF3C5);
     auto *row = new QHBoxLayout;
     row->addStretch();

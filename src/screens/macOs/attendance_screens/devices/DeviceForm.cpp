@@ -51,8 +51,10 @@ DeviceForm::DeviceForm(const AccountContext &ctx, Mode mode, const QJsonObject &
     column->setSpacing(12);
     for (QWidget *w : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_email),
                        static_cast<QWidget *>(m_number), static_cast<QWidget *>(m_shift),
-                       static_cast<QWidget *>(m_location), static_cast<QWidget *>(m_required)})
+                       static_cast<QWidget *>(m_location)})
         column->addWidget(w);
+    // As wide as its box and text: the whole of it takes a click.
+    column->addWidget(m_required, 0, Qt::AlignLeft);
     column->addSpacing(12);
     column->addWidget(m_button, 0, Qt::AlignLeft);
     column->addStretch();

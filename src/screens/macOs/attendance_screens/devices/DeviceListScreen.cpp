@@ -7,7 +7,6 @@
 #include "UpdateAttendanceDevice.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -45,13 +44,9 @@ OverlayDialog *DeviceListScreen::OpenPaxDialog(const QJsonObject &device)
                                 {QStringLiteral("deviceNum :"), QStringLiteral("deviceNum")},
                                 {QStringLiteral("timeZone :"), QStringLiteral("timeZone")}});
     OverlayDialog *dialog = details.dialog;
-    QPointer<DeviceListScreen> self(this);
     auto *edit = AttendanceDialog::button(QStringLiteral("Edit Device"), QStringLiteral("editDevice"), 0xF044);
-    QPushButton *status = AttendanceDialog::statusButton(dialog, context(), QStringLiteral("roster/enableDisableDevice.php"),
-                                                         QStringLiteral("deviceNum"), device, [self] {
-                                                             if (self)
-                                                                 self->reload();
-                                                         });
+    QPushButton *status = AttendanceDialog::statusButton(dialog, this, context(), QStringLiteral("roster/enableDisableDevice.php"),
+                                                         QStringLiteral("deviceNum"), device, [this] { reload(); });
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(edit);

@@ -3,9 +3,10 @@
 #include "BottomBar.h"
 #include "screens/macOs/invoice_screens/dailogs/ImageFileSaver.h"
 #include "Navigator.h"
-#include "NetworkImage.h"
+#include "screens/macOs/invoice_screens/dailogs/GalleryPhotoView.h"
 #include "widgets/GlyphIcon.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -33,8 +34,14 @@ FullScreenGallery::FullScreenGallery(const QJsonArray &photos, int startIndex, c
 {
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("FullScreenGallery { background: black; } QLabel, QToolButton { color: white; }"));
-    auto *col = new QVBoxLayout(this);
+    // The photo fills the page; the buttons and the caption lie over it.
+    auto *page = new QGridLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    m_image = new GalleryPhotoView(this);
+    m_image->setObjectName(QStringLiteral("photo"));
+    page->addWidget(m_image, 0, 0);
     auto *top = new QHBoxLayout;
+    top->setContentsMargins(12, 12, 12, 12);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("closeButton"));
     setGlyph(close, 0xF00D, QStringLiteral("Close")); // xmark
@@ -65,14 +72,12 @@ FullScreenGallery::FullScreenGallery(const QJsonArray &photos, int startIndex, c
     top->addWidget(next);
     top->addWidget(save);
     top->addWidget(shareButton);
-    col->addLayout(top);
-    m_image = new NetworkImage(this);
-    m_image->setFit(NetworkImage::Fit::Contain);
-    col->addWidget(m_image, 1);
+    page->addLayout(top, 0, 0, Qt::AlignTop);
     m_position = new QLabel(this);
     m_position->setObjectName(QStringLiteral("position"));
     m_position->setAlignment(Qt::AlignCenter);
-    col->addWidget(m_position);
+    m_position->setContentsMargins(0, 0, 0, 18);
+    page->addWidget(m_position, 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
     showPage(m_currentIndex);
 }
 

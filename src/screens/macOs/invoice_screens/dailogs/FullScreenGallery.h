@@ -5,7 +5,7 @@
 #include <functional>
 
 class QLabel;
-class NetworkImage;
+class GalleryPhotoView;
 
 // The photos one at a time on black, with save and share.
 class FullScreenGallery : public QWidget
@@ -18,6 +18,7 @@ public:
 
     int currentIndex() const { return m_currentIndex; }
     QString positionText() const;
+    GalleryPhotoView *photoView() const { return m_image; }
     void showPage(int index);
     void download();
 
@@ -34,6 +35,6 @@ private:
     QString m_root;
     Share m_share;
     int m_currentIndex;
-    NetworkImage *m_image;
+    GalleryPhotoView *m_image;
     QLabel *m_position;
 };

@@ -8,10 +8,9 @@
 #include "screens/macOs/invoice_screens/dailogs/ImageFileSaver.h"
 #include "JsonText.h"
 #include "Navigator.h"
-#include "NetworkImage.h"
 #include "ProgressIndicator.h"
 #include "ShareService.h"
-#include "widgets/GlyphIcon.h"
+#include "screens/macOs/invoice_screens/dailogs/PhotoTile.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -112,46 +111,28 @@ void ImageViewScreen::build()
     col->addSpacing(10);
     auto *scroll = new QScrollArea(m_body);
     scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *grid = new QWidget;
     auto *g = new QGridLayout(grid);
     g->setSpacing(12);
     m_columns = width() > 900 ? 4 : 2;
+    for (int c = 0; c < m_columns; ++c)
+        g->setColumnStretch(c, 1);
     for (int i = 0; i < m_photos.size(); ++i) {
         const QJsonObject p = m_photos[i].toObject();
-        auto *tile = new QFrame(grid);
+        const QString address = addressOf(p);
+        // A photo without a title is an "Invoice" on its tile.
+        const QJsonValue given = p.value(QStringLiteral("title"));
+        const QString title = given.isString() ? given.toString() : QStringLiteral("Invoice");
+        auto *tile = new PhotoTile(QUrl(address), title, p.value(QStringLiteral("date")).toString(),
+                                   p.value(QStringLiteral("desc")).toString(), grid);
         tile->setObjectName(QStringLiteral("tile_%1").arg(i));
-        tile->setStyleSheet(QStringLiteral("QFrame { background: white; border-radius: 12px; }"));
-        auto *t = new QVBoxLayout(tile);
-        auto *open = new QPushButton(tile);
-        open->setFlat(true);
-        open->setObjectName(QStringLiteral("openPhoto"));
-        auto *picture = new NetworkImage(open);
-        picture->setFit(NetworkImage::Fit::Cover);
-        picture->setUrl(QUrl(addressOf(p)));
-        auto *pl = new QVBoxLayout(open);
-        pl->setContentsMargins(0, 0, 0, 0);
-        pl->addWidget(picture);
-        open->setMinimumHeight(160);
-        connect(open, &QPushButton::clicked, this, [this, i] { openFullScreen(i); });
-        t->addWidget(open, 1);
-        const QString title = p.contains(QStringLiteral("title")) ? p.value(QStringLiteral("title")).toString()
-                                                                  : QStringLiteral("Invoice");
-        t->addWidget(new QLabel(title + QStringLiteral("   ") + p.value(QStringLiteral("date")).toString(), tile));
-        auto *foot = new QHBoxLayout;
-        auto *desc = new QLabel(p.value(QStringLiteral("desc")).toString(), tile);
-        desc->setStyleSheet(QStringLiteral("color: grey; font-size: 13px;"));
-        foot->addWidget(desc, 1);
-        auto *share = new QToolButton(tile);
-        share->setObjectName(QStringLiteral("shareButton"));
-        share->setIcon(GlyphIcon::icon(0xF1E0, QColor(0x42, 0x42, 0x42))); // share-nodes
-        share->setIconSize(QSize(20, 20));
-        share->setToolTip(QStringLiteral("Share"));
-        share->setAutoRaise(true);
-        connect(share, &QToolButton::clicked, this, [this, p] { shareFileFromUrl(addressOf(p)); });
-        foot->addWidget(share);
-        t->addLayout(foot);
-        g->addWidget(tile, i / m_columns, i % m_columns);
+        connect(tile, &PhotoTile::opened, this, [this, i] { openFullScreen(i); });
+        connect(tile, &PhotoTile::shareRequested, this, [this, address] { shareFileFromUrl(address); });
+        g->addWidget(tile, i / m_columns, i % m_columns, Qt::AlignTop);
     }
+    g->setRowStretch(g->rowCount(), 1);
     scroll->setWidget(grid);
     col->addWidget(scroll, 1);
 }

@@ -71,10 +71,7 @@ void InvoiceDailogs::addPaymentDB(const QObject *context, const QString &invID_S
         } else {
             if (!r.arrived() || !r.isJson)
                 DebugLog::error(QStringLiteral(" ") + r.describeFailure());
-            const QString message = r.isHttp200() ? r.json.value(QStringLiteral("message")).toString() : QString();
-            outcome.reason = !message.isEmpty() ? message
-                             : r.arrived()      ? QStringLiteral("the server answered %1").arg(r.status())
-                                                : QStringLiteral("no answer from the server");
+            outcome.reason = r.reasonForUser();
         }
         done(outcome);
     });

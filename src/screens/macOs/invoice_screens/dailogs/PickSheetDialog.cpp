@@ -1,5 +1,6 @@
 #include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
 
+#include "AppFonts.h"
 #include "BottomBar.h"
 #include "TimeText.h"
 #include "widgets/GlyphIcon.h"
@@ -30,6 +31,7 @@ PickSheetDialog::PickSheetDialog(const Setup &setup, QWidget *origin)
     m_table->setHorizontalHeaderLabels({QStringLiteral("Product"), QStringLiteral("Order Qty"), QStringLiteral("Barcode"),
                                         QStringLiteral("Wh Location"), QStringLiteral("Ready?")});
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->horizontalHeader()->setFont(AppFonts::font(AppFonts::Family::Montserrat, qMax(10, h * 2 / 100), true));
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     col->addWidget(m_table);
@@ -54,6 +56,7 @@ PickSheetDialog::PickSheetDialog(const Setup &setup, QWidget *origin)
                                            "to a driver. "),
                             content);
     note->setAlignment(Qt::AlignCenter);
+    note->setFont(AppFonts::font(AppFonts::Family::Poppins, qMax(10, h * 15 / 1000)));
     col->addWidget(note);
 
     auto *scroll = new QScrollArea(panel());

@@ -76,24 +76,27 @@ void ItemsInAddZone::confirm()
             if (r.busy)
                 return;
             m_confirm->setEnabled(true);
-            if (r.ok && r.taken == r.sent) {
+            if (r.ok) {
+                // The server took the upload: the details take Add Products' place,
+                // and the lines it left out stay in the cart for a later confirm.
                 BottomBar::show(this, QStringLiteral("Items Added Successfully"));
+                const int left = r.sent - r.taken;
+                if (left > 0)
+                    Toast::error(this, left == 1 ? QStringLiteral("1 of %1 lines was not taken by the server and stays "
+                                                                  "in the cart.").arg(r.sent)
+                                                 : QStringLiteral("%1 of %2 lines were not taken by the server and stay "
+                                                                  "in the cart.").arg(left).arg(r.sent));
                 Navigator *nav = Navigator::of(this);
                 const AccountContext ctx = m_context;
                 const QString inv = m_invID;
                 getItemsData();
-                if (nav) {
+                if (nav && nav->current() && nav->current()->isAncestorOf(this)) {
                     nav->pop();
                     nav->push(new ViewInvoiceDetails(ctx, inv));
                 }
                 return;
             }
             getItemsData();
-            if (r.ok)
-                BottomBar::show(this, QStringLiteral("%1 of %2 items were not taken by the server and stay in the cart.")
-                                          .arg(r.sent - r.taken)
-                                          .arg(r.sent));
-            else
-                Toast::error(this, QStringLiteral("The items could not be uploaded. They stay in the cart."));
+            Toast::error(this, QStringLiteral("The items could not be uploaded. They stay in the cart."));
         });
 }

@@ -149,6 +149,10 @@ void PurchaseItemDialog::add()
     }
     m_writing = true;
     m_add->setEnabled(false);
+    // The line is on its way into the cart: the dialog stays until it is in,
+    // so the cart beside the grid hears of it.
+    setDismissOnTapOutside(false);
+    setEscapeCloses(false);
     const Refresh refresh = m_refresh;
     addPurchaseItemVessa().addItem(m_in.idpo_SID, m_in.varietyNum_SID, m_in.product, bottles->text(),
                                    m_casePrice.text(), m_bottlePrice.text(), m_tax[0]->text(), m_tax[1]->text(),
