@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -10,7 +11,9 @@ struct LogState
 {
     QMutex mutex;
     QSet<QString> secrets;
+    QStringList forms; // every written form of every secret, longest first
     QStringList recent;
+    qsizetype recentChars = 0;
     DebugLog::Sink sink;
 };
 
@@ -21,6 +24,85 @@ LogState &state()
 }
 
 constexpr int recentLimit = 2000;
+
+QString jsonEscaped(const QString &secret, bool escapeSlash, int unicodeHex /* 0 none, 1 lower, 2 upper */)
+{
+    QString out;
+    for (const QChar c : secret) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (u == u'/' && escapeSlash) {
+            out += QStringLiteral("\\/");
+        } else if (u < 0x20 || (u >= 0x80 && unicodeHex)) {
+            QString hex = QStringLiteral("%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+            out += QStringLiteral("\\u") + (unicodeHex == 2 ? hex.toUpper() : hex);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A secret as it may stand in a line: as it is, percent-encoded (addresses,
+// form bodies) and JSON-escaped the ways servers write it ("\/", "\u00e9").
+QSet<QString> formsOf(const QString &secret)
+{
+    QSet<QString> forms{secret};
+    const QByteArray encoded = secret.toUtf8().toPercentEncoding();
+    forms.insert(QString::fromLatin1(encoded));
+    QString lowerHex = QString::fromLatin1(encoded);
+    for (qsizetype i = lowerHex.indexOf(QLatin1Char('%')); i >= 0 && i + 2 < lowerHex.size();
+         i = lowerHex.indexOf(QLatin1Char('%'), i + 1)) {
+        lowerHex[i + 1] = lowerHex[i + 1].toLower();
+        lowerHex[i + 2] = lowerHex[i + 2].toLower();
+    }
+    forms.insert(lowerHex);
+    for (bool slash : {false, true})
+        for (int hex : {0, 1, 2})
+            forms.insert(jsonEscaped(secret, slash, hex));
+    forms.remove(QString());
+    return forms;
+}
+
+void rebuildForms(LogState &s)
+{
+    QSet<QString> all;
+    for (const QString &secret : std::as_const(s.secrets))
+        all.unite(formsOf(secret));
+    s.forms = QStringList(all.begin(), all.end());
+    std::sort(s.forms.begin(), s.forms.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+}
+
+QString redactLocked(const LogState &s, QString line)
+{
+    for (const QString &form : s.forms)
+        line.replace(form, QStringLiteral("***"));
+    return line;
+}
+
+// A line longer than the limit keeps its head; a secret that runs across the
+// cut is kept whole, so that it is redacted whole.
+QString cutAndRedactLocked(const LogState &s, const QString &line)
+{
+    if (line.size() <= DebugLog::lineLimit)
+        return redactLocked(s, line);
+    qsizetype cut = DebugLog::lineLimit;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QString &form : s.forms) {
+            for (qsizetype at = line.indexOf(form, qMax<qsizetype>(0, cut - form.size() + 1)); at >= 0 && at < cut;
+                 at = line.indexOf(form, at + 1)) {
+                if (at + form.size() > cut) {
+                    cut = at + form.size();
+                    moved = true;
+                }
+            }
+        }
+    }
+    return redactLocked(s, line.left(cut)) + QStringLiteral(" [... cut: %1 characters in all]").arg(line.size());
+}
 } // namespace
 
 void DebugLog::write(const QString &line)
@@ -30,12 +112,11 @@ void DebugLog::write(const QString &line)
     DebugLog::Sink sink;
     {
         QMutexLocker lock(&s.mutex);
-        clean = line;
-        for (const auto &secret : std::as_const(s.secrets))
-            clean.replace(secret, QStringLiteral("***"));
+        clean = cutAndRedactLocked(s, line);
         s.recent.append(clean);
-        if (s.recent.size() > recentLimit)
-            s.recent.removeFirst();
+        s.recentChars += clean.size();
+        while (s.recent.size() > recentLimit || (s.recentChars > DebugLog::recentCharLimit && s.recent.size() > 1))
+            s.recentChars -= s.recent.takeFirst().size();
         sink = s.sink;
     }
     if (sink) {
@@ -56,26 +137,23 @@ void DebugLog::addSecret(const QString &secret)
     if (secret.isEmpty() || secret == QLatin1String("NULL") || secret.size() < 3)
         return;
     QMutexLocker lock(&state().mutex);
+    if (state().secrets.contains(secret))
+        return;
     state().secrets.insert(secret);
-    // Percent-encoded forms show up in addresses and form bodies.
-    const QString encoded = QString::fromLatin1(secret.toUtf8().toPercentEncoding());
-    if (encoded != secret)
-        state().secrets.insert(encoded);
+    rebuildForms(state());
 }
 
 void DebugLog::removeSecret(const QString &secret)
 {
     QMutexLocker lock(&state().mutex);
-    state().secrets.remove(secret);
-    state().secrets.remove(QString::fromLatin1(secret.toUtf8().toPercentEncoding()));
+    if (state().secrets.remove(secret))
+        rebuildForms(state());
 }
 
 QString DebugLog::redact(QString line)
 {
     QMutexLocker lock(&state().mutex);
-    for (const auto &secret : std::as_const(state().secrets))
-        line.replace(secret, QStringLiteral("***"));
-    return line;
+    return redactLocked(state(), std::move(line));
 }
 
 QStringList DebugLog::recentLines()
@@ -88,6 +166,7 @@ void DebugLog::clearRecent()
 {
     QMutexLocker lock(&state().mutex);
     state().recent.clear();
+    state().recentChars = 0;
 }
 
 void DebugLog::setSink(Sink sink)

@@ -5,11 +5,16 @@
 #include <functional>
 
 // The one way diagnostic lines leave the program. Every line passes through
-// the redaction of registered secrets (sign-in token, bot token, pass key), so
-// no caller can leak one by logging a reply body or an error string.
+// the redaction of registered secrets (sign-in token, bot token, pass key) in
+// every form they are written in (plain, percent-encoded, JSON-escaped), so
+// no caller can leak one by logging a reply body or an error string. A line
+// longer than lineLimit is cut, and the lines kept are bounded in size.
 class DebugLog
 {
 public:
+    static constexpr qsizetype lineLimit = 8000;
+    static constexpr qsizetype recentCharLimit = 4 * 1024 * 1024;
+
     static void write(const QString &line);
     static void error(const QString &line); // prefixed "ERROR"
 
@@ -19,7 +24,8 @@ public:
     static void removeSecret(const QString &secret);
     static QString redact(QString line);
 
-    // Lines written since start (bounded), for tests and diagnostics.
+    // Lines written since start (the newest, bounded in count and size), for
+    // tests and diagnostics.
     static QStringList recentLines();
     static void clearRecent();
 

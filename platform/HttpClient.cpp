@@ -1,6 +1,8 @@
 #include "HttpClient.h"
 
 #include "DebugLog.h"
+#include "OneShotBody.h"
+#include "util/utf8.h"
 
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
@@ -50,13 +52,28 @@ bool isUtf8(const QByteArray &charset)
 
 QString networkErrorName(QNetworkReply::NetworkError error)
 {
+    // Qt's own word for a post it would have had to send a second time.
+    if (error == QNetworkReply::ContentReSendError)
+        return QStringLiteral("the connection closed before the reply; the request is not sent again");
     const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
     return key ? QString::fromLatin1(key) : QStringLiteral("NetworkError %1").arg(int(error));
 }
 
+// Qt's network thread reads ahead of us by at most this much, so a reply
+// over its limit is stopped without much more of it in memory.
+constexpr qint64 readAheadBytes = 1 << 20;
+
 } // namespace
 
-HttpClient::HttpClient(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
+HttpClient::HttpClient(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+{
+    refuseRedirects(*m_manager);
+}
+
+void HttpClient::refuseRedirects(QNetworkAccessManager &manager)
+{
+    manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
 
 QByteArray HttpClient::encodeForm(const FormFields &fields)
 {
@@ -75,7 +92,7 @@ QString HttpClient::decodeBody(const QByteArray &body, const QByteArray &content
 {
     const QByteArray cs = charsetOf(contentType);
     if (isUtf8(cs))
-        return QString::fromUtf8(body);
+        return QString::fromUtf8(body); // bad bytes become U+FFFD
     if (cs == "windows-1252" || cs == "cp1252")
         return decodeCp1252(body);
     if (cs == "iso-8859-1" || cs == "latin1" || cs == "us-ascii" || cs == "ascii")
@@ -88,47 +105,103 @@ QString HttpClient::decodeBody(const QByteArray &body, const QByteArray &content
 }
 
 void HttpClient::postForm(const QString &url, const FormFields &fields, std::optional<int> timeoutMs,
-                          const QObject *context, Callback callback)
+                          qint64 maxReplyBytes, const QObject *context, Callback callback)
 {
     QNetworkRequest request{QUrl(url)};
+    const QByteArray body = encodeForm(fields);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *reply = m_manager->post(request, encodeForm(fields));
-    track(reply, timeoutMs, context, std::move(callback));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Handed over unbuffered and unrewindable: see OneShotBody.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *device = new OneShotBody(body);
+    QNetworkReply *reply = m_manager->post(request, device);
+    device->setParent(reply);
+    track(reply, timeoutMs, maxReplyBytes, context, std::move(callback));
 }
 
-void HttpClient::get(const QUrl &url, const QObject *context, Callback callback)
+void HttpClient::get(const QUrl &url, qint64 maxReplyBytes, const QObject *context, Callback callback)
 {
     QNetworkRequest request{url};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    track(m_manager->get(request), std::nullopt, context, std::move(callback));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    track(m_manager->get(request), std::nullopt, maxReplyBytes, context, std::move(callback));
 }
 
-void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, const QObject *context, Callback callback)
+void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint64 maxReplyBytes, const QObject *context,
+                       Callback callback)
 {
-    auto timedOut = std::make_shared<bool>(false);
+    struct Watch
+    {
+        HttpResult::Failure stoppedAs = HttpResult::Failure::None;
+        QString why;
+        bool redirect = false;
+        QByteArray body;
+    };
+    auto watch = std::make_shared<Watch>();
+    const qint64 limit = qMax<qint64>(0, maxReplyBytes);
+    auto stop = [reply, watch](HttpResult::Failure as, const QString &why) {
+        if (watch->stoppedAs != HttpResult::Failure::None || watch->redirect)
+            return;
+        watch->stoppedAs = as;
+        watch->why = why;
+        watch->body.clear();
+        reply->abort();
+    };
+    auto tooLong = [stop, limit] {
+        stop(HttpResult::Failure::Transport, QStringLiteral("the reply is longer than %1 bytes").arg(limit));
+    };
+    reply->setReadBufferSize(qMin(limit + 1, readAheadBytes));
     if (timeoutMs) {
         auto *timer = new QTimer(reply);
         timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
-            *timedOut = true;
-            reply->abort();
-        });
+        connect(timer, &QTimer::timeout, reply,
+                [stop] { stop(HttpResult::Failure::Timeout, QStringLiteral("request timed out")); });
         timer->start(*timeoutMs);
     }
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, watch, limit, tooLong] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 300 && status < 400) {
+            // Its body is not the server's answer, and where it points is not ours to follow.
+            watch->redirect = true;
+            watch->body.clear();
+            reply->abort();
+            return;
+        }
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit)
+            tooLong();
+    });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, watch, limit, tooLong] {
+        if (watch->stoppedAs != HttpResult::Failure::None || watch->redirect)
+            return;
+        watch->body += reply->read(limit + 1 - watch->body.size());
+        if (watch->body.size() > limit)
+            tooLong();
+    });
     const bool hasContext = context != nullptr;
     QPointer<const QObject> guard(context);
-    connect(reply, &QNetworkReply::finished, this, [reply, timedOut, hasContext, guard, callback = std::move(callback)] {
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, watch, limit, tooLong, hasContext, guard, callback = std::move(callback)] {
         reply->deleteLater();
+        if (watch->stoppedAs == HttpResult::Failure::None && !watch->redirect) {
+            watch->body += reply->read(limit + 1 - watch->body.size());
+            if (watch->body.size() > limit)
+                tooLong();
+        }
         HttpResult result;
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        result.body = reply->readAll();
         result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-        if (*timedOut) {
-            result.failure = HttpResult::Failure::Timeout;
-            result.errorText = QStringLiteral("request timed out");
+        if (watch->stoppedAs != HttpResult::Failure::None) {
+            result.failure = watch->stoppedAs;
+            result.errorText = watch->why;
+        } else if (watch->redirect) {
+            result.errorText = QStringLiteral("HTTP %1: a redirect, not followed").arg(result.status);
         } else if (result.status == 0) {
             result.failure = HttpResult::Failure::Transport;
             result.errorText = networkErrorName(reply->error());
+        } else {
+            result.body = std::move(watch->body);
         }
         if (hasContext && guard.isNull())
             return; // the asker is gone
@@ -144,5 +217,7 @@ QString HttpResult::text() const
 
 QByteArray HttpResult::utf8Body() const
 {
-    return isUtf8(charsetOf(contentType)) ? body : text().toUtf8();
+    if (isUtf8(charsetOf(contentType)) && vessa::utf8::isValid(body.constData(), size_t(body.size())))
+        return body;
+    return text().toUtf8();
 }

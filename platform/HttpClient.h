@@ -11,12 +11,22 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 using FormFields = QList<QPair<QString, QString>>;
 
 // Form posts and plain GETs. A callback is bound to a context object: when the
 // context is gone by the time the reply arrives, the reply is dropped, so a
 // screen that has been replaced never hears from its requests.
+//
+// Every exchange is held to what was asked of it, whatever the network does:
+// - no redirect is followed: a 3xx reply arrives as that status with no body,
+//   and nothing goes to the address it names;
+// - a form post reaches the server at most once: when the connection closes
+//   before the reply, the post fails as a transport failure instead of being
+//   sent again;
+// - a reply longer than its limit is aborted and fails as a transport failure,
+//   without the rest of it being kept.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -27,19 +37,24 @@ public:
 
     // The whole exchange is abandoned after timeoutMs when one is given (Qt's
     // own transfer time-out only counts idle time).
-    void postForm(const QString &url, const FormFields &fields, std::optional<int> timeoutMs,
+    void postForm(const QString &url, const FormFields &fields, std::optional<int> timeoutMs, qint64 maxReplyBytes,
                   const QObject *context, Callback callback);
-    void get(const QUrl &url, const QObject *context, Callback callback);
+    void get(const QUrl &url, qint64 maxReplyBytes, const QObject *context, Callback callback);
 
     // Each key and value percent-encoded on its own, in the given order;
     // "+" becomes %2B so servers do not read it as a space.
     static QByteArray encodeForm(const FormFields &fields);
     static QString decodeBody(const QByteArray &body, const QByteArray &contentType);
 
+    // What every manager of the program is set to: redirects are never followed.
+    static void refuseRedirects(QNetworkAccessManager &manager);
+    // Watches a reply to the end under the rules above (the picture cache's
+    // fetches go through it too).
+    static void track(QNetworkReply *reply, std::optional<int> timeoutMs, qint64 maxReplyBytes, const QObject *context,
+                      Callback callback);
+
     QNetworkAccessManager *manager() const { return m_manager; }
 
 private:
-    void track(class QNetworkReply *reply, std::optional<int> timeoutMs, const QObject *context, Callback callback);
-
     QNetworkAccessManager *m_manager;
 };

@@ -1,5 +1,6 @@
 #include "PictureCache.h"
 
+#include "HttpClient.h"
 #include "StandardFolders.h"
 
 #include <QNetworkAccessManager>
@@ -20,6 +21,7 @@ QNetworkAccessManager &PictureCache::manager()
 {
     static QNetworkAccessManager *manager = [] {
         auto *m = new QNetworkAccessManager;
+        HttpClient::refuseRedirects(*m);
         const QString dir = StandardFolders::cache();
         if (!dir.isEmpty()) {
             auto *cache = new QNetworkDiskCache(m);
@@ -65,7 +67,16 @@ void PictureCache::fetch(const QUrl &url, const QObject *context, std::function<
         return;
     }
     const bool onItsWay = m_waiting.contains(url);
-    m_waiting[url].append({QPointer<const QObject>(context), std::move(done)});
+    m_waiting[url].append({QPointer<const QObject>(context), std::move(done), {}});
+    if (!onItsWay)
+        start(url);
+}
+
+void PictureCache::fetchBytes(const QUrl &url, const QObject *context,
+                              std::function<void(const QByteArray &, const QString &)> done)
+{
+    const bool onItsWay = m_waiting.contains(url);
+    m_waiting[url].append({QPointer<const QObject>(context), {}, std::move(done)});
     if (!onItsWay)
         start(url);
 }
@@ -78,28 +89,43 @@ void PictureCache::forget(const QUrl &url)
 
 void PictureCache::start(const QUrl &url)
 {
+    if (!url.isValid() || url.isEmpty() || !m_addressCheck || !m_addressCheck(url)) {
+        // Nothing goes to an address that is not one of our servers'.
+        QMetaObject::invokeMethod(
+            this, [this, url] { finish(url, {}, QStringLiteral("not an address of the configured server")); },
+            Qt::QueuedConnection);
+        return;
+    }
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    QNetworkReply *reply = manager().get(req);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
-        reply->deleteLater();
-        QPixmap pix;
-        if (reply->error() == QNetworkReply::NoError
-            && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200)
-            pix.loadFromData(reply->readAll());
-        finish(url, pix);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    HttpClient::track(manager().get(req), std::nullopt, m_sizeLimit, this, [this, url](const HttpResult &r) {
+        if (!r.arrived())
+            finish(url, {}, r.errorText);
+        else if (r.status != 200)
+            finish(url, {}, QStringLiteral("HTTP %1").arg(r.status));
+        else
+            finish(url, r.body, {});
     });
 }
 
-void PictureCache::finish(const QUrl &url, const QPixmap &pixmap)
+void PictureCache::finish(const QUrl &url, const QByteArray &bytes, const QString &error)
 {
+    QPixmap pixmap;
+    if (error.isEmpty())
+        pixmap.loadFromData(bytes);
     if (pixmap.isNull())
         m_failed.insert(url);
     else
         m_pictures.insert(url, new QPixmap(pixmap), costOf(pixmap));
     const QList<Waiter> waiters = m_waiting.take(url);
-    for (const Waiter &w : waiters)
-        if (w.context)
+    for (const Waiter &w : waiters) {
+        if (!w.context)
+            continue;
+        if (w.bytesDone)
+            w.bytesDone(error.isEmpty() ? bytes : QByteArray(), error);
+        else if (w.done)
             w.done(pixmap);
+    }
     emit arrived(url);
 }

@@ -85,7 +85,7 @@ void ReferenceRequest::run(const QString &script, const QString &accNum, const Q
                 SlicedJson::parse(http.utf8Body(), app, [judgeAndTake](std::optional<vessa::BoxValue> document) mutable {
                     judgeAndTake(document && document->isMap() ? &document->asMap() : nullptr);
                 });
-            });
+            }, ApiClient::Timeout::Data, ApiClient::ReplySize::Big);
         },
         [script, finish](const QString &error) { finish(SyncOutcome::Failed, script + QStringLiteral(": ") + error); });
 }

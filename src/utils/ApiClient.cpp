@@ -5,24 +5,70 @@
 #include "PrefKeys.h"
 #include "Preferences.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <memory>
+
 QString ApiClient::scriptUrl(const QString &script)
 {
     return services().settings().apiBase + script;
 }
 
 namespace {
+// Replies longer than this are decoded and parsed on a worker thread.
+constexpr qsizetype parseHereBytes = 256 * 1024;
+
 std::optional<int> timeoutMs(ApiClient::Timeout timeout)
 {
     if (timeout == ApiClient::Timeout::Data)
         return services().settings().dataTimeoutMs;
     return std::nullopt;
 }
+
+qint64 limitOf(ApiClient::ReplySize size)
+{
+    const AppSettings &s = services().settings();
+    return size == ApiClient::ReplySize::Big ? s.bigReplyLimitBytes : s.replyLimitBytes;
+}
+
+void handOver(const ApiReply &reply, const ApiClient::Callback &callback)
+{
+    if (!reply.arrived())
+        DebugLog::error(reply.describeFailure());
+    if (callback)
+        callback(reply);
+}
+
+void parseAndHandOver(const QString &label, const HttpResult &http, const QObject *context, ApiClient::Callback callback)
+{
+    if (http.body.size() < parseHereBytes) {
+        handOver(ApiReply::from(label, http), callback);
+        return;
+    }
+    const bool hasContext = context != nullptr;
+    QPointer<const QObject> guard(context);
+    QThreadPool::globalInstance()->start([label, http, hasContext, guard, callback = std::move(callback)] {
+        auto reply = std::make_shared<const ApiReply>(ApiReply::from(label, http));
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [reply, hasContext, guard, callback] {
+                if (hasContext && guard.isNull())
+                    return;
+                handOver(*reply, callback);
+            },
+            Qt::QueuedConnection);
+    });
+}
 } // namespace
 
 void ApiClient::postRaw(const QString &script, const FormFields &fields, const QObject *context, RawCallback callback,
-                        Timeout timeout)
+                        Timeout timeout, ReplySize size)
 {
-    services().http().postForm(scriptUrl(script), fields, timeoutMs(timeout), context,
+    services().http().postForm(scriptUrl(script), fields, timeoutMs(timeout), limitOf(size), context,
                                [script, callback = std::move(callback)](const HttpResult &http) {
                                    if (!http.arrived()) {
                                        ApiReply unparsed;
@@ -35,22 +81,34 @@ void ApiClient::postRaw(const QString &script, const FormFields &fields, const Q
                                });
 }
 
+namespace {
+void postAndParse(const QString &url, const QString &label, const FormFields &fields, const QObject *context,
+                  ApiClient::Callback callback, ApiClient::Timeout timeout, ApiClient::ReplySize size)
+{
+    // HttpClient calls back only while the context lives.
+    services().http().postForm(url, fields, timeoutMs(timeout), limitOf(size), context,
+                               [label, context, callback = std::move(callback)](const HttpResult &http) {
+                                   parseAndHandOver(label, http, context, callback);
+                               });
+}
+} // namespace
+
 void ApiClient::postTo(const QString &url, const QString &label, const FormFields &fields, const QObject *context,
                        Callback callback, Timeout timeout)
 {
-    services().http().postForm(url, fields, timeoutMs(timeout), context, [label, callback = std::move(callback)](const HttpResult &http) {
-        const ApiReply reply = ApiReply::from(label, http);
-        if (!reply.arrived())
-            DebugLog::error(reply.describeFailure());
-        if (callback)
-            callback(reply);
-    });
+    postAndParse(url, label, fields, context, std::move(callback), timeout, ReplySize::Small);
 }
 
 void ApiClient::post(const QString &script, const FormFields &fields, const QObject *context, Callback callback,
-                     Timeout timeout)
+                     Timeout timeout, ReplySize size)
 {
-    postTo(scriptUrl(script), script, fields, context, std::move(callback), timeout);
+    postAndParse(scriptUrl(script), script, fields, context, std::move(callback), timeout, size);
+}
+
+void ApiClient::post(const QString &script, const FormFields &fields, const QObject *context, Callback callback,
+                     ReplySize size)
+{
+    post(script, fields, context, std::move(callback), Timeout::Data, size);
 }
 
 QString ApiClient::udid()

@@ -10,20 +10,27 @@
 
 // Posts to the business server: the script path joined to the API base as
 // text, fields in the caller's order. The reply reaches the callback only
-// while its context object lives.
+// while its context object lives. Every reply has a size limit (HttpClient
+// says what happens past it); a long reply is parsed off the window's thread.
 namespace ApiClient {
 using Callback = std::function<void(const ApiReply &)>;
 
 enum class Timeout { Data, None };
+// Big: the lists that grow with the business (reference data, product
+// lists, open orders, customers, ...) get the generous limit; Small, every
+// other request, the small one.
+enum class ReplySize { Small, Big };
 
 QString scriptUrl(const QString &script);
 void post(const QString &script, const FormFields &fields, const QObject *context, Callback callback,
-          Timeout timeout = Timeout::Data);
+          Timeout timeout = Timeout::Data, ReplySize size = ReplySize::Small);
+// A big list with the data time-out.
+void post(const QString &script, const FormFields &fields, const QObject *context, Callback callback, ReplySize size);
 // The same post, handing over the reply undecoded (big replies are parsed
 // by the caller, a slice at a time). Transport failures are logged.
 using RawCallback = std::function<void(const HttpResult &)>;
 void postRaw(const QString &script, const FormFields &fields, const QObject *context, RawCallback callback,
-             Timeout timeout = Timeout::Data);
+             Timeout timeout = Timeout::Data, ReplySize size = ReplySize::Small);
 // Posts to a full address (the version server, the chat API).
 void postTo(const QString &url, const QString &label, const FormFields &fields, const QObject *context,
             Callback callback, Timeout timeout = Timeout::None);

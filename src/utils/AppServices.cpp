@@ -2,6 +2,7 @@
 
 #include "DebugLog.h"
 #include "HttpClient.h"
+#include "PictureCache.h"
 #include "Preferences.h"
 #include "PrefKeys.h"
 #include "StandardFolders.h"
@@ -41,6 +42,13 @@ bool AppServices::isInstalled()
 void AppServices::install(std::unique_ptr<AppServices> services)
 {
     slot() = std::move(services);
+    PictureCache &pictures = PictureCache::instance();
+    if (slot()) {
+        pictures.setSizeLimit(slot()->settings().pictureLimitBytes);
+        pictures.setAddressCheck([](const QUrl &url) { return isInstalled() && instance().settings().isPictureAddress(url); });
+    } else {
+        pictures.setAddressCheck({});
+    }
 }
 
 std::unique_ptr<AppServices> AppServices::forProgram()

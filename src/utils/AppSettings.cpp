@@ -39,3 +39,19 @@ AppSettings AppSettings::forHost(const QString &hostRoot)
     s.geocoderBase = root + QStringLiteral("nominatim/");
     return s;
 }
+
+namespace {
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.isValid() && b.isValid() && !a.host().isEmpty() && a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
+}
+} // namespace
+
+bool AppSettings::isPictureAddress(const QUrl &url) const
+{
+    for (const QString &own : {imageBase, apiHostRoot, tileUrlTemplate})
+        if (sameOrigin(url, QUrl(own)))
+            return true;
+    return false;
+}

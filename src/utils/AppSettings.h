@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 // The build settings in one object. The program uses fromBuild(); tests make
 // one for their own stand-in server with forHost().
@@ -20,6 +21,16 @@ struct AppSettings
     QString tileUrlTemplate;
     QString geocoderBase;
     int dataTimeoutMs = 344000;
+    // Reply size limits: a reply past its limit is aborted and fails like a
+    // lost connection. The big one is for the lists that grow with the
+    // business (reference data, product lists, open orders).
+    qint64 replyLimitBytes = 16LL * 1024 * 1024;
+    qint64 bigReplyLimitBytes = 256LL * 1024 * 1024;
+    qint64 pictureLimitBytes = 32LL * 1024 * 1024;
+
+    // Whether a picture address is on one of the configured servers (the API
+    // host, its picture folders, the map tiles): nothing is fetched elsewhere.
+    bool isPictureAddress(const QUrl &url) const;
 
     static AppSettings fromBuild();
     // Every address on one host root such as "http://127.0.0.1:8765/".

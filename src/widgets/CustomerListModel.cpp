@@ -1,13 +1,19 @@
 #include "CustomerListModel.h"
 
 #include "AppServices.h"
-#include "HttpClient.h"
+#include "PictureCache.h"
 #include "JsonText.h"
 
 #include <QJsonObject>
 #include <QUrl>
 
-CustomerListModel::CustomerListModel(QObject *parent) : QAbstractListModel(parent) {}
+CustomerListModel::CustomerListModel(QObject *parent) : QAbstractListModel(parent)
+{
+    connect(&PictureCache::instance(), &PictureCache::arrived, this, [this] {
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1), {PictureRole});
+    });
+}
 
 void CustomerListModel::setCustomers(const QJsonArray &customers)
 {
@@ -42,31 +48,26 @@ QVariant CustomerListModel::data(const QModelIndex &index, int role) const
     case IdRole:
         return JsonText::of(c, QStringLiteral("custId_SID"));
     case PictureRole: {
-        const QString file = JsonText::of(c, QStringLiteral("custImg"));
-        const auto it = m_pictures.constFind(file);
-        if (it == m_pictures.constEnd()) {
-            fetchPicture(file);
-            return {};
-        }
-        return it->isNull() ? QVariant() : QVariant(*it);
+        const QPixmap picture = pictureOf(JsonText::of(c, QStringLiteral("custImg")));
+        return picture.isNull() ? QVariant() : QVariant(picture);
     }
     default:
         return {};
     }
 }
 
-void CustomerListModel::fetchPicture(const QString &file) const
+QPixmap CustomerListModel::pictureOf(const QString &file) const
 {
-    m_pictures.insert(file, QPixmap());
-    const QUrl url(services().settings().imageBase + QStringLiteral("CUSTOMERS/") +
-                   QString::fromUtf8(QUrl::toPercentEncoding(file)));
-    auto *self = const_cast<CustomerListModel *>(this);
-    services().http().get(url, self, [self, file](const HttpResult &r) {
-        QPixmap picture;
-        if (!r.arrived() || r.status != 200 || !picture.loadFromData(r.body))
-            return;
-        self->m_pictures.insert(file, picture.scaled(56, 56, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-        if (self->rowCount() > 0)
-            emit self->dataChanged(self->index(0), self->index(self->rowCount() - 1), {PictureRole});
-    });
+    if (const auto it = m_scaled.constFind(file); it != m_scaled.constEnd())
+        return *it;
+    if (!AppServices::isInstalled())
+        return {};
+    const QPixmap picture = PictureCache::instance().picture(
+        QUrl(services().settings().imageBase + QStringLiteral("CUSTOMERS/") + QString::fromUtf8(QUrl::toPercentEncoding(file))));
+    if (picture.isNull())
+        return {};
+    // Rows paint it small; scaling once spares every paint.
+    const QPixmap scaled = picture.scaled(56, 56, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    m_scaled.insert(file, scaled);
+    return scaled;
 }

@@ -7,7 +7,7 @@
 #include <QPixmap>
 
 // The customer selector's rows: name, address line and the customer's picture,
-// fetched once per file name when a row is first painted.
+// from the picture cache when a row is first painted.
 class CustomerListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -25,8 +25,8 @@ public:
     static QString addressLine(const QJsonObject &customer);
 
 private:
-    void fetchPicture(const QString &file) const;
+    QPixmap pictureOf(const QString &file) const;
 
     QJsonArray m_rows;
-    mutable QHash<QString, QPixmap> m_pictures; // null pixmap: asked, not (yet) arrived
+    mutable QHash<QString, QPixmap> m_scaled; // pictures that have arrived, at row size
 };

@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(screen->photos().size(), 3);
         QCOMPARE(screen->findChild<QLabel *>("photoCount")->text(), QString("3 Photos"));
 
-        const QString saved = QDir(StandardFolders::temporary()).filePath("photo_1.png");
+        const QString saved = QDir(StandardFolders::privateTemporary()).filePath("photo_1.png");
         QFile::remove(saved);
         const QList<bool> expected = {true, false, false};
         for (int i = 0; i < 3; ++i) {
@@ -394,7 +394,7 @@ private slots:
             fx.nav.pop();
         }
         QVERIFY(!QFile::exists(saved)); // neither the 404 page nor the hostile name wrote it
-        QVERIFY(!QFile::exists(QDir(StandardFolders::temporary()).filePath("../photo_1.png")));
+        QVERIFY(!QFile::exists(QDir(StandardFolders::privateTemporary()).filePath("../photo_1.png")));
     }
 
     // Tiles at 0.78 wide to high with the title and date over the photo; the

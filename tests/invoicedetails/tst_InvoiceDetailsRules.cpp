@@ -5,6 +5,7 @@
 #include "screens/macOs/invoice_screens/InvoiceDetailsState.h"
 #include "screens/macOs/invoice_screens/dailogs/EditQuantityDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/ImageFileSaver.h"
+#include "PrivateFile.h"
 #include "screens/macOs/invoice_screens/dailogs/LineQuantityDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/LineTaxDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/PaymentsDialog.h"
@@ -303,8 +304,8 @@ private slots:
     void writeStaysInItsFolder()
     {
         QTemporaryDir dir;
-        QCOMPARE(ImageFileSaver::write(dir.path(), "../x.png", "data"), QString());
-        const QString path = ImageFileSaver::write(dir.path(), "x.png", "data");
+        QCOMPARE(PrivateFile::write(dir.path(), "../x.png", "data").path, QString());
+        const QString path = PrivateFile::write(dir.path(), "x.png", "data").path;
         QCOMPARE(path, dir.filePath("x.png"));
     }
 };

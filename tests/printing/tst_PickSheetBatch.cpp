@@ -306,6 +306,7 @@ private slots:
         const Run run = runBatch();
         QCOMPARE(m_closed, 1);
         QVERIFY2(run.bar.startsWith("Error generating picksheets: cannot write "), qPrintable(run.bar));
+        QVERIFY2(run.bar.endsWith(": Is a directory"), qPrintable(run.bar)); // its cause, not "Unknown error"
         QVERIFY(m_printed.isEmpty());
     }
 

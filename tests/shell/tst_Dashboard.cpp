@@ -251,6 +251,23 @@ private slots:
         QVERIFY(m_server.reset());
     }
 
+    void ordersAreAskedForWhenTheDownloadFailsOnAnEmptyBox()
+    {
+        auto opened = vessa::Vessa().openBox("DovrelantBox");
+        QTRY_VERIFY(opened.isDone());
+        auto cleared = opened.value()->clear();
+        QTRY_VERIFY(cleared.isDone());
+        QVERIFY(m_server.setFault("downloadAllData.php", {{"status", "500"}}));
+        const auto asked = m_server.requests("invoices/getOpenOrders.php").size();
+        Navigator nav;
+        dashboardHome *home = open(nav, signIn("demo@dovrelant.test", "1001", "1"), 1280);
+        QVERIFY(home);
+        QCOMPARE(m_server.requests("invoices/getOpenOrders.php").size(), asked + 1);
+        QVERIFY(!home->state()->openOrders.isEmpty()); // the account's orders, not an empty account
+        QVERIFY(!home->state()->purchaseOrders.isEmpty());
+        QVERIFY(m_server.reset());
+    }
+
     void quickInvoiceOneTapOneInvoice()
     {
         Navigator nav;

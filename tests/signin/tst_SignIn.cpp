@@ -10,7 +10,8 @@
 #include "Toast.h"
 #include "ValidatedField.h"
 #include "screens/macOs/dashboard/dashboardHome.h"
-#include "screens/macOs/extra_screens/AccountCard.h"
+#include "JsonText.h"
+#include "screens/macOs/extra_screens/AccountList.h"
 #include "screens/macOs/extra_screens/AccountSelector.h"
 #include "screens/macOs/extra_screens/EmailRule.h"
 #include "screens/macOs/extra_screens/LoginScreen.h"
@@ -321,17 +322,18 @@ private slots:
         QTRY_COMPARE(pageTitle(selector), QStringLiteral("Select Account"));
         QCOMPARE(standin.requests("getAccounts.php").last(),
                  (Fields{{"userNum", "1"}, {"token", token}, {"udid", DeviceId::read()}}));
-        const auto cards = selector->findChildren<AccountCard *>();
-        QCOMPARE(cards.size(), 2);
-        QCOMPARE(cards[0]->findChildren<QLabel *>()[0]->text(), QStringLiteral("Dovrelant Cellars"));
-        QCOMPARE(cards[0]->findChildren<QLabel *>()[1]->text(), QStringLiteral("Account Level : Admin , Account Num : 1001"));
+        auto *cards = selector->findChild<AccountList *>();
+        QVERIFY(cards);
+        QCOMPARE(cards->count(), 2);
+        QCOMPARE(JsonText::of(cards->account(0), "Name"), QStringLiteral("Dovrelant Cellars"));
+        QCOMPARE(AccountList::levelLine(cards->account(0)), QStringLiteral("Account Level : Admin , Account Num : 1001"));
 
-        QTest::mouseClick(cards[1], Qt::LeftButton);
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->cardRect(1).center());
         auto *dashboard = qobject_cast<dashboardHome *>(current());
         QVERIFY(dashboard);
         QCOMPARE(app->navigator()->depth(), 1);
         const AccountContext expected{"1002", "Dovrelant North", "Demo User", "1", token,
-                                      cards[1]->record().value("accountLevel").toVariant().toString()};
+                                      cards->account(1).value("accountLevel").toVariant().toString()};
         QCOMPARE(dashboard->context(), expected);
 
         for (const QString &line : DebugLog::recentLines())
@@ -344,10 +346,11 @@ private slots:
                                  {{"body", R"({"status":true,"accData":[{"Name":"Cellar Nine","accNum":"9","accountLevel":4,"addr":"1 Road","companyLogo":"x.png"}]})"}}));
         prefs().setString(PrefKeys::token, "tok-abc");
         auto *selector = open<AccountSelector>();
-        QTRY_COMPARE(selector->findChildren<AccountCard *>().size(), 1);
-        auto *card = selector->findChild<AccountCard *>();
-        QCOMPARE(card->findChildren<QLabel *>()[1]->text(), QStringLiteral("Account Level : Warehouse Manager , Account Num : 9"));
-        QTest::mouseClick(card, Qt::LeftButton);
+        QTRY_VERIFY(selector->findChild<AccountList *>());
+        auto *cards = selector->findChild<AccountList *>();
+        QCOMPARE(cards->count(), 1);
+        QCOMPARE(AccountList::levelLine(cards->account(0)), QStringLiteral("Account Level : Warehouse Manager , Account Num : 9"));
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->cardRect(0).center());
         auto *dashboard = qobject_cast<dashboardHome *>(current());
         QVERIFY(dashboard);
         QCOMPARE(dashboard->context(), (AccountContext{"9", "Cellar Nine", "NULL", "NULL", "tok-abc", "4"}));
@@ -357,8 +360,10 @@ private slots:
     {
         QVERIFY(standin.setFault("getAccounts.php", {{"body", R"({"status":true,"accData":[{"Name":"No Number","accountLevel":"1"}]})"}}));
         auto *selector = open<AccountSelector>();
-        QTRY_COMPARE(selector->findChildren<AccountCard *>().size(), 1);
-        QTest::mouseClick(selector->findChild<AccountCard *>(), Qt::LeftButton);
+        QTRY_VERIFY(selector->findChild<AccountList *>());
+        auto *cards = selector->findChild<AccountList *>();
+        QCOMPARE(cards->count(), 1);
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->cardRect(0).center());
         QCOMPARE(current(), selector);
     }
 

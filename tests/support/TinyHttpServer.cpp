@@ -1,11 +1,28 @@
 #include "TinyHttpServer.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTcpSocket>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
 
 TinyHttpServer::TinyHttpServer(QObject *parent) : QObject(parent)
 {
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QTcpServer::newConnection, this, &TinyHttpServer::onConnection);
+}
+
+QByteArray TinyHttpServer::png(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 QString TinyHttpServer::root() const
@@ -38,17 +55,30 @@ void TinyHttpServer::onConnection()
             if (buffer->size() < headerEnd + 4 + length)
                 return;
             req.body = buffer->mid(headerEnd + 4, length);
-            buffer->clear();
+            buffer->remove(0, headerEnd + 4 + length);
             requests.append(req);
-            if (answer.hang)
+            const Answer a = queue.isEmpty() ? answer : queue.takeFirst();
+            if (a.hang)
                 return;
-            QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
-            out += "Content-Type: " + answer.contentType + "\r\n";
-            out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
-            out += "Connection: close\r\n\r\n";
-            out += answer.body;
+            if (a.reset) {
+#ifdef Q_OS_UNIX
+                const linger now{1, 0}; // close with RST, not FIN
+                ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+#endif
+                socket->abort();
+                return;
+            }
+            QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n";
+            out += "Content-Type: " + a.contentType + "\r\n";
+            if (!a.noLength)
+                out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+            for (const auto &[name, value] : a.headers)
+                out += name + ": " + value + "\r\n";
+            out += a.keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+            out += a.body;
             socket->write(out);
-            socket->disconnectFromHost();
+            if (!a.keepAlive)
+                socket->disconnectFromHost();
         });
     }
 }

@@ -7,7 +7,8 @@
 #include <QTcpServer>
 
 // A minimal HTTP/1.1 server for the request-layer tests: records each request
-// as it came and answers as told, or not at all.
+// as it came and answers as told (the next of `queue`, else `answer`): a
+// reply, nothing at all, or a connection reset without a reply.
 class TinyHttpServer : public QObject
 {
     Q_OBJECT
@@ -24,14 +25,21 @@ public:
         int status = 200;
         QByteArray contentType = "application/json; charset=utf-8";
         QByteArray body = R"({"status":true})";
+        QList<QPair<QByteArray, QByteArray>> headers; // besides type and length
         bool hang = false;
+        bool reset = false;     // read the request, then reset the connection
+        bool keepAlive = false; // leave the connection open after the reply
+        bool noLength = false;  // no Content-Length: the body ends when the connection does
     };
 
     explicit TinyHttpServer(QObject *parent = nullptr);
+    // A small PNG picture to answer picture requests with.
+    static QByteArray png(int side = 4);
     quint16 port() const { return m_server.serverPort(); }
     QString root() const;
 
     Answer answer;
+    QList<Answer> queue;
     QList<Request> requests;
 
 private:

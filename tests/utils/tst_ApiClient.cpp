@@ -4,19 +4,24 @@
 #include "TestServices.h"
 #include "TinyHttpServer.h"
 
+#include "SlicedJson.h"
+
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QJsonArray>
 #include <QUrlQuery>
+#include <algorithm>
 #include <optional>
 
 namespace {
 // Posts and waits for the reply (or for `waitMs` to pass without one).
 std::optional<ApiReply> postAndWait(const QString &script, const FormFields &fields, const QObject *context,
-                                    int waitMs = 5000, ApiClient::Timeout timeout = ApiClient::Timeout::Data)
+                                    int waitMs = 5000, ApiClient::Timeout timeout = ApiClient::Timeout::Data,
+                                    ApiClient::ReplySize size = ApiClient::ReplySize::Small)
 {
     std::optional<ApiReply> got;
-    ApiClient::post(script, fields, context, [&](const ApiReply &r) { got = r; }, timeout);
+    ApiClient::post(script, fields, context, [&](const ApiReply &r) { got = r; }, timeout, size);
     (void)QTest::qWaitFor([&] { return got.has_value(); }, waitMs);
     return got;
 }
@@ -81,6 +86,14 @@ private slots:
                                  << QByteArray("{\"status\":true,\"name\":\"Caf\xE9\"}") << QStringLiteral("Café");
         QTest::newRow("windows-1252") << QByteArray("text/html; charset=\"windows-1252\"")
                                       << QByteArray("{\"status\":true,\"name\":\"\x80 5\"}") << QStringLiteral("€ 5");
+        // One bad byte costs one character, not the reply.
+        const QString replaced = QStringLiteral("Caf\uFFFD Bar");
+        QTest::newRow("bad byte in utf-8") << QByteArray("application/json; charset=utf-8")
+                                           << QByteArray("{\"status\":true,\"name\":\"Caf\xE9 Bar\"}") << replaced;
+        QTest::newRow("bad byte, no charset") << QByteArray("application/json")
+                                              << QByteArray("{\"status\":true,\"name\":\"Caf\xE9 Bar\"}") << replaced;
+        QTest::newRow("cut sequence in utf-8") << QByteArray("application/json; charset=utf-8")
+                                               << QByteArray("{\"status\":true,\"name\":\"Caf\xC3 Bar\"}") << replaced;
     }
 
     void charsetDecoding()
@@ -96,6 +109,19 @@ private slots:
         const auto reply = postAndWait("x.php", {}, &ctx);
         QVERIFY(reply && reply->succeeded());
         QCOMPARE(reply->text("name"), name);
+
+        // Long replies are parsed a slice at a time from the same bytes.
+        std::optional<vessa::BoxValue> sliced;
+        bool parsed = false;
+        ApiClient::postRaw("x.php", {}, &ctx, [&](const HttpResult &http) {
+            SlicedJson::parse(http.utf8Body(), &ctx, [&](std::optional<vessa::BoxValue> doc) {
+                sliced = std::move(doc);
+                parsed = true;
+            });
+        });
+        QTRY_VERIFY(parsed);
+        QVERIFY(sliced && sliced->isMap());
+        QCOMPARE(QString::fromUtf8(sliced->asMap().get("name").textString()), name);
     }
 
     void failureKinds_data()
@@ -132,6 +158,126 @@ private slots:
         QCOMPARE(reply->isJson, isJson);
         QCOMPARE(reply->succeeded(), succeeded);
         QCOMPARE(reply->describeFailure().isEmpty(), succeeded);
+    }
+
+    void redirectsAreNotFollowed_data()
+    {
+        QTest::addColumn<int>("status");
+        for (int status : {301, 302, 303, 307, 308})
+            QTest::newRow(qPrintable(QString::number(status))) << status;
+    }
+
+    void redirectsAreNotFollowed()
+    {
+        QFETCH(int, status);
+        TinyHttpServer elsewhere;
+        TinyHttpServer server;
+        server.answer.status = status;
+        server.answer.headers = {{"Location", elsewhere.root().toUtf8() + "API/VESTRA/KORBE/API/login.php"}};
+        TestServices env(server.root());
+        QObject ctx;
+        const auto reply = postAndWait("login.php", {{"email", "a@b.c"}, {"token", "t0k3n"}}, &ctx);
+        QVERIFY(reply);
+        QTest::qWait(100);
+        QCOMPARE(elsewhere.requests.size(), 0); // nothing went to the other address
+        QCOMPARE(server.requests.size(), 1);
+        QVERIFY(reply->arrived());
+        QCOMPARE(reply->status(), status);
+        QVERIFY(reply->http.body.isEmpty()); // its body is not taken as the answer
+        QVERIFY(!reply->succeeded());
+        QVERIFY(!reply->describeFailure().isEmpty());
+    }
+
+    void aPostReachesTheServerAtMostOnce_data()
+    {
+        QTest::addColumn<bool>("keptAlive");
+        QTest::newRow("reset on a new connection") << false;
+        QTest::newRow("reset on a kept-alive connection") << true;
+    }
+
+    void aPostReachesTheServerAtMostOnce()
+    {
+        QFETCH(bool, keptAlive);
+        TinyHttpServer server;
+        TinyHttpServer::Answer first;
+        first.keepAlive = true;
+        TinyHttpServer::Answer cut;
+        cut.reset = true;
+        if (keptAlive)
+            server.queue << first;
+        server.queue << cut;
+        TestServices env(server.root());
+        QObject ctx;
+        if (keptAlive)
+            QVERIFY(postAndWait("x.php", {{"n", "1"}}, &ctx)->succeeded());
+        const auto reply = postAndWait("invoices/createInvoice.php", {{"n", "2"}}, &ctx);
+        QVERIFY(reply);
+        QVERIFY(!reply->arrived());
+        QCOMPARE(reply->http.failure, HttpResult::Failure::Transport);
+        QTest::qWait(300);
+        const auto sent = std::count_if(server.requests.begin(), server.requests.end(),
+                                        [](const TinyHttpServer::Request &r) { return r.body == "n=2"; });
+        QCOMPARE(sent, 1);
+        // The next press goes out again as a new post.
+        QVERIFY(postAndWait("invoices/createInvoice.php", {{"n", "3"}}, &ctx)->succeeded());
+    }
+
+    void replySizeLimits_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("withLength");
+        QTest::addColumn<bool>("big");
+        QTest::addColumn<bool>("arrives");
+        QTest::newRow("under the limit") << 900 << true << false << true;
+        QTest::newRow("over it, length given") << 5000 << true << false << false;
+        QTest::newRow("over it, no length") << 5000 << false << false << false;
+        QTest::newRow("big list under its limit") << 5000 << false << true << true;
+        QTest::newRow("big list over its limit") << 40000 << false << true << false;
+        QTest::newRow("big list over its limit, length given") << 40000 << true << true << false;
+    }
+
+    void replySizeLimits()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, withLength);
+        QFETCH(bool, big);
+        QFETCH(bool, arrives);
+        TinyHttpServer server;
+        const QByteArray head = "{\"status\":true,\"pad\":\"";
+        server.answer.body = head + QByteArray(size - head.size() - 2, 'x') + "\"}";
+        server.answer.noLength = !withLength;
+        TestServices env(server.root());
+        env.services().settings().replyLimitBytes = 1000;
+        env.services().settings().bigReplyLimitBytes = 10000;
+        QObject ctx;
+        const auto reply = postAndWait("x.php", {}, &ctx, 5000, ApiClient::Timeout::Data,
+                                       big ? ApiClient::ReplySize::Big : ApiClient::ReplySize::Small);
+        QVERIFY(reply);
+        QCOMPARE(reply->arrived(), arrives);
+        QCOMPARE(reply->succeeded(), arrives);
+        if (!arrives) {
+            QCOMPARE(reply->http.failure, HttpResult::Failure::Transport);
+            QVERIFY(reply->http.body.isEmpty());
+            QVERIFY2(reply->http.errorText.contains("longer than"), qPrintable(reply->http.errorText));
+        }
+    }
+
+    void longRepliesArriveWhole()
+    {
+        // Long enough to be parsed off the window's thread.
+        TinyHttpServer server;
+        QByteArray rows;
+        for (int i = 0; i < 20000; ++i)
+            rows += (i ? "," : "") + QByteArray("{\"n\":\"") + QByteArray::number(i) + "\"}";
+        server.answer.body = R"({"status":true,"accData":[)" + rows + "]}";
+        TestServices env(server.root());
+        QObject ctx;
+        const auto reply = postAndWait("invoices/getOpenOrders.php", {}, &ctx, 5000, ApiClient::Timeout::Data,
+                                       ApiClient::ReplySize::Big);
+        QVERIFY(reply && reply->succeeded());
+        const QJsonArray list = reply->json.value("accData").toArray();
+        QCOMPARE(list.size(), 20000);
+        QCOMPARE(list.last().toObject().value("n").toString(), QStringLiteral("19999"));
     }
 
     void refusedConnection()
@@ -189,6 +335,51 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(server.requests.size(), 1); // the request still went out
         QVERIFY(!called);
+    }
+
+    void secretsNeverReachTheLogInAnyForm_data()
+    {
+        QTest::addColumn<QString>("written");
+        // The secret is tok+en/sé==.
+        QTest::newRow("plain") << QStringLiteral("tok+en/sé==");
+        QTest::newRow("percent-encoded") << QStringLiteral("tok%2Ben%2Fs%C3%A9%3D%3D");
+        QTest::newRow("percent-encoded, small hex") << QStringLiteral("tok%2ben%2fs%c3%a9%3d%3d");
+        QTest::newRow("JSON, slash escaped") << QStringLiteral("tok+en\\/sé==");
+        QTest::newRow("JSON, unicode escaped") << QStringLiteral("tok+en/s\\u00e9==");
+        QTest::newRow("JSON, both") << QStringLiteral("tok+en\\/s\\u00e9==");
+        QTest::newRow("JSON, both, capital hex") << QStringLiteral("tok+en\\/s\\u00E9==");
+    }
+
+    void secretsNeverReachTheLogInAnyForm()
+    {
+        QFETCH(QString, written);
+        DebugLog::addSecret(QStringLiteral("tok+en/sé=="));
+        DebugLog::write(QStringLiteral("reply {\"token\":\"") + written + QStringLiteral("\",\"status\":true}"));
+        const QString line = DebugLog::recentLines().constLast();
+        QVERIFY2(!line.contains(written), qPrintable(line));
+        QCOMPARE(line, QStringLiteral("reply {\"token\":\"***\",\"status\":true}"));
+    }
+
+    void longLinesAreCutAndTheLogIsBounded()
+    {
+        DebugLog::addSecret(QStringLiteral("sekrit-token-123"));
+        // A secret right across the cut is redacted whole, not half shown.
+        const QString body = QString(DebugLog::lineLimit - 5, QLatin1Char('a')) + QStringLiteral("sekrit-token-123")
+                             + QString(200000, QLatin1Char('b'));
+        DebugLog::write(body);
+        const QString line = DebugLog::recentLines().constLast();
+        QVERIFY(line.size() < DebugLog::lineLimit + 100);
+        QVERIFY(line.contains(QStringLiteral("cut")));
+        QVERIFY(line.contains(QStringLiteral("aaa***")));
+        QVERIFY(!line.contains(QStringLiteral("sekr")));
+
+        for (int i = 0; i < 1500; ++i)
+            DebugLog::write(QString(DebugLog::lineLimit, QLatin1Char('x')));
+        qsizetype kept = 0;
+        for (const QString &l : DebugLog::recentLines())
+            kept += l.size();
+        QVERIFY(kept <= DebugLog::recentCharLimit);
+        QCOMPARE(DebugLog::recentLines().constLast(), QString(DebugLog::lineLimit, QLatin1Char('x')));
     }
 
     void secretsNeverReachTheLog()

@@ -5,6 +5,7 @@
 #include "DebugLog.h"
 #include "Navigator.h"
 #include "PrintService.h"
+#include "PrivateFile.h"
 #include "StandardFolders.h"
 #include "TimeText.h"
 #include "printing/PickSheetDocument.h"
@@ -12,7 +13,6 @@
 #include "screens/macOs/dashboard/PickSheetRows.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -154,17 +154,10 @@ void PickSheetJob::writeAndPrint()
         fail(QStringLiteral("the document could not be made"));
         return;
     }
-    const QString folder = StandardFolders::privateData();
-    if (folder.isEmpty()) {
-        DebugLog::error(QStringLiteral("no private folder for ") + fileName());
-        fail(QStringLiteral("there is no folder to keep the file in"));
-        return;
-    }
-    QSaveFile file(folder + QLatin1Char('/') + fileName());
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size() || !file.commit()) {
-        const QString why = QStringLiteral("cannot write ") + file.fileName() + QStringLiteral(": ") + file.errorString();
-        DebugLog::error(why);
-        fail(why);
+    const PrivateFile::Written written = PrivateFile::write(StandardFolders::privateData(), fileName(), m_bytes);
+    if (written.path.isEmpty()) {
+        DebugLog::error(written.error);
+        fail(written.error);
         return;
     }
     QTimer::singleShot(pauseBeforeCloseMs, this, [this] {

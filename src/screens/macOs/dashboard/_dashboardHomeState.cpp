@@ -49,9 +49,11 @@ void _dashboardHomeState::readBox(std::function<void()> done)
             const auto customers = BoxAccess::get(mainBox, QStringLiteral("customers"));
             const auto vendors = BoxAccess::listLength(mainBox, QStringLiteral("vendorList"));
             const auto products = BoxAccess::listLength(mainBox, QStringLiteral("varieties"));
-            // Nothing downloaded yet (the boxes were just emptied): keep what we have.
+            // Nothing downloaded yet (the boxes were just emptied, or the download
+            // failed on an empty box): keep the figures we have, but still ask
+            // for the orders, so a failure does not pass for an empty account.
             if (!customers || !customers->isArray() || !vendors || !products) {
-                done();
+                fetchOpenOrders([this, done] { fetchPurchaseOrders(done); });
                 return;
             }
             fullCustomers = customers->toArray();
@@ -93,7 +95,7 @@ void _dashboardHomeState::fetchOpenOrders(std::function<void()> next)
                                           : r.describeFailure());
         }
         next();
-    });
+    }, ApiClient::ReplySize::Big);
 }
 
 void _dashboardHomeState::fetchPurchaseOrders(std::function<void()> next)

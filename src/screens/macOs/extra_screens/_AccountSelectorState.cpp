@@ -1,6 +1,6 @@
 #include "_AccountSelectorState.h"
 
-#include "AccountCard.h"
+#include "AccountList.h"
 #include "AccountContext.h"
 #include "ApiClient.h"
 #include "AppServices.h"
@@ -19,7 +19,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -143,20 +142,11 @@ QWidget *_AccountSelectorState::accountListPage()
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(titleBar(QStringLiteral("Select Account"), true, page));
-    auto *scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *list = new QWidget;
-    auto *cards = new QVBoxLayout(list);
-    cards->setContentsMargins(16, 12, 16, 12);
-    for (const QJsonObject &record : std::as_const(m_accounts)) {
-        auto *card = new AccountCard(record, list);
-        connect(card, &AccountCard::tapped, this, &_AccountSelectorState::openAccount);
-        cards->addWidget(card);
-    }
-    cards->addStretch();
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
+    auto *list = new AccountList(page);
+    list->setObjectName(QStringLiteral("accountList"));
+    list->setAccounts(m_accounts);
+    connect(list, &AccountList::accountTapped, this, &_AccountSelectorState::openAccount);
+    column->addWidget(list, 1);
     return page;
 }
 

@@ -47,7 +47,8 @@ void AddInvoiceItems::getItems(std::function<void()> done)
                         m_model->setProducts(m_products);
                         emit productsArrived();
                         readHeader(done);
-                    });
+                    },
+                    ApiClient::ReplySize::Big);
 }
 
 void AddInvoiceItems::readHeader(std::function<void()> done)
