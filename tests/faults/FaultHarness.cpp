@@ -7,7 +7,7 @@
 #include "BottomBar.h"
 #include "DebugLog.h"
 #include "DemoStandin.h"
-#include "HttpClient.h"
+#include "AppServices.h"
 #include "Navigator.h"
 #include "OverlayDialog.h"
 #include "PrefKeys.h"
@@ -61,42 +61,12 @@ private:
     qint64 m_longest = 0;
 };
 
-// Until the request layer's hardening is on main, a redirect is followed, a
-// post is sent again after a reset, a reply of any size is read and one bad
-// byte loses the whole reply; those outcomes are expected to fail while its
-// HttpClient lacks refuseRedirects(). (Goes when that work has landed.)
-template<class Http> constexpr bool requestLayerHardened = requires { &Http::refuseRedirects; };
-
-const char *awaitsRequestLayer(const FaultRow &row, FaultKind kind)
-{
-    if (requestLayerHardened<HttpClient>)
-        return nullptr;
-    switch (kind) {
-    case FaultKind::Reset: return "a reset still makes the client post again";
-    case FaultKind::Redirect: return "the client still follows a redirect to another host";
-    case FaultKind::Oversize: return "the client still reads a reply of any size";
-    case FaultKind::InvalidUtf8:
-        // The chat sender looks at the HTTP status only.
-        return row.script == QLatin1String("chat") ? nullptr : "one bad byte still loses the whole reply";
-    default: return nullptr;
-    }
-}
-
 // The client's reply limits, set low for the run so an oversize reply stays
 // small (the demo's biggest list is a few MB).
-template<class Settings> void lowerReplyLimits(Settings &s)
+void lowerReplyLimits(AppSettings &s)
 {
-    if constexpr (requires { s.replyLimitBytes; }) {
-        s.replyLimitBytes = 2LL << 20;
-        s.bigReplyLimitBytes = 32LL << 20;
-    }
-}
-
-template<class Settings> qint64 replyLimitOf(const Settings &s, bool big)
-{
-    if constexpr (requires { s.replyLimitBytes; })
-        return big ? s.bigReplyLimitBytes : s.replyLimitBytes;
-    return 16LL << 20; // no limit yet: any size shows it
+    s.replyLimitBytes = 2LL << 20;
+    s.bigReplyLimitBytes = 32LL << 20;
 }
 
 } // namespace
@@ -186,7 +156,8 @@ void FaultHarness::everyRequestUnderEveryFault_data()
 
 qint64 FaultHarness::replyLimit(bool big) const
 {
-    return replyLimitOf(services().settings(), big);
+    const AppSettings &s = services().settings();
+    return big ? s.bigReplyLimitBytes : s.replyLimitBytes;
 }
 
 Options FaultHarness::faultFor(FaultKind kind, const FaultRun &run) const
@@ -274,8 +245,6 @@ void FaultHarness::everyRequestUnderEveryFault()
     for (const QString &line : DebugLog::recentLines())
         if (line.contains(m_demo.ctx.token))
             problems << "the sign-in token reached the debug log";
-    if (const char *reason = awaitsRequestLayer(r, k))
-        QEXPECT_FAIL("", reason, Abort);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
 }
 
