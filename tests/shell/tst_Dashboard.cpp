@@ -1,4 +1,5 @@
 #include "AppServices.h"
+#include "HttpClient.h"
 #include "Navigator.h"
 #include "PrefKeys.h"
 #include "Preferences.h"
@@ -304,6 +305,57 @@ private slots:
         auto *added = qobject_cast<AddInvoiceItems *>(nav.current());
         QVERIFY(!added->invID_SID().isEmpty());
         QCOMPARE(added->context(), c);
+    }
+
+    // The server makes the invoice, then the connection is reset before its
+    // answer: the post must not go out a second time on a new connection.
+    void resetDuringQuickInvoiceMakesAtMostOneInvoice_data()
+    {
+        QTest::addColumn<bool>("keptAlive");
+        QTest::newRow("fresh connection") << false;
+        QTest::newRow("kept-alive connection") << true;
+    }
+
+    void resetDuringQuickInvoiceMakesAtMostOneInvoice()
+    {
+        QFETCH(bool, keptAlive);
+        Navigator nav;
+        const AccountContext c = signIn("demo@dovrelant.test", "1001", "1");
+        dashboardHome *home = open(nav, c, 1280);
+        QVERIFY(home);
+        const StandinProcess::Fields session = {{"userNum", c.userNum}, {"accNum", c.accNum},
+                                                {"token", c.token},     {"udid", "test-udid"}};
+        auto invoices = [&] { return m_server.post("invoices/getOpenOrders.php", session).value("accData").toArray().size(); };
+        const auto before = invoices();
+        QVERIFY(before > 0);
+        QVERIFY(m_server.reset()); // the record from here on
+        // The dashboard's own load leaves connections open to be reused.
+        if (!keptAlive)
+            services().http().manager()->clearConnectionCache();
+        QVERIFY(m_server.setFault("invoices/createInvoice.php", {{"reset", "1"}}));
+        QPointer<CustomerSelectorDialog> dialog = home->showCustomerSelector();
+        const QRect row = dialog->list()->visualRect(dialog->list()->model()->index(0, 0));
+        QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {}, row.center());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog || dialog->isClosing(), 10000);
+        QTest::qWait(500); // time for a second post, were one sent
+        QCOMPARE(m_server.requests("invoices/createInvoice.php").size(), 1);
+        QCOMPARE(invoices(), before + 1);
+        QCOMPARE(nav.current(), home); // a lost answer opens nothing
+        QVERIFY(m_server.reset());
+    }
+
+    // The orders grow with the business: they are read under the big limit
+    // even when every other reply is held to a few kilobytes.
+    void orderListsTakeTheBigLimit()
+    {
+        const qint64 small = services().settings().replyLimitBytes;
+        services().settings().replyLimitBytes = 2048;
+        Navigator nav;
+        dashboardHome *home = open(nav, signIn("demo@dovrelant.test", "1001", "1"), 1280);
+        services().settings().replyLimitBytes = small;
+        QVERIFY(home);
+        QVERIFY(!home->state()->openOrders.isEmpty());
+        QVERIFY(!home->state()->purchaseOrders.isEmpty());
     }
 
     void refusedInvoiceClosesSelectorAndOpensNothing()

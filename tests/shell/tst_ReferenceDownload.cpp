@@ -12,6 +12,7 @@
 #include "vessa.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -158,6 +159,26 @@ private slots:
         QCOMPARE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith("ERROR"); }), logged);
         if (outcome == int(SyncOutcome::Refused))
             QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n'))); // a refusal writes no line at all
+    }
+
+    // One byte that is not UTF-8 in one name costs that character, not the
+    // download: everything is stored, the byte replaced.
+    void aBadByteIsReplacedAndEverythingStored()
+    {
+        QVERIFY(m_server.setFault("downloadAllData.php", {{"insertBase64", "/w=="}, {"after", "\"name\":\""}}));
+        seedSentinels();
+        const auto done = download();
+        QVERIFY(done && done->completed);
+        QCOMPARE(done->outcome, SyncOutcome::Stored);
+        QVERIFY(!untouched());
+        int replaced = 0;
+        for (const QString &key : allKeys) {
+            const QJsonValue v = BoxAccess::get(box, key).value_or(QJsonValue());
+            const QByteArray text = v.isArray() ? QJsonDocument(v.toArray()).toJson() : v.toString().toUtf8();
+            replaced += int(text.count("\xEF\xBF\xBD"));
+        }
+        QCOMPARE(replaced, 1);
+        QCOMPARE(BoxAccess::listLength(box, "varieties"), std::optional<qsizetype>(3000));
     }
 
     void noServerIsAFailure()

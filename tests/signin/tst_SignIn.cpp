@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -387,6 +389,56 @@ private slots:
         QTRY_COMPARE(pageTitle(selector), QStringLiteral("No Account Found!"));
         QVERIFY(selector->findChild<QLabel *>("noAccountText")->isVisibleTo(selector));
         QVERIFY(toastTexts(app.get()).isEmpty());
+    }
+
+    // A server that redirects: the e-mail, the code and the token stay with
+    // the configured address; the other host does not even see a connection.
+    void aRedirectSendsNothingToTheOtherHost_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("e-mail step, 307") << "login.php" << "307";
+        QTest::newRow("e-mail step, 302") << "login.php" << "302";
+        QTest::newRow("code check, 308") << "VerifyOtp.php" << "308";
+        QTest::newRow("account list, 307") << "getAccounts.php" << "307";
+        QTest::newRow("account list, 301") << "getAccounts.php" << "301";
+    }
+
+    void aRedirectSendsNothingToTheOtherHost()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, status);
+        QTcpServer elsewhere;
+        QVERIFY(elsewhere.listen(QHostAddress::LocalHost, 0));
+        int connections = 0;
+        connect(&elsewhere, &QTcpServer::newConnection, &elsewhere, [&] {
+            while (QTcpSocket *s = elsewhere.nextPendingConnection())
+                ++connections, s->abort();
+        });
+        const QString there = QStringLiteral("http://127.0.0.1:%1/API/VESTRA/KORBE/API/%2").arg(elsewhere.serverPort()).arg(script);
+        QVERIFY(standin.setFault(script, {{"redirect", there}, {"status", status}}));
+        if (script == "login.php") {
+            auto *state = open<LoginScreen>()->state();
+            typeEmail(state, demoEmail);
+            QTRY_COMPARE(toastTexts(app.get()), QStringList{"Server is not responding, Please try again later."});
+            QVERIFY(qobject_cast<LoginScreen *>(current()));
+            QVERIFY(!prefs().contains(PrefKeys::login));
+        } else if (script == "VerifyOtp.php") {
+            prefs().setString(PrefKeys::userNum, "1");
+            pressCode(openCodeEntry(), "1234");
+            QTRY_COMPARE(toastTexts(app.get()), QStringList{"Server is not responding, Please try again later."});
+            QVERIFY(qobject_cast<VerifyOtp *>(current()));
+            QVERIFY(!prefs().contains(PrefKeys::token));
+        } else {
+            prefs().setString(PrefKeys::userNum, "1");
+            prefs().setString(PrefKeys::token, "tok-redirected");
+            auto *selector = open<AccountSelector>();
+            QTRY_COMPARE(pageTitle(selector), QStringLiteral("No Account Found!"));
+        }
+        QCOMPARE(standin.requests(script).size(), 1);
+        QTest::qWait(300); // time for a follow-up, were one made
+        QCOMPARE(connections, 0);
+        QVERIFY(!elsewhere.hasPendingConnections());
     }
 
     void logoutClearsEverythingAndRefreshSendsNULLs()

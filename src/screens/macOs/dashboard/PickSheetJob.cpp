@@ -53,7 +53,7 @@ void PickSheetJob::start()
                                {QStringLiteral("token"), m_session.token},
                                {QStringLiteral("udid"), ApiClient::udid()}};
     ApiClient::post(QStringLiteral("invoices/printPicksheet.php"), fields, this,
-                    [this](const ApiReply &reply) { onInvoices(reply); });
+                    [this](const ApiReply &reply) { onInvoices(reply); }, ApiClient::ReplySize::Big);
 }
 
 void PickSheetJob::onInvoices(const ApiReply &reply)

@@ -109,7 +109,7 @@ void _dashboardHomeState::fetchPurchaseOrders(std::function<void()> next)
             DebugLog::error(r.succeeded() ? QStringLiteral("purchases/getPurchases.php: accData is not a list")
                                           : r.describeFailure());
         next();
-    });
+    }, ApiClient::ReplySize::Big);
 }
 
 void _dashboardHomeState::searchCustomers(const QString &text)

@@ -74,7 +74,7 @@ void ListInvoices::getInvoices(std::function<void()> done)
                     DebugLog::error(QStringLiteral(" ") + r.describeFailure());
                 }
                 done();
-            });
+            }, ApiClient::ReplySize::Big);
         },
         [done](const QString &) { done(); });
 }

@@ -73,7 +73,8 @@ void AddPurchaseItemsActivity::getItems(std::function<void()> done)
                                 }
                                 emit productsArrived();
                                 readHeader(done);
-                            });
+                            },
+                            ApiClient::ReplySize::Big);
         },
         [done](const QString &error) {
             DebugLog::error(QStringLiteral(" opening DovrelantBox: ") + error);
