@@ -374,6 +374,7 @@ FAULT_ROW("shell/pick-sheet list", "invoices/printPicksheet.php", [](FaultBench 
         .done = [] { return !PickSheetBatch::isRunning(); },
         .faults = {{FaultKind::WrongType, {{"setKey", "invoices"}, {"value", "\"none\""}}}},
         .utf8After = "\"custname\":\"",
+        .bigReply = true,
         .replyEdit = {{"setKey", "invoices"}, {"value", twoInvoices}},
     };
 })
