@@ -59,6 +59,13 @@ QString networkErrorName(QNetworkReply::NetworkError error)
     return key ? QString::fromLatin1(key) : QStringLiteral("NetworkError %1").arg(int(error));
 }
 
+// The connection failed after the status line: what came is only part of
+// the reply. (Errors for an HTTP status, such as 404 or 500, are not these.)
+bool cutShort(QNetworkReply::NetworkError error)
+{
+    return error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
+}
+
 // Qt's network thread reads ahead of us by at most this much, so a reply
 // over its limit is stopped without much more of it in memory.
 constexpr qint64 readAheadBytes = 1 << 20;
@@ -197,7 +204,7 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
             result.errorText = watch->why;
         } else if (watch->redirect) {
             result.errorText = QStringLiteral("HTTP %1: a redirect, not followed").arg(result.status);
-        } else if (result.status == 0) {
+        } else if (result.status == 0 || cutShort(reply->error())) {
             result.failure = HttpResult::Failure::Transport;
             result.errorText = networkErrorName(reply->error());
         } else {

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTcpSocket>
+#include <QTimer>
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
@@ -60,12 +61,15 @@ void TinyHttpServer::onConnection()
             const Answer a = queue.isEmpty() ? answer : queue.takeFirst();
             if (a.hang)
                 return;
-            if (a.reset) {
+            auto resetConnection = [socket] {
 #ifdef Q_OS_UNIX
                 const linger now{1, 0}; // close with RST, not FIN
                 ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
 #endif
                 socket->abort();
+            };
+            if (a.reset) {
+                resetConnection();
                 return;
             }
             QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n";
@@ -75,6 +79,15 @@ void TinyHttpServer::onConnection()
             for (const auto &[name, value] : a.headers)
                 out += name + ": " + value + "\r\n";
             out += a.keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+            if (a.cutAfter >= 0) {
+                socket->write(out + a.body.left(a.cutAfter));
+                socket->flush();
+                if (a.cutWithReset)
+                    QTimer::singleShot(50, socket, resetConnection);
+                else
+                    socket->disconnectFromHost();
+                return;
+            }
             out += a.body;
             socket->write(out);
             if (!a.keepAlive)

@@ -30,6 +30,8 @@ public:
         bool reset = false;     // read the request, then reset the connection
         bool keepAlive = false; // leave the connection open after the reply
         bool noLength = false;  // no Content-Length: the body ends when the connection does
+        int cutAfter = -1;      // the whole length announced, this many body bytes sent, then closed
+        bool cutWithReset = false; // ... closed with a reset instead
     };
 
     explicit TinyHttpServer(QObject *parent = nullptr);

@@ -222,6 +222,32 @@ private slots:
         QVERIFY(postAndWait("invoices/createInvoice.php", {{"n", "3"}}, &ctx)->succeeded());
     }
 
+    // A reply that stops before its announced end is no reply: the action
+    // fails as a transport failure, not as a broken body.
+    void aReplyCutShortIsATransportFailure_data()
+    {
+        QTest::addColumn<bool>("withReset");
+        QTest::newRow("closed") << false;
+        QTest::newRow("reset") << true;
+    }
+
+    void aReplyCutShortIsATransportFailure()
+    {
+        QFETCH(bool, withReset);
+        TinyHttpServer server;
+        server.answer.body = R"({"status":true,"accData":[{"n":"1"},{"n":"2"}]})";
+        server.answer.cutAfter = 20;
+        server.answer.cutWithReset = withReset;
+        TestServices env(server.root());
+        QObject ctx;
+        const auto reply = postAndWait("invoices/getOpenOrders.php", {}, &ctx);
+        QVERIFY(reply);
+        QVERIFY(!reply->arrived());
+        QCOMPARE(reply->http.failure, HttpResult::Failure::Transport);
+        QVERIFY(reply->http.body.isEmpty());
+        QVERIFY(!reply->describeFailure().isEmpty());
+    }
+
     void replySizeLimits_data()
     {
         QTest::addColumn<int>("size");
