@@ -132,7 +132,14 @@ void HttpClient::get(const QUrl &url, qint64 maxReplyBytes, const QObject *conte
     QNetworkRequest request{url};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    track(m_manager->get(request), std::nullopt, maxReplyBytes, context, std::move(callback));
+    QNetworkReply *reply = m_manager->get(request);
+    // A GET changes nothing on the server: once its asker is gone there is
+    // no reason to keep a connection busy with it. Queued, because a widget
+    // says it is destroyed while it can still be reached: the abort must
+    // find it gone, so the callback is dropped.
+    if (context)
+        connect(context, &QObject::destroyed, reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    track(reply, std::nullopt, maxReplyBytes, context, std::move(callback));
 }
 
 void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint64 maxReplyBytes, const QObject *context,

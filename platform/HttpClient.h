@@ -17,7 +17,8 @@ using FormFields = QList<QPair<QString, QString>>;
 
 // Form posts and plain GETs. A callback is bound to a context object: when the
 // context is gone by the time the reply arrives, the reply is dropped, so a
-// screen that has been replaced never hears from its requests.
+// screen that has been replaced never hears from its requests; a GET whose
+// context is gone is abandoned on the spot.
 //
 // Every exchange is held to what was asked of it, whatever the network does:
 // - no redirect is followed: a 3xx reply arrives as that status with no body,

@@ -147,6 +147,17 @@ public:
             textRight -= markWidth + pad;
         else if (c.dot)
             textRight -= 14 + pad;
+        if (!c.aside.isEmpty()) {
+            QFont f = option.font;
+            f.setPixelSize(11);
+            const QFontMetrics small(f);
+            const int w = qMin(small.horizontalAdvance(c.aside), (textRight - left) / 2);
+            p->setFont(f);
+            p->setPen(QColor(0x61, 0x61, 0x61));
+            p->drawText(QRect(textRight - w, box.top(), w, box.height()), Qt::AlignVCenter | Qt::AlignRight,
+                        small.elidedText(c.aside, Qt::ElideRight, w));
+            textRight -= w + pad;
+        }
 
         const int textHeight = titleHeight + int(c.lines.size()) * lineHeight;
         int y = box.center().y() - textHeight / 2;

@@ -44,6 +44,7 @@ struct Card
     QString markText;
     QColor markColour;
     std::optional<QColor> dot; // a filled status dot
+    QString aside;             // a note in small type at the right, just before the buttons
     QList<CardButton> buttons; // right to left after the mark, in this order from the left
 };
 

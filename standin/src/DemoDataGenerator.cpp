@@ -1,6 +1,7 @@
 #include "DemoDataGenerator.h"
 
 #include "AttendanceDemoData.h"
+#include "DriverDemoData.h"
 #include "OrderTotals.h"
 #include "PurchaseDemoData.h"
 #include "RowInserter.h"
@@ -404,24 +405,7 @@ void DemoDataGenerator::addAccount(qint64 acc, const Scale &scale)
         routeCustomers.insert({routeIds[c % routeIds.size()], id});
         customerRows.append({id, type == QLatin1String("Retailer")});
     }
-    RowInserter drivers(m_db, QStringLiteral("drivers"),
-                        {QStringLiteral("accNum"), QStringLiteral("driverName"), QStringLiteral("driverEmail"),
-                         QStringLiteral("driverPhone"), QStringLiteral("driverCarNo"), QStringLiteral("driverImg"),
-                         QStringLiteral("driverStatus"), QStringLiteral("driverLastOnline"),
-                         QStringLiteral("driverLati"), QStringLiteral("driverLogi")});
-    RowInserter routeDrivers(m_db, QStringLiteral("route_drivers"),
-                             {QStringLiteral("routeID"), QStringLiteral("driver_ID")});
-    QList<qint64> driverIds;
-    for (int d = 0; d < 12; ++d) {
-        const qint64 id = drivers.insert(
-            {acc, QLatin1String(firstNames[d % 12]) + u' ' + QLatin1String(lastNames[(d + 3) % 10]),
-             QStringLiteral("driver%1@dovrelant.test").arg(d + 1), QStringLiteral("555%1").arg(1000100 + d * 11),
-             QStringLiteral("DRV-%1").arg(300 + d * 7), QStringLiteral("driver_%1.png").arg(1 + d % 3),
-             d >= 10 ? QStringLiteral("1") : QStringLiteral("0"), dateBack(d % 4) + QStringLiteral(" 16:%1:00").arg(10 + d),
-             QString::number(45.50 + d * 0.013, 'f', 6), QString::number(-122.65 - d * 0.017, 'f', 6)});
-        driverIds << id;
-        routeDrivers.insert({routeIds[d % routeIds.size()], id});
-    }
+    const QList<qint64> driverIds = DriverDemoData::add(m_db, acc, routeIds, demoToday);
 
     // Sales invoices with their lines, payments and photos
     RowInserter invoices(m_db, QStringLiteral("invoices"),

@@ -103,6 +103,8 @@ const Table tables[] = {
     // Chat API
     {"chat_known", "chat_id TEXT PRIMARY KEY, title" T},
     {"chat_messages", "messageID INTEGER PRIMARY KEY, chat_id" T ", text" T ", delivered INTEGER NOT NULL, at" T},
+    // The geocoder's places (not of an account)
+    {"geo_places", "placeID INTEGER PRIMARY KEY, display_name" T ", lat" T ", lon" T},
 };
 
 // Columns added after a table was first made: a database made before them

@@ -1,5 +1,7 @@
 #include "ScriptPath.h"
 
+#include "MapServices.h"
+
 QString ScriptPath::normalise(QString script)
 {
     while (script.startsWith(u'/'))
@@ -25,6 +27,12 @@ ScriptPath ScriptPath::parse(const QString &path)
     } else if (path.startsWith(QLatin1String("/IMGDATA/"))) {
         p.kind = Kind::Picture;
         p.name = path.mid(int(qstrlen("/IMGDATA/")));
+    } else if (path.startsWith(QLatin1String(MapServices::tilePrefix))) {
+        p.kind = Kind::Tile;
+        p.name = path.mid(int(qstrlen(MapServices::tilePrefix)));
+    } else if (path.startsWith(QLatin1String(MapServices::geocoderPrefix))) {
+        p.kind = Kind::Geocoder;
+        p.name = path.mid(int(qstrlen(MapServices::geocoderPrefix)));
     } else if (path.startsWith(QLatin1String("/__control/"))) {
         p.kind = Kind::Control;
         p.name = path.mid(int(qstrlen("/__control/")));

@@ -2,6 +2,7 @@
 
 #include "GuardedTcpServer.h"
 #include "HandWrittenAnswer.h"
+#include "MapServices.h"
 #include "ScriptPath.h"
 #include "ScriptRegistry.h"
 #include "RequestSizeGuard.h"
@@ -131,6 +132,14 @@ bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         send(std::move(responder), socket, method == "GET" ? StaticPages::answer(m_state.db, route.name, query)
                                                            : notFound());
         return true;
+    case ScriptPath::Kind::Tile:
+    case ScriptPath::Kind::Geocoder:
+        if (method != "GET") {
+            send(std::move(responder), socket, notFound());
+            return true;
+        }
+        answerMapService(route, url, std::move(responder), socket);
+        return true;
     case ScriptPath::Kind::Control:
         if (m_state.options.control) {
             const FormFields fields = method == "POST" ? FormFields::decode(request.body()) : FormFields();
@@ -159,6 +168,23 @@ ScriptReply StandinServer::runScript(const QString &script, const FormFields &fi
         return {500, QJsonObject{{QStringLiteral("status"), false},
                                  {QStringLiteral("message"), QStringLiteral("internal error")}}};
     }
+}
+
+void StandinServer::answerMapService(const ScriptPath &route, const QUrl &url, Responder responder, QTcpSocket *socket)
+{
+    const bool tile = route.kind == ScriptPath::Kind::Tile;
+    // The record and the faults file every tile under one key, each geocoder
+    // service under its own; the geocoder's query is decoded as a form is.
+    const QString key = tile ? QStringLiteral("tiles") : QStringLiteral("nominatim/") + route.name;
+    const FormFields fields = tile ? FormFields({{QStringLiteral("path"), route.name}})
+                                   : FormFields::decode(url.query(QUrl::FullyEncoded).toUtf8());
+    const QString name = route.name;
+    answerFaultable(key, m_faults.take(key), fields,
+                    [this, tile, name, fields](const std::optional<Fault> &fault) {
+                        return tile ? MapServices::tile(name)
+                                    : MapServices::geocode(m_state.db, name, fields, fault ? fault->removeKey : QString());
+                    },
+                    std::move(responder), socket);
 }
 
 void StandinServer::answerFaultable(const QString &key, std::optional<Fault> fault, const FormFields &fields,

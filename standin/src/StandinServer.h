@@ -22,7 +22,8 @@
 
 // The HTTP front of the stand-in: routes each request by its path, runs the
 // business script, the version check or the chat API, spoils the answer when
-// a test set a fault, and answers now, later or never.
+// a test set a fault, and answers now, later or never. The map tiles and
+// the geocoder are served beside them under their own path prefixes.
 class StandinServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -43,6 +44,8 @@ private:
     using Responder = std::unique_ptr<QHttpServerResponder>;
 
     ScriptReply runScript(const QString &script, const FormFields &fields);
+    // The tile server and the geocoder: GETs, faultable and recorded as scripts are.
+    void answerMapService(const class ScriptPath &route, const QUrl &url, Responder responder, QTcpSocket *socket);
     using Work = std::function<HttpAnswer(const std::optional<Fault> &)>;
     // Records the request, runs `work` unless the fault says not to, spoils
     // the answer and delivers it (now, later, by hand, or never).

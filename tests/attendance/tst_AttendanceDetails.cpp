@@ -11,6 +11,7 @@
 #include "screens/macOs/attendance_screens/devices/AttendanceLocationList.h"
 #include "screens/macOs/attendance_screens/devices/DeviceForm.h"
 #include "screens/macOs/attendance_screens/devices/DeviceListScreen.h"
+#include "screens/macOs/attendance_screens/devices/MapPage.h"
 #include "screens/macOs/attendance_screens/devices/UpdateAttendanceDevice.h"
 #include "screens/macOs/attendance_screens/devices/updateLocationDetails.h"
 #include "screens/macOs/attendance_screens/shifts/AddNewShift.h"
@@ -194,6 +195,9 @@ private slots:
         QVERIFY(!list->openMap({{"latitude", "1e999"}, {"longitude", "2"}}));
         QVERIFY(list->openMap({{"latitude", " -45.1 "}, {"longitude", "+170"}}));
         QCOMPARE(f.nav->depth(), 2);
+        QVERIFY(qobject_cast<MapPage *>(f.nav->current()));
+        // Closed, so its map asks the tile server for nothing more.
+        f.nav->pop();
     }
 
     void theLocationEditPageSendsNothing()

@@ -1,7 +1,6 @@
 #include "GalleryShot.h"
 
 #include "screens/macOs/customers_screen/customerHomePage.h"
-#include "screens/macOs/drivers_screens/DriverHomePage.h"
 #include "screens/macOs/routes_screens/RoutesHomePage.h"
 #include "screens/macOs/vendor_screen/VendorHomePage.h"
 
@@ -13,10 +12,6 @@ GALLERY_SHOT("customers/home", [](GalleryContext &g) {
 })
 GALLERY_SHOT("vendors/home", [](GalleryContext &g) {
     g.nav.replaceStack(new VendorHomePage(g.ctx));
-    return g.settle();
-})
-GALLERY_SHOT("drivers/home", [](GalleryContext &g) {
-    g.nav.replaceStack(new DriverHomePage(g.ctx));
     return g.settle();
 })
 GALLERY_SHOT("routes/home", [](GalleryContext &g) {

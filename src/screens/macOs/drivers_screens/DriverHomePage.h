@@ -2,11 +2,9 @@
 
 #include "widgets/MainScreenFrame.h"
 
-class QPushButton;
-class QToolButton;
-
-// The drivers home. Its pages are filled in by the section's own screens; until then a
-// tab shows nothing.
+// The drivers section: "Active Drivers", "Disabled Drivers" and the add form
+// "New Driver", each built anew when its tab is shown. "Refresh" builds the
+// tabs again with the first one shown, so the lists load again.
 class DriverHomePage : public MainScreenFrame
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "../AttendanceDialog.h"
 #include "AddNewLocation.h"
 #include "JsonText.h"
+#include "MapPage.h"
 #include "Navigator.h"
 #include "OverlayDialog.h"
 #include "updateLocationDetails.h"
@@ -49,8 +50,7 @@ bool AttendanceLocationList::openMap(const QJsonObject &location)
     Navigator *nav = Navigator::of(this);
     if (!nav)
         return false;
-    // The map page's frame, until the map is built.
-    nav->push(new MainScreenFrame(context(), QStringLiteral("Map Location"), MainScreenFrame::Page::Pushed));
+    nav->push(new MapPage(context(), GeoPoint{*latitude, *longitude}));
     return true;
 }
 
