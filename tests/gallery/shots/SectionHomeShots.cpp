@@ -2,16 +2,11 @@
 
 #include "screens/macOs/customers_screen/customerHomePage.h"
 #include "screens/macOs/routes_screens/RoutesHomePage.h"
-#include "screens/macOs/vendor_screen/VendorHomePage.h"
 
 // The homes of the sections still being built; each moves to its section's
 // own file of shots as the section gets its screens.
 GALLERY_SHOT("customers/home", [](GalleryContext &g) {
     g.nav.replaceStack(new customerHomePage(g.ctx));
-    return g.settle();
-})
-GALLERY_SHOT("vendors/home", [](GalleryContext &g) {
-    g.nav.replaceStack(new VendorHomePage(g.ctx));
     return g.settle();
 })
 GALLERY_SHOT("routes/home", [](GalleryContext &g) {
