@@ -27,7 +27,9 @@ using FormFields = QList<QPair<QString, QString>>;
 //   before the reply, the post fails as a transport failure instead of being
 //   sent again;
 // - a reply longer than its limit is aborted and fails as a transport failure,
-//   without the rest of it being kept.
+//   without the rest of it being kept;
+// - a reply whose connection fails before its end fails as a transport
+//   failure: part of a body is not an answer.
 class HttpClient : public QObject
 {
     Q_OBJECT
