@@ -7,15 +7,13 @@
 #include "DemoStandin.h"
 #include "Navigator.h"
 #include "OverlayDialog.h"
-#include "ScreenLoader.h"
-#include "SYNC/downloadDataClass.h"
 #include "ApiClient.h"
 #include "functions/BoxAccess.h"
 #include "Theme.h"
+#include "WindowSettle.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,32 +31,11 @@ QList<GalleryShot> &Gallery::shots()
 
 namespace {
 DemoStandin *demo = nullptr;
-
-bool anyLoading(QWidget *root)
-{
-    const auto loaders = root->findChildren<ScreenLoader *>();
-    for (ScreenLoader *l : loaders)
-        if (l->isVisible() && l->isLoading())
-            return true;
-    return false;
-}
 } // namespace
 
 bool GalleryContext::settle(int timeoutMs)
 {
-    QWidget *window = nav.window();
-    QElapsedTimer clock;
-    clock.start();
-    // Quiet for a while: no loader loading across a few turns, so chained
-    // loads and pictures have their chance to arrive.
-    int quietTurns = 0;
-    while (clock.elapsed() < timeoutMs) {
-        QTest::qWait(50);
-        quietTurns = anyLoading(window) ? 0 : quietTurns + 1;
-        if (quietTurns >= 8)
-            return true;
-    }
-    return false;
+    return WindowSettle::settle(nav.window(), timeoutMs);
 }
 
 AccountContext GalleryContext::asLevel(const QString &level)
@@ -115,11 +92,7 @@ int main(int argc, char **argv)
         return 2;
     }
     // The box holds the account's reference data, as after a dashboard load.
-    bool downloaded = false;
-    QObject anchor;
-    downloadDataClass().downloadDataFromServer(standin.ctx.accNum, standin.ctx.userNum, standin.ctx.token, &anchor,
-                                               [&](bool, SyncOutcome) { downloaded = true; });
-    if (!QTest::qWaitFor([&] { return downloaded; }, 60000)) {
+    if (!standin.downloadReferenceData()) {
         std::fprintf(stderr, "gallery: the reference download did not end\n");
         return 2;
     }

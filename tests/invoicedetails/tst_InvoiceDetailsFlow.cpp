@@ -306,16 +306,7 @@ private slots:
     void paymentsRefusedDoubledOrBad()
     {
         const QString inv = fx.invoiceWithLines({6});
-        fx.post("invoices/updateInvoiceStatus.php", {{"invID_SID", inv}, {"status", "2"}});
-        fx.post("invoices/updateInvoiceStatus.php", {{"invID_SID", inv}, {"status", "6"}});
-        for (const auto &l : fx.lines(inv))
-            fx.post("invoices/markItemReady.php", {{"itemID", l.toObject().value("id").toString()}, {"pickUp", "1"}, {"readyQty", "6"}, {"TransNum", "1"}});
-        fx.post("invoices/updateInvoiceStatus.php", {{"invID_SID", inv}, {"status", "7"}});
-        const QJsonObject all = fx.post("/invoices/getInvoiceItems.php", {{"invID_SID", inv}});
-        fx.post("invoices/assignDriver.php", {{"invID_SID", inv},
-                 {"driver_ID", all.value("drivers").toArray().first().toObject().value("driver_ID").toString()}});
-        fx.post("standin/advanceDelivery.php", {{"invID_SID", inv}});
-        fx.post("standin/advanceDelivery.php", {{"invID_SID", inv}});
+        QVERIFY(DemoRecords::advanceInvoice(fx.server(), fx.account, inv, "9"));
         QCOMPARE(status(inv), QString("9"));
         auto *s = fx.open(inv, "2");
         const QString script = "invoices/addpayment.php";

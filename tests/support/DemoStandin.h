@@ -4,9 +4,12 @@
 #include "PrefKeys.h"
 #include "Preferences.h"
 #include "StandinProcess.h"
+#include "SYNC/downloadDataClass.h"
 #include "TestServices.h"
 
+#include <QObject>
 #include <QStringList>
+#include <QTest>
 #include <memory>
 
 // A running stand-in with the demo user signed in, the client's services
@@ -27,5 +30,16 @@ struct DemoStandin
         services().preferences().setString(PrefKeys::userUDID, QStringLiteral("test-udid"));
         ctx = {QStringLiteral("1001"), QStringLiteral("Demo"), QStringLiteral("Demo"), who.first, who.second, accountLevel};
         return !who.second.isEmpty();
+    }
+
+    // The main box filled with the account's reference data, as after a
+    // dashboard load; false when the download did not end in time.
+    bool downloadReferenceData(int timeoutMs = 60000)
+    {
+        bool downloaded = false;
+        QObject anchor;
+        downloadDataClass().downloadDataFromServer(ctx.accNum, ctx.userNum, ctx.token, &anchor,
+                                                   [&](bool, SyncOutcome) { downloaded = true; });
+        return QTest::qWaitFor([&] { return downloaded; }, timeoutMs);
     }
 };

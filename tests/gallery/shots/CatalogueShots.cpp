@@ -1,7 +1,7 @@
 #include "GalleryShot.h"
 
+#include "DemoRecords.h"
 #include "OverlayDialog.h"
-#include "functions/BoxAccess.h"
 #include "screens/macOs/category_screens/CategoryListModel.h"
 #include "screens/macOs/category_screens/EditCategory.h"
 #include "screens/macOs/category_screens/ListCategory.h"
@@ -19,12 +19,7 @@
 #include <QPushButton>
 
 namespace {
-// The first record of a list of the main box the gallery filled.
-QJsonObject firstOf(const QString &key)
-{
-    const QJsonArray list = BoxAccess::get(QStringLiteral("DovrelantBox"), key).value_or(QJsonValue()).toArray();
-    return list.isEmpty() ? QJsonObject() : list.first().toObject();
-}
+using DemoRecords::firstOf;
 
 bool pushOver(GalleryContext &g, QWidget *home, QWidget *page)
 {

@@ -1,6 +1,6 @@
 #include "GalleryShot.h"
 
-#include "JsonText.h"
+#include "DemoRecords.h"
 #include "StandinProcess.h"
 #include "screens/macOs/invoice_screens/AddInvoiceItems.h"
 #include "screens/macOs/invoice_screens/InvoicesHomePage.h"
@@ -36,21 +36,12 @@ bool openInvoiceTab(GalleryContext &g, int tab)
 
 StandinProcess::Fields session(const GalleryContext &g)
 {
-    return {{"userNum", g.ctx.userNum}, {"accNum", g.ctx.accNum}, {"token", g.ctx.token}, {"udid", "test-udid"}};
+    return DemoRecords::session(g.ctx);
 }
 
-// The first invoice of a status in the demo account that `fits`, "" when there is none.
-QString firstInvoice(GalleryContext &g, const QString &status,
-                     const std::function<bool(const QString &)> &fits = [](const QString &) { return true; })
+QString firstInvoice(GalleryContext &g, const QString &status, const std::function<bool(const QString &)> &fits = {})
 {
-    const QJsonObject reply = g.server.post(QStringLiteral("invoices/getInvoices.php"),
-                                            session(g) + StandinProcess::Fields{{"action", "1"}, {"type", status}});
-    for (const auto &row : reply.value(QStringLiteral("accData")).toArray()) {
-        const QString id = JsonText::of(row.toObject(), QStringLiteral("invID_SID"));
-        if (fits(id))
-            return id;
-    }
-    return {};
+    return DemoRecords::firstInvoice(g.server, g.ctx, status, fits);
 }
 
 bool pushOverHome(GalleryContext &g, QWidget *page)

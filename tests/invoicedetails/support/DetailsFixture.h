@@ -2,6 +2,7 @@
 
 #include "AccountContext.h"
 #include "AppServices.h"
+#include "DemoRecords.h"
 #include "Navigator.h"
 #include "PrefKeys.h"
 #include "Preferences.h"
@@ -57,31 +58,7 @@ public:
     // A new open invoice with lines of the given bottle counts.
     QString invoiceWithLines(const QList<int> &bottles)
     {
-        QString custId;
-        const QJsonObject all = post(QStringLiteral("downloadAllData.php"), {{"type", "0"}});
-        for (const auto &c : all.value(QStringLiteral("customersData")).toArray())
-            if (c.toObject().value(QStringLiteral("custStatus")).toString() == QLatin1String("1")) {
-                custId = c.toObject().value(QStringLiteral("custId_SID")).toString();
-                break;
-            }
-        const QString inv = post(QStringLiteral("invoices/createInvoice.php"),
-                                 {{"custId_SID", custId}, {"invType", "I"}, {"salerep", account.userName}})
-                                .value(QStringLiteral("newInvID"))
-                                .toVariant()
-                                .toString();
-        for (int i = 0; i < bottles.size(); ++i) {
-            const QJsonObject p = m_products.at(i).toObject();
-            const QString q = QString::number(bottles[i]);
-            m_server.upsert(QStringLiteral("invoice_lines"),
-                            {{"invItem_SID", QStringLiteral("9%1%2").arg(inv).arg(i)}, {"invID_SID", inv},
-                             {"accNum", account.accNum}, {"varietyNum_SID", p.value("varietyNum_SID").toString()},
-                             {"itemTempNum", QStringLiteral("77%1").arg(i)}, {"product", p.value("variety").toString()},
-                             {"orderQty", q}, {"caseqty", p.value("caseqty").toString()}, {"price", "10.00"},
-                             {"priceCase", "120.00"}, {"tax1", "0.50"}, {"tax2", "0.25"}, {"tax3", "1.00"},
-                             {"gtotal", QString::number(bottles[i] * 10.0, 'f', 2)},
-                             {"grandtotal", QString::number(bottles[i] * 11.75, 'f', 2)}});
-        }
-        return inv;
+        return DemoRecords::invoiceWithLines(m_server, account, m_products, bottles);
     }
 
     QJsonObject header(const QString &inv)
