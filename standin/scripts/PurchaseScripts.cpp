@@ -1,5 +1,8 @@
 // Purchase orders.
 
+#include "Decimal.h"
+#include "OrderTotals.h"
+#include "PurchaseReceiving.h"
 #include "RecordRows.h"
 #include "ScriptRegistry.h"
 #include "Sql.h"
@@ -82,4 +85,181 @@ STANDIN_SCRIPT("purchases/getPurchaseStatus.php", getPurchaseStatus)
                                 + QStringLiteral("WHERE o.accNum = ? AND o.idpo_SID = ?"),
                             {caller->accNum, *order});
     return ScriptReply::success({{QStringLiteral("accData"), RecordRows::array(q)}});
+}
+
+namespace {
+// The order's status when it belongs to the caller's account.
+std::optional<QString> orderStatus(ScriptContext &ctx, qint64 accNum, const QString &idText)
+{
+    const auto id = ScriptContext::parseId(idText);
+    if (!id)
+        return std::nullopt;
+    const QVariant status = Sql::scalar(
+        ctx.db(), QStringLiteral("SELECT status FROM purchase_orders WHERE idpo_SID = ? AND accNum = ?"), {*id, accNum});
+    if (!status.isValid())
+        return std::nullopt;
+    return status.toString();
+}
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// What is still to pay on the order, from totals worked out afresh.
+Decimal amountDue(ScriptContext &ctx, qint64 idpo)
+{
+    OrderTotals::recomputePurchases(ctx.db(), idpo);
+    QSqlQuery q = Sql::exec(ctx.db(), QStringLiteral("SELECT totalBal, totalRec FROM purchase_orders WHERE idpo_SID = ?"),
+                            {idpo});
+    q.next();
+    return Decimal::parse(q.value(0).toString()).value_or(Decimal())
+           - Decimal::parse(q.value(1).toString()).value_or(Decimal());
+}
+} // namespace
+
+// One order as the details show it: the header in `pData` (totals worked out
+// afresh) and its lines in `accData`, each with the brand's `name`, the
+// product's `variety`, the taxes per bottle, their amounts `t1`..`t3` and the
+// line's `grandtotal`.
+STANDIN_SCRIPT_IDS("purchases/getPurchaseItems.php", "idpo_SID={purchase_orders.idpo_SID}")
+STANDIN_SCRIPT("purchases/getPurchaseItems.php", getPurchaseItems)
+{
+    ScriptReply refused;
+    const auto caller = ctx.signedIn(&refused);
+    if (!caller)
+        return refused;
+    if (!orderStatus(ctx, caller->accNum, ctx.field(QStringLiteral("idpo_SID"))))
+        return ScriptReply::refusal(QStringLiteral("No such purchase order in this account"));
+    const qint64 idpo = ctx.field(QStringLiteral("idpo_SID")).toLongLong();
+    OrderTotals::recomputePurchases(ctx.db(), idpo);
+    QSqlQuery head = Sql::exec(ctx.db(), QStringLiteral("SELECT ") + headerColumns + QStringLiteral("WHERE o.idpo_SID = ?"),
+                               {idpo});
+    QSqlQuery lines = Sql::exec(
+        ctx.db(),
+        QStringLiteral("SELECT l.id, l.idpo_SID, l.varietyNum_SID, COALESCE(i.name, '') AS name, "
+                       "COALESCE(p.variety, l.product) AS variety, l.product, l.orderQty, l.caseqty, l.price, "
+                       "l.priceCase, l.tax1, l.tax2, l.tax3, l.t1, l.t2, l.t3, l.grandtotal, l.receivedQty "
+                       "FROM purchase_lines l LEFT JOIN products p ON p.varietyNum_SID = l.varietyNum_SID "
+                       "LEFT JOIN items i ON i.ItemNum_SID = p.itemNum_SID WHERE l.idpo_SID = ? ORDER BY l.id"),
+        {idpo});
+    return ScriptReply::success({{QStringLiteral("pData"), RecordRows::array(head)},
+                                 {QStringLiteral("accData"), RecordRows::array(lines)}});
+}
+
+// The one move the client makes: an open order goes to the warehouse ("2").
+STANDIN_SCRIPT_IDS("purchases/updatePoStatus.php", "idpo_SID={purchase_orders.idpo_SID}")
+STANDIN_SCRIPT("purchases/updatePoStatus.php", updatePoStatus)
+{
+    ScriptReply refused;
+    const auto caller = ctx.signedIn(&refused);
+    if (!caller)
+        return refused;
+    const auto current = orderStatus(ctx, caller->accNum, ctx.field(QStringLiteral("idpo_SID")));
+    if (!current)
+        return ScriptReply::refusal(QStringLiteral("No such purchase order in this account"));
+    if (ctx.field(QStringLiteral("status")) != QLatin1String("2"))
+        return ScriptReply::refusal(QStringLiteral("The client can only send an order to the warehouse (status 2)"));
+    if (*current != QLatin1String("1"))
+        return ScriptReply::refusal(QStringLiteral("The order is in status ") + *current);
+    Sql::exec(ctx.db(), QStringLiteral("UPDATE purchase_orders SET status = '2', sdate = ? WHERE idpo_SID = ?"),
+              {today(), ctx.field(QStringLiteral("idpo_SID")).toLongLong()});
+    return ScriptReply::success();
+}
+
+// Closes an order waiting for receiving or payment once nothing is due.
+STANDIN_SCRIPT_IDS("purchases/closePo.php", "idpo_SID={purchase_orders.idpo_SID}")
+STANDIN_SCRIPT("purchases/closePo.php", closePo)
+{
+    ScriptReply refused;
+    const auto caller = ctx.signedIn(&refused);
+    if (!caller)
+        return refused;
+    const auto current = orderStatus(ctx, caller->accNum, ctx.field(QStringLiteral("idpo_SID")));
+    if (!current)
+        return ScriptReply::refusal(QStringLiteral("No such purchase order in this account"));
+    if (*current != QLatin1String("2") && *current != QLatin1String("3"))
+        return ScriptReply::refusal(QStringLiteral("The order is in status ") + *current);
+    const qint64 idpo = ctx.field(QStringLiteral("idpo_SID")).toLongLong();
+    if (amountDue(ctx, idpo) > Decimal())
+        return ScriptReply::refusal(QStringLiteral("Balance is due"));
+    Sql::exec(ctx.db(), QStringLiteral("UPDATE purchase_orders SET status = '4' WHERE idpo_SID = ?"), {idpo});
+    return ScriptReply::success();
+}
+
+// The order's payments in the order they were recorded.
+STANDIN_SCRIPT_IDS("purchases/getPoPayments.php", "idpo_SID={purchase_orders.idpo_SID}")
+STANDIN_SCRIPT("purchases/getPoPayments.php", getPoPayments)
+{
+    ScriptReply refused;
+    const auto caller = ctx.signedIn(&refused);
+    if (!caller)
+        return refused;
+    if (!orderStatus(ctx, caller->accNum, ctx.field(QStringLiteral("idpo_SID"))))
+        return ScriptReply::refusal(QStringLiteral("No such purchase order in this account"));
+    QSqlQuery q = Sql::exec(ctx.db(),
+                            QStringLiteral("SELECT TransNum, type, date, amount FROM purchase_payments "
+                                           "WHERE idpo_SID = ? ORDER BY paymentID"),
+                            {ctx.field(QStringLiteral("idpo_SID")).toLongLong()});
+    return ScriptReply::success({{QStringLiteral("accData"), RecordRows::array(q)}});
+}
+
+// Records a payment of kind "1" to "5" on an order waiting for receiving or
+// payment. A transaction number the order already holds is refused, so a
+// payment sent twice is never counted twice.
+STANDIN_SCRIPT_IDS("purchases/addPoPayment.php", "idpo_SID={purchase_orders.idpo_SID}")
+STANDIN_SCRIPT("purchases/addPoPayment.php", addPoPayment)
+{
+    ScriptReply refused;
+    const auto caller = ctx.signedIn(&refused);
+    if (!caller)
+        return refused;
+    const auto current = orderStatus(ctx, caller->accNum, ctx.field(QStringLiteral("idpo_SID")));
+    if (!current)
+        return ScriptReply::refusal(QStringLiteral("No such purchase order in this account"));
+    if (*current != QLatin1String("2") && *current != QLatin1String("3"))
+        return ScriptReply::refusal(QStringLiteral("Payments are taken once the order is sent to the warehouse"));
+    const auto amount = Decimal::parse(ctx.field(QStringLiteral("amount")));
+    if (!amount || amount->rounded(2) <= Decimal())
+        return ScriptReply::refusal(QStringLiteral("The amount must be a number above 0"));
+    const QString type = ctx.field(QStringLiteral("type"));
+    if (type.size() != 1 || type < QLatin1String("1") || type > QLatin1String("5"))
+        return ScriptReply::refusal(QStringLiteral("Unknown payment kind"));
+    const QString transNum = ctx.field(QStringLiteral("TransNum"));
+    if (!ScriptContext::parseId(transNum))
+        return ScriptReply::refusal(QStringLiteral("TransNum must be a number"));
+    const QString date = ctx.field(QStringLiteral("date"));
+    if (!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid())
+        return ScriptReply::refusal(QStringLiteral("The date must read yyyy-MM-dd"));
+    const qint64 idpo = ctx.field(QStringLiteral("idpo_SID")).toLongLong();
+    if (Sql::scalar(ctx.db(), QStringLiteral("SELECT 1 FROM purchase_payments WHERE idpo_SID = ? AND TransNum = ?"),
+                    {idpo, transNum})
+            .isValid())
+        return ScriptReply::refusal(QStringLiteral("This transaction number is already recorded for the order"));
+    Sql::exec(ctx.db(),
+              QStringLiteral("INSERT INTO purchase_payments (idpo_SID, accNum, TransNum, type, date, amount) "
+                             "VALUES (?, ?, ?, ?, ?, ?)"),
+              {idpo, caller->accNum, transNum, type, date, amount->money()});
+    OrderTotals::recomputePurchases(ctx.db(), idpo);
+    return ScriptReply::success();
+}
+
+// Receiving, which another app does: an order waiting for receiving ("2")
+// has every bottle received and waits for payment ("3"). Called by the tests
+// and the gallery; the demo's own control is the command line's
+// --receive-purchase.
+STANDIN_SCRIPT_IDS("standin/receivePurchase.php", "idpo_SID={purchase_orders.idpo_SID}")
+STANDIN_SCRIPT("standin/receivePurchase.php", receivePurchase)
+{
+    ScriptReply refused;
+    const auto caller = ctx.signedIn(&refused);
+    if (!caller)
+        return refused;
+    const auto current = orderStatus(ctx, caller->accNum, ctx.field(QStringLiteral("idpo_SID")));
+    if (!current)
+        return ScriptReply::refusal(QStringLiteral("No such purchase order in this account"));
+    if (*current != QLatin1String("2"))
+        return ScriptReply::refusal(QStringLiteral("Only an order waiting for receiving is received"));
+    PurchaseReceiving::receive(ctx.db(), ctx.field(QStringLiteral("idpo_SID")).toLongLong());
+    return ScriptReply::success({{QStringLiteral("newStatus"), QStringLiteral("3")}});
 }

@@ -60,6 +60,9 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList &args, QSt
                 *error = QStringLiteral("--max-body-bytes takes a whole number of bytes above 0");
                 return std::nullopt;
             }
+        } else if (a == QLatin1String("--receive-purchase")) {
+            if (!next(&o.receivePurchase))
+                return std::nullopt;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             *error = usage();
             return std::nullopt;
@@ -76,5 +79,6 @@ QString StandinOptions::usage()
     return QStringLiteral(
         "usage: dovrelant-standin [--port N] [--db PATH] [--demo] [--large] [--control]\n"
         "                         [--passkey TEXT] [--server-version TEXT] [--bot-token TEXT]\n"
-        "                         [--otp-ttl-seconds N] [--max-body-bytes N]");
+        "                         [--otp-ttl-seconds N] [--max-body-bytes N]\n"
+        "       dovrelant-standin --db PATH --receive-purchase PO-NUMBER");
 }

@@ -20,6 +20,9 @@ struct StandinOptions
     // Request bodies above this are refused (413) and never kept. The
     // biggest the client sends is a picture of up to 5 MB as Base64.
     qint64 maxBodyBytes = qint64(16) << 20;
+    // Not empty: receive the purchase order of this number in the database
+    // and exit, without listening (the demo's receiving).
+    QString receivePurchase;
 
     // Parses the arguments after the program name; on a mistake returns
     // nothing and sets `error`.

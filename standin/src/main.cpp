@@ -1,5 +1,6 @@
 #include "HeapTuning.h"
 #include "DemoDataGenerator.h"
+#include "PurchaseReceiving.h"
 #include "DemoPictures.h"
 #include "Schema.h"
 #include "StandinOptions.h"
@@ -98,6 +99,17 @@ int run(QCoreApplication &app, const StandinOptions &options)
         } catch (const std::exception &e) {
             std::fprintf(stderr, "dovrelant-standin: %s\n", e.what());
             return 1;
+        }
+
+        if (!options.receivePurchase.isEmpty()) {
+            const auto id = PurchaseReceiving::receiveNumbered(db, options.receivePurchase);
+            if (id)
+                std::printf("%s (order %lld) received: it waits for payment\n", qPrintable(options.receivePurchase), *id);
+            else
+                std::fprintf(stderr, "dovrelant-standin: no order %s waits for receiving\n",
+                             qPrintable(options.receivePurchase));
+            db.close();
+            return id ? 0 : 1;
         }
 
         StandinState state(options, db, pictureRoot);

@@ -15,7 +15,7 @@
 #include "screens/macOs/invoice_screens/dailogs/GalleryPhotoView.h"
 #include "screens/macOs/invoice_screens/dailogs/ImageViewScreen.h"
 #include "screens/macOs/invoice_screens/dailogs/PhotoTile.h"
-#include "screens/macOs/invoice_screens/dailogs/PaymentsDialog.h"
+#include "widgets/PaymentsDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
 
 #include <QBuffer>

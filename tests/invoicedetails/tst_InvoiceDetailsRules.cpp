@@ -8,7 +8,7 @@
 #include "PrivateFile.h"
 #include "screens/macOs/invoice_screens/dailogs/LineQuantityDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/LineTaxDialog.h"
-#include "screens/macOs/invoice_screens/dailogs/PaymentsDialog.h"
+#include "widgets/PaymentsDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/PicksheetpoxClass.h"
 
 #include <QJsonDocument>
@@ -264,10 +264,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         QFETCH(QString, sent);
-        QString two;
-        QCOMPARE(PaymentsDialog::checkAmount(text, &two), message);
-        if (message.isEmpty())
-            QCOMPARE(two, sent);
+        const auto check = PaymentsDialog::checkAmount(text, "Please enter the amount as a number");
+        QCOMPARE(check.message, message);
+        QCOMPARE(check.amount, sent);
     }
 
     void paymentKindsLabelTheirOwnCodes()

@@ -57,7 +57,7 @@ private slots:
         QTest::newRow("purchase picker") << Make([](auto &c) { return new AddPurchaseItemsActivity(c, "1", "2"); })
                                          << "Add Purchase Items" << true;
         QTest::newRow("purchase details") << Make([](auto &c) { return new ViewPurchaseDetails(c, "1", "2"); })
-                                          << "Purchase Details" << true;
+                                          << "Purchase Details  " << true;
     }
     void backArrowReturnsToThePageBeneath()
     {

@@ -14,7 +14,7 @@
 #include "screens/macOs/invoice_screens/dailogs/DeleteItemDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/EditQuantityDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/FullScreenGallery.h"
-#include "screens/macOs/invoice_screens/dailogs/PaymentsDialog.h"
+#include "widgets/PaymentsDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/PricingDialog.h"
 #include "widgets/CustomerSelectorDialog.h"

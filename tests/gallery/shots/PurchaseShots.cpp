@@ -1,12 +1,16 @@
 #include "GalleryShot.h"
 
+#include "PurchaseLife.h"
 #include "PurchaseOrders.h"
 #include "screens/macOs/invoice_screens/ProductGridModel.h"
 #include "screens/macOs/purchase_screens/AddPurchaseItemsActivity.h"
 #include "screens/macOs/purchase_screens/PurchaseHomePage.h"
+#include "screens/macOs/purchase_screens/ViewPurchaseDetails.h"
 #include "screens/macOs/purchase_screens/local/addPurchaseItemVessa.h"
 #include "widgets/CardList.h"
 
+#include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 namespace {
@@ -54,4 +58,36 @@ GALLERY_SHOT("purchases/line-dialog", [](GalleryContext &g) {
         return false;
     picker->openLineEntry(0);
     return g.settle() && !g.nav.dialogs().isEmpty();
+})
+GALLERY_SHOT("purchases/list-pending-receiving", [](GalleryContext &g) {
+    const QString order = PurchaseLife::orderInStatus(g.server, g.ctx, "2", {{"24.0", "12.5", "0.4"}}, "PO-GALLERY-2");
+    auto *home = new PurchaseHomePage(g.ctx);
+    g.nav.replaceStack(home);
+    if (order.isEmpty() || !g.settle())
+        return false;
+    home->tabBar()->setCurrentIndex(1);
+    return g.settle();
+})
+GALLERY_SHOT("purchases/details", [](GalleryContext &g) {
+    const QString order = PurchaseLife::orderInStatus(
+        g.server, g.ctx, "3", {{"24.0", "12.5", "0.4", "0.1"}, {"30.0", "9.9", "0.25"}, {"7.0", "31.0"}},
+        "PO-GALLERY-3");
+    if (order.isEmpty() || !PurchaseLife::pay(g.server, g.ctx, order, "100.00").value("status").toBool())
+        return false;
+    g.nav.replaceStack(new ViewPurchaseDetails(g.ctx, order, QString()));
+    return g.settle();
+})
+GALLERY_SHOT("purchases/payments", [](GalleryContext &g) {
+    const QString order = PurchaseLife::orderInStatus(g.server, g.ctx, "3", {{"12.0", "20.0"}}, "PO-GALLERY-4");
+    if (order.isEmpty() || !PurchaseLife::pay(g.server, g.ctx, order, "40.00", "2").value("status").toBool())
+        return false;
+    auto *details = new ViewPurchaseDetails(g.ctx, order, QString());
+    g.nav.replaceStack(details);
+    if (!g.settle())
+        return false;
+    auto *pay = details->findChild<QPushButton *>(QStringLiteral("paymentButton"));
+    if (!pay)
+        return false;
+    pay->click();
+    return QTest::qWaitFor([&] { return g.nav.topDialog() != nullptr; }, 5000) && g.settle();
 })

@@ -5,6 +5,7 @@
 #include "DebugLog.h"
 #include "widgets/GlyphIcon.h"
 #include "JsonText.h"
+#include "ListPurchases.h"
 #include "Navigator.h"
 #include "PurchaseOrderStatus.h"
 #include "VendorSelectorDialog.h"
@@ -25,7 +26,7 @@ PurchaseHomePage::PurchaseHomePage(const AccountContext &context, QWidget *paren
         resetTabs();
     });
     for (const auto &status : PurchaseOrderStatus::all()) {
-        addTab(status.tabTitle);
+        addTab(status.tabTitle, [this, code = status.code] { return new ListPurchases(m_context, code); });
         tabBar()->setTabIcon(tabBar()->count() - 1, GlyphIcon::icon(status.tabGlyph, QColor(0x42, 0x42, 0x42)));
     }
     getPurchases();

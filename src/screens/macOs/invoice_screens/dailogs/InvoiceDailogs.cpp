@@ -3,14 +3,12 @@
 #include "ApiClient.h"
 #include "DebugLog.h"
 #include "screens/macOs/invoice_screens/InvoiceAlert.h"
-#include "JsonText.h"
 #include "PaymentKinds.h"
-#include "screens/macOs/invoice_screens/dailogs/PaymentsDialog.h"
+#include "widgets/PaymentsDialog.h"
 #include "TimeText.h"
 
-#include <QVBoxLayout>
+#include <QCoreApplication>
 #include <QDate>
-#include <QJsonArray>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,25 +21,29 @@ void InvoiceDailogs::openPayments(const QSize &windowSize, QWidget *place, const
                                {QStringLiteral("udid"), ApiClient::udid()}, {QStringLiteral("invID_SID"), invID_SID}};
     QPointer<QWidget> origin(place);
     ApiClient::post(QStringLiteral("invoices/getpaymentinfo.php"), fields, place, [=](const ApiReply &r) {
-        QList<PaymentsDialog::Row> rows;
-        if (r.succeeded()) {
-            for (const QJsonValue &v : r.json.value(QStringLiteral("accData")).toArray()) {
-                const QJsonObject p = v.toObject();
-                rows << PaymentsDialog::Row{JsonText::of(p, QStringLiteral("TransNum")),
-                                            PaymentKinds::label(JsonText::of(p, QStringLiteral("type"))),
-                                            JsonText::of(p, QStringLiteral("date")),
-                                            JsonText::of(p, QStringLiteral("amount"))};
-            }
-        } else if (!r.arrived() || !r.isJson) {
-            DebugLog::error(QStringLiteral(" ") + r.describeFailure());
-        }
+        PaymentsDialog::Setup setup;
+        setup.title = QStringLiteral("Payments");
+        setup.windowSize = windowSize;
+        setup.amount = amount;
+        setup.rows = PaymentsDialog::rowsOf(r);
+        setup.notANumberMessage = QStringLiteral("Please enter the amount as a number");
+        setup.post = [=](const QString &twoDecimals, const QString &code, const QString &transNum,
+                         std::function<void(const PaymentsDialog::Outcome &)> done) {
+            // Bound to the application: a payment the server took is announced
+            // even when the dialog was closed meanwhile.
+            addPaymentDB(QCoreApplication::instance(), invID_SID, accNum, userNum, userName, token, twoDecimals, code,
+                         transNum, [done](const PaymentOutcome &outcome) {
+                             done({outcome.recorded, outcome.recorded ? QString()
+                                                                      : QStringLiteral("Payment not recorded: ")
+                                                                            + outcome.reason});
+                         });
+        };
         if (!origin) {
             if (closed)
                 closed();
             return;
         }
-        PaymentsDialog::Setup setup{windowSize, amount, invID_SID, accNum, userNum, userName, token};
-        auto *dialog = new PaymentsDialog(setup, rows);
+        auto *dialog = new PaymentsDialog(setup);
         QObject::connect(dialog, &OverlayDialog::finished, [closed](int) {
             if (closed)
                 closed();

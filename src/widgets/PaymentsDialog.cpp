@@ -1,0 +1,161 @@
+#include "PaymentsDialog.h"
+
+#include "BottomBar.h"
+#include "Decimal.h"
+#include "DebugLog.h"
+#include "GlyphIcon.h"
+#include "JsonText.h"
+#include "PaymentKinds.h"
+#include "TimeText.h"
+#include "ValidatedField.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QList<PaymentsDialog::Row> PaymentsDialog::rowsOf(const ApiReply &reply)
+{
+    QList<Row> rows;
+    if (!reply.succeeded()) {
+        DebugLog::error(QStringLiteral(" ") + reply.describeFailure());
+        return rows;
+    }
+    const QJsonValue list = reply.json.value(QStringLiteral("accData"));
+    if (!list.isArray()) {
+        DebugLog::error(QStringLiteral(" accData is not a list"));
+        return rows;
+    }
+    for (const QJsonValue &v : list.toArray()) {
+        const QJsonObject p = v.toObject();
+        for (const char *key : {"TransNum", "date", "amount"})
+            if (!JsonText::isText(p, QLatin1String(key))) {
+                DebugLog::error(QStringLiteral(" payment row: ") + QLatin1String(key) + QStringLiteral(" is not a text"));
+                return rows;
+            }
+        rows << Row{JsonText::of(p, QStringLiteral("TransNum")),
+                    PaymentKinds::label(JsonText::of(p, QStringLiteral("type"))), JsonText::of(p, QStringLiteral("date")),
+                    JsonText::of(p, QStringLiteral("amount"))};
+    }
+    return rows;
+}
+
+PaymentsDialog::AmountCheck PaymentsDialog::checkAmount(const QString &text, const QString &notANumberMessage)
+{
+    const auto value = Decimal::parse(text);
+    if (!value)
+        return {{}, notANumberMessage};
+    if (*value <= Decimal())
+        return {{}, QStringLiteral("Please Enter min 1")};
+    return {value->money(), {}};
+}
+
+PaymentsDialog::PaymentsDialog(Setup setup, QWidget *parent) : OverlayDialog(parent), m_setup(std::move(setup))
+{
+    setDismissOnTapOutside(true);
+    auto *title = new QLabel(m_setup.title, panel());
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
+    body()->addWidget(title);
+    auto *content = new QWidget(panel());
+    content->setMinimumSize(qMax(640, m_setup.windowSize.width() * 7 / 10), qMax(320, m_setup.windowSize.height() / 2));
+    auto *col = new QVBoxLayout(content);
+    auto *upper = new QHBoxLayout;
+    m_amount = new ValidatedField(QStringLiteral("Amount"), content);
+    m_amount->setObjectName(QStringLiteral("amountField"));
+    m_amount->edit()->addAction(GlyphIcon::icon(0xF0D6, QColor(0x2e, 0x7d, 0x32)), QLineEdit::LeadingPosition); // money-bill
+    m_amount->setText(m_setup.amount);
+    m_amount->edit()->setPlaceholderText(QStringLiteral("Enter the amount"));
+    m_amount->edit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_amount->setValidator([](const QString &t) {
+        return t.isEmpty() ? QStringLiteral("Please enter the amount") : QString();
+    });
+    upper->addWidget(m_amount, 1);
+    auto *kinds = new QHBoxLayout;
+    for (const PaymentKinds::Kind &k : PaymentKinds::all()) {
+        auto *b = new QPushButton(k.button, content);
+        b->setObjectName(QStringLiteral("kind_") + k.button);
+        connect(b, &QPushButton::clicked, this, [this, code = k.code] { pay(code); });
+        kinds->addWidget(b);
+        m_kindButtons << b;
+    }
+    upper->addLayout(kinds, 2);
+    col->addLayout(upper, 1);
+    auto *rule = new QFrame(content);
+    rule->setFrameShape(QFrame::HLine);
+    col->addWidget(rule);
+    col->addWidget(new QLabel(QStringLiteral("Transactions"), content));
+    const QList<Row> &rows = m_setup.rows;
+    m_table = new QTableWidget(int(rows.size()), 5, content);
+    m_table->setObjectName(QStringLiteral("paymentsTable"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Transaction No"), QStringLiteral("Type"), QStringLiteral("Date"),
+                                        QStringLiteral("Amount"), QStringLiteral("Del")});
+    QFont bold = m_table->horizontalHeader()->font();
+    bold.setBold(true);
+    m_table->horizontalHeader()->setFont(bold);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int i = 0; i < rows.size(); ++i) {
+        m_table->setItem(i, 0, new QTableWidgetItem(rows[i].transNum));
+        m_table->setItem(i, 1, new QTableWidgetItem(rows[i].type));
+        m_table->setItem(i, 2, new QTableWidgetItem(rows[i].date));
+        m_table->setItem(i, 3, new QTableWidgetItem(rows[i].amount));
+        auto *del = new QToolButton(m_table);
+        del->setIcon(GlyphIcon::icon(0xF1F8, QColor(0xc6, 0x28, 0x28))); // trash
+        del->setEnabled(false); // payments are not deleted from here
+        m_table->setCellWidget(i, 4, del);
+    }
+    col->addWidget(m_table, 1);
+    body()->addWidget(content);
+    auto *cancel = new QPushButton(QStringLiteral("CANCEL"), panel());
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setStyleSheet(QStringLiteral("background: #c62828; color: white;"));
+    connect(cancel, &QPushButton::clicked, this, &OverlayDialog::reject);
+    body()->addWidget(cancel, 0, Qt::AlignRight);
+}
+
+void PaymentsDialog::setPosting(bool on)
+{
+    m_posting = on;
+    for (QPushButton *b : std::as_const(m_kindButtons))
+        b->setEnabled(!on);
+}
+
+void PaymentsDialog::pay(const QString &code)
+{
+    if (m_posting)
+        return;
+    if (!validateAll({m_amount}))
+        return;
+    const AmountCheck check = checkAmount(m_amount->text(), m_setup.notANumberMessage);
+    if (check.amount.isEmpty()) {
+        if (!check.message.isEmpty())
+            BottomBar::show(this, check.message);
+        return;
+    }
+    const QString key = check.amount + QLatin1Char('|') + code;
+    if (key != m_pendingKey) {
+        m_pendingKey = key;
+        m_pendingTransNum = TransactionNumber::next();
+    }
+    setPosting(true);
+    QPointer<PaymentsDialog> self(this);
+    m_setup.post(check.amount, code, m_pendingTransNum, [self](const Outcome &outcome) {
+        if (!self)
+            return;
+        self->setPosting(false);
+        if (outcome.recorded) {
+            self->m_pendingKey.clear();
+            self->accept();
+        } else if (!outcome.message.isEmpty()) {
+            BottomBar::show(self, outcome.message);
+        }
+    });
+}
