@@ -4,6 +4,7 @@
 #include "RecordRows.h"
 #include "ScriptRegistry.h"
 #include "Sql.h"
+#include "UploadedPicture.h"
 
 namespace {
 
@@ -67,6 +68,27 @@ STANDIN_SCRIPT("drivers/enableDisableDriver.php", enableDisableDriver)
         return ScriptReply::refusal(QStringLiteral("action must be 0 or 1"));
     Sql::exec(ctx.db(), QStringLiteral("UPDATE drivers SET driverStatus = ? WHERE driver_ID = ?"), {action, *id});
     return ScriptReply::success();
+}
+
+// The photo is checked as strictly as a customer's logo and stored under a
+// name of the server's own.
+STANDIN_SCRIPT_IDS("drivers/updateDriverImg.php", "driver_ID={drivers.driver_ID}")
+STANDIN_SCRIPT("drivers/updateDriverImg.php", updateDriverImg)
+{
+    ScriptReply refused;
+    const auto caller = ctx.signedIn(&refused);
+    if (!caller)
+        return refused;
+    const auto id = ownDriver(ctx, caller->accNum);
+    if (!id)
+        return ScriptReply::refusal(QStringLiteral("No such driver in this account"));
+    QString problem;
+    const auto name = UploadedPicture::save(ctx, QStringLiteral("DRIVER"), QStringLiteral("driver"), caller->accNum,
+                                            QStringLiteral("photo"), &problem);
+    if (!name)
+        return ScriptReply::refusal(problem);
+    Sql::exec(ctx.db(), QStringLiteral("UPDATE drivers SET driverImg = ? WHERE driver_ID = ?"), {*name, *id});
+    return ScriptReply::success({{QStringLiteral("driverImg"), *name}});
 }
 
 STANDIN_SCRIPT("drivers/addNewDriver.php", addNewDriver)

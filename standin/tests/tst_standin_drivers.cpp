@@ -5,6 +5,7 @@
 
 #include "StandinProcess.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QtTest>
 
@@ -141,6 +142,54 @@ private slots:
         QCOMPARE(after.value("driverCarNo").toString(), QString("NO-2"));
     }
 
+    static QByteArray png()
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    void aPhotoIsStoredUnderANameOfTheServersOwnAndServed()
+    {
+        const QJsonObject sam = driverNamed("Sam Frost");
+        const QString id = sam.value("driver_ID").toString();
+        const QByteArray bytes = png();
+        const QJsonObject r =
+            m_server.post("drivers/updateDriverImg.php", session({{"imgData", QString::fromLatin1(bytes.toBase64())}, {"driver_ID", id}}));
+        QCOMPARE(r.value("status"), QJsonValue(true));
+        const QString name = driverNamed("Sam Frost").value("driverImg").toString();
+        QVERIFY(name != sam.value("driverImg").toString());
+        QVERIFY2(name.startsWith("driver_1001_") && name.endsWith(".png"), qPrintable(name));
+        const auto served = m_server.get(url("IMGDATA/DRIVER/" + name));
+        QCOMPARE(served.status, 200);
+        QCOMPARE(served.body, bytes);
+    }
+
+    void aPhotoThatIsNoPictureIsRefused_data()
+    {
+        QTest::addColumn<QString>("imgData");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not Base64") << "not*base64!" << "The photo is not Base64";
+        QTest::newRow("text") << QString::fromLatin1(QByteArray("plain text").toBase64()) << "The photo is not a picture";
+        QTest::newRow("over 5 MB") << QString::fromLatin1(QByteArray(5 * 1024 * 1024 + 1, 'x').toBase64())
+                                   << "The photo is too large";
+    }
+    void aPhotoThatIsNoPictureIsRefused()
+    {
+        QFETCH(QString, imgData);
+        QFETCH(QString, message);
+        const QJsonObject sam = driverNamed("Sam Frost");
+        const QJsonObject r = m_server.post("drivers/updateDriverImg.php",
+                                            session({{"imgData", imgData}, {"driver_ID", sam.value("driver_ID").toString()}}));
+        QCOMPARE(r.value("status"), QJsonValue(false));
+        QCOMPARE(r.value("message").toString(), message);
+        QCOMPARE(driverNamed("Sam Frost").value("driverImg"), sam.value("driverImg"));
+    }
+
     void anotherAccountsDriverIsNoDriver()
     {
         // The demo user is Sales in 1002: a driver of 1002 is not one of 1001's.
@@ -151,9 +200,11 @@ private slots:
                                      .toArray();
         QVERIFY(!north.isEmpty());
         const QString foreign = north.first().toObject().value("driver_ID").toString();
-        for (const char *script : {"drivers/enableDisableDriver.php", "drivers/updateDriverDetails.php"}) {
+        for (const char *script :
+             {"drivers/enableDisableDriver.php", "drivers/updateDriverDetails.php", "drivers/updateDriverImg.php"}) {
             const QJsonObject r = m_server.post(script, session({{"driverName", "x"}, {"driverEmail", "x"}, {"driverPhone", "x"},
-                                                                 {"driverCarNo", "x"}, {"driver_ID", foreign}, {"action", "1"}}));
+                                                                 {"driverCarNo", "x"}, {"driver_ID", foreign}, {"action", "1"},
+                                                                 {"imgData", QString::fromLatin1(png().toBase64())}}));
             QCOMPARE(r.value("message").toString(), QString("No such driver in this account"));
         }
     }

@@ -1,6 +1,7 @@
 #include "BottomBar.h"
 #include "DebugLog.h"
 #include "DemoStandin.h"
+#include "ImagePicker.h"
 #include "Navigator.h"
 #include "OverlayDialog.h"
 #include "ScreenLoader.h"
@@ -17,6 +18,8 @@
 #include "widgets/SearchField.h"
 #include "widgets/map/MapView.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,6 +257,45 @@ private slots:
         QCOMPARE(nav->topDialog(), dialog);
         QCOMPARE(int(sent(QStringLiteral("drivers/getDrivers.php")).size()), loads);
         dialog->reject();
+    }
+
+    void aPickedPhotoIsUploadedAndCancellingSendsNothing()
+    {
+        ListAllDrivers *list = openTab<ListAllDrivers>(0);
+        QVERIFY(list);
+        OverlayDialog *dialog = tapCard(list, QStringLiteral("Riley Shaw"));
+        QVERIFY(dialog);
+        QWidget *photo = dialog->findChild<QWidget *>(QStringLiteral("driverPhoto"));
+        QVERIFY(photo);
+        const QString id = list->rows()[rowOf(list, QStringLiteral("Riley Shaw"))].value("driver_ID").toString();
+
+        std::optional<QByteArray> picked; // cancelled first
+        ImagePicker::setPicker([&picked](QWidget *, ImagePicker::Picked done) { done(picked); });
+        QTest::mouseClick(photo, Qt::LeftButton, {}, photo->rect().center());
+        QTest::qWait(200);
+        QVERIFY(sent(QStringLiteral("drivers/updateDriverImg.php")).isEmpty());
+        QCOMPARE(nav->topDialog(), dialog);
+
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        picked = png;
+        const int loads = int(sent(QStringLiteral("drivers/getDrivers.php")).size());
+        QTest::mouseClick(photo, Qt::LeftButton, {}, photo->rect().center());
+        QTRY_VERIFY(!nav->topDialog());
+        ImagePicker::setPicker({});
+        const Fields asked = sent(QStringLiteral("drivers/updateDriverImg.php")).value(0);
+        QCOMPARE(keys(asked), (QStringList{"userNum", "accNum", "token", "udid", "imgData", "driver_ID"}));
+        QCOMPARE(value(asked, "imgData"), QString::fromLatin1(png.toBase64()));
+        QCOMPARE(value(asked, "driver_ID"), id);
+        QTRY_COMPARE(int(sent(QStringLiteral("drivers/getDrivers.php")).size()), loads + 1);
+        QTRY_VERIFY(!list->loader()->isLoading());
+        const QJsonObject riley = list->rows()[rowOf(list, QStringLiteral("Riley Shaw"))];
+        QCOMPARE(list->cards()->card(rowOf(list, QStringLiteral("Riley Shaw"))).picture, ListAllDrivers::photoUrl(riley));
+        QVERIFY(riley.value("driverImg").toString().startsWith(QStringLiteral("driver_1001_")));
     }
 
     void theMapButtonOpensTheDriversPositionOrIsOffWithoutOne()

@@ -12,6 +12,8 @@
 #include "UpdateDriverActivity.h"
 #include "ViewDriverMap.h"
 #include "screens/macOs/routes_screens/AssignDriverRoutes.h"
+#include "widgets/PictureUpload.h"
+#include "widgets/TapFilter.h"
 #include "widgets/CardList.h"
 #include "widgets/DetailsDialog.h"
 #include "widgets/GlyphIcon.h"
@@ -207,6 +209,12 @@ OverlayDialog *ListAllDrivers::OpenDriverPaxDialog(const QJsonObject &record, co
         close->setStyleSheet(QStringLiteral("background: #c62828; color: white; padding: 6px 14px;"));
 
     QPointer<OverlayDialog> guard(dialog);
+    TapFilter::onTap(photo, [this, photo, record, guard] {
+        PictureUpload::choose(photo, [this, record, guard](const PictureUpload::Choice &choice) {
+            if (choice.accepted() && guard)
+                uploadPhoto(record, choice.imgData, guard);
+        });
+    });
     connect(edit, &QPushButton::clicked, this, [this, record, guard] {
         Navigator *nav = Navigator::of(this);
         if (!nav)
@@ -238,6 +246,28 @@ void ListAllDrivers::setDriverStatus(const QJsonObject &record, const QString &a
             DebugLog::error(reply.describeFailure());
         if (!reply.succeeded())
             return;
+        if (guard)
+            guard->accept();
+        m_loader->reload();
+    });
+}
+
+void ListAllDrivers::uploadPhoto(const QJsonObject &record, const QString &imgData, OverlayDialog *dialog)
+{
+    FormFields fields = {{QStringLiteral("userNum"), m_ctx.userNum},
+                         {QStringLiteral("accNum"), m_ctx.accNum},
+                         {QStringLiteral("token"), m_ctx.token},
+                         {QStringLiteral("udid"), ApiClient::udid()},
+                         {QStringLiteral("imgData"), imgData},
+                         {QStringLiteral("driver_ID"), field(record, "driver_ID")}};
+    QPointer<OverlayDialog> guard(dialog);
+    const QUrl oldPhoto = photoUrl(record);
+    ApiClient::post(QStringLiteral("drivers/updateDriverImg.php"), fields, this, [this, guard, oldPhoto](const ApiReply &reply) {
+        if (!reply.succeeded())
+            return;
+        // A server that keeps the file name shows the new photo there now.
+        if (!oldPhoto.isEmpty())
+            PictureUpload::replaced(oldPhoto);
         if (guard)
             guard->accept();
         m_loader->reload();

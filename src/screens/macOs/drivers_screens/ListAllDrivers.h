@@ -42,7 +42,7 @@ private:
     void showRows(const QList<QJsonObject> &rows);
     void openButton(int row, const QString &id);
     void setDriverStatus(const QJsonObject &record, const QString &action, OverlayDialog *dialog);
-    void uploadPhoto(const QJsonObject &record, OverlayDialog *dialog);
+    void uploadPhoto(const QJsonObject &record, const QString &imgData, OverlayDialog *dialog);
 
     AccountContext m_ctx;
     QString m_status;
