@@ -3,9 +3,9 @@
 // its address, a tapped target, a pan and a zoom with the tiles drawn, an
 // edit of the driver the server keeps, and from the attendance locations the
 // location map with a place found by a name holding a plus sign.
+#include "../attendance/AttendanceFixture.h"
+
 #include "AppServices.h"
-#include "DemoStandin.h"
-#include "Navigator.h"
 #include "OverlayDialog.h"
 #include "ScreenLoader.h"
 #include "StandardFolders.h"
@@ -32,25 +32,12 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest>
 
 #include <cmath>
 
-#define VERIFY_CLICKABLE(w)                                                                                            \
-    do {                                                                                                               \
-        QVERIFY(w);                                                                                                    \
-        QVERIFY2((w)->isVisible() && (w)->isEnabled(), #w " is not there to click");                                   \
-        QVERIFY2((w)->width() >= 20 && (w)->height() >= 20, #w " is too small to hit");                                \
-    } while (false)
-
 namespace {
-void click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-}
-
 bool near(const GeoPoint &a, const GeoPoint &b)
 {
     return std::abs(a.latitude - b.latitude) < 1e-9 && std::abs(a.longitude - b.longitude) < 1e-9;
@@ -61,9 +48,12 @@ class TestDriverRoad : public QObject
 {
     Q_OBJECT
 
-    DemoStandin demo;
-    QWidget window;
+    // The demo stand-in and a window with the screen stack.
+    AttendanceFixture f;
+    DemoStandin &demo = f.demo;
     Navigator *nav = nullptr;
+
+    static void click(QWidget *w) { AttendanceFixture::click(w); }
 
     bool openFromRail(const QString &section)
     {
@@ -89,15 +79,7 @@ class TestDriverRoad : public QObject
         return false;
     }
 
-    static bool loaded(QWidget *page)
-    {
-        return page && QTest::qWaitFor([page] {
-                   for (ScreenLoader *l : page->findChildren<ScreenLoader *>())
-                       if (l->isLoading())
-                           return false;
-                   return true;
-               }, 10000);
-    }
+    static bool loaded(QWidget *page) { return page && AttendanceFixture::settled(page); }
 
     // The stand-in's own tile for `url`, as a picture.
     QImage serverTile(const QString &url)
@@ -144,17 +126,10 @@ class TestDriverRoad : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(demo.start({QStringLiteral("--demo")}, QStringLiteral("1")));
+        QVERIFY(f.start());
+        nav = f.nav;
         // A first run: no tile on disk yet, so every tile comes from the server.
         QDir(StandardFolders::cache() + QStringLiteral("/tiles")).removeRecursively();
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        nav = new Navigator(&window);
-        Navigator::setMain(nav);
-        layout->addWidget(nav);
-        window.resize(1280, 800);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
 
     void aNewUserFollowsADriverAndFindsAPlace()
