@@ -17,13 +17,16 @@
 #include "screens/macOs/customers_screen/CustomerForm.h"
 #include "screens/macOs/customers_screen/UpdateCustomerData.h"
 #include "screens/macOs/customers_screen/customerHomePage.h"
+#include "screens/macOs/dashboard/dashboardHome.h"
 #include "screens/macOs/routes_screens/AddNewRoute.h"
 #include "screens/macOs/routes_screens/AssignDriverRoutes.h"
 #include "screens/macOs/routes_screens/AssignRouteCustomer.h"
 #include "screens/macOs/routes_screens/ListRoutes.h"
 #include "widgets/CardList.h"
+#include "widgets/CustomerSelectorDialog.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -329,6 +332,42 @@ FAULT_ROW("customers/add", "customers/addNewCust.php", [](FaultBench &b) -> std:
             return open && form->field(QStringLiteral("name"))->text() == QLatin1String("Fault Probe Cellars");
         },
         [bench, home] { return closedAfterDownload(bench, home); });
+})
+
+// The form that the dashboard's customer selector pushes: whatever the
+// outcome, the selector waits beneath it, still open.
+FAULT_ROW("customers/add from selector", "customers/addNewCust.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    auto *home = b.show(new dashboardHome(b.ctx));
+    if (!home)
+        return std::nullopt;
+    QPointer<CustomerSelectorDialog> selector = home->showCustomerSelector();
+    QTest::mouseClick(selector->addCustomerButton(), Qt::LeftButton);
+    QPointer<AddNewCustomer> page = qobject_cast<AddNewCustomer *>(b.nav.current());
+    if (!page || !b.settle() || !page->form())
+        return std::nullopt;
+    CustomerForm *form = page->form();
+    FaultBench *bench = &b;
+    const QString name = QStringLiteral("Selector Probe ") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    return formRun(
+        b,
+        [form, name] {
+            const QList<QPair<QString, QString>> entries = {{"name", name},     {"addr", "2 Probe Street"},
+                                                            {"city", "Salem"},  {"st", "OR"},
+                                                            {"zip", "97301"},   {"county", "Marion"},
+                                                            {"email", "selector@customer.test"}};
+            for (const auto &e : entries)
+                form->field(e.first)->edit()->setText(e.second);
+        },
+        page->submitButton(), [page] { return page && page->busy(); },
+        [page, form, selector, name] {
+            return page && form->field(QStringLiteral("name"))->text() == name && selector && !selector->isClosing();
+        },
+        [bench, home, selector] {
+            if (const QString why = closedAfterDownload(bench, home); !why.isEmpty())
+                return why;
+            return FaultBench::expect(selector && !selector->isClosing() && selector->isVisible(),
+                                      "the selector waits beneath the form, still open");
+        });
 })
 
 FAULT_ROW("customers/update", "customers/updateCustomer.php", [](FaultBench &b) -> std::optional<FaultRun> {
