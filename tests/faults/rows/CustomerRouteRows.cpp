@@ -10,6 +10,7 @@
 #include "NetworkImage.h"
 #include "OverlayDialog.h"
 #include "ScreenLoader.h"
+#include "TinyHttpServer.h"
 #include "ValidatedField.h"
 #include "functions/BoxAccess.h"
 #include "screens/macOs/customers_screen/AddNewCustomer.h"
@@ -25,9 +26,7 @@
 #include "widgets/CardList.h"
 #include "widgets/CustomerSelectorDialog.h"
 
-#include <QBuffer>
 #include <QDateTime>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -253,17 +252,6 @@ std::optional<FaultRun> statusChangeRun(FaultBench &b, bool enabled)
     };
 }
 
-QByteArray logoBytes()
-{
-    QImage img(32, 32, QImage::Format_RGB32);
-    img.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
-}
-
 } // namespace
 
 FAULT_ROW("customers/disable", "customers/enable_disable.php",
@@ -281,7 +269,7 @@ FAULT_ROW("customers/logo", "customers/updateCustomerImg.php", [](FaultBench &b)
     NetworkImage *logo = dialog ? dialog->findChild<NetworkImage *>(QStringLiteral("customerLogo")) : nullptr;
     if (!logo)
         return std::nullopt;
-    const QByteArray picture = logoBytes();
+    const QByteArray picture = TinyHttpServer::png(32);
     ImagePicker::setPicker([picture](QWidget *, ImagePicker::Picked picked) { picked(picture); });
     FaultBench *bench = &b;
     auto before = std::make_shared<int>(0);
