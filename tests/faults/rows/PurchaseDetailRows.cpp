@@ -157,7 +157,7 @@ FAULT_ROW("purchases/close order", "purchases/closePo.php", [](FaultBench &b) ->
                 if (kind == FaultKind::InvalidUtf8)
                     return FaultBench::expect(s->state().status == "4" && shown.isEmpty() && !button(s, "closeOrderButton"),
                                               "a close taken reloads the page, without actions");
-                // Only the server's own refusal is told, and told as the Part words it.
+                // Only the server's own refusal is told, in the words the user knows.
                 const QStringList wanted = kind == FaultKind::StatusFalse
                                                ? QStringList{"Unable to Close Order, Possible reason: Balance is due"}
                                                : QStringList{};
