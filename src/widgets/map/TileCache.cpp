@@ -23,8 +23,6 @@ constexpr qint64 memoryBudget = 160LL * 1024 * 1024;
 constexpr qint64 diskBudget = 300LL * 1024 * 1024;
 // A tile on disk older than this is asked for again.
 constexpr qint64 diskMaxAgeSeconds = 7LL * 24 * 3600;
-// A 256 x 256 tile is tens of kilobytes; anything far beyond is not a tile.
-constexpr qint64 tileReplyLimit = 4LL * 1024 * 1024;
 
 qint64 now()
 {
@@ -183,7 +181,7 @@ void TileCache::fetch(const QString &url)
     Load *load = m_loads.value(url);
     if (!load)
         return;
-    m_http->get(QUrl(url), tileReplyLimit, load->context,
+    m_http->get(QUrl(url), replyLimitBytes, load->context,
                 [this, url](const HttpResult &r) { fetched(url, r.arrived() ? r.status : 0, r.body); });
 }
 

@@ -48,6 +48,8 @@ public:
     void waitForDisk();
 
     static constexpr int retryAfterFailureMs = 15000;
+    // A 256 x 256 tile is tens of kilobytes; anything far beyond is not a tile.
+    static constexpr qint64 replyLimitBytes = 4LL * 1024 * 1024;
 
 signals:
     // A tile that was loading arrived (ok) or could not be had.
