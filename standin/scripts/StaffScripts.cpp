@@ -1,4 +1,4 @@
-// Attendance staff: the lists by state, add, update and enable/disable.
+// Attendance staff: the lists by state, add, update, enable/disable and the photo.
 // Every script checks the session and the caller's membership of `accNum`
 // and touches only the account's staff; a refusal says why in `result`.
 
@@ -6,6 +6,7 @@
 #include "RosterReplies.h"
 #include "ScriptRegistry.h"
 #include "Sql.h"
+#include "UploadedPicture.h"
 
 #include <QRegularExpression>
 
@@ -126,4 +127,26 @@ STANDIN_SCRIPT("roster/enableDisableStaff.php", enableDisableStaff)
         return refused(QStringLiteral("Staff not found"));
     Sql::exec(ctx.db(), QStringLiteral("UPDATE attendance_staff SET status = ? WHERE staffNum = ?"), {status, *staffNum});
     return accepted(status == QLatin1String("0") ? QStringLiteral("Staff enabled") : QStringLiteral("Staff disabled"));
+}
+
+// The photo is checked as strictly as a customer's logo and stored under a
+// name of the server's own; the old file stays, so an address once handed
+// out keeps its picture.
+STANDIN_SCRIPT_IDS("roster/updateStaffImg.php", "staffNum={attendance_staff.staffNum}")
+STANDIN_SCRIPT("roster/updateStaffImg.php", updateStaffImg)
+{
+    ScriptReply refusal;
+    const auto caller = RosterReplies::caller(ctx, &refusal);
+    if (!caller)
+        return refusal;
+    const auto staffNum = staffOf(ctx, caller->accNum);
+    if (!staffNum)
+        return refused(QStringLiteral("Staff not found"));
+    QString problem;
+    const auto name = UploadedPicture::save(ctx, QStringLiteral("STAFF/hdthumb"), QStringLiteral("staff"), caller->accNum,
+                                            QStringLiteral("photo"), &problem);
+    if (!name)
+        return refused(problem);
+    Sql::exec(ctx.db(), QStringLiteral("UPDATE attendance_staff SET Img = ? WHERE staffNum = ?"), {*name, *staffNum});
+    return accepted(QStringLiteral("Photo updated"));
 }

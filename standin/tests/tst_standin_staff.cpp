@@ -1,10 +1,12 @@
 // The attendance staff and worked-shift scripts: staff lists, add and update
 // with their refusals, enable and disable, the records by staff and dates,
-// a shift's photos, the report's data, and the control route that stands in
+// a staff photo, a shift's photos, the report's data, and the control route that stands in
 // for the clock-in devices.
 
 #include "StandinProcess.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QtTest>
 
@@ -20,6 +22,9 @@ private slots:
     void addAndUpdateRefusals_data();
     void addAndUpdateRefusals();
     void addUpdateAndDisable();
+    void photoIsStoredAndServed();
+    void photoRefusals_data();
+    void photoRefusals();
     void rosterByActionAndDates_data();
     void rosterByActionAndDates();
     void rosterRefusals_data();
@@ -60,6 +65,23 @@ private:
             .post("roster/getRoster.php", session({{"action", action}, {"from", from}, {"to", to}, {"staffNum", staffNum}}))
             .value("roster")
             .toArray();
+    }
+    QJsonObject staffNamed(const QString &name)
+    {
+        for (const QJsonValue &v : staff("0"))
+            if (v.toObject().value("Name").toString() == name)
+                return v.toObject();
+        return {};
+    }
+    static QByteArray png()
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkMagenta);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
     }
     QJsonObject control(const Fields &fields)
     {
@@ -146,6 +168,53 @@ void TestStandinStaff::addUpdateAndDisable()
     QVERIFY(disabled);
     const QJsonObject unknown = m_server.post("roster/enableDisableStaff.php", session({{"staffNum", "999999"}, {"status", "0"}}));
     QCOMPARE(unknown.value("result").toString(), QString("Staff not found"));
+}
+
+void TestStandinStaff::photoIsStoredAndServed()
+{
+    const QJsonObject anna = staffNamed("Anna Cole");
+    const QByteArray bytes = png();
+    const QJsonObject r = m_server.post(
+        "roster/updateStaffImg.php",
+        session({{"imgData", QString::fromLatin1(bytes.toBase64())}, {"staffNum", anna.value("staffNum").toString()}}));
+    QCOMPARE(r.value("status"), QJsonValue(true));
+    const QString name = staffNamed("Anna Cole").value("Img").toString();
+    QVERIFY(name != anna.value("Img").toString());
+    QVERIFY2(name.startsWith("staff_1001_") && name.endsWith(".png"), qPrintable(name));
+    // At the address the client builds, two slashes and all, and at the plain one.
+    for (const QString folder : {"IMGDATA//STAFF/hdthumb/", "IMGDATA/STAFF/hdthumb/"}) {
+        const auto served = m_server.get(m_server.hostRoot() + folder + name);
+        QCOMPARE(served.status, 200);
+        QCOMPARE(served.body, bytes);
+    }
+}
+
+void TestStandinStaff::photoRefusals_data()
+{
+    QTest::addColumn<QString>("imgData");
+    QTest::addColumn<QString>("staffNum"); // empty: Anna Cole's
+    QTest::addColumn<QString>("result");
+    const QString picture = QString::fromLatin1(png().toBase64());
+    QTest::newRow("not Base64") << "not*base64!" << "" << "The photo is not Base64";
+    QTest::newRow("no picture") << QString::fromLatin1(QByteArray("plain text").toBase64()) << "" << "The photo is not a picture";
+    QTest::newRow("over 5 MB") << QString::fromLatin1(QByteArray(5 * 1024 * 1024 + 1, 'x').toBase64()) << ""
+                               << "The photo is too large";
+    QTest::newRow("no such member") << picture << "999999" << "Staff not found";
+    QTest::newRow("no number") << picture << "abc" << "Staff not found";
+}
+
+void TestStandinStaff::photoRefusals()
+{
+    QFETCH(QString, imgData);
+    QFETCH(QString, staffNum);
+    QFETCH(QString, result);
+    const QJsonObject anna = staffNamed("Anna Cole");
+    const QJsonObject r = m_server.post(
+        "roster/updateStaffImg.php",
+        session({{"imgData", imgData}, {"staffNum", staffNum.isEmpty() ? anna.value("staffNum").toString() : staffNum}}));
+    QCOMPARE(r.value("status"), QJsonValue(false));
+    QCOMPARE(r.value("result").toString(), result);
+    QCOMPARE(staffNamed("Anna Cole").value("Img"), anna.value("Img"));
 }
 
 void TestStandinStaff::rosterByActionAndDates_data()

@@ -5,7 +5,10 @@
 #include "ScreenLoader.h"
 #include "screens/macOs/attendance_screens/AttendanceHomePage.h"
 
+#include <QAbstractItemModel>
+#include <QCalendarWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QTabBar>
 #include <QTest>
@@ -78,6 +81,36 @@ struct AttendanceFixture
     }
 
     static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+    // Brings `day`'s month up by the calendar's arrows and clicks the day in
+    // its grid, as a user does; true when the calendar then holds that day.
+    static bool clickDay(QCalendarWidget *calendar, QDate day)
+    {
+        auto *back = calendar ? calendar->findChild<QToolButton *>("qt_calendar_prevmonth") : nullptr;
+        auto *next = calendar ? calendar->findChild<QToolButton *>("qt_calendar_nextmonth") : nullptr;
+        auto *grid = calendar ? calendar->findChild<QTableView *>("qt_calendar_calendarview") : nullptr;
+        if (!back || !next || !grid)
+            return false;
+        for (int guard = 0; guard < 2400; ++guard) {
+            const int months = (day.year() - calendar->yearShown()) * 12 + day.month() - calendar->monthShown();
+            if (months == 0)
+                break;
+            QTest::mouseClick(months < 0 ? back : next, Qt::LeftButton);
+        }
+        const QAbstractItemModel *model = grid->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex at = model->index(r, c);
+                // The grid also shows the ends of the months beside: a low number late in
+                // the grid, or a high one early, is not of the month shown.
+                const int shown = model->data(at).toInt();
+                if (shown != day.day() || (r < 2 && shown > 20) || (r > 3 && shown < 15))
+                    continue;
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+                return calendar->selectedDate() == day;
+            }
+        return false;
+    }
 };
 
 // Every widget these tests click must really be on screen and of a size a person can hit.

@@ -1,9 +1,12 @@
 // The staff hub: the lists and their search, the details dialog with
-// enable/disable and the edit page, the add form's checks, what it sends and
-// how it resets, and the way back to the attendance hub.
+// enable/disable, the photo upload and the edit page, the add form's checks,
+// the date-of-birth picker, what the forms send and how they reset, and the
+// way back to the attendance hub.
 #include "AttendanceFixture.h"
 
 #include "BottomBar.h"
+#include "ImagePicker.h"
+#include "NetworkImage.h"
 #include "OverlayDialog.h"
 #include "ValidatedField.h"
 #include "screens/macOs/attendance_screens/staff/AddNewAttendanceStaff.h"
@@ -11,11 +14,16 @@
 #include "screens/macOs/attendance_screens/staff/StaffFields.h"
 #include "screens/macOs/attendance_screens/staff/StaffHomePage.h"
 #include "screens/macOs/attendance_screens/staff/UpdateAttendanceStaff.h"
+#include "widgets/DatePickerDialog.h"
 #include "widgets/DetailsTable.h"
 #include "widgets/SearchField.h"
 
+#include <QBuffer>
+#include <QCalendarWidget>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QtTest>
 
 using Fields = StandinProcess::Fields;
@@ -74,8 +82,34 @@ class TestStaffScreens : public QObject
         s->maxShift()->setText("9");
     }
 
+    static QByteArray png(Qt::GlobalColor colour)
+    {
+        QImage image(24, 24, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+    int rowOf(AttendanceListScreen *l, const QString &title) { return int(titles(l).indexOf(title)); }
+    NetworkImage *photoOf(OverlayDialog *dialog)
+    {
+        auto *photo = dialog ? dialog->findChild<NetworkImage *>("staffPhoto") : nullptr;
+        return photo && photo->isVisible() && photo->width() >= 96 ? photo : nullptr;
+    }
+    // Picks `day` in the open date picker by clicks, then OK.
+    static bool pickByClicks(DatePickerDialog *picker, QDate day)
+    {
+        if (!picker || !AttendanceFixture::clickDay(picker->calendar(), day))
+            return false;
+        AttendanceFixture::click(picker->okButton());
+        return true;
+    }
+
 private slots:
     void initTestCase() { QVERIFY(f.start()); }
+    void cleanup() { ImagePicker::setPicker({}); }
     void init()
     {
         QVERIFY(f.demo.server.reset());
@@ -222,6 +256,131 @@ private slots:
         f.demo.server.post("roster/enableDisableStaff.php",
                            {{"userNum", f.demo.ctx.userNum}, {"accNum", "1001"}, {"token", f.demo.ctx.token},
                             {"staffNum", AttendanceFixture::value(status, "staffNum")}, {"udid", "test-udid"}, {"status", "0"}});
+    }
+
+    void aPhotoIsUploadedAndShownAfterwards()
+    {
+        AttendanceStaffListActivity *l = list(0);
+        QVERIFY(l);
+        const QJsonObject before = l->shownRows().value(rowOf(l, "Anna Cole"));
+        QPointer<OverlayDialog> dialog = tap(l, "Anna Cole");
+        NetworkImage *photo = photoOf(dialog);
+        QVERIFY(photo);
+        QCOMPARE(photo->url().toString(), f.demo.server.hostRoot() + "IMGDATA//STAFF/hdthumb/" + before.value("Img").toString());
+
+        // Cancelling the file dialog sends nothing.
+        std::optional<QByteArray> picked;
+        ImagePicker::setPicker([&picked](QWidget *, ImagePicker::Picked done) { done(picked); });
+        AttendanceFixture::click(photo);
+        QTest::qWait(200);
+        QVERIFY(f.sent("roster/updateStaffImg.php").isEmpty());
+        QCOMPARE(f.nav->topDialog(), dialog.data());
+
+        const QByteArray bytes = png(Qt::darkYellow);
+        picked = bytes;
+        const int reads = int(f.sent("roster/getStaff.php").size());
+        AttendanceFixture::click(photo);
+        QTRY_VERIFY(dialog.isNull() || dialog->isClosing());
+        const Fields sent = f.sent("roster/updateStaffImg.php").value(0);
+        QCOMPARE(AttendanceFixture::keys(sent), (QStringList{"userNum", "accNum", "token", "udid", "imgData", "staffNum"}));
+        QCOMPARE(AttendanceFixture::value(sent, "imgData"), QString::fromLatin1(bytes.toBase64()));
+        QCOMPARE(AttendanceFixture::value(sent, "staffNum"), before.value("staffNum").toString());
+        QTRY_COMPARE(int(f.sent("roster/getStaff.php").size()), reads + 1);
+        QTRY_VERIFY(l->cards());
+
+        // The card and the dialog opened again show the new picture, fetched from its address.
+        const QJsonObject after = l->shownRows().value(rowOf(l, "Anna Cole"));
+        QVERIFY(after.value("Img").toString() != before.value("Img").toString());
+        const QUrl address(f.demo.server.hostRoot() + "IMGDATA//STAFF/hdthumb/" + after.value("Img").toString());
+        QCOMPARE(l->cards()->card(rowOf(l, "Anna Cole")).picture, address);
+        QCOMPARE(f.demo.server.get(address.toString()).body, bytes);
+        dialog = tap(l, "Anna Cole");
+        photo = photoOf(dialog);
+        QVERIFY(photo);
+        QCOMPARE(photo->url(), address);
+        QTRY_VERIFY(photo->hasPicture());
+        const QImage shown = photo->grab().toImage();
+        QCOMPARE(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(Qt::darkYellow));
+        dialog->reject();
+    }
+
+    void aPhotoRefusedChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("serverRefuses");
+        QTest::addColumn<QString>("bar"); // a part of the bar's text; empty: no bar
+        QTest::newRow("not a picture") << QByteArray("%PDF-1.4 not a picture") << false << "not a picture";
+        QTest::newRow("too large") << QByteArray(5 * 1024 * 1024 + 1, 'x') << false << "too large";
+        QTest::newRow("the server refuses") << png(Qt::red) << true << "";
+    }
+    void aPhotoRefusedChangesNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, serverRefuses);
+        QFETCH(QString, bar);
+        if (serverRefuses)
+            QVERIFY(f.demo.server.setFault("roster/updateStaffImg.php", {{"setKey", "status"}, {"value", "false"}}));
+        ImagePicker::setPicker([bytes](QWidget *, ImagePicker::Picked done) { done(bytes); });
+        AttendanceStaffListActivity *l = list(0);
+        QVERIFY(l);
+        const QJsonObject before = l->shownRows().value(rowOf(l, "Anna Cole"));
+        QPointer<OverlayDialog> dialog = tap(l, "Anna Cole");
+        NetworkImage *photo = photoOf(dialog);
+        QVERIFY(photo);
+        const int reads = int(f.sent("roster/getStaff.php").size());
+        AttendanceFixture::click(photo);
+        if (serverRefuses)
+            QTRY_COMPARE(f.sent("roster/updateStaffImg.php").size(), 1);
+        QTest::qWait(300);
+        QCOMPARE(barText().contains(bar) && barText().isEmpty() == bar.isEmpty(), true);
+        QCOMPARE(f.sent("roster/updateStaffImg.php").size(), serverRefuses ? 1 : 0);
+        QVERIFY(dialog && !dialog->isClosing());
+        QCOMPARE(int(f.sent("roster/getStaff.php").size()), reads);
+        QCOMPARE(photo->url().toString(), f.demo.server.hostRoot() + "IMGDATA//STAFF/hdthumb/" + before.value("Img").toString());
+        dialog->reject();
+    }
+
+    void theBirthDateIsPickedByClicks()
+    {
+        // The add form shows 5-3-1990, the edit page 5/3/1990; both send 1990-3-5.
+        StaffHomePage *staff = openStaff();
+        QVERIFY(staff);
+        staff->tabBar()->setCurrentIndex(2);
+        auto *add = qobject_cast<AddNewAttendanceStaff *>(staff->currentPage());
+        QVERIFY(add && AttendanceFixture::settled(add));
+        QLineEdit *dob = add->fields()->birthDate();
+        VERIFY_CLICKABLE(dob);
+        AttendanceFixture::click(dob);
+        auto *picker = qobject_cast<DatePickerDialog *>(f.nav->topDialog());
+        QVERIFY(picker);
+        QCOMPARE(picker->calendar()->selectedDate(), QDate::currentDate());
+        QCOMPARE(picker->calendar()->minimumDate(), QDate(1900, 1, 1));
+        QCOMPARE(picker->calendar()->maximumDate(), QDate::currentDate());
+        // Cancelling changes nothing.
+        AttendanceFixture::click(picker->cancelButton());
+        QTRY_VERIFY(!f.nav->topDialog());
+        QCOMPARE(dob->text(), QString());
+        AttendanceFixture::click(dob);
+        QVERIFY(pickByClicks(qobject_cast<DatePickerDialog *>(f.nav->topDialog()), QDate(1990, 3, 5)));
+        QTRY_VERIFY(!f.nav->topDialog());
+        QCOMPARE(dob->text(), QString("5-3-1990"));
+        QCOMPARE(add->fields()->values().dob, QString("1990-3-5"));
+
+        AttendanceStaffListActivity *l = list(0);
+        QVERIFY(l);
+        OverlayDialog *dialog = tap(l, "Omar Reyes");
+        QVERIFY(dialog);
+        AttendanceFixture::click(dialog->findChild<QPushButton *>("editStaff"));
+        auto *page = qobject_cast<UpdateAttendanceStaff *>(f.nav->current());
+        QVERIFY(page && AttendanceFixture::settled(page));
+        dob = page->fields()->birthDate();
+        VERIFY_CLICKABLE(dob);
+        AttendanceFixture::click(dob);
+        QVERIFY(pickByClicks(qobject_cast<DatePickerDialog *>(f.nav->topDialog()), QDate(1990, 3, 5)));
+        QTRY_VERIFY(!qobject_cast<DatePickerDialog *>(f.nav->topDialog()));
+        QCOMPARE(f.nav->current(), page);
+        QCOMPARE(dob->text(), QString("5/3/1990"));
+        QCOMPARE(page->fields()->values().dob, QString("1990-3-5"));
     }
 
     void addingKeepsTheBirthDate()

@@ -8,6 +8,7 @@
 #include "RosterRecord.h"
 #include "ScreenLoader.h"
 #include "TimeText.h"
+#include "widgets/DatePickerDialog.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -92,6 +93,12 @@ QWidget *AttendanceRecordsList::buildScreen()
     m_endField = dateField(QStringLiteral("endDate"));
     m_startField->setText(TimeText::date(m_start));
     m_endField->setText(TimeText::date(m_end));
+    // Both pickers open on today, whatever the field shows; nothing ties the start to the end.
+    const auto today = [] { return QDate::currentDate(); };
+    DatePickerDialog::openOnTap(m_startField, today, QDate(2020, 1, 1), QDate(2100, 1, 1),
+                                [this](QDate day) { setStartDate(day); });
+    DatePickerDialog::openOnTap(m_endField, today, QDate(2020, 1, 1), QDate(2100, 1, 1),
+                                [this](QDate day) { setEndDate(day); });
     m_submit = new QPushButton(QStringLiteral("Submit"));
     m_submit->setObjectName(QStringLiteral("submitButton"));
     m_submit->setMinimumHeight(36);
@@ -264,9 +271,4 @@ CardList *AttendanceRecordsList::cards() const
 void AttendanceRecordsList::showInOutImagesDialog(const QJsonObject &record)
 {
     AttendanceImagesDialog::fetchAndShow(this, m_ctx, record);
-}
-
-void AttendanceRecordsList::pickDate(bool start)
-{
-    Q_UNUSED(start)
 }

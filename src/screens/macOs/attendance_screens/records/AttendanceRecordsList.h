@@ -57,7 +57,6 @@ private:
     QWidget *buildScreen();
     QWidget *buildRecords();
     QLineEdit *dateField(const QString &objectName);
-    void pickDate(bool start);
     void showTotals();
     Card cardOf(const QJsonObject &record) const;
 

@@ -5,9 +5,10 @@
 #include "JsonText.h"
 #include "NetworkImage.h"
 #include "OverlayDialog.h"
-#include "PictureCache.h"
 #include "StaffRequests.h"
 #include "UpdateAttendanceStaff.h"
+#include "widgets/PictureUpload.h"
+#include "widgets/TapFilter.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -68,6 +69,13 @@ OverlayDialog *AttendanceStaffListActivity::OpenPaxDialog(const QJsonObject &sta
     row->addStretch();
     details.column->addLayout(row);
     details.column->addStretch();
+    QPointer<OverlayDialog> open(dialog);
+    TapFilter::onTap(photo, [this, photo, staff, open] {
+        PictureUpload::choose(photo, [this, staff, open](const PictureUpload::Choice &choice) {
+            if (choice.accepted() && open)
+                uploadPhoto(open, staff, choice.imgData);
+        });
+    });
     // The dialog stays under the edit page; the list behind it reads again when the page closes.
     connect(edit, &QPushButton::clicked, this,
             [this, staff] { pushReloadingOnClose(new UpdateAttendanceStaff(context(), staff)); });
@@ -85,8 +93,9 @@ void AttendanceStaffListActivity::uploadPhoto(OverlayDialog *dialog, const QJson
     ApiClient::post(QStringLiteral("roster/updateStaffImg.php"), fields, this, [this, open, old](const ApiReply &reply) {
         if (!reply.succeeded())
             return;
+        // A server that keeps the file name shows the new photo there now.
         if (!old.isEmpty())
-            PictureCache::instance().forget(old);
+            PictureUpload::replaced(old);
         if (open)
             open->accept();
         reload();
