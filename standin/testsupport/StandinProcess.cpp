@@ -215,3 +215,16 @@ QPair<QString, QString> StandinProcess::signIn(const QString &email)
         return {};
     return {userNum, verified.value(QStringLiteral("token")).toString()};
 }
+
+bool StandinProcess::receivePurchase(const QString &poNum)
+{
+    if (!m_dir)
+        return false;
+    QProcess receiving;
+    receiving.setProcessChannelMode(QProcess::ForwardedChannels);
+    receiving.start(QStringLiteral(DOVRELANT_STANDIN_PATH),
+                    {QStringLiteral("--db"), m_dir->filePath(QStringLiteral("standin.sqlite")),
+                     QStringLiteral("--receive-purchase"), poNum});
+    return receiving.waitForFinished(callTimeoutMs) && receiving.exitStatus() == QProcess::NormalExit
+           && receiving.exitCode() == 0;
+}

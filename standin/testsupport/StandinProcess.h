@@ -64,6 +64,11 @@ public:
     HttpResult postRaw(const QString &url, const Fields &fields);
     HttpResult get(const QString &url);
 
+    // Receives the newest order numbered `poNum` that waits for receiving, by
+    // running the program on this server's database with --receive-purchase,
+    // as the demo's user does from a second shell; true when it was received.
+    bool receivePurchase(const QString &poNum);
+
     // Signs in with e-mail and one-time code, with udid "test-udid";
     // returns userNum and token (both empty on failure).
     QPair<QString, QString> signIn(const QString &email);

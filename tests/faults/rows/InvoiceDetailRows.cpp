@@ -7,6 +7,7 @@
 #include "DemoRecords.h"
 #include "JsonText.h"
 #include "Navigator.h"
+#include "PaymentsListRun.h"
 #include "PrefKeys.h"
 #include "Preferences.h"
 #include "ScreenLoader.h"
@@ -352,22 +353,7 @@ FAULT_ROW("invoice details/payments list", "invoices/getpaymentinfo.php", [](Fau
                                                                                    {"type", "1"},
                                                                                    {"date", "2025-01-15"},
                                                                                    {"TransNum", "525252"}});
-    FaultBench *bench = &b;
-    return FaultRun{
-        .act = [pay] { pay->click(); },
-        .check =
-            [bench](FaultKind kind) -> QString {
-                auto *dialog = qobject_cast<PaymentsDialog *>(bench->nav.topDialog());
-                if (!dialog)
-                    return "the payments dialog must open whatever the list did";
-                const int rows = dialog->findChild<QTableWidget *>("paymentsTable")->rowCount();
-                if (kind == FaultKind::InvalidUtf8)
-                    return FaultBench::expect(rows == 1, "a list with one odd byte must still be shown");
-                return FaultBench::expect(rows == 0 && bench->messages().isEmpty(),
-                                          "a failed list opens the dialog empty, without a message");
-            },
-        .utf8After = "\"date\":\"",
-    };
+    return paymentsListRun(b, pay);
 })
 
 FAULT_ROW("invoice details/add payment", "invoices/addpayment.php", [](FaultBench &b) -> std::optional<FaultRun> {

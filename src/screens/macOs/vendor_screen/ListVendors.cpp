@@ -10,10 +10,8 @@
 #include "OverlayDialog.h"
 #include "ScreenLoader.h"
 #include "Toast.h"
+#include "SYNC/ReferenceRefresh.h"
 #include "UpdateVendorData.h"
-#include "SYNC/downloadDataClass.h"
-
-#include <QCoreApplication>
 #include "functions/BoxAccess.h"
 #include "widgets/CardList.h"
 #include "widgets/DetailsDialog.h"
@@ -196,9 +194,7 @@ void ListVendors::changeStatus(OverlayDialog *dialog, const QJsonObject &record,
             return;
         }
         QPointer<ListVendors> self(this);
-        // Bound to the application: the box catches up whatever the user does.
-        downloadDataClass().downloadDataFromServer(m_context.accNum, m_context.userNum, m_context.token,
-                                                   QCoreApplication::instance(), [=](bool, const auto &) {
+        ReferenceRefresh::afterChange(m_context, [=] {
             if (!self)
                 return;
             self->m_loader->reload();

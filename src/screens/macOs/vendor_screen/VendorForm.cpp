@@ -3,17 +3,12 @@
 #include "ApiClient.h"
 #include "JsonText.h"
 #include "ProgressIndicator.h"
-#include "OverlayDialog.h"
-#include "SYNC/downloadDataClass.h"
+#include "SYNC/ReferenceRefresh.h"
 #include "ValidatedField.h"
+#include "widgets/DatePickerDialog.h"
 #include "widgets/GlyphIcon.h"
 #include "widgets/SubmitGate.h"
 
-#include <QCalendarWidget>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -43,65 +38,6 @@ QPair<QDateTime, int> now()
     using namespace std::chrono;
     const auto us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
     return {QDateTime::fromMSecsSinceEpoch(us / 1000), int(us % 1000)};
-}
-
-// The text a field starts with: empty where the record lacks the key or
-// holds null, so the word "null" is never sent back.
-QString startText(const QJsonObject &record, const QString &key)
-{
-    const QJsonValue v = record.value(key);
-    return v.isUndefined() || v.isNull() ? QString() : JsonText::of(record, key);
-}
-
-// Opens the date picker when the expiry field is pressed.
-class ExpiryTap : public QObject
-{
-public:
-    ExpiryTap(QLineEdit *field, std::function<void()> tapped) : QObject(field), m_tapped(std::move(tapped))
-    {
-        field->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress) {
-            m_tapped();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_tapped;
-};
-
-void pickDate(QWidget *origin, QDate initial, std::function<void(QDate)> picked)
-{
-    auto *dialog = new OverlayDialog;
-    dialog->setObjectName(QStringLiteral("datePicker"));
-    dialog->setDismissOnTapOutside(true);
-    auto *calendar = new QCalendarWidget;
-    calendar->setDateRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
-    calendar->setSelectedDate(std::clamp(initial, QDate(2000, 1, 1), QDate(2100, 1, 1)));
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setMinimumSize(360, 260);
-    dialog->body()->addWidget(calendar);
-    auto *row = new QHBoxLayout;
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("cancelDate"));
-    auto *ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("okDate"));
-    row->addStretch(1);
-    row->addWidget(cancel);
-    row->addWidget(ok);
-    dialog->body()->addLayout(row);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &OverlayDialog::reject);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &OverlayDialog::accept);
-    QPointer<QWidget> owner(origin);
-    QObject::connect(dialog, &OverlayDialog::finished, dialog, [calendar, owner, picked](int result) {
-        if (owner && result)
-            picked(calendar->selectedDate());
-    });
-    dialog->open(origin);
 }
 } // namespace
 
@@ -142,16 +78,10 @@ VendorForm::VendorForm(const AccountContext &session, const QString &vendorID_SI
     QLineEdit *expiry = field(QStringLiteral("licExpiry"))->edit();
     expiry->setReadOnly(true); // the picker sets it
     expiry->addAction(GlyphIcon::icon(0xF133, QColor(0x42, 0x42, 0x42)), QLineEdit::LeadingPosition);
-    QPointer<VendorForm> self(this);
-    new ExpiryTap(expiry, [self, expiry] {
-        if (!self)
-            return;
-        expiry->clearFocus();
-        pickDate(self, self->m_licExpiry.date(), [self](QDate date) {
-            if (self)
-                self->pickExpiry(date);
-        });
-    });
+    // The picker opens on the moment the form opened, then on the last date picked.
+    DatePickerDialog::openOnTap(
+        expiry, [this] { return m_licExpiry.date(); }, QDate(2000, 1, 1), QDate(2100, 1, 1),
+        [this](QDate date) { pickExpiry(date); });
 
     auto *progress = new ProgressIndicator(inner);
     m_progress = progress;
@@ -182,8 +112,8 @@ ValidatedField *VendorForm::field(const QString &key) const
 void VendorForm::fill(const QJsonObject &record)
 {
     for (ValidatedField *f : std::as_const(m_fields))
-        f->setText(startText(record, f->objectName()));
-    m_expiryText = startText(record, QStringLiteral("licExpiry"));
+        f->setText(JsonText::forField(record, f->objectName()));
+    m_expiryText = JsonText::forField(record, QStringLiteral("licExpiry"));
 }
 
 void VendorForm::pickExpiry(const QDate &date)
@@ -227,12 +157,9 @@ void VendorForm::submit()
         }
         // Until the box has the change the form stays, so a second press
         // cannot add the vendor twice.
-        // Bound to the application: the box catches up whatever the user does.
-        const AccountContext &c = self->m_session;
-        downloadDataClass().downloadDataFromServer(c.accNum, c.userNum, c.token, QCoreApplication::instance(),
-                                                   [self](bool, const auto &) {
-                                                       if (self)
-                                                           emit self->saved();
-                                                   });
+        ReferenceRefresh::afterChange(self->m_session, [self] {
+            if (self)
+                emit self->saved();
+        });
     });
 }
