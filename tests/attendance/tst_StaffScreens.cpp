@@ -360,6 +360,13 @@ private slots:
         AttendanceFixture::click(picker->cancelButton());
         QTRY_VERIFY(!f.nav->topDialog());
         QCOMPARE(dob->text(), QString());
+        // The calendar icon at the field's end opens it too.
+        // Through the window, so the press lands on whatever is drawn there.
+        const QPoint icon = dob->mapTo(&f.window, QPoint(dob->width() - 12, dob->height() / 2));
+        QTest::mouseClick(f.window.windowHandle(), Qt::LeftButton, {}, icon);
+        QTRY_VERIFY(qobject_cast<DatePickerDialog *>(f.nav->topDialog()));
+        AttendanceFixture::click(qobject_cast<DatePickerDialog *>(f.nav->topDialog())->cancelButton());
+        QTRY_VERIFY(!f.nav->topDialog());
         AttendanceFixture::click(dob);
         QVERIFY(pickByClicks(qobject_cast<DatePickerDialog *>(f.nav->topDialog()), QDate(1990, 3, 5)));
         QTRY_VERIFY(!f.nav->topDialog());

@@ -6,10 +6,14 @@
 #include "screens/macOs/attendance_screens/records/AttendanceRecordsList.h"
 #include "screens/macOs/attendance_screens/report/WeeklyReport.h"
 #include "screens/macOs/attendance_screens/report/WeeklyReportModel.h"
+#include "screens/macOs/attendance_screens/staff/AddNewAttendanceStaff.h"
 #include "screens/macOs/attendance_screens/staff/AttendanceStaffListActivity.h"
+#include "screens/macOs/attendance_screens/staff/StaffFields.h"
 #include "screens/macOs/attendance_screens/staff/StaffHomePage.h"
+#include "widgets/DatePickerDialog.h"
 #include "widgets/DateRangeDialog.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -96,4 +100,12 @@ GALLERY_SHOT("attendance/update-staff", [](GalleryContext &g) {
         return false;
     auto *edit = g.dialog()->findChild<QPushButton *>(QStringLiteral("editStaff"));
     return g.click(edit) && g.settle() && g.nav.depth() == 3;
+})
+GALLERY_SHOT("attendance/staff-birth-date", [](GalleryContext &g) {
+    auto *add = qobject_cast<AddNewAttendanceStaff *>(staffTab(g, 2));
+    return add && g.click(add->fields()->birthDate()) && g.settle() && qobject_cast<DatePickerDialog *>(g.dialog());
+})
+GALLERY_SHOT("attendance/records-start-date", [](GalleryContext &g) {
+    AttendanceRecordsList *list = demoWeek(g);
+    return list && g.click(list->startField()) && g.settle() && qobject_cast<DatePickerDialog *>(g.dialog());
 })

@@ -9,7 +9,9 @@
 #include "ScreenLoader.h"
 #include "TimeText.h"
 #include "widgets/DatePickerDialog.h"
+#include "widgets/GlyphIcon.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFrame>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,6 +71,11 @@ QLineEdit *AttendanceRecordsList::dateField(const QString &objectName)
     field->setReadOnly(true);
     field->setMinimumHeight(36);
     field->setCursor(Qt::PointingHandCursor);
+    // The calendar says what a tap on the field does.
+    field->addAction(GlyphIcon::icon(0xF133, QColor(0x42, 0x42, 0x42)), QLineEdit::TrailingPosition);
+    // A press on the icon is a press on the field, which opens the picker.
+    for (auto *icon : field->findChildren<QToolButton *>())
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     return field;
 }
 
