@@ -84,16 +84,18 @@ Details openDetails(FaultBench &b, const QString &id, const QString &status, con
 std::optional<FaultRun> statusChange(FaultBench &b, const QString &id, const QString &status, const char *buttonName,
                                      const QString &taken)
 {
-    const auto [list, dialog, button] = openDetails(b, id, status, buttonName);
-    if (!button)
+    const Details d = openDetails(b, id, status, buttonName);
+    if (!d.button)
         return std::nullopt;
-    QPointer<OverlayDialog> open(dialog);
-    QPointer<QPushButton> pressed(button);
+    QPointer<OverlayDialog> open(d.dialog);
+    QPointer<QPushButton> pressed(d.button);
+    QPushButton *button = d.button;
+    ListVendors *list = d.list;
     const FaultBench *bench = &b;
     return FaultRun{
         .act = [button] { QTest::mouseClick(button, Qt::LeftButton); },
         .check =
-            [open, pressed, bench, list = list, id, taken](FaultKind kind) -> QString {
+            [open, pressed, bench, list, id, taken](FaultKind kind) -> QString {
                 const QStringList shown = bench->messages();
                 if (kind == FaultKind::InvalidUtf8) {
                     for (const QJsonObject &v : list->shownVendors())
