@@ -1,10 +1,13 @@
-// Staff attendance's requests: the shift, device and location lists, the
-// forms that add shifts, devices and locations and edit devices, the device
-// forms' own reads of the active shifts and locations, and enabling or
-// disabling a device or a location from its details dialog.
+// Staff attendance's requests: the shift, device, location and staff lists,
+// the forms that add shifts, devices, locations and staff and edit devices
+// and staff, the device forms' own reads of the active shifts and locations,
+// enabling or disabling a device, a location or a staff member and a staff
+// photo from a details dialog, the records with their staff and photos, and
+// the weekly report.
 #include "FaultRow.h"
 
 #include "BottomBar.h"
+#include "ImagePicker.h"
 #include "Navigator.h"
 #include "OverlayDialog.h"
 #include "ValidatedField.h"
@@ -14,10 +17,20 @@
 #include "screens/macOs/attendance_screens/devices/DeviceForm.h"
 #include "screens/macOs/attendance_screens/devices/DeviceListScreen.h"
 #include "screens/macOs/attendance_screens/devices/UpdateAttendanceDevice.h"
+#include "screens/macOs/attendance_screens/records/AttendanceImagesDialog.h"
+#include "screens/macOs/attendance_screens/records/AttendanceRecordsList.h"
+#include "screens/macOs/attendance_screens/report/WeeklyReport.h"
+#include "screens/macOs/attendance_screens/report/WeeklyReportModel.h"
 #include "screens/macOs/attendance_screens/shifts/AddNewShift.h"
 #include "screens/macOs/attendance_screens/shifts/ShiftsList.h"
+#include "screens/macOs/attendance_screens/staff/AddNewAttendanceStaff.h"
+#include "screens/macOs/attendance_screens/staff/AttendanceStaffListActivity.h"
+#include "screens/macOs/attendance_screens/staff/StaffFields.h"
+#include "screens/macOs/attendance_screens/staff/UpdateAttendanceStaff.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -29,12 +42,15 @@ int serial = 0; // the server keeps what a reset or a bad byte let through: name
 
 // A list read again under a fault: a failure empties it without a word; a
 // reply with an odd byte shows every row.
-FaultRun listRun(FaultBench &b, AttendanceListScreen *list)
+// By default the list is read again by its "active" button.
+FaultRun listRun(FaultBench &b, AttendanceListScreen *list, std::function<void()> act = {})
 {
     const int rows = list->cards() ? list->cards()->count() : -1;
     const FaultBench *bench = &b;
+    if (!act)
+        act = [list] { QTest::mouseClick(list->activeButton(), Qt::LeftButton); };
     return FaultRun{
-        .act = [list] { QTest::mouseClick(list->activeButton(), Qt::LeftButton); },
+        .act = std::move(act),
         .check =
             [list, rows, bench](FaultKind kind) -> QString {
                 if (!list->cards())
@@ -104,6 +120,49 @@ OverlayDialog *openDetails(FaultBench &b, AttendanceListScreen *list, const QStr
             return b.nav.topDialog();
         }
     return nullptr;
+}
+
+// The demo member named `name` as the server lists it (either state).
+QJsonObject staffNamed(FaultBench &b, const QString &name)
+{
+    for (const QString status : {"0", "1"})
+        for (const QJsonValue &v :
+             b.server.post("roster/getStaff.php", b.session() + StandinProcess::Fields{{"action", "1"}, {"status", status}})
+                 .value("accData")
+                 .toArray())
+            if (v.toObject().value("Name").toString() == name)
+                return v.toObject();
+    return {};
+}
+
+void fillStaff(StaffFields *fields, const QString &first, const QString &code)
+{
+    fields->firstName()->setText(first);
+    fields->lastName()->setText("Probe");
+    fields->staffCode()->setText(code);
+    fields->phone()->setText("5550100");
+    fields->email()->setText("probe@staff.test");
+    fields->wage()->setText("18.50");
+    fields->maxShift()->setText("8");
+}
+
+QByteArray tinyPng()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The records screen over the demo week, 6 to 12 January 2025.
+void submitDemoWeek(AttendanceRecordsList *records)
+{
+    records->setStartDate(QDate(2025, 1, 6));
+    records->setEndDate(QDate(2025, 1, 12));
+    QTest::mouseClick(records->submitButton(), Qt::LeftButton);
 }
 
 void choose(QComboBox *box, const QString &label)
@@ -279,4 +338,204 @@ FAULT_ROW("attendance/disable location", "roster/enableDisableLocation.php", [](
     auto *list = listShown(b, new AttendanceLocationList(b.ctx));
     OverlayDialog *dialog = list ? openDetails(b, list, "Name : Main Warehouse") : nullptr;
     return dialog ? std::optional(statusRun(b, dialog)) : std::nullopt;
+})
+
+FAULT_ROW("staff/active list", "roster/getStaff.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    auto *list = listShown(b, new AttendanceStaffListActivity(b.ctx, "0"));
+    return list ? std::optional(listRun(b, list, [list] { list->reload(); })) : std::nullopt;
+})
+
+FAULT_ROW("staff/disabled list", "roster/getStaff.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    auto *list = listShown(b, new AttendanceStaffListActivity(b.ctx, "1"));
+    if (!list || list->cards()->count() == 0)
+        return std::nullopt;
+    return listRun(b, list, [list] { list->reload(); });
+})
+
+FAULT_ROW("staff/disable", "roster/enableDisableStaff.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    const QString omar = staffNamed(b, "Omar Reyes").value("staffNum").toString();
+    b.server.post("roster/enableDisableStaff.php", b.session() + StandinProcess::Fields{{"staffNum", omar}, {"status", "0"}});
+    auto *list = listShown(b, new AttendanceStaffListActivity(b.ctx, "0"));
+    OverlayDialog *dialog = list ? openDetails(b, list, "Omar Reyes") : nullptr;
+    return dialog ? std::optional(statusRun(b, dialog)) : std::nullopt;
+})
+
+FAULT_ROW("staff/photo", "roster/updateStaffImg.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    auto *list = listShown(b, new AttendanceStaffListActivity(b.ctx, "0"));
+    OverlayDialog *dialog = list ? openDetails(b, list, "Anna Cole") : nullptr;
+    QWidget *photo = dialog ? dialog->findChild<QWidget *>("staffPhoto") : nullptr;
+    if (!photo)
+        return std::nullopt;
+    QPointer<OverlayDialog> open(dialog);
+    const FaultBench *bench = &b;
+    return FaultRun{
+        .act =
+            [photo] {
+                ImagePicker::setPicker([](QWidget *, ImagePicker::Picked picked) { picked(tinyPng()); });
+                QTest::mouseClick(photo, Qt::LeftButton, {}, photo->rect().center());
+            },
+        .check =
+            [open, bench](FaultKind kind) -> QString {
+                ImagePicker::setPicker({});
+                // A failed upload shows nothing at all and keeps the dialog.
+                if (!bench->messages().isEmpty())
+                    return "shown: " + bench->messages().join(" | ");
+                if (kind == FaultKind::InvalidUtf8)
+                    return FaultBench::expect(!open || open->isClosing(), "a photo taken closes the dialog");
+                return FaultBench::expect(open && open->isVisible(), "the details dialog must stay open");
+            },
+    };
+})
+
+FAULT_ROW("staff/add", "roster/addStaff.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    auto *page = b.push(new QLabel("staff"), new AddNewAttendanceStaff(b.ctx));
+    if (!page)
+        return std::nullopt;
+    const QString code = QString::number(6000 + ++serial % 3000);
+    StaffFields *fields = page->fields();
+    const FaultBench *bench = &b;
+    return formRun(
+        b,
+        [page, fields, code] {
+            fillStaff(fields, "Probe", code);
+            QTest::mouseClick(page->addButton(), Qt::LeftButton);
+        },
+        [fields, code] { return fields->staffCode()->text() == code; },
+        [fields, bench] {
+            return FaultBench::expect(bench->messages() == QStringList{"Staff Added Successfully"}
+                                          && fields->staffCode()->text().isEmpty(),
+                                      "an accepted member empties the form and says so");
+        });
+})
+
+FAULT_ROW("staff/update", "roster/updateStaff.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    const QJsonObject joan = staffNamed(b, "Joan Baker");
+    auto *home = new QLabel("staff");
+    auto *page = joan.isEmpty() ? nullptr : b.push(home, new UpdateAttendanceStaff(b.ctx, joan));
+    if (!page)
+        return std::nullopt;
+    Navigator *nav = &b.nav;
+    const FaultBench *bench = &b;
+    return formRun(
+        b, [page] { QTest::mouseClick(page->updateButton(), Qt::LeftButton); }, [nav, page] { return nav->current() == page; },
+        [nav, home, bench] {
+            return FaultBench::expect(nav->current() == home && bench->messages() == QStringList{"Staff Updated Successfully"},
+                                      "an accepted edit closes the page and says so");
+        });
+})
+
+FAULT_ROW("records/list", "roster/getRoster.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    auto *records = b.show(new AttendanceRecordsList(b.ctx));
+    if (!records || !records->submitButton())
+        return std::nullopt;
+    const FaultBench *bench = &b;
+    return FaultRun{
+        .act = [records] { submitDemoWeek(records); },
+        .check =
+            [records, bench](FaultKind kind) -> QString {
+                if (!bench->messages().isEmpty())
+                    return "shown: " + bench->messages().join(" | ");
+                if (!records->cards())
+                    return "the records must be shown once the read has ended";
+                // The demo week holds 30 shifts; a failed read shows none and totals of nothing.
+                const int wanted = kind == FaultKind::InvalidUtf8 ? 30 : 0;
+                if (records->cards()->count() != wanted)
+                    return QStringLiteral("%1 records, not %2").arg(records->cards()->count()).arg(wanted);
+                const QString shifts = QStringLiteral("Total Working Shifts: %1").arg(wanted);
+                return FaultBench::expect(records->shiftsLabel()->text() == shifts
+                                              && (wanted > 0 || records->hoursLabel()->text() == "Total Working Hours: 00:00:00"),
+                                          "totals: " + records->shiftsLabel()->text() + " / " + records->hoursLabel()->text());
+            },
+        .utf8After = "\"Name\":\"",
+        .bigReply = true,
+    };
+})
+
+FAULT_ROW("records/staff", "roster/getStaff.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    if (!b.show(new QLabel("attendance")))
+        return std::nullopt;
+    auto opened = std::make_shared<QPointer<AttendanceRecordsList>>();
+    const AccountContext ctx = b.ctx;
+    const FaultBench *bench = &b;
+    return FaultRun{
+        .act = b.pushing<AttendanceRecordsList>([ctx] { return new AttendanceRecordsList(ctx); }, opened),
+        .check =
+            [opened, bench](FaultKind kind) -> QString {
+                AttendanceRecordsList *records = *opened;
+                // The screen shows whatever became of its staff.
+                if (!records || !records->submitButton() || !records->submitButton()->isVisible())
+                    return "the records screen must show";
+                if (!bench->messages().isEmpty())
+                    return "shown: " + bench->messages().join(" | ");
+                const int staff = records->staffSelector()->count();
+                return FaultBench::expect(kind == FaultKind::InvalidUtf8 ? staff > 0 : staff == 0,
+                                          QStringLiteral("%1 staff offered").arg(staff));
+            },
+    };
+})
+
+FAULT_ROW("records/photos", "roster/getAttendanceImgs.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    auto *records = b.show(new AttendanceRecordsList(b.ctx));
+    if (!records || !records->submitButton())
+        return std::nullopt;
+    submitDemoWeek(records);
+    if (!b.settle() || !records->cards())
+        return std::nullopt;
+    // A shift of the week that has its clock photos.
+    int row = -1;
+    for (int r = 0; r < records->records().size() && row < 0; ++r) {
+        const QString job = records->records().at(r).value("jobNumber").toString();
+        const QJsonObject photos = b.server.post("roster/getAttendanceImgs.php",
+                                                 b.session() + StandinProcess::Fields{{"action", "DATE"}, {"jobNumber", job}});
+        if (!photos.value("accData").toArray().isEmpty())
+            row = r;
+    }
+    if (row < 0)
+        return std::nullopt;
+    CardList *cards = records->cards();
+    Navigator *nav = &b.nav;
+    const FaultBench *bench = &b;
+    return FaultRun{
+        .act = [cards, row] { QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->buttonRect(row, "photos").center()); },
+        .check =
+            [nav, bench](FaultKind kind) -> QString {
+                if (!bench->messages().isEmpty())
+                    return "shown: " + bench->messages().join(" | ");
+                auto *dialog = qobject_cast<AttendanceImagesDialog *>(nav->topDialog());
+                // No time-out: the dialog waits for the answer.
+                if (kind == FaultKind::Timeout)
+                    return FaultBench::expect(!dialog, "the dialog opens only when the answer has come");
+                if (!dialog)
+                    return "the photos dialog must open";
+                const bool some = !dialog->photos().isEmpty();
+                return FaultBench::expect(kind == FaultKind::InvalidUtf8 ? some : !some,
+                                          some ? "photos shown" : "\"No images found.\" shown");
+            },
+        .done = [nav] { return qobject_cast<AttendanceImagesDialog *>(nav->topDialog()) != nullptr; },
+        .utf8After = "\"data\":\"",
+        .noTimeout = true,
+    };
+})
+
+FAULT_ROW("report/read", "roster/getReportData.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    auto *report = b.show(new WeeklyReport(b.ctx));
+    if (!report)
+        return std::nullopt;
+    const FaultBench *bench = &b;
+    return FaultRun{
+        .act = [report] { report->useRange(QDate(2025, 1, 6), QDate(2025, 1, 12)); },
+        .check =
+            [report, bench](FaultKind kind) -> QString {
+                if (!bench->messages().isEmpty())
+                    return "shown: " + bench->messages().join(" | ");
+                // The heads of the picked week stay: the name, seven days, the total and the pay.
+                if (!report->model() || report->model()->columnCount() != 10)
+                    return "the week's ten columns must stay";
+                const int rows = int(report->rows().size());
+                return FaultBench::expect(kind == FaultKind::InvalidUtf8 ? rows > 0 : rows == 0,
+                                          QStringLiteral("%1 rows shown").arg(rows));
+            },
+        .utf8After = "\"Name\":\"",
+        .bigReply = true,
+    };
 })

@@ -10,6 +10,7 @@
 #include "NetworkImage.h"
 #include "OverlayDialog.h"
 #include "ScreenLoader.h"
+#include "TinyHttpServer.h"
 #include "ValidatedField.h"
 #include "functions/BoxAccess.h"
 #include "screens/macOs/customers_screen/AddNewCustomer.h"
@@ -17,14 +18,15 @@
 #include "screens/macOs/customers_screen/CustomerForm.h"
 #include "screens/macOs/customers_screen/UpdateCustomerData.h"
 #include "screens/macOs/customers_screen/customerHomePage.h"
+#include "screens/macOs/dashboard/dashboardHome.h"
 #include "screens/macOs/routes_screens/AddNewRoute.h"
 #include "screens/macOs/routes_screens/AssignDriverRoutes.h"
 #include "screens/macOs/routes_screens/AssignRouteCustomer.h"
 #include "screens/macOs/routes_screens/ListRoutes.h"
 #include "widgets/CardList.h"
+#include "widgets/CustomerSelectorDialog.h"
 
-#include <QBuffer>
-#include <QImage>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -250,17 +252,6 @@ std::optional<FaultRun> statusChangeRun(FaultBench &b, bool enabled)
     };
 }
 
-QByteArray logoBytes()
-{
-    QImage img(32, 32, QImage::Format_RGB32);
-    img.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
-}
-
 } // namespace
 
 FAULT_ROW("customers/disable", "customers/enable_disable.php",
@@ -278,7 +269,7 @@ FAULT_ROW("customers/logo", "customers/updateCustomerImg.php", [](FaultBench &b)
     NetworkImage *logo = dialog ? dialog->findChild<NetworkImage *>(QStringLiteral("customerLogo")) : nullptr;
     if (!logo)
         return std::nullopt;
-    const QByteArray picture = logoBytes();
+    const QByteArray picture = TinyHttpServer::png(32);
     ImagePicker::setPicker([picture](QWidget *, ImagePicker::Picked picked) { picked(picture); });
     FaultBench *bench = &b;
     auto before = std::make_shared<int>(0);
@@ -329,6 +320,42 @@ FAULT_ROW("customers/add", "customers/addNewCust.php", [](FaultBench &b) -> std:
             return open && form->field(QStringLiteral("name"))->text() == QLatin1String("Fault Probe Cellars");
         },
         [bench, home] { return closedAfterDownload(bench, home); });
+})
+
+// The form that the dashboard's customer selector pushes: whatever the
+// outcome, the selector waits beneath it, still open.
+FAULT_ROW("customers/add from selector", "customers/addNewCust.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    auto *home = b.show(new dashboardHome(b.ctx));
+    if (!home)
+        return std::nullopt;
+    QPointer<CustomerSelectorDialog> selector = home->showCustomerSelector();
+    QTest::mouseClick(selector->addCustomerButton(), Qt::LeftButton);
+    QPointer<AddNewCustomer> page = qobject_cast<AddNewCustomer *>(b.nav.current());
+    if (!page || !b.settle() || !page->form())
+        return std::nullopt;
+    CustomerForm *form = page->form();
+    FaultBench *bench = &b;
+    const QString name = QStringLiteral("Selector Probe ") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    return formRun(
+        b,
+        [form, name] {
+            const QList<QPair<QString, QString>> entries = {{"name", name},     {"addr", "2 Probe Street"},
+                                                            {"city", "Salem"},  {"st", "OR"},
+                                                            {"zip", "97301"},   {"county", "Marion"},
+                                                            {"email", "selector@customer.test"}};
+            for (const auto &e : entries)
+                form->field(e.first)->edit()->setText(e.second);
+        },
+        page->submitButton(), [page] { return page && page->busy(); },
+        [page, form, selector, name] {
+            return page && form->field(QStringLiteral("name"))->text() == name && selector && !selector->isClosing();
+        },
+        [bench, home, selector] {
+            if (const QString why = closedAfterDownload(bench, home); !why.isEmpty())
+                return why;
+            return FaultBench::expect(selector && !selector->isClosing() && selector->isVisible(),
+                                      "the selector waits beneath the form, still open");
+        });
 })
 
 FAULT_ROW("customers/update", "customers/updateCustomer.php", [](FaultBench &b) -> std::optional<FaultRun> {
