@@ -49,6 +49,34 @@ QString vendorOf(FaultBench &b, const QString &status)
     return {};
 }
 
+// The details dialog of vendor `id`, put back to `status` first, opened by
+// a tap on its card in the list of that status, and its button `buttonName`.
+struct Details
+{
+    ListVendors *list = nullptr;
+    OverlayDialog *dialog = nullptr;
+    QPushButton *button = nullptr;
+};
+Details openDetails(FaultBench &b, const QString &id, const QString &status, const char *buttonName)
+{
+    if (id.isEmpty())
+        return {};
+    putBack(b, id, status);
+    auto *list = b.show(new ListVendors(b.ctx, status));
+    if (!list || !list->cards())
+        return {};
+    int row = -1;
+    for (int i = 0; i < list->shownVendors().size(); ++i)
+        if (list->shownVendors().at(i).value("vendorID_SID").toString() == id)
+            row = i;
+    if (row < 0)
+        return {};
+    CardList *cards = list->cards();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->cardRect(row).topLeft() + QPoint(60, 18));
+    OverlayDialog *dialog = b.nav.topDialog();
+    return {list, dialog, dialog ? dialog->findChild<QPushButton *>(QLatin1String(buttonName)) : nullptr};
+}
+
 // Disabling or enabling from the details dialog of `id`, listed under
 // `status`: a failed post keeps the dialog with its button usable again,
 // with the error toast where the reply could not be read and silence where
@@ -56,26 +84,13 @@ QString vendorOf(FaultBench &b, const QString &status)
 std::optional<FaultRun> statusChange(FaultBench &b, const QString &id, const QString &status, const char *buttonName,
                                      const QString &taken)
 {
-    if (id.isEmpty())
+    const Details d = openDetails(b, id, status, buttonName);
+    if (!d.button)
         return std::nullopt;
-    putBack(b, id, status);
-    auto *list = b.show(new ListVendors(b.ctx, status));
-    if (!list || !list->cards())
-        return std::nullopt;
-    int row = -1;
-    for (int i = 0; i < list->shownVendors().size(); ++i)
-        if (list->shownVendors().at(i).value("vendorID_SID").toString() == id)
-            row = i;
-    if (row < 0)
-        return std::nullopt;
-    CardList *cards = list->cards();
-    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->cardRect(row).topLeft() + QPoint(60, 18));
-    OverlayDialog *dialog = b.nav.topDialog();
-    auto *button = dialog ? dialog->findChild<QPushButton *>(QLatin1String(buttonName)) : nullptr;
-    if (!button)
-        return std::nullopt;
-    QPointer<OverlayDialog> open(dialog);
-    QPointer<QPushButton> pressed(button);
+    QPointer<OverlayDialog> open(d.dialog);
+    QPointer<QPushButton> pressed(d.button);
+    QPushButton *button = d.button;
+    ListVendors *list = d.list;
     const FaultBench *bench = &b;
     return FaultRun{
         .act = [button] { QTest::mouseClick(button, Qt::LeftButton); },
@@ -192,4 +207,27 @@ FAULT_ROW("vendors/download after an add", "downloadAllData.php", [](FaultBench 
         .bigReply = true,
     };
     return run;
+})
+
+// A disable taken, the download after it failing: the list is read again, the
+// toast shown and the dialog closed all the same.
+FAULT_ROW("vendors/download after a disable", "downloadAllData.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    static const QString id = vendorOf(b, "0");
+    const Details d = openDetails(b, id, "0", "disableVendor");
+    if (!d.button)
+        return std::nullopt;
+    QPointer<OverlayDialog> open(d.dialog);
+    const FaultBench *bench = &b;
+    return FaultRun{
+        .act = [button = d.button] { QTest::mouseClick(button, Qt::LeftButton); },
+        .check =
+            [open, bench](FaultKind) -> QString {
+                const QStringList shown = bench->messages();
+                return FaultBench::expect(!open && shown == QStringList{"Vendor Blocked Successfully."},
+                                          "the dialog closes with its toast whatever the download did; shown: "
+                                              + shown.join(" | "));
+            },
+        .utf8After = "\"producer\":\"",
+        .bigReply = true,
+    };
 })
