@@ -340,6 +340,16 @@ private slots:
         QPointer<AttendanceRecordsList> records = qobject_cast<AttendanceRecordsList *>(f.hub()->currentPage());
         QTRY_VERIFY(records && records->submitButton() && records->cards());
         QVERIFY(pick(records->staffSelector(), "Vera Holt"));
+        // The records' picker offers 2020 to 2100, opens on today, and a cancel changes nothing.
+        AttendanceFixture::click(records->startField());
+        auto *picker = qobject_cast<DatePickerDialog *>(f.nav->topDialog());
+        QVERIFY(picker);
+        QCOMPARE(picker->calendar()->minimumDate(), QDate(2020, 1, 1));
+        QCOMPARE(picker->calendar()->maximumDate(), QDate(2100, 1, 1));
+        QCOMPARE(picker->calendar()->selectedDate(), today);
+        AttendanceFixture::click(picker->cancelButton());
+        QTRY_VERIFY(!f.nav->topDialog());
+        QCOMPARE(records->startField()->text(), today.addDays(-1).toString("yyyy-MM-dd"));
         QVERIFY(pickDate(records->startField(), monday));
         QVERIFY(pickDate(records->endField(), sunday));
         QCOMPARE(records->startField()->text(), monday.toString("yyyy-MM-dd"));
