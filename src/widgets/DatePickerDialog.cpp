@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last)
@@ -57,6 +58,9 @@ void DatePickerDialog::openOnTap(QLineEdit *field, std::function<QDate()> initia
                                  std::function<void(QDate)> picked)
 {
     QPointer<QLineEdit> target(field);
+    // A press on the field's icon (a calendar) is a press on the field.
+    for (auto *icon : field->findChildren<QToolButton *>())
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     TapFilter::onTap(field, [target, initial, first, last, picked] {
         if (!target)
             return;

@@ -23,8 +23,9 @@ public:
 
     static DatePickerDialog *pick(QWidget *origin, QDate initial, QDate first, QDate last, Picked picked);
 
-    // A date field: a press on it takes the keyboard focus off it and opens
-    // the picker on initial(); `picked` hears only of a chosen date.
+    // A date field: a press on it, or on an icon it already carries, takes the
+    // keyboard focus off it and opens the picker on initial(); `picked` hears
+    // only of a chosen date.
     static void openOnTap(QLineEdit *field, std::function<QDate()> initial, QDate first, QDate last,
                           std::function<void(QDate)> picked);
 

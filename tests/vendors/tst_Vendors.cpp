@@ -133,7 +133,10 @@ private slots:
         picker->findChild<QCalendarWidget *>()->setSelectedDate(QDate(2027, 5, 1));
         QTest::mouseClick(picker->findChild<QPushButton *>("okDate"), Qt::LeftButton);
         QTRY_COMPARE(f->field("licExpiry")->text(), QStringLiteral("2027-05-01"));
-        QTest::mouseClick(f->field("licExpiry")->edit(), Qt::LeftButton);
+        // The second pick starts from the calendar icon at the field's start, clicked through the window.
+        QLineEdit *expiry = f->field("licExpiry")->edit();
+        const QPoint icon = expiry->mapTo(nav->window(), QPoint(12, expiry->height() / 2));
+        QTest::mouseClick(nav->window()->windowHandle(), Qt::LeftButton, {}, icon);
         QTRY_VERIFY(nav->topDialog() && nav->topDialog() != picker);
         picker = nav->topDialog();
         picker->findChild<QCalendarWidget *>()->setSelectedDate(QDate(2030, 1, 1));

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,9 +72,6 @@ QLineEdit *AttendanceRecordsList::dateField(const QString &objectName)
     field->setCursor(Qt::PointingHandCursor);
     // The calendar says what a tap on the field does.
     field->addAction(GlyphIcon::icon(0xF133, QColor(0x42, 0x42, 0x42)), QLineEdit::TrailingPosition);
-    // A press on the icon is a press on the field, which opens the picker.
-    for (auto *icon : field->findChildren<QToolButton *>())
-        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     return field;
 }
 

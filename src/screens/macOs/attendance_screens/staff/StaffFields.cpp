@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,9 +67,6 @@ StaffFields::StaffFields(Form form, QWidget *parent) : QWidget(parent), m_form(f
     m_dobField->setMinimumHeight(32);
     m_dobField->setCursor(Qt::PointingHandCursor);
     m_dobField->addAction(GlyphIcon::icon(0xF133, QColor(0x42, 0x42, 0x42)), QLineEdit::TrailingPosition);
-    // A press on the icon is a press on the field, which opens the picker.
-    for (auto *icon : m_dobField->findChildren<QToolButton *>())
-        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     dobColumn->addWidget(m_dobField);
 
     auto *column = new QVBoxLayout(this);
