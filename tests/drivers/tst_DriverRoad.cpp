@@ -303,8 +303,12 @@ private slots:
         QListWidget *suggestions = mapPage->suggestionList();
         QTRY_VERIFY(!mapPage->isSearching() && suggestions->isVisible() && suggestions->count() == 1);
         QCOMPARE(suggestions->item(0)->text(), depot);
-        QCOMPARE(demo.server.requests(QStringLiteral("nominatim/search")).last().value(0),
-                 (QPair<QString, QString>(QStringLiteral("q"), QStringLiteral("wine + spirits"))));
+        // One search per keystroke, sent side by side: the server may record them in any order.
+        bool wholeQuery = false;
+        for (const auto &fields : demo.server.requests(QStringLiteral("nominatim/search")))
+            wholeQuery = wholeQuery
+                || fields.value(0) == QPair<QString, QString>(QStringLiteral("q"), QStringLiteral("wine + spirits"));
+        QVERIFY(wholeQuery);
         const QRect pick = suggestions->visualItemRect(suggestions->item(0));
         QVERIFY(pick.height() >= 20);
         QTest::mouseClick(suggestions->viewport(), Qt::LeftButton, {}, pick.center());
