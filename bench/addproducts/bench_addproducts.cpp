@@ -1,10 +1,15 @@
-// Add Products over the stand-in's large data set (20,000 products): the
-// time from the product reply to a usable grid (target under 500 ms) and
-// from one search keystroke to the repainted grid (target under 50 ms).
-// Each figure is the worst of ten runs.
+// Add Products over the stand-in's large data set (20,000 products at 1x),
+// at 1/4, 1 and 4 times its size, each round a fresh process:
+// - the reply: from the product reply to a usable grid (target under 200 ms);
+// - the keystrokes: every key typed into the search field, as a user types,
+//   until the window has painted the grid it gives (target: every one under
+//   16 ms).
+//   bench_addproducts [rounds] [--sizes 0.25,1,4]
 
 #include "ApiReply.h"
 #include "BenchFigures.h"
+#include "BenchRuns.h"
+#include "BenchWindow.h"
 #include "DemoStandin.h"
 #include "HeapTuning.h"
 #include "Navigator.h"
@@ -20,92 +25,101 @@
 #include <cstdio>
 
 namespace {
-constexpr int runs = 10;
-
 using BenchFigures::ms;
-using BenchFigures::report;
-} // namespace
 
-int main(int argc, char **argv)
+// The reply as the client reads it (decoded into the grid's model), and the
+// screen from the products being in to the painted grid.
+void replyToGrid(StandinProcess &server, const AccountContext &ctx, Navigator &nav)
 {
-    HeapTuning::preferHugePages(); // as the client does
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    DemoStandin standin;
-    if (!standin.start({QStringLiteral("--large")}, QStringLiteral("3"))) {
-        std::fprintf(stderr, "stand-in did not start or did not sign the demo user in\n");
-        return 1;
-    }
-    StandinProcess &server = standin.server;
-    const AccountContext &ctx = standin.ctx;
     const StandinProcess::Fields session = {{"userNum", ctx.userNum}, {"accNum", ctx.accNum}, {"token", ctx.token},
                                             {"udid", "test-udid"}};
     const auto raw = server.postRaw(server.apiBase() + QStringLiteral("customSync/syncvaratiesAll.php"), session);
+    HttpResult http;
+    http.status = raw.status;
+    http.body = raw.body;
+    QElapsedTimer d;
+    d.start();
+    const ApiReply reply = ApiReply::from(QStringLiteral("customSync/syncvaratiesAll.php"), http);
+    ProductGridModel model;
+    model.setProducts(reply.json.value(QStringLiteral("varatiesData")).toArray());
+    const double decode = ms(d);
 
+    auto *screen = new AddInvoiceItems(ctx, QStringLiteral("1"));
+    QElapsedTimer build;
+    QObject::connect(screen, &AddInvoiceItems::productsArrived, [&] { build.start(); });
+    nav.push(screen);
+    (void)QTest::qWaitFor([&] { return screen->grid() && !screen->loader()->isLoading(); }, 60000);
+    screen->grid()->viewport()->repaint();
+    const double built = ms(build);
+    std::fprintf(stderr, "%d products, reply %.1f MB\n", model.rowCount(), raw.body.size() / 1e6);
+    BenchRuns::figure("reply decoded into the grid's model, ms", decode);
+    BenchRuns::figure("products in -> grid painted, ms", built);
+    BenchRuns::figure("reply decoded + grid painted, ms", decode + built);
+    nav.pop();
+    QApplication::processEvents();
+}
+
+// Keys typed into the search field of an open Add Products, each until the
+// window has painted it: words by name a letter at a time and taken back,
+// and a fast code.
+void keystrokes(const AccountContext &ctx, Navigator &nav)
+{
+    auto *screen = new AddInvoiceItems(ctx, QStringLiteral("1"));
+    nav.push(screen);
+    (void)QTest::qWaitFor([&] { return screen->grid() && !screen->loader()->isLoading(); }, 60000);
+    BenchWindow::PaintWatch painted(screen->grid()->viewport());
+    (void)QTest::qWaitFor([&] { return painted.paints > 0; }, 10000);
+    QWidget *field = screen->searchField();
+    field->setFocus();
+    QList<double> keys;
+    for (const char *word : {"merlot", "pinot", "sauvignon", "123", "45"}) {
+        for (const char *c = word; *c; ++c)
+            keys.append(BenchWindow::keystroke(field, *c));
+        for (const char *c = word; *c; ++c)
+            keys.append(BenchWindow::keystroke(field, 0, Qt::Key_Backspace));
+    }
+    const double over = 100.0 * std::count_if(keys.cbegin(), keys.cend(), [](double v) { return v >= 16; }) / keys.size();
+    std::fprintf(stderr, "%lld keystrokes\n", qlonglong(keys.size()));
+    BenchRuns::figure("keystroke -> window painted: worst, ms", *std::max_element(keys.cbegin(), keys.cend()));
+    BenchRuns::figure("keystroke -> window painted: median, ms", BenchRuns::median(keys));
+    BenchRuns::figure("keystrokes of 16 ms or more, %", over);
+    nav.pop();
+    QApplication::processEvents();
+}
+
+int oneRound(double size)
+{
+    HeapTuning::preferHugePages(); // as the client does
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "bench_addproducts";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    DemoStandin standin;
+    if (!standin.start({QStringLiteral("--large"), QStringLiteral("--scale"), QString::number(size)},
+                       QStringLiteral("3"))) {
+        std::fprintf(stderr, "stand-in did not start or did not sign the demo user in\n");
+        return 1;
+    }
     Navigator nav;
     Navigator::setMain(&nav);
     nav.resize(1920, 1080);
     nav.show();
-
-    double worstDecode = 0, worstBuild = 0, worstOpen = 0, worstKey = 0;
-    int products = 0;
-    for (int run = 0; run < runs; ++run) {
-        // The reply as the client reads it: decode and fill the model.
-        HttpResult http;
-        http.status = raw.status;
-        http.body = raw.body;
-        QElapsedTimer d;
-        d.start();
-        const ApiReply reply = ApiReply::from(QStringLiteral("customSync/syncvaratiesAll.php"), http);
-        const double parsed = ms(d);
-        ProductGridModel model;
-        model.setProducts(reply.json.value(QStringLiteral("varatiesData")).toArray());
-        const double modelMs = ms(d) - parsed;
-        worstDecode = std::max(worstDecode, ms(d));
-        if (run == 0) {
-            QElapsedTimer b;
-            b.start();
-            const auto bare = QJsonDocument::fromJson(raw.body);
-            std::printf("  of which JSON parse %.1f ms (the bare bytes alone %.1f ms), model %.1f ms\n", parsed, ms(b),
-                        modelMs);
-            (void)bare;
-        }
-        products = model.rowCount();
-
-        // The screen: from the products being in to the painted grid.
-        QElapsedTimer open;
-        open.start();
-        auto *screen = new AddInvoiceItems(ctx, QStringLiteral("1"));
-        QElapsedTimer build;
-        QObject::connect(screen, &AddInvoiceItems::productsArrived, [&] { build.start(); });
-        nav.push(screen);
-        (void)QTest::qWaitFor([&] { return screen->grid() && !screen->loader()->isLoading(); }, 60000);
-        screen->grid()->viewport()->repaint();
-        worstBuild = std::max(worstBuild, ms(build));
-        worstOpen = std::max(worstOpen, ms(open));
-
-        const QString start = QStringLiteral("re");
-        screen->searchField()->setText(start.left(1));
-        QApplication::processEvents();
-        QElapsedTimer k;
-        k.start();
-        screen->searchField()->setText(start);
-        screen->grid()->viewport()->repaint();
-        worstKey = std::max(worstKey, ms(k));
-        screen->searchField()->setText(QStringLiteral("r"));
-        QApplication::processEvents();
-        k.restart();
-        screen->searchField()->setText(QStringLiteral("12"));
-        screen->grid()->viewport()->repaint();
-        worstKey = std::max(worstKey, ms(k));
-        nav.pop();
-        QApplication::processEvents();
-    }
-    std::printf("large data set: %d products, reply %.1f MB\n", products, raw.body.size() / 1e6);
-    report("reply decoded into the grid's model", worstDecode, 500);
-    report("products in -> grid painted (+header)", worstBuild, 500);
-    report("reply decoded + grid painted", worstDecode + worstBuild, 500);
-    report("open -> grid painted (both requests)", worstOpen, 100000);
-    report("search keystroke -> grid painted", worstKey, 50);
+    (void)QTest::qWaitForWindowExposed(&nav);
+    replyToGrid(standin.server, standin.ctx, nav);
+    keystrokes(standin.ctx, nav);
+    Navigator::setMain(nullptr);
     return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (const auto size = BenchRuns::roundSize(argc, argv))
+        return oneRound(*size);
+    using On = BenchRuns::Target::On;
+    return BenchRuns::drive(argc, argv, {0.25, 1, 4},
+                            {{QStringLiteral("reply decoded + grid painted, ms"), 200, On::Median},
+                             {QStringLiteral("keystroke -> window painted: worst, ms"), 16, On::Max}});
 }

@@ -1,16 +1,19 @@
-// The brand grid and the category list over the stand-in's large data set:
-// opening from the box (target under 300 ms) and one keystroke of search
-// (target under 50 ms), with brand cards of their real size (256 high, six
-// columns at 1920). Each figure is the worst of ten runs.
+// The brand grid and the category list over the stand-in's large data set
+// at 1/4, 1 and 4 times its size: opening from the box (target under 300 ms)
+// and every search keystroke, typed into the field as a user types, until
+// the window has painted it (target: every one under 16 ms for the brand
+// grid, 50 ms for the category list). The brand cards are of their real size
+// (256 high, six columns at 1920). Each round is a fresh process.
+//   bench_catalogue [rounds] [--sizes 0.25,1,4]
 
 #include "BenchFigures.h"
+#include "BenchRuns.h"
+#include "BenchWindow.h"
+#include "DemoStandin.h"
 #include "HeapTuning.h"
 #include "Navigator.h"
-#include "SYNC/downloadDataClass.h"
 #include "ScreenLoader.h"
-#include "DemoStandin.h"
 #include "functions/BoxAccess.h"
-#include "screens/macOs/category_screens/CategoryListModel.h"
 #include "screens/macOs/category_screens/ListCategory.h"
 #include "screens/macOs/category_screens/categoryHomePage.h"
 #include "screens/macOs/inventory_screens/BrandGridModel.h"
@@ -29,43 +32,42 @@
 #include <cstdio>
 
 namespace {
-constexpr int runs = 10;
-
-using BenchFigures::ms;
-using BenchFigures::report;
-
-// Types one more character into the field and waits for the view to paint.
-double keystroke(QLineEdit *field, QAbstractItemView *view, const QString &start, QChar next)
+// Words typed a letter at a time and taken back, and a fast code.
+struct Typing
 {
-    field->setText(start);
-    QApplication::processEvents();
-    QElapsedTimer t;
-    t.start();
-    field->setText(start + next);
-    view->viewport()->repaint();
-    return ms(t);
-}
-} // namespace
+    QList<double> ms;
+    void word(QWidget *field, const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            ms.append(BenchWindow::keystroke(field, *c));
+        for (const char *c = text; *c; ++c)
+            ms.append(BenchWindow::keystroke(field, 0, Qt::Key_Backspace));
+    }
+    double worst() const { return ms.isEmpty() ? 0 : *std::max_element(ms.cbegin(), ms.cend()); }
+    double over(double limit) const
+    {
+        return ms.isEmpty() ? 0 : 100.0 * std::count_if(ms.cbegin(), ms.cend(), [=](double v) { return v >= limit; }) / ms.size();
+    }
+};
 
-int main(int argc, char **argv)
+int oneRound(double size)
 {
     HeapTuning::preferHugePages(); // as the client does
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "bench_catalogue";
+    char *argv[] = {name, nullptr};
     QApplication app(argc, argv);
     DemoStandin standin;
-    if (!standin.start({QStringLiteral("--large")}, QStringLiteral("2"))) {
-        std::fprintf(stderr, "stand-in did not start or did not sign the demo user in\n");
+    if (!standin.start({QStringLiteral("--large"), QStringLiteral("--scale"), QString::number(size)},
+                       QStringLiteral("2"))
+        || !standin.downloadReferenceData()) {
+        std::fprintf(stderr, "stand-in did not start, sign the demo user in or give the reference data\n");
         return 1;
     }
     const AccountContext &ctx = standin.ctx;
-    bool done = false;
-    QObject c;
-    downloadDataClass().downloadDataFromServer(ctx.accNum, ctx.userNum, ctx.token, &c, [&](bool, SyncOutcome) { done = true; });
-    (void)QTest::qWaitFor([&] { return done; }, 60000);
     const auto items = BoxAccess::get(CatalogueData::mainBox, QStringLiteral("items"));
-    const auto cats = BoxAccess::get(CatalogueData::mainBox, QStringLiteral("catList"));
-    std::printf("large data set: %lld brands, %lld categories\n", items ? qlonglong(items->toArray().size()) : 0LL,
-                cats ? qlonglong(cats->toArray().size()) : 0LL);
 
     Navigator nav;
     Navigator::setMain(&nav);
@@ -73,43 +75,65 @@ int main(int argc, char **argv)
     nav.show();
     (void)QTest::qWaitForWindowExposed(&nav);
 
-    double gridOpen = 0, gridKey = 0, listOpen = 0, listKey = 0;
-    QRect card;
-    int columns = 0;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        auto *home = new InventoryHomePage(ctx);
-        nav.replaceStack(home);
-        (void)QTest::qWaitFor([&] { return home->grid() && !home->loader()->isLoading(); }, 5000);
-        QApplication::processEvents(); // the layout gives the grid its width
-        home->grid()->viewport()->repaint();
-        gridOpen = std::max(gridOpen, ms(t));
-        // The cards painted are of the real size, in the columns of a 1920 window.
-        card = itemsTreeView::cardRect(home->grid()->visualRect(home->model()->index(0, 0)));
-        columns = home->grid()->columns();
-        gridKey = std::max(gridKey, keystroke(home->searchField(), home->grid(), QStringLiteral("a"), u'n'));
-        gridKey = std::max(gridKey, keystroke(home->searchField(), home->grid(), QStringLiteral("1"), u'2'));
-
-        t.restart();
-        auto *cat = new categoryHomePage(ctx);
-        nav.replaceStack(cat);
-        ListCategory *list = nullptr;
-        (void)QTest::qWaitFor([&] {
-            list = cat->tabs() ? qobject_cast<ListCategory *>(cat->tabs()->page()) : nullptr;
-            return list && !list->loader()->isLoading();
-        }, 5000);
-        list->view()->viewport()->repaint();
-        listOpen = std::max(listOpen, ms(t));
-        listKey = std::max(listKey, keystroke(list->searchField(), list->view(), QStringLiteral("r"), u'e'));
-        listKey = std::max(listKey, keystroke(list->searchField(), list->view(), QStringLiteral("1"), u'1'));
+    QElapsedTimer t;
+    t.start();
+    auto *home = new InventoryHomePage(ctx);
+    nav.replaceStack(home);
+    (void)QTest::qWaitFor([&] { return home->grid() && !home->loader()->isLoading(); }, 10000);
+    BenchWindow::PaintWatch gridPaints(home->grid()->viewport());
+    (void)QTest::qWaitFor([&] { return gridPaints.paints > 0; }, 10000);
+    const double gridOpen = BenchFigures::ms(t);
+    const QRect card = itemsTreeView::cardRect(home->grid()->visualRect(home->model()->index(0, 0)));
+    if (card.height() != 256 || home->grid()->columns() != 6) {
+        std::fprintf(stderr, "brand card painted at %d x %d in %d columns, not 256 high in 6\n", card.width(),
+                     card.height(), home->grid()->columns());
+        return 1;
     }
-    std::printf("brand card painted at %d x %d in %d columns  %s\n", card.width(), card.height(), columns,
-                card.height() == 256 && columns == 6 ? "ok" : "WRONG SIZE");
-    report("brand grid: open from the box", gridOpen, 300);
-    report("brand grid: one keystroke", gridKey, 50);
-    report("category list: open from the box", listOpen, 300);
-    report("category list: one keystroke", listKey, 50);
+    home->searchField()->setFocus();
+    Typing brands;
+    brands.word(home->searchField(), "domaine");
+    brands.word(home->searchField(), "reserve");
+    brands.word(home->searchField(), "1105");
+    brands.word(home->searchField(), "mar");
+
+    t.restart();
+    auto *cat = new categoryHomePage(ctx);
+    nav.replaceStack(cat);
+    ListCategory *list = nullptr;
+    (void)QTest::qWaitFor([&] {
+        list = cat->tabs() ? qobject_cast<ListCategory *>(cat->tabs()->page()) : nullptr;
+        return list && !list->loader()->isLoading();
+    }, 10000);
+    BenchWindow::PaintWatch listPaints(list->view()->viewport());
+    (void)QTest::qWaitFor([&] { return listPaints.paints > 0; }, 10000);
+    const double listOpen = BenchFigures::ms(t);
+    list->searchField()->setFocus();
+    Typing categories;
+    categories.word(list->searchField(), "red");
+    categories.word(list->searchField(), "11");
+
+    std::fprintf(stderr, "%lld brands; %lld keystrokes in the brand grid, %lld in the category list\n",
+                 items ? qlonglong(items->toArray().size()) : 0LL, qlonglong(brands.ms.size()),
+                 qlonglong(categories.ms.size()));
+    BenchRuns::figure("brand grid: open from the box, ms", gridOpen);
+    BenchRuns::figure("brand grid: worst keystroke, ms", brands.worst());
+    BenchRuns::figure("brand grid: median keystroke, ms", BenchRuns::median(brands.ms));
+    BenchRuns::figure("brand grid: keystrokes of 16 ms or more, %", brands.over(16));
+    BenchRuns::figure("category list: open from the box, ms", listOpen);
+    BenchRuns::figure("category list: worst keystroke, ms", categories.worst());
     Navigator::setMain(nullptr);
     return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (const auto size = BenchRuns::roundSize(argc, argv))
+        return oneRound(*size);
+    using On = BenchRuns::Target::On;
+    return BenchRuns::drive(argc, argv, {0.25, 1, 4},
+                            {{QStringLiteral("brand grid: open from the box, ms"), 300, On::Median},
+                             {QStringLiteral("brand grid: worst keystroke, ms"), 16, On::Max},
+                             {QStringLiteral("category list: open from the box, ms"), 300, On::Median},
+                             {QStringLiteral("category list: worst keystroke, ms"), 50, On::Max}});
 }

@@ -1,11 +1,15 @@
-// The map widget in a full 1920 x 1080 window over the stand-in's tiles: the
-// longest frame (the camera change and the paint it causes) while panning
-// and zooming, first with every tile in memory, then with memory emptied and
-// the tiles coming back from the disk cache as the map moves (the frames then
-// also take the arrivals of decoded tiles). Exits 2 when a longest frame
-// misses 16 ms.
-// Run: QT_QPA_PLATFORM=offscreen build/bench/map/bench_map [rounds]
+// The map widget in a full 1920 x 1080 window over the stand-in's tiles:
+// every zoom step, a wheel turn as a user gives it, until the window has
+// painted it, and the longest stop of the window while the new level's tiles
+// come in after each step; first with every tile in memory, then with memory
+// emptied so the tiles come back from the disk cache. Pans are timed too.
+// Target: every zoom frame and every stop under 16 ms. Each round is a fresh
+// process; the map has no data set to size.
+//   bench_map [rounds]
+
 #include "BenchFigures.h"
+#include "BenchRuns.h"
+#include "BenchWindow.h"
 #include "HeapTuning.h"
 #include "StandinProcess.h"
 #include "TestServices.h"
@@ -16,55 +20,82 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
-constexpr double targetMs = 16.0;
-
-struct Frames
+struct Walk
 {
-    QList<double> ms;
-    void add(double v) { ms.append(v); }
-    double at(double q) const
-    {
-        QList<double> s = ms;
-        std::sort(s.begin(), s.end());
-        return s.isEmpty() ? 0 : s[qMin(int(s.size()) - 1, int(q * s.size()))];
-    }
-    double longest() const { return ms.isEmpty() ? 0 : *std::max_element(ms.cbegin(), ms.cend()); }
+    QList<double> zoomFrames, panFrames, stops;
+    double worst(const QList<double> &v) const { return v.isEmpty() ? 0 : *std::max_element(v.cbegin(), v.cend()); }
 };
 
-// One walk: a pan out and back, then zooms in and out round points of the view.
-void walk(MapView &map, const std::function<void(const std::function<void()> &)> &frame)
+// Until the map has painted what `step` changed.
+double frame(MapView &map, const std::function<void()> &step)
+{
+    QCoreApplication::processEvents();
+    BenchWindow::PaintWatch watch(&map);
+    QElapsedTimer t;
+    t.start();
+    step();
+    while (watch.paints == 0 && t.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    return BenchFigures::ms(t);
+}
+
+void wheel(MapView &map, const QPointF &at, int steps)
+{
+    QWheelEvent e(at, map.mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&map, &e);
+}
+
+// The tiles of the view coming in, with the window's longest stop meanwhile.
+double settle(MapView &map)
+{
+    BenchWindow::StopWatch stops;
+    stops.start();
+    (void)QTest::qWaitFor([&] { return map.missingTiles() == 0; }, 10000);
+    QTest::qWait(20); // the last arrivals' paint
+    return stops.stop();
+}
+
+// A pan out and back, then zooms in and out round three points of the view.
+void walk(MapView &map, Walk *timed)
 {
     map.moveCamera(MapView::openingCentre, 14);
-    for (int i = 0; i < 120; ++i)
-        frame([&] { map.panBy(QPointF(9, 4)); });
-    for (int i = 0; i < 120; ++i)
-        frame([&] { map.panBy(QPointF(-9, -4)); });
+    const double s = settle(map);
+    if (timed)
+        timed->stops.append(s);
+    for (int i = 0; i < 60; ++i) {
+        const double f = frame(map, [&] { map.panBy(QPointF(i < 30 ? 18 : -18, i < 30 ? 8 : -8)); });
+        if (timed)
+            timed->panFrames.append(f);
+    }
     const QPointF anchors[] = {{960, 540}, {300, 200}, {1600, 900}};
     for (const QPointF &a : anchors) {
-        for (int i = 0; i < 3; ++i)
-            frame([&] { map.zoomAround(1, a); });
-        for (int i = 0; i < 3; ++i)
-            frame([&] { map.zoomAround(-1, a); });
+        for (int direction : {1, 1, 1, -1, -1, -1}) {
+            const double f = frame(map, [&] { wheel(map, a, direction); });
+            const double stop = settle(map);
+            if (timed) {
+                timed->zoomFrames.append(f);
+                timed->stops.append(stop);
+            }
+        }
     }
 }
 
-bool waitForTiles(MapView &map)
-{
-    return QTest::qWaitFor([&] { return map.missingTiles() == 0; }, 20000);
-}
-} // namespace
-
-int main(int argc, char **argv)
+int oneRound()
 {
     HeapTuning::preferHugePages(); // as the client does
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "bench_map";
+    char *argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     StandinProcess server;
     if (!server.start({})) {
         std::fprintf(stderr, "stand-in did not start\n");
@@ -79,47 +110,33 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&map))
         return 1;
 
-    // Warm: every tile the walk shows, fetched, decoded and kept.
-    bool warm = true;
-    walk(map, [&](const std::function<void()> &step) {
-        step();
-        warm = warm && waitForTiles(map);
-    });
-    if (!warm) {
-        std::fprintf(stderr, "the tiles of the walk did not all arrive\n");
-        return 1;
-    }
+    walk(map, nullptr); // every tile of the walk fetched, decoded and kept
     cache.waitForDisk();
-    const int tilesFetched = int(server.requests(QStringLiteral("tiles")).size());
+    const int fetched = int(server.requests(QStringLiteral("tiles")).size());
+    Walk memory, fromDisk;
+    walk(map, &memory);
+    cache.clearMemory();
+    walk(map, &fromDisk);
+    const int fetchedAgain = int(server.requests(QStringLiteral("tiles")).size()) - fetched;
+    std::fprintf(stderr, "%d tiles fetched once, %d fetched again\n", fetched, fetchedAgain);
 
-    Frames memory, fromDisk;
-    for (int round = 0; round < rounds; ++round) {
-        walk(map, [&](const std::function<void()> &step) {
-            QElapsedTimer t;
-            t.start();
-            step();
-            map.repaint();
-            memory.add(BenchFigures::ms(t));
-        });
-        cache.clearMemory();
-        walk(map, [&](const std::function<void()> &step) {
-            QElapsedTimer t;
-            t.start();
-            QCoreApplication::processEvents(); // tiles read and decoded meanwhile arrive here
-            step();
-            map.repaint();
-            fromDisk.add(BenchFigures::ms(t));
-            QTest::qWait(1);
-        });
-        waitForTiles(map);
-    }
-    const int tilesAfter = int(server.requests(QStringLiteral("tiles")).size());
+    QList<double> zooms = memory.zoomFrames + fromDisk.zoomFrames;
+    BenchRuns::figure("zoom frame, tiles in memory: worst, ms", memory.worst(memory.zoomFrames));
+    BenchRuns::figure("zoom frame, tiles from the disk: worst, ms", fromDisk.worst(fromDisk.zoomFrames));
+    BenchRuns::figure("zoom frame: median, ms", BenchRuns::median(zooms));
+    BenchRuns::figure("tiles coming in: longest stop, ms", std::max(memory.worst(memory.stops), fromDisk.worst(fromDisk.stops)));
+    BenchRuns::figure("pan frame: worst, ms", std::max(memory.worst(memory.panFrames), fromDisk.worst(fromDisk.panFrames)));
+    return 0;
+}
+} // namespace
 
-    std::printf("map 1920x1080, %d rounds of %lld frames each way; %d tiles fetched once, %d fetched again\n", rounds,
-                static_cast<long long>(memory.ms.size() / rounds), tilesFetched, tilesAfter - tilesFetched);
-    std::printf("tiles in memory: median %.2f ms, p99 %.2f ms; from disk: median %.2f ms, p99 %.2f ms\n",
-                memory.at(0.5), memory.at(0.99), fromDisk.at(0.5), fromDisk.at(0.99));
-    BenchFigures::report("frame, tiles in memory", memory.longest(), targetMs);
-    BenchFigures::report("frame, tiles coming back from the disk", fromDisk.longest(), targetMs);
-    return memory.longest() < targetMs && fromDisk.longest() < targetMs ? 0 : 2;
+int main(int argc, char **argv)
+{
+    if (BenchRuns::roundSize(argc, argv))
+        return oneRound();
+    using On = BenchRuns::Target::On;
+    return BenchRuns::drive(argc, argv, {1},
+                            {{QStringLiteral("zoom frame, tiles in memory: worst, ms"), 16, On::Max},
+                             {QStringLiteral("zoom frame, tiles from the disk: worst, ms"), 16, On::Max},
+                             {QStringLiteral("tiles coming in: longest stop, ms"), 16, On::Max}});
 }

@@ -1,21 +1,55 @@
-// Builds the batch PDF of 300 invoices of 20 lines each and reports the time
-// and the peak memory of the process. Targets: under 2 s, under 200 MB.
-//   bench_picksheets [output.pdf]
+// The pick-sheet batch of 300 invoices of 20 lines each at 1x (75 and 1,200
+// at 1/4 and 4x), each round a fresh process:
+// - the document: from the sheets in to the PDF file written (layout,
+//   painting, compression, the file), with the process's peak memory;
+//   targets under 0.5 s and under 64 MB;
+// - at 1x, the whole batch as the user meets it: from the press through the
+//   progress dialog, the server's answers (made beforehand by the stand-in)
+//   and every sheet to the file written, less the 100 ms that the batch
+//   waits after each invoice on purpose; and the window's longest stop.
+//   bench_picksheets [rounds] [--sizes 0.25,1,4]
+//   bench_picksheets --write FILE.pdf       the 1x document, for looking at
 
+#include "BenchFigures.h"
+#include "BenchRuns.h"
+#include "BenchWindow.h"
+#include "DemoStandin.h"
 #include "HeapTuning.h"
+#include "Navigator.h"
+#include "PrintService.h"
+#include "PrivateFile.h"
+#include "StandardFolders.h"
 #include "printing/PrintSheetPDF.h"
+#include "screens/macOs/dashboard/PickSheetBatch.h"
+#include "screens/macOs/dashboard/PickSheetJob.h"
+#include "screens/macOs/dashboard/PickSheetProgressDialog.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTest>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <sys/resource.h>
 
 namespace {
-QList<InvoiceData2> workload()
+using BenchFigures::ms;
+
+QString lineProduct(int l)
+{
+    return QStringLiteral("Chateau Number %1 Grand Cru").arg(l);
+}
+
+QList<InvoiceData2> workload(int invoices)
 {
     QList<InvoiceData2> sheets;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < invoices; ++i) {
         InvoiceData2 s;
         s.routeName = QStringLiteral("Route %1").arg(i % 10);
         s.routeCity = QStringLiteral("Bergen");
@@ -31,32 +65,146 @@ QList<InvoiceData2> workload()
             s.lines.append({QStringLiteral("A-%1-%2").arg(l % 12).arg(i % 7), QStringLiteral("2019"),
                             QStringLiteral("%1/%2").arg(l).arg(i % 12),
                             QStringLiteral("0%1\n1%1").arg(7350000000 + i * 20 + l),
-                            QStringLiteral("IT-%1").arg(l + i), QStringLiteral("Chateau Number %1 Grand Cru").arg(l)});
+                            QStringLiteral("IT-%1").arg(l + i), lineProduct(l)});
         sheets.append(s);
     }
     return sheets;
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// The server's answers for the whole batch: `invoices` rows, each with the
+// same 20 lines.
+bool serveBatch(StandinProcess &server, int invoices)
+{
+    QJsonArray rows;
+    for (int i = 0; i < invoices; ++i)
+        rows.append(QJsonObject{{"invID_SID", QString::number(5000 + i)}, {"accNum", "1001"},
+                                {"invoiceNum", QString::number(100000 + i)}, {"odate", "2025-01-15"},
+                                {"custname", QStringLiteral("Customer %1 Wine Bar").arg(i)},
+                                {"addr", QStringLiteral("%1 Harbour Road").arg(i)},
+                                {"addr2", QStringLiteral("Suite %1").arg(i % 40)}, {"RouteName", "Route 1"},
+                                {"RouteCity", "Bergen"}, {"RouteState", "Vestland"}, {"ClientName", "Dovrelant Cellars"}});
+    QJsonArray lines;
+    for (int l = 0; l < 20; ++l)
+        lines.append(QJsonObject{{"warehouseLocation", QStringLiteral("A-%1-3").arg(l % 12)}, {"vintage", "2019"},
+                                 {"orderQty", QString::number(12 * l + 5)}, {"caseqty", "12"},
+                                 {"barcodecase", QString::number(7350000000 + l)},
+                                 {"barcodebottle", QString::number(17350000000 + l)},
+                                 {"ItemNumberAssigned", QStringLiteral("IT-%1").arg(l)}, {"product", lineProduct(l)}});
+    const auto body = [](const char *key, const QJsonArray &list) {
+        return QString::fromUtf8(QJsonDocument(QJsonObject{{"status", true}, {key, list}}).toJson(QJsonDocument::Compact));
+    };
+    return server.setFault(QStringLiteral("invoices/printPicksheet.php"), {{QStringLiteral("body"), body("invoices", rows)}})
+        && server.setFault(QStringLiteral("invoices/printPicksheetInvItems.php"),
+                           {{QStringLiteral("body"), body("Items", lines)}});
+}
+
+// The batch from the press to the file written, through the dialog.
+bool wholeBatch(int invoices)
+{
+    DemoStandin standin;
+    if (!standin.start({QStringLiteral("--demo")}, QStringLiteral("1")) || !serveBatch(standin.server, invoices)) {
+        std::fprintf(stderr, "stand-in did not start or take the batch's answers\n");
+        return false;
+    }
+    bool printed = false;
+    PrintService::setHandler([&](const PrintService::Request &, PrintService::Finished done) {
+        printed = true;
+        done(false);
+    });
+    const QString file = StandardFolders::privateData() + u'/' + PickSheetJob::fileName();
+    QFile::remove(file);
+    Navigator nav;
+    Navigator::setMain(&nav);
+    nav.resize(1920, 1080);
+    nav.show();
+    (void)QTest::qWaitForWindowExposed(&nav);
+    auto *screen = new QLabel(QStringLiteral("dashboard"));
+    nav.push(screen);
+
+    // The file appears by a rename into place; a precise timer looks for it every millisecond.
+    QElapsedTimer t;
+    qint64 writtenAt = -1;
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (writtenAt < 0 && QFileInfo::exists(file))
+            writtenAt = t.nsecsElapsed();
+    });
+    bool closed = false;
+    BenchWindow::StopWatch stops;
+    t.start();
+    stops.start();
+    look.start();
+    if (!PickSheetBatch::start(standin.ctx, screen, [&] { closed = true; }))
+        return false;
+    (void)QTest::qWaitFor([&] { return closed; }, 20 * 60 * 1000);
+    look.stop();
+    const double longestStop = stops.stop();
+    PrintService::setHandler({});
+    Navigator::setMain(nullptr);
+    if (writtenAt < 0 || !printed) {
+        std::fprintf(stderr, "the batch wrote no file\n");
+        return false;
+    }
+    const double pauses = invoices * double(PickSheetJob::pauseAfterInvoiceMs);
+    BenchRuns::figure("whole batch: press -> file written, less the pauses, ms", writtenAt / 1e6 - pauses);
+    BenchRuns::figure("whole batch: window's longest stop, ms", longestStop);
+    return true;
+}
+
+int oneRound(double size, const char *writeTo)
+{
+    HeapTuning::preferHugePages(); // as the client does
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "bench_picksheets";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const int invoices = int(300 * size);
+    QTemporaryDir folder;
+    {
+        const QList<InvoiceData2> sheets = workload(invoices);
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray pdf = PrintSheetPDF(sheets).build();
+        const PrivateFile::Written written = PrivateFile::write(folder.path(), QStringLiteral("all_pick_sheets.pdf"), pdf);
+        const double document = ms(timer);
+        const double peak = peakMegabytes();
+        if (pdf.isEmpty() || written.path.isEmpty()) {
+            std::fprintf(stderr, "no document: %s\n", qPrintable(written.error));
+            return 1;
+        }
+        std::fprintf(stderr, "%d invoices x 20 lines: %.1f MB PDF\n", invoices, pdf.size() / 1048576.0);
+        if (writeTo) {
+            QFile out(QString::fromLocal8Bit(writeTo));
+            return out.open(QIODevice::WriteOnly) && out.write(pdf) == pdf.size() ? 0 : 1;
+        }
+        BenchRuns::figure("document: sheets -> file written, ms", document);
+        BenchRuns::figure("document: peak memory of the process, MB", peak);
+    }
+    if (size == 1 && !wholeBatch(invoices))
+        return 1;
+    return 0;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    HeapTuning::preferHugePages(); // as the client does
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QList<InvoiceData2> sheets = workload();
-    QElapsedTimer timer;
-    timer.start();
-    const QByteArray pdf = PrintSheetPDF(sheets).build();
-    const qint64 ms = timer.elapsed();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("picksheets: 300 invoices x 20 lines: %lld ms, %.1f MB PDF, peak memory %.1f MB\n",
-                static_cast<long long>(ms), pdf.size() / 1048576.0, usage.ru_maxrss / 1024.0);
-    if (argc > 1) {
-        QFile out(QString::fromLocal8Bit(argv[1]));
-        if (out.open(QIODevice::WriteOnly))
-            out.write(pdf);
-    }
-    return pdf.isEmpty() || ms >= 2000 || usage.ru_maxrss >= 200 * 1024 ? 1 : 0;
+    if (argc == 3 && QByteArray(argv[1]) == "--write")
+        return oneRound(1, argv[2]);
+    if (const auto size = BenchRuns::roundSize(argc, argv))
+        return oneRound(*size, nullptr);
+    using On = BenchRuns::Target::On;
+    return BenchRuns::drive(argc, argv, {0.25, 1, 4},
+                            {{QStringLiteral("document: sheets -> file written, ms"), 500, On::Median},
+                             {QStringLiteral("document: peak memory of the process, MB"), 64, On::Max}});
 }

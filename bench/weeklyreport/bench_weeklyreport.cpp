@@ -1,18 +1,24 @@
-// The weekly report over the stand-in's large data set (200 more active
-// staff, a shift each on every day of the 31-day range): the time from the
-// reply to the table shown (target under 300 ms), as the decode, the rows,
-// the model and the painted table, and the whole pick as the user sees it,
-// network included. Each figure is the worst of ten runs.
+// The weekly report over the stand-in's large data set (207 active staff
+// with 6,231 shifts in a 31-day range at 1x), at 1/4, 1 and 4 times its
+// size, each round a fresh process: from the reply to the table shown
+// (target under 150 ms), through the request layer and the screen as the
+// user meets them, with the window's longest stop meanwhile read off a 2 ms
+// timer (target: never over 50 ms). The stand-in answers with the reply
+// made beforehand, so its own time to make it is not counted. The rows
+// alone (days, totals, exact pay) are timed as well.
+//   bench_weeklyreport [rounds] [--sizes 0.25,1,4]
 
 #include "ApiReply.h"
 #include "BenchFigures.h"
+#include "BenchRuns.h"
+#include "BenchWindow.h"
 #include "DemoStandin.h"
 #include "HeapTuning.h"
 #include "Navigator.h"
 #include "ScreenLoader.h"
 #include "screens/macOs/attendance_screens/report/DraggableTableView.h"
 #include "screens/macOs/attendance_screens/report/WeeklyReport.h"
-#include "screens/macOs/attendance_screens/report/WeeklyReportModel.h"
+#include "screens/macOs/attendance_screens/report/WeeklyReportRow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,19 +26,20 @@
 #include <cstdio>
 
 namespace {
-constexpr int runs = 10;
-
 using BenchFigures::ms;
-using BenchFigures::report;
-} // namespace
 
-int main(int argc, char **argv)
+int oneRound(double size)
 {
     HeapTuning::preferHugePages(); // as the client does
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "bench_weeklyreport";
+    char *argv[] = {name, nullptr};
     QApplication app(argc, argv);
     DemoStandin standin;
-    if (!standin.start({QStringLiteral("--large")}, QStringLiteral("1"))) {
+    if (!standin.start({QStringLiteral("--large"), QStringLiteral("--scale"), QString::number(size)},
+                       QStringLiteral("1"))) {
         std::fprintf(stderr, "stand-in did not start or did not sign the demo user in\n");
         return 1;
     }
@@ -40,9 +47,6 @@ int main(int argc, char **argv)
     const AccountContext &ctx = standin.ctx;
     const QDate first(2024, 12, 16), last(2025, 1, 15);
     const QStringList days = WeeklyReportRow::dayKeys(first, last);
-    QStringList heads;
-    for (QDate d = first; d <= last; d = d.addDays(1))
-        heads << WeeklyReportRow::dayHead(d);
     const auto raw = server.postRaw(server.apiBase() + QStringLiteral("roster/getReportData.php"),
                                     {{QStringLiteral("userNum"), ctx.userNum},
                                      {QStringLiteral("accNum"), ctx.accNum},
@@ -50,64 +54,69 @@ int main(int argc, char **argv)
                                      {QStringLiteral("udid"), QStringLiteral("test-udid")},
                                      {QStringLiteral("from"), days.first()},
                                      {QStringLiteral("to"), days.last()}});
+    if (raw.status != 200 || !server.setFault(QStringLiteral("roster/getReportData.php"),
+                                              {{QStringLiteral("body"), QString::fromUtf8(raw.body)}})) {
+        std::fprintf(stderr, "the report's reply could not be had\n");
+        return 1;
+    }
+
+    // The rows alone, from the decoded reply.
+    HttpResult http;
+    http.status = raw.status;
+    http.body = raw.body;
+    const ApiReply reply = ApiReply::from(QStringLiteral("roster/getReportData.php"), http);
+    const QJsonArray staffList = reply.json.value(QStringLiteral("staffList")).toArray();
+    const QJsonArray roster = reply.json.value(QStringLiteral("roster")).toArray();
+    QElapsedTimer r;
+    r.start();
+    QStringList skipped;
+    const QList<WeeklyReportRow> rows = WeeklyReportRow::build(days, staffList, roster, &skipped);
+    const double rowsMs = ms(r);
 
     Navigator nav;
     Navigator::setMain(&nav);
     nav.resize(1920, 1080);
     nav.show();
+    (void)QTest::qWaitForWindowExposed(&nav);
+    auto *screen = new WeeklyReport(ctx);
+    nav.push(screen);
+    (void)QTest::qWaitFor([&] { return !screen->loader()->isLoading() && screen->table(); }, 10000);
+    QApplication::processEvents();
 
-    double worstDecode = 0, worstRows = 0, worstTable = 0, worstScreen = 0;
-    int staff = 0, shifts = 0, rows = 0;
-    for (int run = 0; run < runs; ++run) {
-        HttpResult http;
-        http.status = raw.status;
-        http.body = raw.body;
-        QElapsedTimer d;
-        d.start();
-        const ApiReply reply = ApiReply::from(QStringLiteral("roster/getReportData.php"), http);
-        const QJsonArray staffList = reply.json.value(QStringLiteral("staffList")).toArray();
-        const QJsonArray roster = reply.json.value(QStringLiteral("roster")).toArray();
-        worstDecode = std::max(worstDecode, ms(d));
-        staff = int(staffList.size());
-        shifts = int(roster.size());
+    // The pick: the post, the reply, the rows, the table painted.
+    BenchWindow::StopWatch stops;
+    stops.start();
+    QElapsedTimer s;
+    s.start();
+    screen->useRange(first, last);
+    std::unique_ptr<BenchWindow::PaintWatch> painted;
+    (void)QTest::qWaitFor([&] {
+        if (!painted && !screen->loader()->isLoading() && screen->table())
+            painted = std::make_unique<BenchWindow::PaintWatch>(screen->table()->viewport());
+        return painted && painted->paints > 0;
+    }, 60000);
+    const double shown = ms(s);
+    QTest::qWait(50); // a stop right after the table shows counts too
+    const double longestStop = stops.stop();
+    const int shownRows = int(screen->rows().size());
 
-        QElapsedTimer r;
-        r.start();
-        QStringList skipped;
-        QList<WeeklyReportRow> built = WeeklyReportRow::build(days, staffList, roster, &skipped);
-        worstRows = std::max(worstRows, ms(r));
-        rows = int(built.size());
+    std::fprintf(stderr, "%lld active staff, %lld shifts in %lld days; reply %.2f MB; %d rows (%d shown)\n",
+                 qlonglong(staffList.size()), qlonglong(roster.size()), qlonglong(days.size()),
+                 raw.body.size() / 1e6, int(rows.size()), shownRows);
+    BenchRuns::figure("reply -> table shown, ms", shown);
+    BenchRuns::figure("window's longest stop meanwhile, ms", longestStop);
+    BenchRuns::figure("rows built (days, totals, pay), ms", rowsMs);
+    Navigator::setMain(nullptr);
+    return shownRows == rows.size() ? 0 : 1;
+}
+} // namespace
 
-        QElapsedTimer t;
-        t.start();
-        WeeklyReportModel model;
-        model.setReport(heads, std::move(built));
-        DraggableTableView table;
-        table.setModel(&model);
-        table.resize(1600, 900);
-        table.show();
-        table.viewport()->repaint();
-        worstTable = std::max(worstTable, ms(t));
-
-        // The screen itself: the pick, the post, the reply, the painted table.
-        auto *screen = new WeeklyReport(ctx);
-        nav.push(screen);
-        (void)QTest::qWaitFor([&] { return !screen->loader()->isLoading(); }, 5000);
-        QElapsedTimer s;
-        s.start();
-        screen->useRange(first, last);
-        (void)QTest::qWaitFor([&] { return !screen->loader()->isLoading() && screen->table(); }, 60000);
-        screen->table()->viewport()->repaint();
-        worstScreen = std::max(worstScreen, ms(s));
-        nav.pop();
-        QApplication::processEvents();
-    }
-    std::printf("large data set: %d active staff, %d shifts in %lld days; reply %.2f MB; %d rows\n", staff, shifts,
-                qlonglong(days.size()), raw.body.size() / 1e6, rows);
-    report("reply decoded", worstDecode, 300);
-    report("rows built (days, totals, pay)", worstRows, 300);
-    report("model filled + table painted", worstTable, 300);
-    report("reply -> table shown", worstDecode + worstRows + worstTable, 300);
-    report("pick -> table shown (network included)", worstScreen, 1000);
-    return worstDecode + worstRows + worstTable < 300 ? 0 : 2;
+int main(int argc, char **argv)
+{
+    if (const auto size = BenchRuns::roundSize(argc, argv))
+        return oneRound(*size);
+    using On = BenchRuns::Target::On;
+    return BenchRuns::drive(argc, argv, {0.25, 1, 4},
+                            {{QStringLiteral("reply -> table shown, ms"), 150, On::Median},
+                             {QStringLiteral("window's longest stop meanwhile, ms"), 50, On::Max}});
 }

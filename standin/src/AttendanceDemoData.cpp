@@ -146,12 +146,12 @@ void AttendanceDemoData::addStaffAndRecords(const QSqlDatabase &db, qint64 acc)
     photos.insert({open, acc, QStringLiteral("clock_in.png"), QStringLiteral("in")});
 }
 
-void AttendanceDemoData::addLargeRoster(const QSqlDatabase &db, qint64 acc)
+void AttendanceDemoData::addLargeRoster(const QSqlDatabase &db, qint64 acc, int staffCount)
 {
     RowInserter staff(db, QStringLiteral("attendance_staff"), staffColumns);
     RowInserter records(db, QStringLiteral("attendance_records"), recordColumns);
     const QDate first(2024, 12, 16);
-    for (int s = 0; s < 200; ++s) {
+    for (int s = 0; s < staffCount; ++s) {
         const QString code = num(2000 + s);
         const QString wage = QStringLiteral("%1.%2").arg(16 + s % 12).arg(s % 4 * 25, 2, 10, QLatin1Char('0'));
         const DemoStaff row{"Crew", "Member", "", "", "", "0"};

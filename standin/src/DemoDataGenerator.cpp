@@ -14,6 +14,7 @@
 #include <QList>
 #include <QVariantList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -122,9 +123,10 @@ DemoDataGenerator::Scale DemoDataGenerator::demoScale()
     return {300, 10, 400, 40, 220, 340, 150};
 }
 
-DemoDataGenerator::Scale DemoDataGenerator::largeScale()
+DemoDataGenerator::Scale DemoDataGenerator::largeScale(double times)
 {
-    return {1000, 20, 5000, 80, 3000, 1000, 400};
+    const auto of = [times](int n) { return std::max(1, int(std::lround(n * times))); };
+    return {of(1000), 20, of(5000), 80, of(3000), of(1000), of(400)};
 }
 
 DemoDataGenerator::Scale DemoDataGenerator::smallAccountScale()
@@ -144,7 +146,7 @@ double DemoDataGenerator::between(double lo, double hi)
     return std::uniform_real_distribution<double>(lo, hi)(m_rng);
 }
 
-void DemoDataGenerator::fill(bool large)
+void DemoDataGenerator::fill(bool large, double times)
 {
     if (Sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM users")).toLongLong() > 0)
         return;
@@ -152,11 +154,11 @@ void DemoDataGenerator::fill(bool large)
         throw SqlError("cannot start the demo transaction");
     try {
         addUsersAndAccounts();
-        addAccount(1001, large ? largeScale() : demoScale());
+        addAccount(1001, large ? largeScale(times) : demoScale());
         addAccount(1002, smallAccountScale());
         PurchaseDemoData::add(m_db, large);
         if (large)
-            AttendanceDemoData::addLargeRoster(m_db, 1001);
+            AttendanceDemoData::addLargeRoster(m_db, 1001, std::max(1, int(std::lround(200 * times))));
         RowInserter chats(m_db, QStringLiteral("chat_known"), {QStringLiteral("chat_id"), QStringLiteral("title")});
         chats.insert({QStringLiteral("-1001234567890"), QStringLiteral("Dovrelant Alerts")});
     } catch (...) {

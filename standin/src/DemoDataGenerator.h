@@ -23,13 +23,15 @@ public:
     };
 
     static Scale demoScale();
-    static Scale largeScale();
+    static Scale largeScale(double times = 1);
     static Scale smallAccountScale();
 
     explicit DemoDataGenerator(QSqlDatabase db, quint32 seed = 20250115);
 
-    // Does nothing when the database already has users. Runs in one transaction.
-    void fill(bool large);
+    // Does nothing when the database already has users. Runs in one
+    // transaction. `times` sizes the large data set (brands and so products,
+    // customers, orders, the report's staff); vendors stay as they are.
+    void fill(bool large, double times = 1);
 
 private:
     void addUsersAndAccounts();

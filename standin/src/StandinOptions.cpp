@@ -18,6 +18,15 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList &args, QSt
             o.demo = true;
         } else if (a == QLatin1String("--large")) {
             o.large = true;
+        } else if (a == QLatin1String("--scale")) {
+            if (!next(&v))
+                return std::nullopt;
+            bool ok = false;
+            o.scale = v.toDouble(&ok);
+            if (!ok || !(o.scale >= 0.01 && o.scale <= 16)) {
+                *error = QStringLiteral("--scale takes a number from 0.01 to 16");
+                return std::nullopt;
+            }
         } else if (a == QLatin1String("--control")) {
             o.control = true;
         } else if (a == QLatin1String("--port")) {
@@ -71,13 +80,17 @@ std::optional<StandinOptions> StandinOptions::parse(const QStringList &args, QSt
             return std::nullopt;
         }
     }
+    if (o.scale != 1 && !o.large) {
+        *error = QStringLiteral("--scale sizes the large data set: it needs --large");
+        return std::nullopt;
+    }
     return o;
 }
 
 QString StandinOptions::usage()
 {
     return QStringLiteral(
-        "usage: dovrelant-standin [--port N] [--db PATH] [--demo] [--large] [--control]\n"
+        "usage: dovrelant-standin [--port N] [--db PATH] [--demo] [--large [--scale F]] [--control]\n"
         "                         [--passkey TEXT] [--server-version TEXT] [--bot-token TEXT]\n"
         "                         [--otp-ttl-seconds N] [--max-body-bytes N]\n"
         "       dovrelant-standin --db PATH --receive-purchase PO-NUMBER");

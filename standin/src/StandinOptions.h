@@ -12,6 +12,9 @@ struct StandinOptions
     QString dbPath;          // empty: a temporary file removed at exit
     bool demo = false;
     bool large = false;
+    // The large data set's size as a multiple of its usual size, so a
+    // benchmark can show how a path grows.
+    double scale = 1;
     bool control = false;
     QString passkey = QStringLiteral("dovrelant-demo-passkey");
     QString serverVersion = QStringLiteral("1");

@@ -92,7 +92,7 @@ int run(QCoreApplication &app, const StandinOptions &options)
             if (options.demo || options.large) {
                 QElapsedTimer timer;
                 timer.start();
-                DemoDataGenerator(db).fill(options.large);
+                DemoDataGenerator(db).fill(options.large, options.scale);
                 DemoPictures::write(pictureRoot);
                 std::fprintf(stderr, "dovrelant-standin: demo data ready in %lld ms\n", timer.elapsed());
             }
