@@ -35,10 +35,10 @@ void PickSheetDocument::addSheet(const InvoiceData &sheet)
         m_sheets->paintSheet(sheet);
 }
 
-void PickSheetDocument::addSheet(const InvoiceData &sheet, PickSheetPainter::DocumentPages pages)
+void PickSheetDocument::addSheet(const Laid &laid, PickSheetPainter::DocumentPages pages)
 {
     if (painting())
-        m_sheets->paintSheet(sheet, pages);
+        m_sheets->paint(*laid, pages);
 }
 
 QByteArray PickSheetDocument::finish()

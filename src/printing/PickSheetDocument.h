@@ -12,8 +12,8 @@
 // An A4 PDF with margins of 24 points, written into memory one sheet at a time
 // so a caller can spread a long batch over several turns of the event loop.
 // A sheet alone numbers its own pages; the sheets of a batch are numbered
-// across the whole document, so the batch counts its pages (pagesOf) before
-// it adds them.
+// across the whole document, so the batch lays every sheet out (once) and
+// counts its pages before it adds the first.
 class PickSheetDocument
 {
 public:
@@ -23,8 +23,11 @@ public:
     PickSheetDocument &operator=(const PickSheetDocument &) = delete;
 
     void addSheet(const InvoiceData &sheet);
-    void addSheet(const InvoiceData &sheet, PickSheetPainter::DocumentPages pages);
-    int pagesOf(const InvoiceData &sheet) const { return m_sheets->pagesOf(sheet); }
+    // A sheet of a batch: laid out now, added once the batch's pages are counted.
+    using Laid = std::shared_ptr<const PickSheetPainter::Laid>;
+    Laid layOut(const InvoiceData &sheet) const { return m_sheets->layOutInDocument(sheet); }
+    static int pagesOf(const Laid &laid) { return PickSheetPainter::pagesOf(*laid); }
+    void addSheet(const Laid &laid, PickSheetPainter::DocumentPages pages);
     // Ends the document and hands over its bytes; empty if writing failed.
     QByteArray finish();
 

@@ -3,8 +3,10 @@
 #include "printing/PickSheetFonts.h"
 #include "printing/WrappedText.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <array>
 #include <memory>
 #include <vector>
@@ -36,10 +38,33 @@ struct Block
 using Cells = std::vector<std::unique_ptr<WrappedText>>;
 } // namespace
 
-PickSheetPainter::PickSheetPainter(QPdfWriter &writer, QPainter &painter) : m_writer(writer), m_painter(painter)
+// Texts every sheet has, laid out once.
+struct PickSheetPainter::Fixed
+{
+    std::array<std::unique_ptr<WrappedText>, 7> headers;
+    qreal headerHeight = 0;
+    std::unique_ptr<WrappedText> closing;
+    qreal footerHeight = 0;
+    qreal continuationLine = 0; // one line of the continuation's bold text
+};
+
+PickSheetPainter::PickSheetPainter(QPdfWriter &writer, QPainter &painter)
+    : m_writer(writer), m_painter(painter), m_fixed(std::make_unique<Fixed>())
 {
     const QRectF paint = writer.pageLayout().paintRect(QPageLayout::Point);
     m_area = QRectF(0, 0, paint.width(), paint.height());
+    const QFont bold = PickSheetFonts::font(10, true);
+    for (int c = 0; c < 7; ++c) {
+        m_fixed->headers[size_t(c)] =
+            std::make_unique<WrappedText>(headers()[size_t(c)], bold, columnWidth(c) - 2 * cellPadding, &m_writer);
+        m_fixed->headerHeight = qMax(m_fixed->headerHeight, m_fixed->headers[size_t(c)]->height());
+    }
+    m_fixed->headerHeight += 2 * cellPadding;
+    m_fixed->closing = std::make_unique<WrappedText>(QStringLiteral("Thank you for your business!"),
+                                                     PickSheetFonts::font(9), m_area.width(), &m_writer);
+    m_fixed->footerHeight =
+        WrappedText(pageFooter(9999, 9999), PickSheetFonts::font(8), m_area.width(), &m_writer).height();
+    m_fixed->continuationLine = WrappedText(QStringLiteral("Route"), bold, m_area.width(), &m_writer).height();
 }
 
 qreal PickSheetPainter::columnX(int column) const
@@ -107,14 +132,14 @@ struct HeaderRow
         }
     }
 
-    void paint(QPainter &painter, qreal y) const
+    template<typename AddText>
+    void record(qreal y, const AddText &addText) const
     {
-        painter.setPen(Qt::black);
         qreal x = 0;
         for (size_t b = 0; b < laid.size(); ++b) {
             qreal ty = y + (height - heights[b]) / 2;
             for (const auto &t : laid[b]) {
-                t->draw(painter, QPointF(x, ty));
+                addText(*t, QPointF(x, ty), QColor(Qt::black));
                 ty += t->height();
             }
             x += widths[b] + gap;
@@ -123,39 +148,9 @@ struct HeaderRow
 };
 } // namespace
 
-qreal PickSheetPainter::paintContinuation(const InvoiceData &sheet, qreal y)
-{
-    // Whoever holds a loose page still knows whose order it is.
-    WrappedText line(QStringLiteral("Route: ") + sheet.routeName + QStringLiteral("    Invoice #: ") + sheet.invoiceNumber
-                         + QStringLiteral("    Customer: ") + sheet.customerName + QStringLiteral("    (continued)"),
-                     PickSheetFonts::font(10, true), m_area.width(), &m_writer);
-    m_painter.setPen(Qt::black);
-    line.draw(m_painter, QPointF(0, y));
-    return y + line.height() + 8;
-}
-
 qreal PickSheetPainter::tableHeaderHeight() const
 {
-    const QFont font = PickSheetFonts::font(10, true);
-    qreal height = 0;
-    for (int c = 0; c < 7; ++c)
-        height = qMax(height, WrappedText(headers()[size_t(c)], font, columnWidth(c) - 2 * cellPadding, &m_writer).height());
-    return height + 2 * cellPadding;
-}
-
-qreal PickSheetPainter::paintTableHeader(qreal y)
-{
-    const QFont font = PickSheetFonts::font(10, true);
-    const qreal height = tableHeaderHeight();
-    m_painter.setPen(QPen(Qt::black, border));
-    for (int c = 0; c < 7; ++c) {
-        const QRectF cell(columnX(c), y, columnWidth(c), height);
-        m_painter.fillRect(cell, PickSheetFonts::headerFill());
-        m_painter.drawRect(cell);
-        WrappedText(headers()[size_t(c)], font, columnWidth(c) - 2 * cellPadding, &m_writer)
-            .draw(m_painter, cell.topLeft() + QPointF(cellPadding, cellPadding));
-    }
-    return y + height;
+    return m_fixed->headerHeight;
 }
 
 QString PickSheetPainter::pageFooter(int page, int pages)
@@ -171,6 +166,63 @@ struct Piece
     std::array<int, 7> from{}, to{};
     qreal height = 0;
 };
+
+// The glyphs of one font in one colour, in the order they are drawn. A
+// batch keeps every sheet's glyphs until its pages are counted, so they are
+// kept small: positions in the 64ths of a point the PDF writer rounds to.
+struct Glyphs
+{
+    QRawFont font;
+    QColor colour;
+    QList<quint32> indexes;
+    QList<QPoint> positions;
+};
+
+// What a page draws, in order: a shape, or the next glyphs. The texts of a
+// table are gathered into few runs, so the document holds a few text
+// objects per page rather than one per cell.
+struct Item
+{
+    enum class Kind { Fill, Border, Line, Text };
+    Kind kind;
+    QColor colour;
+    QRectF rect; // a line goes from its top left to its bottom right
+    int glyphs = -1;
+};
+
+struct Page
+{
+    QList<Item> items;
+    QList<Glyphs> glyphs;
+
+    void shape(Item::Kind kind, const QRectF &rect, const QColor &colour) { items.append({kind, colour, rect, -1}); }
+    void text(const WrappedText &t, const QPointF &topLeft, const QColor &colour) { text(t, topLeft, 0, t.lineCount(), colour); }
+    void text(const WrappedText &t, const QPointF &topLeft, int from, int to, const QColor &colour)
+    {
+        const QPointF shift = t.shiftTo(topLeft, from);
+        for (const QGlyphRun &run : t.glyphRuns(from, to)) {
+            const bool joins = !items.isEmpty() && items.last().kind == Item::Kind::Text
+                               && glyphs.last().colour == colour && glyphs.last().font == run.rawFont();
+            if (!joins) {
+                items.append({Item::Kind::Text, colour, {}, int(glyphs.size())});
+                glyphs.append({run.rawFont(), colour, {}, {}});
+            }
+            Glyphs &g = glyphs.last();
+            g.indexes += run.glyphIndexes();
+            for (const QPointF &at : run.positions())
+                g.positions.append(QPoint(qRound((at.x() + shift.x()) * 64), qRound((at.y() + shift.y()) * 64)));
+        }
+    }
+    void squeeze()
+    {
+        items.squeeze();
+        glyphs.squeeze();
+        for (Glyphs &g : glyphs) {
+            g.indexes.squeeze();
+            g.positions.squeeze();
+        }
+    }
+};
 } // namespace
 
 struct PickSheetPainter::Layout
@@ -178,13 +230,20 @@ struct PickSheetPainter::Layout
     std::vector<Cells> rows;
     std::unique_ptr<HeaderRow> header;
     std::unique_ptr<WrappedText> printed;
-    std::unique_ptr<WrappedText> closing;
     std::unique_ptr<WrappedText> notice;
     qreal printedY = 0;
     qreal firstTop = 0;  // where the first page's rows begin
     qreal pageFoot = 0;  // the foot of every page's content, above the page number if any
     bool numbered = false;
     QList<QList<Piece>> pages;
+};
+
+class PickSheetPainter::Laid
+{
+public:
+    QList<Page> pages;
+    bool numbered = false;
+    qreal pageFoot = 0;
 };
 
 PickSheetPainter::~PickSheetPainter() = default;
@@ -205,16 +264,12 @@ std::unique_ptr<PickSheetPainter::Layout> PickSheetPainter::layOut(const Invoice
                                                                       columnWidth(c) - 2 * cellPadding, &m_writer));
     }
 
-    l.closing = std::make_unique<WrappedText>(QStringLiteral("Thank you for your business!"), PickSheetFonts::font(9),
-                                              m_area.width(), &m_writer);
     if (!sheet.notice.isEmpty())
         l.notice = std::make_unique<WrappedText>(sheet.notice, PickSheetFonts::font(10, true), m_area.width(), &m_writer);
-    const qreal closingReserve = l.closing->height() + (l.notice ? l.notice->height() + 8 : 0);
-    const WrappedText footerSample(pageFooter(9999, 9999), PickSheetFonts::font(8), m_area.width(), &m_writer);
+    const Fixed &fixed = *m_fixed;
+    const qreal closingReserve = fixed.closing->height() + (l.notice ? l.notice->height() + 8 : 0);
     const qreal headerHeight = tableHeaderHeight();
-    const qreal continuationTop =
-        WrappedText(QStringLiteral("Route"), PickSheetFonts::font(10, true), m_area.width(), &m_writer).height() + 8
-        + headerHeight;
+    const qreal continuationTop = fixed.continuationLine + 8 + headerHeight;
 
     l.header = std::make_unique<HeaderRow>(sheet, m_area.width(), &m_writer);
     l.printedY = l.header->height + 8;
@@ -275,7 +330,7 @@ std::unique_ptr<PickSheetPainter::Layout> PickSheetPainter::layOut(const Invoice
     };
     // Page numbers take room at every page's foot; a sheet that numbers its
     // pages only when it has several is first laid out without them.
-    l.pageFoot = m_area.height() - footerGap - footerSample.height();
+    l.pageFoot = m_area.height() - footerGap - fixed.footerHeight;
     if (footer == Footer::WhenSeveral) {
         l.pages = paginate(m_area.height());
         if (l.pages.size() == 1)
@@ -289,64 +344,122 @@ std::unique_ptr<PickSheetPainter::Layout> PickSheetPainter::layOut(const Invoice
     return layout;
 }
 
-void PickSheetPainter::paintSheet(const InvoiceData &sheet)
+std::shared_ptr<PickSheetPainter::Laid> PickSheetPainter::record(const Layout &l, const InvoiceData &sheet) const
 {
-    const auto layout = layOut(sheet, Footer::WhenSeveral);
-    paint(*layout, sheet, DocumentPages{1, int(layout->pages.size())});
-}
-
-void PickSheetPainter::paintSheet(const InvoiceData &sheet, DocumentPages pages)
-{
-    paint(*layOut(sheet, Footer::OnEveryPage), sheet, pages);
-}
-
-int PickSheetPainter::pagesOf(const InvoiceData &sheet) const
-{
-    return int(layOut(sheet, Footer::OnEveryPage)->pages.size());
-}
-
-void PickSheetPainter::paint(const Layout &l, const InvoiceData &sheet, DocumentPages numbers)
-{
+    auto laid = std::make_shared<Laid>();
+    laid->numbered = l.numbered;
+    laid->pageFoot = l.pageFoot;
     const int pageCount = int(l.pages.size());
-    qreal y = 0;
+    const QFont bold = PickSheetFonts::font(10, true);
     for (int p = 0; p < pageCount; ++p) {
-        startPage();
+        Page &page = laid->pages.emplace_back();
+        const auto text = [&page](const WrappedText &t, const QPointF &at, const QColor &colour) {
+            page.text(t, at, colour);
+        };
+        qreal y = 0;
         if (p == 0) {
-            l.header->paint(m_painter, 0);
-            m_painter.setPen(PickSheetFonts::midGrey());
-            l.printed->draw(m_painter, QPointF(0, l.printedY));
+            l.header->record(0, text);
+            page.text(*l.printed, QPointF(0, l.printedY), PickSheetFonts::midGrey());
             const qreal dividerY = l.printedY + l.printed->height() + dividerHeight / 2;
-            m_painter.setPen(QPen(QColor(189, 189, 189), border));
-            m_painter.drawLine(QPointF(0, dividerY), QPointF(m_area.width(), dividerY));
-            y = paintTableHeader(l.firstTop - tableHeaderHeight());
+            page.shape(Item::Kind::Line, QRectF(QPointF(0, dividerY), QPointF(m_area.width(), dividerY)),
+                       QColor(189, 189, 189));
+            y = l.firstTop - tableHeaderHeight();
         } else {
-            y = paintTableHeader(paintContinuation(sheet, 0));
+            // Whoever holds a loose page still knows whose order it is.
+            const WrappedText line(QStringLiteral("Route: ") + sheet.routeName + QStringLiteral("    Invoice #: ")
+                                       + sheet.invoiceNumber + QStringLiteral("    Customer: ") + sheet.customerName
+                                       + QStringLiteral("    (continued)"),
+                                   bold, m_area.width(), &m_writer);
+            page.text(line, QPointF(0, 0), Qt::black);
+            y = line.height() + 8;
+        }
+        // The table's header row.
+        for (int c = 0; c < 7; ++c) {
+            const QRectF cell(columnX(c), y, columnWidth(c), tableHeaderHeight());
+            page.shape(Item::Kind::Fill, cell, PickSheetFonts::headerFill());
+            page.shape(Item::Kind::Border, cell, Qt::black);
+            page.text(*m_fixed->headers[size_t(c)], cell.topLeft() + QPointF(cellPadding, cellPadding), Qt::black);
+        }
+        y += tableHeaderHeight();
+        // The rows' borders, then their texts: nothing of one covers the other.
+        qreal rowY = y;
+        for (const Piece &piece : l.pages[p]) {
+            for (int c = 0; c < 7; ++c)
+                page.shape(Item::Kind::Border, QRectF(columnX(c), rowY, columnWidth(c), piece.height), Qt::black);
+            rowY += piece.height;
         }
         for (const Piece &piece : l.pages[p]) {
-            m_painter.setPen(QPen(Qt::black, border));
-            for (int c = 0; c < 7; ++c) {
-                const QRectF cell(columnX(c), y, columnWidth(c), piece.height);
-                m_painter.drawRect(cell);
-                l.rows[size_t(piece.row)][size_t(c)]->drawLines(m_painter,
-                                                                cell.topLeft() + QPointF(cellPadding, cellPadding),
-                                                                piece.from[size_t(c)], piece.to[size_t(c)]);
-            }
+            for (int c = 0; c < 7; ++c)
+                page.text(*l.rows[size_t(piece.row)][size_t(c)], QPointF(columnX(c) + cellPadding, y + cellPadding),
+                          piece.from[size_t(c)], piece.to[size_t(c)], Qt::black);
             y += piece.height;
         }
         if (p == pageCount - 1) {
-            if (l.notice) {
-                m_painter.setPen(Qt::black);
-                l.notice->draw(m_painter, QPointF(0, y + 8));
-            }
-            m_painter.setPen(Qt::black);
-            l.closing->draw(m_painter,
-                            QPointF(m_area.width() - l.closing->naturalWidth(), l.pageFoot - l.closing->height()));
+            if (l.notice)
+                page.text(*l.notice, QPointF(0, y + 8), Qt::black);
+            const WrappedText &closing = *m_fixed->closing;
+            page.text(closing, QPointF(m_area.width() - closing.naturalWidth(), l.pageFoot - closing.height()), Qt::black);
         }
-        if (l.numbered) {
-            const WrappedText footer(pageFooter(numbers.first + p, numbers.total), PickSheetFonts::font(8),
+        page.squeeze();
+    }
+    return laid;
+}
+
+void PickSheetPainter::paintSheet(const InvoiceData &sheet)
+{
+    const auto layout = layOut(sheet, Footer::WhenSeveral);
+    const auto laid = record(*layout, sheet);
+    paint(*laid, DocumentPages{1, int(laid->pages.size())});
+}
+
+std::shared_ptr<const PickSheetPainter::Laid> PickSheetPainter::layOutInDocument(const InvoiceData &sheet) const
+{
+    return record(*layOut(sheet, Footer::OnEveryPage), sheet);
+}
+
+int PickSheetPainter::pagesOf(const Laid &laid)
+{
+    return int(laid.pages.size());
+}
+
+void PickSheetPainter::paint(const Laid &laid, DocumentPages numbers)
+{
+    for (qsizetype p = 0; p < laid.pages.size(); ++p) {
+        startPage();
+        const Page &page = laid.pages[p];
+        for (const Item &item : page.items) {
+            switch (item.kind) {
+            case Item::Kind::Fill:
+                m_painter.fillRect(item.rect, item.colour);
+                break;
+            case Item::Kind::Border:
+                m_painter.setPen(QPen(item.colour, border));
+                m_painter.drawRect(item.rect);
+                break;
+            case Item::Kind::Line:
+                m_painter.setPen(QPen(item.colour, border));
+                m_painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
+                break;
+            case Item::Kind::Text: {
+                const Glyphs &g = page.glyphs[item.glyphs];
+                QList<QPointF> positions;
+                positions.reserve(g.positions.size());
+                for (const QPoint &at : g.positions)
+                    positions.append(QPointF(at.x() / 64.0, at.y() / 64.0));
+                QGlyphRun run;
+                run.setRawFont(g.font);
+                run.setRawData(g.indexes.constData(), positions.constData(), int(g.indexes.size()));
+                m_painter.setPen(g.colour);
+                m_painter.drawGlyphRun(QPointF(0, 0), run);
+                break;
+            }
+            }
+        }
+        if (laid.numbered) {
+            const WrappedText footer(pageFooter(numbers.first + int(p), numbers.total), PickSheetFonts::font(8),
                                      m_area.width(), &m_writer);
             m_painter.setPen(PickSheetFonts::midGrey());
-            footer.draw(m_painter, QPointF((m_area.width() - footer.naturalWidth()) / 2, l.pageFoot + footerGap));
+            footer.draw(m_painter, QPointF((m_area.width() - footer.naturalWidth()) / 2, laid.pageFoot + footerGap));
         }
     }
 }

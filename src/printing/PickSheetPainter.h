@@ -27,16 +27,20 @@ public:
         int first = 1;
         int total = 1;
     };
+    // A sheet laid out once, as what each of its pages draws, kept until it
+    // is painted: a document counts the pages of every sheet before it
+    // paints the first.
+    class Laid;
 
     PickSheetPainter(QPdfWriter &writer, QPainter &painter);
     ~PickSheetPainter();
 
-    // Each starts a new page unless nothing has been painted yet.
+    // A sheet on its own; starts a new page unless nothing has been painted yet.
     void paintSheet(const InvoiceData &sheet);
-    void paintSheet(const InvoiceData &sheet, DocumentPages pages);
-    // The pages the sheet takes inside a document (a number on every page),
-    // so a document can be counted before it is painted.
-    int pagesOf(const InvoiceData &sheet) const;
+    // A sheet inside a longer document, which carries a number on every page.
+    std::shared_ptr<const Laid> layOutInDocument(const InvoiceData &sheet) const;
+    static int pagesOf(const Laid &laid);
+    void paint(const Laid &laid, DocumentPages pages);
 
     static QString pageFooter(int page, int pages);
     static constexpr qreal margin = 24;
@@ -46,10 +50,8 @@ private:
     enum class Footer { WhenSeveral, OnEveryPage };
 
     std::unique_ptr<Layout> layOut(const InvoiceData &sheet, Footer footer) const;
-    void paint(const Layout &layout, const InvoiceData &sheet, DocumentPages pages);
+    std::shared_ptr<Laid> record(const Layout &layout, const InvoiceData &sheet) const;
     void startPage();
-    qreal paintContinuation(const InvoiceData &sheet, qreal y);
-    qreal paintTableHeader(qreal y);
     qreal tableHeaderHeight() const;
     qreal columnX(int column) const;
     qreal columnWidth(int column) const;
@@ -58,4 +60,7 @@ private:
     QPainter &m_painter;
     QRectF m_area; // the page inside the margins, from (0, 0)
     bool m_anyPage = false;
+    // Texts every sheet has, laid out once for the painter's life.
+    struct Fixed;
+    std::unique_ptr<Fixed> m_fixed;
 };

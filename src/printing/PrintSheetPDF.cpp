@@ -5,14 +5,16 @@
 QByteArray PrintSheetPDF::build() const
 {
     PickSheetDocument document(QStringLiteral("All pick sheets"));
-    QList<int> pages;
+    QList<PickSheetDocument::Laid> laid;
+    laid.reserve(m_sheets.size());
     int total = 0;
     for (const InvoiceData2 &sheet : m_sheets)
-        total += pages.emplace_back(document.pagesOf(sheet));
+        total += PickSheetDocument::pagesOf(laid.emplace_back(document.layOut(sheet)));
     int first = 1;
-    for (qsizetype i = 0; i < m_sheets.size(); ++i) {
-        document.addSheet(m_sheets[i], {first, total});
-        first += pages[i];
+    for (PickSheetDocument::Laid &sheet : laid) {
+        document.addSheet(sheet, {first, total});
+        first += PickSheetDocument::pagesOf(sheet);
+        sheet.reset(); // painted: its glyphs are in the document now
     }
     return document.finish();
 }

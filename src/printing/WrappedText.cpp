@@ -53,3 +53,16 @@ void WrappedText::drawLines(QPainter &painter, const QPointF &topLeft, int from,
     for (int i = from; i < to; ++i)
         m_layout.lineAt(i).draw(&painter, shift);
 }
+
+QList<QGlyphRun> WrappedText::glyphRuns(int from, int to) const
+{
+    QList<QGlyphRun> runs;
+    for (int i = from; i < to; ++i)
+        runs += m_layout.lineAt(i).glyphRuns();
+    return runs;
+}
+
+QPointF WrappedText::shiftTo(const QPointF &topLeft, int from) const
+{
+    return from < lineCount() ? topLeft - QPointF(0, m_layout.lineAt(from).y()) : topLeft;
+}

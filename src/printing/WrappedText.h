@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPointF>
 #include <QString>
 #include <QTextLayout>
@@ -29,6 +31,11 @@ public:
     int linesFitting(int from, qreal height, bool atLeastOne) const;
     // Lines [from, to), the first of them at topLeft.
     void drawLines(QPainter &painter, const QPointF &topLeft, int from, int to) const;
+    // The glyphs those lines draw, for a caller that paints many texts later
+    // in one go: positions as laid out, to be moved by `shiftTo(topLeft, from)`.
+    QList<QGlyphRun> glyphRuns(int from, int to) const;
+    QList<QGlyphRun> glyphRuns() const { return glyphRuns(0, lineCount()); }
+    QPointF shiftTo(const QPointF &topLeft, int from = 0) const;
 
 private:
     QTextLayout m_layout;

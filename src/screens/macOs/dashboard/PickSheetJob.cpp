@@ -13,6 +13,7 @@
 #include "screens/macOs/dashboard/PickSheetRows.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -117,6 +118,11 @@ void PickSheetJob::onLines(const QJsonObject &invoice, const ApiReply &reply)
     }
     InvoiceData2 sheet = PickSheetRows::sheetOf(invoice, items, TimeText::printTime(QDateTime::currentDateTime()));
     sheet.notice = notice;
+    // Laid out once, now, while the batch waits anyway; painted when all are in.
+    if (!m_document)
+        m_document = std::make_unique<PickSheetDocument>(QStringLiteral("All pick sheets"));
+    m_laid.append(m_document->layOut(sheet));
+    m_totalPages += PickSheetDocument::pagesOf(m_laid.last());
     m_sheets.append(sheet);
     ++m_next;
     QTimer::singleShot(pauseAfterInvoiceMs, this, [this] {
@@ -129,23 +135,21 @@ void PickSheetJob::onLines(const QJsonObject &invoice, const ApiReply &reply)
 
 void PickSheetJob::generateNext()
 {
-    if (!m_document) {
-        if (m_dialog)
-            m_dialog->setStatus(QStringLiteral("Generating PDF..."));
-        m_document = std::make_unique<PickSheetDocument>(QStringLiteral("All pick sheets"));
-    }
-    // One sheet per turn of the event loop keeps the window responsive. The
-    // pages are numbered across the document, so all are counted first.
-    const int n = int(m_sheets.size());
-    if (m_pages.size() < n) {
-        m_totalPages += m_pages.emplace_back(m_document->pagesOf(m_sheets[m_pages.size()]));
-        QTimer::singleShot(0, this, &PickSheetJob::generateNext);
-        return;
+    if (m_generated == 0 && m_dialog)
+        m_dialog->setStatus(QStringLiteral("Generating PDF..."));
+    // A few sheets per turn of the event loop keeps the window responsive.
+    // Every sheet is laid out and counted already: the pages are numbered
+    // across the document.
+    const int n = int(m_laid.size());
+    QElapsedTimer turn;
+    turn.start();
+    while (m_generated < n && turn.elapsed() < paintingTurnMs) {
+        m_document->addSheet(m_laid[m_generated], {m_nextPage, m_totalPages});
+        m_nextPage += PickSheetDocument::pagesOf(m_laid[m_generated]);
+        m_laid[m_generated].reset(); // painted: its glyphs are in the document now
+        ++m_generated;
     }
     if (m_generated < n) {
-        m_document->addSheet(m_sheets[m_generated], {m_nextPage, m_totalPages});
-        m_nextPage += m_pages[m_generated];
-        ++m_generated;
         QTimer::singleShot(0, this, &PickSheetJob::generateNext);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApiReply.h"
+#include "printing/PickSheetPainter.h"
 #include "printing/PrintSheetPDF.h"
 
 #include <QJsonArray>
@@ -34,6 +35,8 @@ public:
 
     static constexpr int pauseAfterInvoiceMs = 100;
     static constexpr int pauseBeforeCloseMs = 1000;
+    // Sheets are painted in turns of about this long, so the window keeps answering.
+    static constexpr int paintingTurnMs = 8;
     static QString fileName() { return QStringLiteral("all_pick_sheets.pdf"); }
 
 private:
@@ -55,7 +58,8 @@ private:
     QList<InvoiceData2> m_sheets;
     int m_unreadable = 0;
     std::unique_ptr<PickSheetDocument> m_document;
-    QList<int> m_pages;  // each sheet's page count, counted before any is painted
+    // Each sheet laid out as its lines came in, until it is painted.
+    QList<std::shared_ptr<const PickSheetPainter::Laid>> m_laid;
     int m_totalPages = 0;
     int m_generated = 0;
     int m_nextPage = 1;
