@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QTimeZone>
 #include <optional>
@@ -33,4 +34,25 @@ inline const QString unreadable = QStringLiteral("--:--:--");
 
 // Whole seconds of a duration, the fraction dropped (towards zero).
 inline qint64 wholeSeconds(Micros duration) { return duration / 1000000; }
+
+// The stamps of many shifts read as readStamp and of() read them, with the
+// zone's offset from UTC looked up once per calendar day instead of once per
+// stamp (each lookup of the machine's zone reads the zone's rules again). A
+// day on which the clocks change is read stamp by stamp.
+class StampReader
+{
+public:
+    StampReader(); // the machine's zone
+    explicit StampReader(const QTimeZone &zone);
+
+    std::optional<Micros> read(const QString &text);
+    std::optional<Micros> worked(const QString &start, const QString &end, const QString &breaksLen);
+
+private:
+    std::optional<int> offsetOn(const QDate &day);
+
+    std::optional<QTimeZone> m_zone; // none: the machine's own
+    QTimeZone m_rules;               // the zone's changes, to find a day with two of them
+    QHash<qint64, std::optional<int>> m_offsets; // by Julian day; none: the clocks change that day
+};
 }

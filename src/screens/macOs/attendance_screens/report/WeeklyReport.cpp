@@ -76,8 +76,11 @@ void WeeklyReport::getAttendanceData(std::function<void()> done)
                     [this, serial, done = std::move(done)](const ApiReply &reply) {
                         if (serial != m_readSerial)
                             return;
+                        // The log keeps the head of a line only: the codes are hidden in
+                        // what it keeps, not in a whole month of shifts.
                         if (reply.arrived())
-                            DebugLog::write(QStringLiteral("Report reply: ") + withoutCodes(reply.http.text()));
+                            DebugLog::write(QStringLiteral("Report reply: ")
+                                            + withoutCodes(reply.http.text().left(2 * DebugLog::lineLimit)));
                         const QJsonValue staff = reply.json.value(QStringLiteral("staffList"));
                         const QJsonValue roster = reply.json.value(QStringLiteral("roster"));
                         if (reply.succeeded() && staff.isArray() && roster.isArray()) {

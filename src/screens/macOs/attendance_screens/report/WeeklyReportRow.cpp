@@ -56,14 +56,15 @@ QList<WeeklyReportRow> WeeklyReportRow::build(const QStringList &days, const QJs
     perStaff.reserve(staffList.size());
     for (const QJsonValue &s : staffList)
         perStaff.insert(JsonText::of(s.toObject(), QStringLiteral("staffNum")), QList<WorkedTime::Micros>(days.size(), 0));
+    WorkedTime::StampReader stamps; // a month of shifts shares a month of days
     for (const QJsonValue &v : roster) {
         const QJsonObject r = v.toObject();
         const auto member = perStaff.find(JsonText::of(r, QStringLiteral("staffNum")));
         if (member == perStaff.end())
             continue;
         const QString start = JsonText::of(r, QStringLiteral("startTime"));
-        const auto worked = WorkedTime::of(start, JsonText::of(r, QStringLiteral("endTime")),
-                                           JsonText::of(r, QStringLiteral("breaksLen")));
+        const auto worked = stamps.worked(start, JsonText::of(r, QStringLiteral("endTime")),
+                                          JsonText::of(r, QStringLiteral("breaksLen")));
         if (!worked) {
             if (skipped)
                 *skipped << QStringLiteral("shift %1: a time or the breaks cannot be read")
