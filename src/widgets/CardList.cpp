@@ -1,5 +1,6 @@
 #include "CardList.h"
 
+#include "CardPixmaps.h"
 #include "GlyphIcon.h"
 #include "PictureCache.h"
 
@@ -106,6 +107,54 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const Card c = m_list->card(index.row());
+        const bool hover = option.state & QStyle::State_MouseOver;
+        const QPixmap pic = c.lead == Card::Lead::Picture ? PictureCache::instance().picture(c.picture) : QPixmap();
+        m_cards.paint(*p, option.rect, keyOf(c, hover, pic, option.font), [&](QPainter &painter, const QRect &row) {
+            QStyleOptionViewItem at(option);
+            at.rect = row;
+            paintCard(&painter, at, c, pic);
+        });
+    }
+
+private:
+    // Everything a card shows, so equal keys paint equal cards.
+    static QString keyOf(const Card &c, bool hover, const QPixmap &pic, const QFont &font)
+    {
+        QString k;
+        const auto add = [&k](const QString &t) {
+            k += t;
+            k += u'\x1f';
+        };
+        const auto number = [&add](qint64 n) { add(QString::number(n)); };
+        number(int(c.lead));
+        add(c.letter);
+        number(c.leadColour.rgba());
+        number(pic.cacheKey());
+        add(c.title);
+        for (const CardLine &l : c.lines) {
+            number(l.glyph);
+            add(l.text);
+            number(l.italic);
+            number(l.colour.rgba());
+        }
+        number(c.markGlyph);
+        add(c.markText);
+        number(c.markColour.rgba());
+        number(c.dot ? qint64(c.dot->rgba()) : -1);
+        add(c.aside);
+        for (const CardButton &b : c.buttons) {
+            number(b.glyph);
+            add(b.text);
+            number(b.colour.rgba());
+            number(b.enabled);
+        }
+        number(hover);
+        add(font.key());
+        return k;
+    }
+
+    void paintCard(QPainter *p, const QStyleOptionViewItem &option, const Card &c, const QPixmap &pic) const
+    {
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRect box = inner(option.rect);
@@ -121,9 +170,6 @@ public:
             circle.addEllipse(a);
             p->save();
             p->setClipPath(circle);
-            QPixmap pic;
-            if (c.lead == Card::Lead::Picture)
-                pic = PictureCache::instance().picture(c.picture);
             if (!pic.isNull()) {
                 const QPixmap scaled = pic.scaled(a.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
                 p->drawPixmap(a, scaled, QRect((scaled.width() - a.width()) / 2, (scaled.height() - a.height()) / 2,
@@ -220,8 +266,9 @@ public:
         p->restore();
     }
 
-private:
     CardList *m_list;
+    // Whole cards, so a repaint of the list blits them.
+    mutable CardPixmaps m_cards{8 * 1024};
 };
 
 CardList::CardList(QWidget *parent) : QListView(parent), m_model(new Model(this)), m_delegate(new Delegate(this))

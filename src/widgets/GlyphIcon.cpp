@@ -2,11 +2,14 @@
 
 #include "AppFonts.h"
 
+#include <QCache>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRawFont>
+#include <QtMath>
 
 namespace {
 // A glyph's outline in em units, its design box (advance by line height)
@@ -60,6 +63,51 @@ const Shape &shapeOf(char32_t glyph)
 }
 } // namespace
 
+namespace {
+// An icon drawn once into a pixmap for a size and a sub-pixel phase, so a
+// list that paints the same few icons on every card blits them instead of
+// filling their outlines again. Device pixels throughout.
+struct Drawn
+{
+    QPixmap pixmap;
+    QPoint offset; // of the pixmap's corner from the whole pixel the glyph's origin starts in
+};
+
+// Outline positions are kept to an eighth of a pixel.
+constexpr int phaseSteps = 8;
+
+const Drawn *drawnOf(const Shape &shape, char32_t glyph, const QColor &colour, qreal unitsToPixels, qreal ratio,
+                     QPoint phase)
+{
+    // Painting runs on the window's thread only; a few hundred kilobytes hold every icon of a screen.
+    static QCache<QString, Drawn> cache(2 * 1024 * 1024);
+    const qint64 scale = qRound64(unitsToPixels * 4096);
+    const QString key = QString::number(uint(glyph), 16) + u':' + QString::number(colour.rgba(), 16) + u':'
+                        + QString::number(scale) + u':' + QString::number(ratio) + u':' + QString::number(phase.x())
+                        + u',' + QString::number(phase.y());
+    if (Drawn *hit = cache.object(key))
+        return hit;
+    const QPointF origin(phase.x() / qreal(phaseSteps), phase.y() / qreal(phaseSteps));
+    const QRectF bounds = shape.path.boundingRect();
+    const QRect area =
+        QRectF(origin + bounds.topLeft() * unitsToPixels, bounds.size() * unitsToPixels).toAlignedRect();
+    if (area.isEmpty() || area.width() > 1024 || area.height() > 1024)
+        return nullptr;
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(origin - QPointF(area.topLeft()));
+    p.scale(unitsToPixels, unitsToPixels);
+    p.fillPath(shape.path, colour);
+    p.end();
+    auto *drawn = new Drawn{QPixmap::fromImage(std::move(image)), area.topLeft()};
+    drawn->pixmap.setDevicePixelRatio(ratio);
+    cache.insert(key, drawn, qMax(1, area.width() * area.height() * 4 / 1024));
+    return cache.object(key);
+}
+} // namespace
+
 void GlyphIcon::paint(QPainter &painter, const QRectF &box, char32_t glyph, const QColor &colour)
 {
     const Shape &shape = shapeOf(glyph);
@@ -67,9 +115,33 @@ void GlyphIcon::paint(QPainter &painter, const QRectF &box, char32_t glyph, cons
         return;
     const qreal scale = qMin(box.width() / shape.box.width(), box.height() / shape.box.height());
     const QSizeF drawn = shape.box * scale;
+    const QPointF at(box.center().x() - drawn.width() / 2, box.center().y() - drawn.height() / 2);
+
+    // On a screen (a widget, pixmap or image, unrotated and unstretched) the
+    // icon comes from its pixmap; a printer or a PDF gets the outline itself.
+    const QTransform device = painter.deviceTransform();
+    const int kind = painter.device() ? painter.device()->devType() : QInternal::UnknownDevice;
+    const bool screen = kind == QInternal::Widget || kind == QInternal::Pixmap || kind == QInternal::Image;
+    if (screen && device.type() <= QTransform::TxScale && device.m11() > 0 && qFuzzyCompare(device.m11(), device.m22())) {
+        const QPointF start = device.map(at);
+        QPoint whole(qFloor(start.x()), qFloor(start.y()));
+        QPoint phase(qRound((start.x() - whole.x()) * phaseSteps), qRound((start.y() - whole.y()) * phaseSteps));
+        if (phase.x() == phaseSteps) {
+            whole.rx() += 1;
+            phase.setX(0);
+        }
+        if (phase.y() == phaseSteps) {
+            whole.ry() += 1;
+            phase.setY(0);
+        }
+        if (const Drawn *d = drawnOf(shape, glyph, colour, scale * device.m11(), device.m11(), phase)) {
+            painter.drawPixmap(device.inverted().map(QPointF(whole + d->offset)), d->pixmap);
+            return;
+        }
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(box.center().x() - drawn.width() / 2, box.center().y() - drawn.height() / 2);
+    painter.translate(at);
     painter.scale(scale, scale);
     painter.fillPath(shape.path, colour);
     painter.restore();

@@ -2,9 +2,14 @@
 
 #include "JsonText.h"
 #include "ListSearch.h"
+#include "ShownRows.h"
+
+#include <algorithm>
 
 void BrandGridModel::setAll(QList<QJsonObject> brands)
 {
+    // New records in the same places: only a reset tells a view.
+    beginResetModel();
     m_all = std::move(brands);
     m_names.clear();
     m_namesLower.clear();
@@ -19,7 +24,11 @@ void BrandGridModel::setAll(QList<QJsonObject> brands)
         // A logo that is missing or not a file name shows the placeholder.
         m_images.append(JsonText::isText(b, QStringLiteral("img")) ? b.value(QStringLiteral("img")).toString() : QString());
     }
-    showAll();
+    m_shown.clear();
+    m_shown.reserve(m_all.size());
+    for (int i = 0; i < m_all.size(); ++i)
+        m_shown.append(i);
+    endResetModel();
 }
 
 void BrandGridModel::showAll()
@@ -48,9 +57,24 @@ void BrandGridModel::search(const QString &text)
 
 void BrandGridModel::show(QList<int> rows)
 {
-    beginResetModel();
-    m_shown = std::move(rows);
-    endResetModel();
+    const ShownRows::Plan plan = ShownRows::plan(m_shown, rows);
+    if (plan.reset) {
+        beginResetModel();
+        m_shown = std::move(rows);
+        endResetModel();
+        return;
+    }
+    for (const ShownRows::Run &r : plan.removals) {
+        beginRemoveRows({}, r.at, r.at + r.count - 1);
+        m_shown.remove(r.at, r.count);
+        endRemoveRows();
+    }
+    for (const ShownRows::Run &r : plan.insertions) {
+        beginInsertRows({}, r.at, r.at + r.count - 1);
+        m_shown.insert(r.at, r.count, 0);
+        std::copy_n(rows.cbegin() + r.at, r.count, m_shown.begin() + r.at);
+        endInsertRows();
+    }
 }
 
 int BrandGridModel::rowCount(const QModelIndex &parent) const

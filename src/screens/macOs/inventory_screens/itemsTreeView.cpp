@@ -90,7 +90,17 @@ QPixmap itemsTreeView::logoFor(const QString &file, const QSize &size) const
 
 void itemsTreeView::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QRect cell = option.rect;
+    const QPixmap logo = logoFor(index.data(BrandGridModel::ImageRole).toString(), logoRect(option.rect).size());
+    const QString name = index.data(BrandGridModel::NameRole).toString();
+    const QString key = name + u'\x1f' + QString::number(logo.cacheKey()) + u'\x1f' + QString::number(m_namePx);
+    m_cards.paint(*p, option.rect, key,
+                  [&](QPainter &painter, const QRect &cell) { paintCard(painter, cell, option.font, name, logo); });
+}
+
+void itemsTreeView::paintCard(QPainter &painter, const QRect &cell, const QFont &font, const QString &name,
+                              const QPixmap &pix) const
+{
+    QPainter *p = &painter;
     const QRect card = cardRect(cell);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
@@ -103,25 +113,24 @@ void itemsTreeView::paint(QPainter *p, const QStyleOptionViewItem &option, const
     clip.addRoundedRect(logo, 12, 12);
     p->setClipPath(clip);
     // A logo that is missing or cannot be had keeps the grey box.
-    const QPixmap pix = logoFor(index.data(BrandGridModel::ImageRole).toString(), logo.size());
     if (pix.isNull())
         p->fillRect(logo, QColor(0xe0, 0xe0, 0xe0));
     else
         p->drawPixmap(logo.topLeft(), pix);
     p->setClipping(false);
 
-    const QRect name = nameRect(cell);
+    const QRect nameBox = nameRect(cell);
     p->setBrush(QColor(255, 255, 255, 200));
-    p->drawRect(name);
-    QFont f = option.font;
+    p->drawRect(nameBox);
+    QFont f = font;
     f.setBold(true);
     f.setPixelSize(m_namePx);
     p->setFont(f);
     p->setPen(Qt::black);
     const QFontMetrics fm(f);
-    const QRect textBox(name.left(), name.top(), name.width(), std::min(name.height(), fm.lineSpacing() * 4));
-    p->drawText(textBox.translated(0, (name.height() - textBox.height()) / 2), Qt::AlignCenter | Qt::TextWordWrap,
-                index.data(BrandGridModel::NameRole).toString());
+    const QRect textBox(nameBox.left(), nameBox.top(), nameBox.width(), std::min(nameBox.height(), fm.lineSpacing() * 4));
+    p->drawText(textBox.translated(0, (nameBox.height() - textBox.height()) / 2), Qt::AlignCenter | Qt::TextWordWrap,
+                name);
 
     const QColor iconGrey(0x44, 0x44, 0x44);
     GlyphIcon::paint(*p, QRectF(infoRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF05A, iconGrey); // circle-info

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/CardPixmaps.h"
+
 #include <QCache>
 #include <QPixmap>
 #include <QStyledItemDelegate>
@@ -28,9 +30,13 @@ public:
 
 private:
     QPixmap logoFor(const QString &file, const QSize &size) const;
+    void paintCard(QPainter &painter, const QRect &cell, const QFont &font, const QString &name,
+                   const QPixmap &logo) const;
 
     int m_namePx = 12;
     // Logos scaled to their box, so a repaint of a full grid scales none
     // again; bounded in kilobytes (a few screens of cards).
     mutable QCache<QString, QPixmap> m_scaled{16 * 1024};
+    // Whole cards, so a keystroke that moves them blits them.
+    mutable CardPixmaps m_cards;
 };

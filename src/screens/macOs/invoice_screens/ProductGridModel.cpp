@@ -4,7 +4,19 @@
 #include "JsonText.h"
 #include "ListSearch.h"
 #include "PictureCache.h"
+#include "ShownRows.h"
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
+
+#include <numeric>
+
+namespace {
+QList<int> allPlaces(qsizetype count)
+{
+    QList<int> places(count);
+    std::iota(places.begin(), places.end(), 0);
+    return places;
+}
+} // namespace
 
 ProductGridModel::ProductGridModel(QObject *parent) : QAbstractListModel(parent)
 {
@@ -32,6 +44,7 @@ void ProductGridModel::setProducts(const QJsonArray &products)
     for (int i = 0; i < m_all.size(); ++i)
         m_scope.append(i);
     m_shown = m_scope;
+    m_shownInScope = allPlaces(m_scope.size());
     endResetModel();
 }
 
@@ -40,20 +53,46 @@ void ProductGridModel::setScope(QList<int> rows)
     beginResetModel();
     m_scope = std::move(rows);
     m_shown = m_scope;
+    m_shownInScope = allPlaces(m_scope.size());
     endResetModel();
 }
 
 void ProductGridModel::filter(const QString &text)
 {
-    beginResetModel();
-    const QList<int> found = ListSearch::filterIndexes(
+    showInScope(ListSearch::filterIndexes(
         int(m_scope.size()), text, [this](int i) { return m_code[m_scope[i]]; },
-        [this](int i) { return m_nameLower[m_scope[i]]; });
-    m_shown.clear();
-    m_shown.reserve(found.size());
-    for (int i : found)
-        m_shown.append(m_scope[i]);
-    endResetModel();
+        [this](int i) { return m_nameLower[m_scope[i]]; }));
+}
+
+void ProductGridModel::showInScope(QList<int> places)
+{
+    const ShownRows::Plan plan = ShownRows::plan(m_shownInScope, places);
+    if (plan.reset) {
+        beginResetModel();
+        m_shown.clear();
+        m_shown.reserve(places.size());
+        for (int i : std::as_const(places))
+            m_shown.append(m_scope[i]);
+        m_shownInScope = std::move(places);
+        endResetModel();
+        return;
+    }
+    for (const ShownRows::Run &r : plan.removals) {
+        beginRemoveRows({}, r.at, r.at + r.count - 1);
+        m_shown.remove(r.at, r.count);
+        m_shownInScope.remove(r.at, r.count);
+        endRemoveRows();
+    }
+    for (const ShownRows::Run &r : plan.insertions) {
+        beginInsertRows({}, r.at, r.at + r.count - 1);
+        m_shownInScope.insert(r.at, r.count, 0);
+        m_shown.insert(r.at, r.count, 0);
+        for (int k = 0; k < r.count; ++k) {
+            m_shownInScope[r.at + k] = places[r.at + k];
+            m_shown[r.at + k] = m_scope[places[r.at + k]];
+        }
+        endInsertRows();
+    }
 }
 
 int ProductGridModel::rowCount(const QModelIndex &parent) const

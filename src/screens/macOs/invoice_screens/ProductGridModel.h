@@ -33,7 +33,12 @@ public:
     static QUrl pictureUrl(const QJsonObject &product);
 
 private:
+    // Shows the scope's rows at these places (increasing), changing rows
+    // rather than resetting, so a key that changes nothing does nothing.
+    void showInScope(QList<int> places);
+
     QVector<QJsonObject> m_all;
     QVector<QString> m_code, m_nameLower;
     QList<int> m_scope, m_shown;
+    QList<int> m_shownInScope; // the shown rows' places in the scope
 };

@@ -72,21 +72,36 @@ void badge(QPainter *p, const QPoint &at, bool right, const QString &text, const
 void itemsTreeWithStock::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QJsonObject product = index.data(ProductRole).toJsonObject();
-    const QRect cell = CellGridView::cardIn(option.rect);
+    const QPixmap picture = index.data(PictureRole).value<QPixmap>();
+    // Everything the card shows, so equal keys paint equal cards.
+    const QString key = stockText(product) + u'\x1f' + JsonText::of(product, QStringLiteral("vintage")) + u'\x1f'
+                        + JsonText::of(product, QStringLiteral("name")) + u'\x1f'
+                        + JsonText::of(product, QStringLiteral("variety")) + u'\x1f' + QString::number(picture.cacheKey())
+                        + u'\x1f' + QString::number(m_windowWidth) + u'\x1f' + QString::number(int(stockState(product)));
+    m_cards.paint(*p, option.rect, key, [&](QPainter &painter, const QRect &cell) {
+        paintCard(painter, cell, option.font, product, picture);
+    });
+}
+
+void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const QFont &font, const QJsonObject &product,
+                                   const QPixmap &picture) const
+{
+    QPainter *p = &painter;
+    const QRect cell = CellGridView::cardIn(area);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->setPen(QColor(0xdd, 0xdd, 0xdd));
     p->setBrush(Qt::white);
     p->drawRoundedRect(cell.adjusted(0, 0, -1, -1), 12, 12);
 
-    const QRect picture(cell.left() + 12, cell.top() + 12, cell.width() - 24, cell.height() * 3 / 5 - 12);
-    CoverPicture::paint(*p, picture, 10, index.data(PictureRole).value<QPixmap>());
+    const QRect pictureBox(cell.left() + 12, cell.top() + 12, cell.width() - 24, cell.height() * 3 / 5 - 12);
+    CoverPicture::paint(*p, pictureBox, 10, picture);
     const Stock state = stockState(product);
     const QColor stockBg = state == Stock::NotCounted ? QColor(0, 0, 0, 128)
         : state == Stock::InStock                     ? QColor(0, 128, 0, 128)
                                                       : QColor(200, 0, 0, 128);
-    badge(p, QPoint(cell.left() + 6 + 12, picture.top() + 10), false, stockText(product), stockBg, true);
-    badge(p, QPoint(cell.right() - 6 - 12, picture.top() + 10), true,
+    badge(p, QPoint(cell.left() + 6 + 12, pictureBox.top() + 10), false, stockText(product), stockBg, true);
+    badge(p, QPoint(cell.right() - 6 - 12, pictureBox.top() + 10), true,
           QStringLiteral("Vin : ") + JsonText::of(product, QStringLiteral("vintage")), QColor(0, 0, 0, 128), false);
 
     const int textTop = cell.top() + cell.height() * 3 / 5;
@@ -94,7 +109,7 @@ void itemsTreeWithStock::paint(QPainter *p, const QStyleOptionViewItem &option, 
     p->setPen(Qt::NoPen);
     p->setBrush(QColor(255, 255, 255, 200));
     p->drawRoundedRect(title, 6, 6);
-    QFont f = option.font;
+    QFont f = font;
     f.setBold(true);
     f.setPointSizeF(std::max(8.0, 0.0065 * m_windowWidth));
     p->setFont(f);
@@ -105,7 +120,7 @@ void itemsTreeWithStock::paint(QPainter *p, const QStyleOptionViewItem &option, 
 
     const QRect add = addButtonRect(cell);
     if (state == Stock::OutOfStock) {
-        QFont o = option.font;
+        QFont o = font;
         o.setBold(true);
         o.setPixelSize(20);
         p->setFont(o);

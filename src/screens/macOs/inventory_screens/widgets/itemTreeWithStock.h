@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/CardPixmaps.h"
+
 #include <QJsonObject>
 #include <QStyledItemDelegate>
 
@@ -31,5 +33,10 @@ signals:
     void addClicked(const QModelIndex &index, const QRect &cell);
 
 private:
+    void paintCard(QPainter &painter, const QRect &cell, const QFont &font, const QJsonObject &product,
+                   const QPixmap &picture) const;
+
     int m_windowWidth = 1280;
+    // Whole cards, so a keystroke that moves them blits them.
+    mutable CardPixmaps m_cards;
 };

@@ -1,0 +1,45 @@
+#include "CardPixmaps.h"
+
+#include <QPainter>
+#include <QPaintDevice>
+#include <QtMath>
+
+void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard)
+{
+    const QTransform device = painter.deviceTransform();
+    const int kind = painter.device() ? painter.device()->devType() : QInternal::UnknownDevice;
+    const bool screen = kind == QInternal::Widget || kind == QInternal::Pixmap || kind == QInternal::Image;
+    const qreal ratio = device.m11();
+    const QPointF corner = device.map(QPointF(cell.topLeft()));
+    const bool whole = qFuzzyCompare(corner.x(), qRound(corner.x())) && qFuzzyCompare(corner.y(), qRound(corner.y()));
+    if (!screen || cell.isEmpty() || device.type() > QTransform::TxScale || ratio <= 0
+        || !qFuzzyCompare(ratio, device.m22()) || !whole) {
+        painter.save();
+        painter.translate(cell.topLeft());
+        paintCard(painter, QRect(QPoint(0, 0), cell.size()));
+        painter.restore();
+        return;
+    }
+    const QString full = key + QStringLiteral("@%1x%2@%3").arg(cell.width()).arg(cell.height()).arg(ratio);
+    const QPixmap *card = m_cache.object(full);
+    if (!card) {
+        QPixmap fresh(QSize(qCeil(cell.width() * ratio), qCeil(cell.height() * ratio)));
+        fresh.setDevicePixelRatio(ratio);
+        fresh.fill(Qt::transparent);
+        QPainter p(&fresh);
+        // The card starts from the state the view's painter had.
+        p.setFont(painter.font());
+        p.setPen(painter.pen());
+        p.setBrush(painter.brush());
+        p.setRenderHints(painter.renderHints());
+        paintCard(p, QRect(QPoint(0, 0), cell.size()));
+        p.end();
+        const int cost = qMax(1, int(qint64(fresh.width()) * fresh.height() * 4 / 1024));
+        if (!m_cache.insert(full, new QPixmap(fresh), cost)) {
+            painter.drawPixmap(cell.topLeft(), fresh);
+            return;
+        }
+        card = m_cache.object(full);
+    }
+    painter.drawPixmap(cell.topLeft(), *card);
+}

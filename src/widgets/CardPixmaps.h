@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCache>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <functional>
+
+class QPainter;
+
+// Painted cards kept as pixmaps by what they show and their size, so a grid
+// that shows a card again (a search keystroke moved it, a scroll came back)
+// blits it instead of laying out its texts and shapes anew. The caller's key
+// names everything the card shows; the size is added here. A printer, or a
+// painter that is turned or not on whole pixels, gets the card painted
+// directly. Bounded in kilobytes.
+class CardPixmaps
+{
+public:
+    // Paints the card into `cell`, a rectangle with its corner at (0, 0).
+    using PaintCard = std::function<void(QPainter &, const QRect &cell)>;
+
+    explicit CardPixmaps(int kilobytes = 12 * 1024) : m_cache(kilobytes) {}
+
+    void paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard);
+    void clear() { m_cache.clear(); }
+
+private:
+    QCache<QString, QPixmap> m_cache;
+};
