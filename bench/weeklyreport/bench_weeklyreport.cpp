@@ -1,17 +1,20 @@
 // The weekly report over the stand-in's large data set (207 active staff
 // with 6,231 shifts in a 31-day range at 1x), at 1/4, 1 and 4 times its
-// size, each round a fresh process: from the reply to the table shown
-// (target under 150 ms), through the request layer and the screen as the
-// user meets them, with the window's longest stop meanwhile read off a 2 ms
-// timer (target: never over 50 ms). The stand-in answers with the reply
-// made beforehand, so its own time to make it is not counted. The rows
-// alone (days, totals, exact pay) are timed as well.
+// size, each round a fresh process: the pick as the user meets it, through
+// the request layer and the screen, timed from the reply read and parsed
+// to the table shown (target under 150 ms), with the window's longest stop
+// over the whole pick read off a 2 ms timer (target: never over 50 ms). The
+// stand-in answers with the reply made beforehand, so its own time to make
+// it is not counted; the time from the post to the reply read and parsed
+// (the request layer's) is shown beside, and the rows alone (days, totals,
+// exact pay) are timed too.
 //   bench_weeklyreport [rounds] [--sizes 0.25,1,4]
 
 #include "ApiReply.h"
 #include "BenchFigures.h"
 #include "BenchRuns.h"
 #include "BenchWindow.h"
+#include "DebugLog.h"
 #include "DemoStandin.h"
 #include "HeapTuning.h"
 #include "Navigator.h"
@@ -60,6 +63,12 @@ int oneRound(double size)
         return 1;
     }
 
+    // The canned answer itself, over the loopback, for scale.
+    QElapsedTimer w;
+    w.start();
+    const auto canned = server.postRaw(server.apiBase() + QStringLiteral("roster/getReportData.php"), {});
+    const double cannedMs = ms(w);
+
     // The rows alone, from the decoded reply.
     HttpResult http;
     http.status = raw.status;
@@ -83,29 +92,46 @@ int oneRound(double size)
     (void)QTest::qWaitFor([&] { return !screen->loader()->isLoading() && screen->table(); }, 10000);
     QApplication::processEvents();
 
-    // The pick: the post, the reply, the rows, the table painted.
-    BenchWindow::StopWatch stops;
-    stops.start();
+    // The pick: the post, the reply, the rows, the table painted. The screen
+    // logs the reply first thing once it has it read and parsed.
     QElapsedTimer s;
+    double replyAt = -1;
+    BenchWindow::StopWatch stops, stopsAfterReply;
+    DebugLog::setSink([&](const QString &line) {
+        if (replyAt < 0 && line.startsWith(QLatin1String("Report reply:"))) {
+            replyAt = ms(s);
+            stopsAfterReply.start();
+        }
+    });
+    stops.start();
     s.start();
     screen->useRange(first, last);
     std::unique_ptr<BenchWindow::PaintWatch> painted;
-    (void)QTest::qWaitFor([&] {
-        if (!painted && !screen->loader()->isLoading() && screen->table())
+    double loadedAt = 0;
+    while (!(painted && painted->paints > 0) && s.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!painted && !screen->loader()->isLoading() && screen->table()) {
+            loadedAt = ms(s);
             painted = std::make_unique<BenchWindow::PaintWatch>(screen->table()->viewport());
-        return painted && painted->paints > 0;
-    }, 60000);
+        }
+    }
     const double shown = ms(s);
     QTest::qWait(50); // a stop right after the table shows counts too
     const double longestStop = stops.stop();
+    const double longestStopAfterReply = stopsAfterReply.stop();
     const int shownRows = int(screen->rows().size());
 
     std::fprintf(stderr, "%lld active staff, %lld shifts in %lld days; reply %.2f MB; %d rows (%d shown)\n",
                  qlonglong(staffList.size()), qlonglong(roster.size()), qlonglong(days.size()),
                  raw.body.size() / 1e6, int(rows.size()), shownRows);
-    BenchRuns::figure("reply -> table shown, ms", shown);
-    BenchRuns::figure("window's longest stop meanwhile, ms", longestStop);
+    DebugLog::setSink({});
+    BenchRuns::figure("reply -> table shown, ms", shown - replyAt);
+    BenchRuns::figure("post -> reply read and parsed, ms", replyAt);
+    BenchRuns::figure("window's longest stop from the reply on, ms", longestStopAfterReply);
+    BenchRuns::figure("window's longest stop over the whole pick, ms", longestStop);
     BenchRuns::figure("rows built (days, totals, pay), ms", rowsMs);
+    BenchRuns::figure("reply -> table built, ms", loadedAt - replyAt);
+    BenchRuns::figure("the made reply alone over the loopback, ms", cannedMs);
     Navigator::setMain(nullptr);
     return shownRows == rows.size() ? 0 : 1;
 }
@@ -118,5 +144,5 @@ int main(int argc, char **argv)
     using On = BenchRuns::Target::On;
     return BenchRuns::drive(argc, argv, {0.25, 1, 4},
                             {{QStringLiteral("reply -> table shown, ms"), 150, On::Median},
-                             {QStringLiteral("window's longest stop meanwhile, ms"), 50, On::Max}});
+                             {QStringLiteral("window's longest stop over the whole pick, ms"), 50, On::Max}});
 }

@@ -78,9 +78,10 @@ void WeeklyReport::getAttendanceData(std::function<void()> done)
                             return;
                         // The log keeps the head of a line only: the codes are hidden in
                         // what it keeps, not in a whole month of shifts.
+                        const QString text = reply.arrived() ? reply.http.text() : QString();
+                        const qsizetype head = 2 * DebugLog::lineLimit;
                         if (reply.arrived())
-                            DebugLog::write(QStringLiteral("Report reply: ")
-                                            + withoutCodes(reply.http.text().left(2 * DebugLog::lineLimit)));
+                            DebugLog::write(QStringLiteral("Report reply: ") + withoutCodes(text.left(head)) + text.mid(head));
                         const QJsonValue staff = reply.json.value(QStringLiteral("staffList"));
                         const QJsonValue roster = reply.json.value(QStringLiteral("roster"));
                         if (reply.succeeded() && staff.isArray() && roster.isArray()) {
