@@ -70,13 +70,14 @@ void keystrokes(const AccountContext &ctx, Navigator &nav)
     BenchWindow::PaintWatch painted(screen->grid()->viewport());
     (void)QTest::qWaitFor([&] { return painted.paints > 0; }, 10000);
     QWidget *field = screen->searchField();
+    QAbstractItemView *view = screen->grid();
     field->setFocus();
     QList<double> keys;
     for (const char *word : {"merlot", "pinot", "sauvignon", "123", "45"}) {
         for (const char *c = word; *c; ++c)
-            keys.append(BenchWindow::keystroke(field, *c));
+            keys.append(BenchWindow::keystroke(field, view, *c));
         for (const char *c = word; *c; ++c)
-            keys.append(BenchWindow::keystroke(field, 0, Qt::Key_Backspace));
+            keys.append(BenchWindow::keystroke(field, view, 0, Qt::Key_Backspace));
     }
     const double over = 100.0 * std::count_if(keys.cbegin(), keys.cend(), [](double v) { return v >= 16; }) / keys.size();
     std::fprintf(stderr, "%lld keystrokes\n", qlonglong(keys.size()));

@@ -36,12 +36,12 @@ namespace {
 struct Typing
 {
     QList<double> ms;
-    void word(QWidget *field, const char *text)
+    void word(QWidget *field, QAbstractItemView *view, const char *text)
     {
         for (const char *c = text; *c; ++c)
-            ms.append(BenchWindow::keystroke(field, *c));
+            ms.append(BenchWindow::keystroke(field, view, *c));
         for (const char *c = text; *c; ++c)
-            ms.append(BenchWindow::keystroke(field, 0, Qt::Key_Backspace));
+            ms.append(BenchWindow::keystroke(field, view, 0, Qt::Key_Backspace));
     }
     double worst() const { return ms.isEmpty() ? 0 : *std::max_element(ms.cbegin(), ms.cend()); }
     double over(double limit) const
@@ -91,10 +91,8 @@ int oneRound(double size)
     }
     home->searchField()->setFocus();
     Typing brands;
-    brands.word(home->searchField(), "domaine");
-    brands.word(home->searchField(), "reserve");
-    brands.word(home->searchField(), "1105");
-    brands.word(home->searchField(), "mar");
+    for (const char *word : {"domaine", "reserve", "1105", "mar"})
+        brands.word(home->searchField(), home->grid(), word);
 
     t.restart();
     auto *cat = new categoryHomePage(ctx);
@@ -109,8 +107,8 @@ int oneRound(double size)
     const double listOpen = BenchFigures::ms(t);
     list->searchField()->setFocus();
     Typing categories;
-    categories.word(list->searchField(), "red");
-    categories.word(list->searchField(), "11");
+    for (const char *word : {"red", "11"})
+        categories.word(list->searchField(), list->view(), word);
 
     std::fprintf(stderr, "%lld brands; %lld keystrokes in the brand grid, %lld in the category list\n",
                  items ? qlonglong(items->toArray().size()) : 0LL, qlonglong(brands.ms.size()),

@@ -6,7 +6,12 @@ CellGridView::CellGridView(Columns columnsFor, int cardHeight, QWidget *parent)
     : QListView(parent), m_columnsFor(std::move(columnsFor)), m_cardHeight(cardHeight),
       m_cell(160, cardHeight + gap)
 {
-    setViewMode(QListView::IconMode);
+    // Rows of cells left to right: the list mode lays out a grid of one cell
+    // size in a single pass over plain positions, where the icon mode places
+    // every item in a tree of its own, again at each filter keystroke.
+    setViewMode(QListView::ListMode);
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
     setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);
     setUniformItemSizes(true);

@@ -2,12 +2,12 @@
 
 #include "AppFonts.h"
 
-#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QRawFont>
 #include <QtMath>
 
@@ -64,35 +64,31 @@ const Shape &shapeOf(char32_t glyph)
 } // namespace
 
 namespace {
-// An icon drawn once into a pixmap for a size and a sub-pixel phase, so a
-// list that paints the same few icons on every card blits them instead of
-// filling their outlines again. Device pixels throughout.
-struct Drawn
-{
-    QPixmap pixmap;
-    QPoint offset; // of the pixmap's corner from the whole pixel the glyph's origin starts in
-};
-
 // Outline positions are kept to an eighth of a pixel.
 constexpr int phaseSteps = 8;
 
-const Drawn *drawnOf(const Shape &shape, char32_t glyph, const QColor &colour, qreal unitsToPixels, qreal ratio,
-                     QPoint phase)
+// An icon drawn once into a pixmap for a size and a sub-pixel phase, so a
+// list that paints the same few icons on every card blits them instead of
+// filling their outlines again; in the shared pixmap cache, which the
+// application empties before it ends. Device pixels throughout: `corner` is
+// where the pixmap goes from the whole pixel the glyph's origin is in.
+QPixmap drawnOf(const Shape &shape, char32_t glyph, const QColor &colour, qreal unitsToPixels, qreal ratio,
+                QPoint phase, QPoint *corner)
 {
-    // Painting runs on the window's thread only; a few hundred kilobytes hold every icon of a screen.
-    static QCache<QString, Drawn> cache(2 * 1024 * 1024);
-    const qint64 scale = qRound64(unitsToPixels * 4096);
-    const QString key = QString::number(uint(glyph), 16) + u':' + QString::number(colour.rgba(), 16) + u':'
-                        + QString::number(scale) + u':' + QString::number(ratio) + u':' + QString::number(phase.x())
-                        + u',' + QString::number(phase.y());
-    if (Drawn *hit = cache.object(key))
-        return hit;
     const QPointF origin(phase.x() / qreal(phaseSteps), phase.y() / qreal(phaseSteps));
     const QRectF bounds = shape.path.boundingRect();
     const QRect area =
         QRectF(origin + bounds.topLeft() * unitsToPixels, bounds.size() * unitsToPixels).toAlignedRect();
     if (area.isEmpty() || area.width() > 1024 || area.height() > 1024)
-        return nullptr;
+        return {};
+    *corner = area.topLeft();
+    const QString key = QStringLiteral("glyph:") + QString::number(uint(glyph), 16) + u':'
+                        + QString::number(colour.rgba(), 16) + u':' + QString::number(qRound64(unitsToPixels * 4096))
+                        + u':' + QString::number(ratio) + u':' + QString::number(phase.x()) + u','
+                        + QString::number(phase.y());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -101,10 +97,10 @@ const Drawn *drawnOf(const Shape &shape, char32_t glyph, const QColor &colour, q
     p.scale(unitsToPixels, unitsToPixels);
     p.fillPath(shape.path, colour);
     p.end();
-    auto *drawn = new Drawn{QPixmap::fromImage(std::move(image)), area.topLeft()};
-    drawn->pixmap.setDevicePixelRatio(ratio);
-    cache.insert(key, drawn, qMax(1, area.width() * area.height() * 4 / 1024));
-    return cache.object(key);
+    pixmap = QPixmap::fromImage(std::move(image));
+    pixmap.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 } // namespace
 
@@ -134,8 +130,10 @@ void GlyphIcon::paint(QPainter &painter, const QRectF &box, char32_t glyph, cons
             whole.ry() += 1;
             phase.setY(0);
         }
-        if (const Drawn *d = drawnOf(shape, glyph, colour, scale * device.m11(), device.m11(), phase)) {
-            painter.drawPixmap(device.inverted().map(QPointF(whole + d->offset)), d->pixmap);
+        QPoint corner;
+        const QPixmap drawnIcon = drawnOf(shape, glyph, colour, scale * device.m11(), device.m11(), phase, &corner);
+        if (!drawnIcon.isNull()) {
+            painter.drawPixmap(device.inverted().map(QPointF(whole + corner)), drawnIcon);
             return;
         }
     }

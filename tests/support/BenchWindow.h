@@ -4,13 +4,17 @@
 // key to the window painted with its result, and the longest stop of the
 // window's thread, as a timer ticking every 2 ms sees it.
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace BenchWindow {
 // Counts the paint events a widget gets.
@@ -24,36 +28,61 @@ public:
             m_widget->removeEventFilter(this);
     }
     int paints = 0;
+    qint64 firstPaintAt = -1; // by the clock given, when it started
+    const QElapsedTimer *clock = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_widget && event->type() == QEvent::Paint)
-            ++paints;
+        if (watched == m_widget && event->type() == QEvent::Paint) {
+            if (paints++ == 0 && clock)
+                firstPaintAt = clock->nsecsElapsed();
+        }
         return false;
     }
 
 private:
-    QWidget *m_widget;
+    QPointer<QWidget> m_widget; // the widget may go first
 };
 
 // One key typed into `field` (a character, or Qt::Key_Backspace with
-// `key`), in milliseconds until the window has painted it: the field paints
-// in the same pass as the views its text changed, and that pass ends with
-// the window flushed.
-inline double keystroke(QWidget *field, char character, Qt::Key key = Qt::Key_unknown)
+// `key`), in milliseconds until the window has painted it: the field, and
+// `view` too when the key changed its model's rows. A pass of painting ends
+// with the window flushed.
+inline double keystroke(QWidget *field, QAbstractItemView *view, char character, Qt::Key key = Qt::Key_unknown)
 {
     QCoreApplication::processEvents(); // whatever the last key left
-    PaintWatch watch(field);
+    PaintWatch fieldPaints(field), viewPaints(view->viewport());
+    bool changed = false;
+    qint64 changedAt = -1;
     QElapsedTimer t;
+    viewPaints.clock = &t;
+    QAbstractItemModel *model = view->model();
+    const auto mark = [&] {
+        if (!changed)
+            changedAt = t.nsecsElapsed();
+        changed = true;
+    };
+    const QList<QMetaObject::Connection> watching = {
+        QObject::connect(model, &QAbstractItemModel::modelReset, mark),
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, mark),
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, mark),
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, mark)};
     t.start();
     if (key != Qt::Key_unknown)
         QTest::keyClick(field, key);
     else
         QTest::keyClick(field, character);
-    while (watch.paints == 0 && t.elapsed() < 5000)
+    while ((fieldPaints.paints == 0 || (changed && viewPaints.paints == 0)) && t.elapsed() < 5000)
         QCoreApplication::processEvents();
-    return t.nsecsElapsed() / 1e6;
+    const double ms = t.nsecsElapsed() / 1e6;
+    for (const auto &c : watching)
+        QObject::disconnect(c);
+    if (qEnvironmentVariableIsSet("BENCH_EACH_KEY"))
+        std::fprintf(stderr, "key %c -> %.2f ms%s (rows changed at %.2f, view paints from %.2f)\n",
+                     key == Qt::Key_Backspace ? '<' : character, ms, changed ? "" : " (rows unchanged)",
+                     changedAt / 1e6, viewPaints.firstPaintAt / 1e6);
+    return ms;
 }
 
 // The longest gap between two ticks of a 2 ms timer while it runs, less the
