@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPaintDevice>
+#include <QPixmapCache>
 #include <QtMath>
 
 void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard)
@@ -42,4 +43,23 @@ void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key
         card = m_cache.object(full);
     }
     painter.drawPixmap(cell.topLeft(), *card);
+}
+
+QPixmap CardPixmaps::part(const QString &name, const QSize &size, const QPainter &onto,
+                          const std::function<void(QPainter &)> &draw)
+{
+    const qreal ratio = onto.device() ? onto.device()->devicePixelRatioF() : 1;
+    const QString key = QStringLiteral("part:%1:%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(ratio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    p.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }

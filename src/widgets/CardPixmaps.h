@@ -25,6 +25,12 @@ public:
     void paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard);
     void clear() { m_cache.clear(); }
 
+    // A part alike on every card of a size (its ground, a button), drawn
+    // once by `draw` from (0, 0), antialiased, at the pixel ratio `onto`
+    // paints in; kept in the shared pixmap cache under `name` and the size.
+    static QPixmap part(const QString &name, const QSize &size, const QPainter &onto,
+                        const std::function<void(QPainter &)> &draw);
+
 private:
     QCache<QString, QPixmap> m_cache;
 };

@@ -73,6 +73,50 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(WorkedTime::text(micros), text);
     }
+
+    // The bulk reader takes a day's offset once and must read every stamp as
+    // the one-by-one reading does: across a change to and from summer time,
+    // in a zone that moves by half an hour, and in the machine's own zone.
+    void bulkReaderReadsAsTheExactReading_data()
+    {
+        QTest::addColumn<QString>("zone"); // empty: the machine's own
+        QTest::newRow("New York") << "America/New_York";
+        QTest::newRow("Oslo") << "Europe/Oslo";
+        QTest::newRow("Lord Howe (half an hour)") << "Australia/Lord_Howe";
+        QTest::newRow("UTC") << "UTC";
+        QTest::newRow("the machine's") << "";
+    }
+    void bulkReaderReadsAsTheExactReading()
+    {
+        QFETCH(QString, zone);
+        const QTimeZone tz(zone.toLatin1());
+        QVERIFY(zone.isEmpty() || tz.isValid());
+        WorkedTime::StampReader reader = zone.isEmpty() ? WorkedTime::StampReader() : WorkedTime::StampReader(tz);
+        int changeDays = 0;
+        for (QDate day(2024, 1, 1); day <= QDate(2025, 1, 1); day = day.addDays(1)) {
+            const bool change = tz.isValid() && tz.offsetFromUtc(day.startOfDay(tz)) != tz.offsetFromUtc(day.endOfDay(tz));
+            changeDays += change;
+            // Every half hour on a day with a change, a few times on the others.
+            const int step = change ? 30 : 7 * 60 + 13;
+            for (int minute = 0; minute < 24 * 60; minute += step) {
+                const QString text = day.toString(u"yyyy-MM-dd") + QStringLiteral(" %1:%2:07.25")
+                                                                        .arg(minute / 60, 2, 10, QLatin1Char('0'))
+                                                                        .arg(minute % 60, 2, 10, QLatin1Char('0'));
+                const auto exact = zone.isEmpty() ? WorkedTime::readStamp(text) : WorkedTime::readStamp(text, tz);
+                QCOMPARE(reader.read(text), exact);
+            }
+        }
+        if (zone == QLatin1String("America/New_York") || zone == QLatin1String("Australia/Lord_Howe"))
+            QCOMPARE(changeDays, 2);
+        const QString start = QStringLiteral("2024-03-10 00:00:00"), end = QStringLiteral("2024-03-10 08:00:00");
+        QCOMPARE(reader.worked(start, end, QStringLiteral("0")),
+                 zone.isEmpty() ? WorkedTime::of(start, end, QStringLiteral("0"))
+                                : WorkedTime::of(start, end, QStringLiteral("0"), tz));
+        for (const QString &bad : {QStringLiteral("2024-02-30 10:00:00"), QStringLiteral("2024-01-01 24:00:00"),
+                                   QStringLiteral("2024-01-01 10:00:00."), QStringLiteral("2024-01-01 10:00:00.1234567"),
+                                   QStringLiteral("２０２４-01-01 10:00:00")})
+            QVERIFY2(!reader.read(bad), qPrintable(bad));
+    }
 };
 
 QTEST_MAIN(TestWorkedTime)

@@ -102,11 +102,18 @@ void itemsTreeView::paintCard(QPainter &painter, const QRect &cell, const QFont 
 {
     QPainter *p = &painter;
     const QRect card = cardRect(cell);
+    const QRect nameBox = nameRect(cell);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
+    // The card and its name bar are alike on every card of a size: drawn once.
+    p->drawPixmap(card.topLeft(), CardPixmaps::part(QStringLiteral("brandcard-ground"), card.size(), *p, [&](QPainter &g) {
+        g.setPen(Qt::NoPen);
+        g.setBrush(Qt::white);
+        g.drawRoundedRect(QRect(QPoint(0, 0), card.size()), 12, 12);
+        g.setBrush(QColor(255, 255, 255, 200));
+        g.drawRect(nameBox.translated(-card.topLeft()));
+    }));
     p->setPen(Qt::NoPen);
-    p->setBrush(Qt::white);
-    p->drawRoundedRect(card, 12, 12);
 
     const QRect logo = logoRect(cell);
     QPainterPath clip;
@@ -119,9 +126,6 @@ void itemsTreeView::paintCard(QPainter &painter, const QRect &cell, const QFont 
         p->drawPixmap(logo.topLeft(), pix);
     p->setClipping(false);
 
-    const QRect nameBox = nameRect(cell);
-    p->setBrush(QColor(255, 255, 255, 200));
-    p->drawRect(nameBox);
     QFont f = font;
     f.setBold(true);
     f.setPixelSize(m_namePx);

@@ -90,9 +90,17 @@ void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const Q
     const QRect cell = CellGridView::cardIn(area);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(QColor(0xdd, 0xdd, 0xdd));
-    p->setBrush(Qt::white);
-    p->drawRoundedRect(cell.adjusted(0, 0, -1, -1), 12, 12);
+    const int textTop = cell.top() + cell.height() * 3 / 5;
+    const QRect title(cell.left() + 12, textTop + 4, cell.width() - 24, (cell.bottom() - textTop) * 3 / 5 - 4);
+    // The card and its title bar are alike on every card of a size: drawn once.
+    p->drawPixmap(cell.topLeft(), CardPixmaps::part(QStringLiteral("stockcard-ground"), cell.size(), *p, [&](QPainter &g) {
+        g.setPen(QColor(0xdd, 0xdd, 0xdd));
+        g.setBrush(Qt::white);
+        g.drawRoundedRect(QRect(QPoint(0, 0), cell.size()).adjusted(0, 0, -1, -1), 12, 12);
+        g.setPen(Qt::NoPen);
+        g.setBrush(QColor(255, 255, 255, 200));
+        g.drawRoundedRect(title.translated(-cell.topLeft()), 6, 6);
+    }));
 
     const QRect pictureBox(cell.left() + 12, cell.top() + 12, cell.width() - 24, cell.height() * 3 / 5 - 12);
     CoverPicture::paint(*p, pictureBox, 10, picture);
@@ -104,11 +112,6 @@ void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const Q
     badge(p, QPoint(cell.right() - 6 - 12, pictureBox.top() + 10), true,
           QStringLiteral("Vin : ") + JsonText::of(product, QStringLiteral("vintage")), QColor(0, 0, 0, 128), false);
 
-    const int textTop = cell.top() + cell.height() * 3 / 5;
-    const QRect title(cell.left() + 12, textTop + 4, cell.width() - 24, (cell.bottom() - textTop) * 3 / 5 - 4);
-    p->setPen(Qt::NoPen);
-    p->setBrush(QColor(255, 255, 255, 200));
-    p->drawRoundedRect(title, 6, 6);
     QFont f = font;
     f.setBold(true);
     f.setPointSizeF(std::max(8.0, 0.0065 * m_windowWidth));
@@ -128,13 +131,15 @@ void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const Q
         p->drawText(QRect(cell.left(), add.top(), cell.width(), add.height()), Qt::AlignCenter,
                     QStringLiteral("Out Of Stock!"));
     } else {
-        p->setPen(QPen(QColor(0xd3, 0x2f, 0x2f), 3));
-        const QPoint c = add.center();
-        const int r = std::min(add.width(), add.height()) / 2 - 2;
-        p->setBrush(Qt::NoBrush);
-        p->drawEllipse(c, r, r);
-        p->drawLine(c - QPoint(r / 2, 0), c + QPoint(r / 2, 0));
-        p->drawLine(c - QPoint(0, r / 2), c + QPoint(0, r / 2));
+        p->drawPixmap(add.topLeft(), CardPixmaps::part(QStringLiteral("stockcard-add"), add.size(), *p, [&](QPainter &g) {
+            g.setPen(QPen(QColor(0xd3, 0x2f, 0x2f), 3));
+            const QPoint c = QRect(QPoint(0, 0), add.size()).center();
+            const int r = std::min(add.width(), add.height()) / 2 - 2;
+            g.setBrush(Qt::NoBrush);
+            g.drawEllipse(c, r, r);
+            g.drawLine(c - QPoint(r / 2, 0), c + QPoint(r / 2, 0));
+            g.drawLine(c - QPoint(0, r / 2), c + QPoint(0, r / 2));
+        }));
     }
     p->restore();
 }
