@@ -11,7 +11,6 @@
 #include "BenchRuns.h"
 #include "BenchWindow.h"
 #include "DemoStandin.h"
-#include "HeapTuning.h"
 #include "Navigator.h"
 #include "ScreenLoader.h"
 #include "screens/macOs/invoice_screens/AddInvoiceItems.h"
@@ -90,37 +89,25 @@ void keystrokes(const AccountContext &ctx, Navigator &nav)
 
 int oneRound(double size)
 {
-    HeapTuning::preferHugePages(); // as the client does
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "bench_addproducts";
-    char *argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    BenchRuns::RoundApp app("bench_addproducts");
     DemoStandin standin;
     if (!standin.start({QStringLiteral("--large"), QStringLiteral("--scale"), QString::number(size)},
                        QStringLiteral("3"))) {
         std::fprintf(stderr, "stand-in did not start or did not sign the demo user in\n");
         return 1;
     }
-    Navigator nav;
-    Navigator::setMain(&nav);
-    nav.resize(1920, 1080);
-    nav.show();
-    (void)QTest::qWaitForWindowExposed(&nav);
-    replyToGrid(standin.server, standin.ctx, nav);
-    keystrokes(standin.ctx, nav);
-    Navigator::setMain(nullptr);
+    BenchWindow::MainWindow window;
+    replyToGrid(standin.server, standin.ctx, window.nav);
+    keystrokes(standin.ctx, window.nav);
     return 0;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (const auto size = BenchRuns::roundSize(argc, argv))
-        return oneRound(*size);
     using On = BenchRuns::Target::On;
-    return BenchRuns::drive(argc, argv, {0.25, 1, 4},
-                            {{QStringLiteral("reply decoded + grid painted, ms"), 200, On::Median},
-                             {QStringLiteral("keystroke -> window painted: worst, ms"), 16, On::Max}});
+    return BenchRuns::main(argc, argv, {0.25, 1, 4},
+                           {{QStringLiteral("reply decoded + grid painted, ms"), 200, On::Median},
+                             {QStringLiteral("keystroke -> window painted: worst, ms"), 16, On::Max}},
+                           oneRound);
 }

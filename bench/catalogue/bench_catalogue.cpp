@@ -10,7 +10,6 @@
 #include "BenchRuns.h"
 #include "BenchWindow.h"
 #include "DemoStandin.h"
-#include "HeapTuning.h"
 #include "Navigator.h"
 #include "ScreenLoader.h"
 #include "functions/BoxAccess.h"
@@ -52,13 +51,7 @@ struct Typing
 
 int oneRound(double size)
 {
-    HeapTuning::preferHugePages(); // as the client does
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "bench_catalogue";
-    char *argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    BenchRuns::RoundApp app("bench_catalogue");
     DemoStandin standin;
     if (!standin.start({QStringLiteral("--large"), QStringLiteral("--scale"), QString::number(size)},
                        QStringLiteral("2"))
@@ -69,11 +62,8 @@ int oneRound(double size)
     const AccountContext &ctx = standin.ctx;
     const auto items = BoxAccess::get(CatalogueData::mainBox, QStringLiteral("items"));
 
-    Navigator nav;
-    Navigator::setMain(&nav);
-    nav.resize(1920, 1080);
-    nav.show();
-    (void)QTest::qWaitForWindowExposed(&nav);
+    BenchWindow::MainWindow window;
+    Navigator &nav = window.nav;
 
     QElapsedTimer t;
     t.start();
@@ -119,19 +109,17 @@ int oneRound(double size)
     BenchRuns::figure("brand grid: keystrokes of 16 ms or more, %", brands.over(16));
     BenchRuns::figure("category list: open from the box, ms", listOpen);
     BenchRuns::figure("category list: worst keystroke, ms", categories.worst());
-    Navigator::setMain(nullptr);
     return 0;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (const auto size = BenchRuns::roundSize(argc, argv))
-        return oneRound(*size);
     using On = BenchRuns::Target::On;
-    return BenchRuns::drive(argc, argv, {0.25, 1, 4},
-                            {{QStringLiteral("brand grid: open from the box, ms"), 300, On::Median},
+    return BenchRuns::main(argc, argv, {0.25, 1, 4},
+                           {{QStringLiteral("brand grid: open from the box, ms"), 300, On::Median},
                              {QStringLiteral("brand grid: worst keystroke, ms"), 16, On::Max},
                              {QStringLiteral("category list: open from the box, ms"), 300, On::Median},
-                             {QStringLiteral("category list: worst keystroke, ms"), 50, On::Max}});
+                             {QStringLiteral("category list: worst keystroke, ms"), 50, On::Max}},
+                           oneRound);
 }

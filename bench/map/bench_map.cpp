@@ -10,7 +10,6 @@
 #include "BenchFigures.h"
 #include "BenchRuns.h"
 #include "BenchWindow.h"
-#include "HeapTuning.h"
 #include "StandinProcess.h"
 #include "TestServices.h"
 #include "widgets/map/MapView.h"
@@ -87,15 +86,9 @@ void walk(MapView &map, Walk *timed)
     }
 }
 
-int oneRound()
+int oneRound(double)
 {
-    HeapTuning::preferHugePages(); // as the client does
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "bench_map";
-    char *argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    BenchRuns::RoundApp app("bench_map");
     StandinProcess server;
     if (!server.start({})) {
         std::fprintf(stderr, "stand-in did not start\n");
@@ -132,11 +125,10 @@ int oneRound()
 
 int main(int argc, char **argv)
 {
-    if (BenchRuns::roundSize(argc, argv))
-        return oneRound();
     using On = BenchRuns::Target::On;
-    return BenchRuns::drive(argc, argv, {1},
-                            {{QStringLiteral("zoom frame, tiles in memory: worst, ms"), 16, On::Max},
+    return BenchRuns::main(argc, argv, {1},
+                           {{QStringLiteral("zoom frame, tiles in memory: worst, ms"), 16, On::Max},
                              {QStringLiteral("zoom frame, tiles from the disk: worst, ms"), 16, On::Max},
-                             {QStringLiteral("tiles coming in: longest stop, ms"), 16, On::Max}});
+                             {QStringLiteral("tiles coming in: longest stop, ms"), 16, On::Max}},
+                           oneRound);
 }

@@ -14,7 +14,6 @@
 #include "BenchRuns.h"
 #include "BenchWindow.h"
 #include "DemoStandin.h"
-#include "HeapTuning.h"
 #include "Navigator.h"
 #include "PrintService.h"
 #include "PrivateFile.h"
@@ -120,13 +119,9 @@ bool wholeBatch(int invoices)
     });
     const QString file = StandardFolders::privateData() + u'/' + PickSheetJob::fileName();
     QFile::remove(file);
-    Navigator nav;
-    Navigator::setMain(&nav);
-    nav.resize(1920, 1080);
-    nav.show();
-    (void)QTest::qWaitForWindowExposed(&nav);
+    BenchWindow::MainWindow window;
     auto *screen = new QLabel(QStringLiteral("dashboard"));
-    nav.push(screen);
+    window.nav.push(screen);
 
     // The file appears by a rename into place; a precise timer looks for it every millisecond.
     QElapsedTimer t;
@@ -149,7 +144,6 @@ bool wholeBatch(int invoices)
     look.stop();
     const double longestStop = stops.stop();
     PrintService::setHandler({});
-    Navigator::setMain(nullptr);
     if (writtenAt < 0 || !printed) {
         std::fprintf(stderr, "the batch wrote no file\n");
         return false;
@@ -162,13 +156,7 @@ bool wholeBatch(int invoices)
 
 int oneRound(double size, const char *writeTo)
 {
-    HeapTuning::preferHugePages(); // as the client does
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "bench_picksheets";
-    char *argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    BenchRuns::RoundApp app("bench_picksheets");
     const int invoices = int(300 * size);
     QTemporaryDir folder;
     {
@@ -201,10 +189,9 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "--write")
         return oneRound(1, argv[2]);
-    if (const auto size = BenchRuns::roundSize(argc, argv))
-        return oneRound(*size, nullptr);
     using On = BenchRuns::Target::On;
-    return BenchRuns::drive(argc, argv, {0.25, 1, 4},
-                            {{QStringLiteral("document: sheets -> file written, ms"), 500, On::Median},
-                             {QStringLiteral("document: peak memory of the process, MB"), 64, On::Max}});
+    return BenchRuns::main(argc, argv, {0.25, 1, 4},
+                           {{QStringLiteral("document: sheets -> file written, ms"), 500, On::Median},
+                             {QStringLiteral("document: peak memory of the process, MB"), 64, On::Max}},
+                           [](double size) { return oneRound(size, nullptr); });
 }

@@ -16,7 +16,6 @@
 #include "BenchWindow.h"
 #include "DebugLog.h"
 #include "DemoStandin.h"
-#include "HeapTuning.h"
 #include "Navigator.h"
 #include "ScreenLoader.h"
 #include "screens/macOs/attendance_screens/report/DraggableTableView.h"
@@ -33,13 +32,7 @@ using BenchFigures::ms;
 
 int oneRound(double size)
 {
-    HeapTuning::preferHugePages(); // as the client does
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "bench_weeklyreport";
-    char *argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    BenchRuns::RoundApp app("bench_weeklyreport");
     DemoStandin standin;
     if (!standin.start({QStringLiteral("--large"), QStringLiteral("--scale"), QString::number(size)},
                        QStringLiteral("1"))) {
@@ -82,11 +75,8 @@ int oneRound(double size)
     const QList<WeeklyReportRow> rows = WeeklyReportRow::build(days, staffList, roster, &skipped);
     const double rowsMs = ms(r);
 
-    Navigator nav;
-    Navigator::setMain(&nav);
-    nav.resize(1920, 1080);
-    nav.show();
-    (void)QTest::qWaitForWindowExposed(&nav);
+    BenchWindow::MainWindow window;
+    Navigator &nav = window.nav;
     auto *screen = new WeeklyReport(ctx);
     nav.push(screen);
     (void)QTest::qWaitFor([&] { return !screen->loader()->isLoading() && screen->table(); }, 10000);
@@ -132,17 +122,15 @@ int oneRound(double size)
     BenchRuns::figure("rows built (days, totals, pay), ms", rowsMs);
     BenchRuns::figure("reply -> table built, ms", loadedAt - replyAt);
     BenchRuns::figure("the made reply alone over the loopback, ms", cannedMs);
-    Navigator::setMain(nullptr);
     return shownRows == rows.size() ? 0 : 1;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (const auto size = BenchRuns::roundSize(argc, argv))
-        return oneRound(*size);
     using On = BenchRuns::Target::On;
-    return BenchRuns::drive(argc, argv, {0.25, 1, 4},
-                            {{QStringLiteral("reply -> table shown, ms"), 150, On::Median},
-                             {QStringLiteral("window's longest stop over the whole pick, ms"), 50, On::Max}});
+    return BenchRuns::main(argc, argv, {0.25, 1, 4},
+                           {{QStringLiteral("reply -> table shown, ms"), 150, On::Median},
+                             {QStringLiteral("window's longest stop over the whole pick, ms"), 50, On::Max}},
+                           oneRound);
 }

@@ -37,9 +37,11 @@ bool StandinProcess::start(QStringList extraArgs)
     m_process->start(QStringLiteral(DOVRELANT_STANDIN_PATH), args);
     if (!m_process->waitForStarted(callTimeoutMs))
         return false;
+    // The large data set is made at start, several times over for a benchmark's bigger sizes.
+    const int startMs = extraArgs.contains(QStringLiteral("--large")) ? 20 * callTimeoutMs : callTimeoutMs;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < callTimeoutMs) {
+    while (timer.elapsed() < startMs) {
         readConsole();
         for (const QString &line : std::as_const(m_lines)) {
             if (line.startsWith(QLatin1String("LISTENING "))) {

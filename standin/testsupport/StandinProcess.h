@@ -35,7 +35,7 @@ public:
     StandinProcess &operator=(const StandinProcess &) = delete;
 
     // Always adds --control, --port 0 and a temporary --db; waits for the
-    // server's "LISTENING" line.
+    // server's "LISTENING" line (a while longer with --large).
     bool start(QStringList extraArgs = {QStringLiteral("--demo")});
     void stop();
     bool isRunning() const;

@@ -8,6 +8,9 @@
 //   bench_x [rounds] [--sizes 0.25,1,4]   every round (5 at each size unless given)
 //   bench_x --round SIZE                  one round, as the runs start it
 
+#include "HeapTuning.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -159,5 +163,35 @@ inline int drive(int argc, char **argv, QList<double> sizes, const QList<Target>
                     value, target.limit, ok ? "ok" : "MISSED");
     }
     return failed ? 1 : met ? 0 : 2;
+}
+// A round's application as the client starts one: its heap set-up, and
+// offscreen unless a platform is given (xcb under Xvfb for figures off a
+// real X server).
+class RoundApp
+{
+public:
+    explicit RoundApp(const char *name) : m_name(name)
+    {
+        HeapTuning::preferHugePages();
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_argv[0] = m_name.data();
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    }
+
+private:
+    QByteArray m_name;
+    int m_argc = 1;
+    char *m_argv[2] = {nullptr, nullptr};
+    std::unique_ptr<QApplication> m_app;
+};
+
+// A benchmark's main: one round when started as one, else every round.
+inline int main(int argc, char **argv, const QList<double> &sizes, const QList<Target> &targets,
+                const std::function<int(double size)> &round)
+{
+    if (const auto size = roundSize(argc, argv))
+        return round(*size);
+    return drive(argc, argv, sizes, targets);
 }
 } // namespace BenchRuns

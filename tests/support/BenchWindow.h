@@ -4,6 +4,8 @@
 // key to the window painted with its result, and the longest stop of the
 // window's thread, as a timer ticking every 2 ms sees it.
 
+#include "Navigator.h"
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -123,5 +125,18 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = -1;
     qint64 m_longest = 0;
+};
+// The client's window at 1920 x 1080, shown, as the screens' navigator.
+struct MainWindow
+{
+    Navigator nav;
+    MainWindow()
+    {
+        Navigator::setMain(&nav);
+        nav.resize(1920, 1080);
+        nav.show();
+        (void)QTest::qWaitForWindowExposed(&nav);
+    }
+    ~MainWindow() { Navigator::setMain(nullptr); }
 };
 } // namespace BenchWindow

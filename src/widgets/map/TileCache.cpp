@@ -34,6 +34,16 @@ qint64 now()
     return clock.elapsed();
 }
 
+// In the form the screen paints, made on the worker, so turning the tile
+// into a pixmap on the window's thread copies nothing: a burst of arriving
+// tiles then costs a frame little.
+QImage forPainting(const QImage &image)
+{
+    if (image.isNull())
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
 QImage readTile(const QString &path)
 {
     const QFileInfo info(path);
@@ -44,7 +54,7 @@ QImage readTile(const QString &path)
         return {};
     QImage image;
     image.loadFromData(file.readAll());
-    return image;
+    return forPainting(image);
 }
 
 void writeTile(const QString &path, const QByteArray &bytes)
@@ -197,6 +207,7 @@ void TileCache::fetched(const QString &url, int status, const QByteArray &bytes)
         image.loadFromData(bytes);
         if (!image.isNull() && !path.isEmpty())
             writeTile(path, bytes);
+        image = forPainting(image);
         QMetaObject::invokeMethod(this, [this, url, image] { finish(url, image); }, Qt::QueuedConnection);
     });
 }
