@@ -215,17 +215,26 @@ class TestPaintedControls : public QObject
         std::function<bool()> happened = [z, order, reads, removes] {
             const int inBox = int(PurchaseCartRules::linesOf(PurchaseCartRules::box().entries(), order).size());
             // "-" and "+" change no line: the cart is read again.
-            return z && !reads->isEmpty() && z->lineCount() == (removes ? 1 : 2) && inBox == z->lineCount();
+            return z && !reads->isEmpty() && z->lineCount() == (removes ? 1 : 2) && inBox == z->lineCount()
+                   && z->lines().first().value(QStringLiteral("qty")) == QLatin1String("30.0");
         };
         return {zone->cards()->viewport(), rowBands(zone->cards()), colours, pick, happened};
     }
 
+    // A button on a record card of a list.
+    static Target onCard(CardList *cards, QList<QColor> colours, Pick pick, std::function<bool()> happened,
+                         int row = 0)
+    {
+        if (!cards || cards->count() <= row)
+            return {};
+        return {cards->viewport(), rowBands(cards, row), std::move(colours), pick, std::move(happened)};
+    }
+
     Target checklistTick(RouteChecklist *page)
     {
-        if (!page || !page->cards() || page->cards()->count() == 0)
-            return {};
-        return {page->cards()->viewport(), rowBands(page->cards()), {Theme::success, Theme::iconMuted},
-                Pick::Rightmost, posted(page->scripts().toggle)};
+        return page ? onCard(page->cards(), {Theme::success, Theme::iconMuted}, Pick::Rightmost,
+                             posted(page->scripts().toggle))
+                    : Target();
     }
 
     // A status dot at a row's right end: a press on it opens nothing, where
@@ -327,10 +336,8 @@ class TestPaintedControls : public QObject
             {"customers: the route button opens the checklist",
              [](TestPaintedControls &t) -> Target {
                  auto *list = t.open<CustomerListPage>(new customerHomePage(t.s.ctx), 0);
-                 if (!list || !list->cards())
-                     return {};
-                 return {list->cards()->viewport(), rowBands(list->cards()), {Theme::link}, Pick::Rightmost,
-                         t.pushed<AssignRouteCustomer>()};
+                 return onCard(list ? list->cards() : nullptr, {Theme::link}, Pick::Rightmost,
+                               t.pushed<AssignRouteCustomer>());
              }},
             {"disabled customers: the red dot opens nothing",
              [](TestPaintedControls &t) -> Target {
@@ -349,27 +356,21 @@ class TestPaintedControls : public QObject
              [](TestPaintedControls &t) -> Target {
                  const int row = t.driverWithPosition();
                  auto *list = t.open<ListAllDrivers>(new DriverHomePage(t.s.ctx), 0);
-                 if (!list || row < 0)
-                     return {};
-                 return {list->cards()->viewport(), rowBands(list->cards(), row), {Theme::icon}, Pick::SecondFromRight,
-                         t.pushed<ViewDriverMap>()};
+                 return onCard(list && row >= 0 ? list->cards() : nullptr, {Theme::icon}, Pick::SecondFromRight,
+                               t.pushed<ViewDriverMap>(), row);
              }},
             {"drivers: the routes button opens the checklist",
              [](TestPaintedControls &t) -> Target {
                  auto *list = t.open<ListAllDrivers>(new DriverHomePage(t.s.ctx), 0);
-                 if (!list)
-                     return {};
-                 return {list->cards()->viewport(), rowBands(list->cards()), {Theme::icon}, Pick::Rightmost,
-                         t.pushed<AssignDriverRoutes>()};
+                 return onCard(list ? list->cards() : nullptr, {Theme::icon}, Pick::Rightmost,
+                               t.pushed<AssignDriverRoutes>());
              }},
             {"vendors: the edit button opens the form",
              [](TestPaintedControls &t) -> Target {
                  auto *home = t.open<VendorHomePage>(new VendorHomePage(t.s.ctx));
                  auto *list = home ? home->findChild<ListVendors *>() : nullptr;
-                 if (!list || !list->cards())
-                     return {};
-                 return {list->cards()->viewport(), rowBands(list->cards()), {Theme::icon}, Pick::Rightmost,
-                         t.pushed<UpdateVendorData>()};
+                 return onCard(list ? list->cards() : nullptr, {Theme::icon}, Pick::Rightmost,
+                               t.pushed<UpdateVendorData>());
              }},
             {"attendance records: the status chip asks for the photos",
              [](TestPaintedControls &t) -> Target {
@@ -380,11 +381,8 @@ class TestPaintedControls : public QObject
                  list->setEndDate(QDate(2025, 1, 12));
                  list->handleSubmit();
                  t.settle();
-                 if (!list->cards() || list->cards()->count() == 0)
-                     return {};
-                 return {list->cards()->viewport(), rowBands(list->cards()),
-                         {Theme::warning, Theme::success, Theme::iconQuiet}, Pick::Rightmost,
-                         t.posted(QStringLiteral("roster/getAttendanceImgs.php"))};
+                 return onCard(list->cards(), {Theme::warning, Theme::success, Theme::iconQuiet}, Pick::Rightmost,
+                               t.posted(QStringLiteral("roster/getAttendanceImgs.php")));
              }},
             {"attendance devices: the status dot opens nothing",
              [](TestPaintedControls &t) {
