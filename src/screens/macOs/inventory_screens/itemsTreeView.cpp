@@ -5,6 +5,7 @@
 #include "PictureCache.h"
 #include "widgets/CellGridView.h"
 #include "widgets/GlyphIcon.h"
+#include "Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -136,8 +137,7 @@ void itemsTreeView::paintCard(QPainter &painter, const QRect &cell, const QFont 
     p->drawText(textBox.translated(0, (nameBox.height() - textBox.height()) / 2), Qt::AlignCenter | Qt::TextWordWrap,
                 name);
 
-    const QColor iconGrey(0x44, 0x44, 0x44);
-    GlyphIcon::paint(*p, QRectF(infoRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF05A, iconGrey); // circle-info
-    GlyphIcon::paint(*p, QRectF(editRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF044, iconGrey); // pen-to-square
+    GlyphIcon::paint(*p, QRectF(infoRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF05A, Theme::icon); // circle-info
+    GlyphIcon::paint(*p, QRectF(editRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF044, Theme::icon); // pen-to-square
     p->restore();
 }

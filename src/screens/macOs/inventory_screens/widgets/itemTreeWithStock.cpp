@@ -4,6 +4,7 @@
 #include "NumberText.h"
 #include "widgets/CellGridView.h"
 #include "widgets/CoverPicture.h"
+#include "Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -132,7 +133,7 @@ void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const Q
                     QStringLiteral("Out Of Stock!"));
     } else {
         p->drawPixmap(add.topLeft(), CardPixmaps::part(QStringLiteral("stockcard-add"), add.size(), *p, [&](QPainter &g) {
-            g.setPen(QPen(QColor(0xd3, 0x2f, 0x2f), 3));
+            g.setPen(QPen(Theme::alert, 3));
             const QPoint c = QRect(QPoint(0, 0), add.size()).center();
             const int r = std::min(add.width(), add.height()) / 2 - 2;
             g.setBrush(Qt::NoBrush);
