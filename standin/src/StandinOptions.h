@@ -13,6 +13,8 @@ struct StandinOptions
     bool demo = false;
     bool large = false;
     bool control = false;
+    // What every control request must carry (ControlGate); set at start.
+    QByteArray controlSecret;
     QString passkey = QStringLiteral("dovrelant-demo-passkey");
     QString serverVersion = QStringLiteral("1");
     QString botToken = QStringLiteral("000000:demo-bot-token");

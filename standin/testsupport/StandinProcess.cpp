@@ -27,7 +27,10 @@ bool StandinProcess::start(QStringList extraArgs)
     if (!m_dir->isValid())
         return false;
     m_process = std::make_unique<QProcess>();
-    m_process->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The server makes its own control secret and prints it for us.
+    env.remove(QStringLiteral("DOVRELANT_CONTROL_SECRET"));
+    m_process->setProcessEnvironment(env);
     // The server's own complaints belong in the test's output.
     m_process->setReadChannel(QProcess::StandardOutput);
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -42,6 +45,8 @@ bool StandinProcess::start(QStringList extraArgs)
     while (timer.elapsed() < callTimeoutMs) {
         readConsole();
         for (const QString &line : std::as_const(m_lines)) {
+            if (line.startsWith(QLatin1String("CONTROL-SECRET ")))
+                m_secret = line.mid(15).toLatin1();
             if (line.startsWith(QLatin1String("LISTENING "))) {
                 m_port = line.mid(10).toInt();
                 return m_port > 0;
@@ -86,6 +91,7 @@ void StandinProcess::stop()
     }
     m_dir.reset();
     m_port = 0;
+    m_secret.clear();
     m_lines.clear();
     m_pending.clear();
 }
@@ -103,6 +109,19 @@ QString StandinProcess::hostRoot() const
 QString StandinProcess::apiBase() const
 {
     return hostRoot() + QStringLiteral("API/VESTRA/KORBE/API/");
+}
+
+QString StandinProcess::databasePath() const
+{
+    return m_dir ? m_dir->filePath(QStringLiteral("standin.sqlite")) : QString();
+}
+
+QNetworkRequest StandinProcess::request(const QString &url) const
+{
+    QNetworkRequest req{QUrl(url)};
+    if (req.url().path().startsWith(QLatin1String("/__control/")))
+        req.setRawHeader("X-Control-Secret", m_secret);
+    return req;
 }
 
 QByteArray StandinProcess::encodeForm(const Fields &fields)
@@ -135,14 +154,14 @@ StandinProcess::HttpResult StandinProcess::wait(QNetworkReply *reply)
 
 StandinProcess::HttpResult StandinProcess::postRaw(const QString &url, const Fields &fields)
 {
-    QNetworkRequest req{QUrl(url)};
+    QNetworkRequest req = request(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     return wait(m_net.post(req, encodeForm(fields)));
 }
 
 StandinProcess::HttpResult StandinProcess::get(const QString &url)
 {
-    return wait(m_net.get(QNetworkRequest{QUrl(url)}));
+    return wait(m_net.get(request(url)));
 }
 
 QJsonObject StandinProcess::post(const QString &script, const Fields &fields)
@@ -223,7 +242,7 @@ bool StandinProcess::receivePurchase(const QString &poNum)
     QProcess receiving;
     receiving.setProcessChannelMode(QProcess::ForwardedChannels);
     receiving.start(QStringLiteral(DOVRELANT_STANDIN_PATH),
-                    {QStringLiteral("--db"), m_dir->filePath(QStringLiteral("standin.sqlite")),
+                    {QStringLiteral("--db"), databasePath(),
                      QStringLiteral("--receive-purchase"), poNum});
     return receiving.waitForFinished(callTimeoutMs) && receiving.exitStatus() == QProcess::NormalExit
            && receiving.exitCode() == 0;
