@@ -63,7 +63,7 @@ StandinServer::StandinServer(StandinState &state, QObject *parent)
 
 quint16 StandinServer::listenLocal(quint16 port)
 {
-    auto *tcp = new GuardedTcpServer(m_state.options.maxBodyBytes, this);
+    auto *tcp = new GuardedTcpServer(m_state.options.maxBodyBytes, m_state.options.maxHeldBodyBytes(), this);
     if (!tcp->listen(QHostAddress::LocalHost, port)) {
         delete tcp;
         return 0;
