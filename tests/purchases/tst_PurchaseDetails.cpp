@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QToolButton>
@@ -329,6 +330,24 @@ private slots:
         QCOMPARE(nav->topDialog(), dialog);
         QCOMPARE(dialog->amountField()->text(), QStringLiteral("0.5"));
         QCOMPARE(server().requests(script).first().at(5).second, QStringLiteral("0.50"));
+    }
+
+    // The orders grow with the business: every tab reads its list under the
+    // big limit even when every other reply is held to a few kilobytes.
+    void listsTakeTheBigLimit()
+    {
+        const qint64 small = services().settings().replyLimitBytes;
+        services().settings().replyLimitBytes = 2048;
+        const auto restore = qScopeGuard([small] { services().settings().replyLimitBytes = small; });
+        for (const QString type : {"1", "2", "3", "4"}) {
+            StandinProcess::Fields f = PurchaseOrders::session(fx.s.ctx);
+            f += {{"type", type}};
+            QVERIFY(server().postRaw(server().apiBase() + "purchases/getPurchases.php", f).body.size() > 2048);
+            auto *list = new ListPurchases(fx.s.ctx, type);
+            nav->replaceStack(list);
+            QTRY_VERIFY_WITH_TIMEOUT(!list->loader()->isLoading() && list->cards(), 5000);
+            QVERIFY2(!list->allOrders().isEmpty(), qPrintable(type));
+        }
     }
 
     void listsFilterByVendorChipAndOpenTheRightPage()
