@@ -9,7 +9,8 @@ bool BodyBudget::take(qint64 bytes)
     if (bytes > m_limit - m_held)
         return false;
     m_held += bytes;
-    m_sinceGiveBack += bytes;
+    if (bytes >= bigBodyBytes)
+        m_sinceGiveBack += bytes;
     return true;
 }
 
@@ -27,7 +28,8 @@ void BodyBudget::dropped(qint64 bytes)
 
 void BodyBudget::connectionGone(qint64 lastBody)
 {
-    m_sinceGiveBack += lastBody;
+    if (lastBody >= bigBodyBytes)
+        m_sinceGiveBack += lastBody;
     giveBackWhenIdle();
 }
 

@@ -12,9 +12,12 @@ class BodyBudget : public QObject
     Q_OBJECT
 
 public:
-    // Below this much taken in since the last time, nothing is given back:
-    // trimming the heap has its cost, and small posts leave little behind.
+    // Below this much taken in big bodies since the last time, nothing is
+    // given back: trimming the heap has its cost, and it also gives back the
+    // freed reply buffers the next big list would reuse. Small bodies leave
+    // little behind and are not counted.
     static constexpr qint64 giveBackAfterBytes = qint64(8) << 20;
+    static constexpr qint64 bigBodyBytes = qint64(1) << 20;
 
     explicit BodyBudget(qint64 limitBytes) : m_limit(limitBytes) {}
 

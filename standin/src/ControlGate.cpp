@@ -38,7 +38,7 @@ QString ControlGate::refusal(const QList<QPair<QByteArray, QByteArray>> &headers
         return QStringLiteral("control routes do not answer web pages");
     const QList<QByteArray> given = valuesOf(headers, QByteArray(secretHeader).toLower());
     if (given.size() != 1 || secret.isEmpty() || !sameBytes(given[0], secret))
-        return QStringLiteral("control routes need the header %1 with the secret the server printed at start")
+        return QStringLiteral("control routes need the header %1 with the control secret")
             .arg(QLatin1String(secretHeader));
     return {};
 }

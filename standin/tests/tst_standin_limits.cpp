@@ -3,6 +3,7 @@
 // at once; the server's memory stays where it was or goes back to it, and
 // the request record exists only under --control.
 
+#include "RawConnections.h"
 #include "StandinProcess.h"
 
 #include <QElapsedTimer>
@@ -12,24 +13,9 @@
 #include <QTcpSocket>
 #include <QtTest>
 
-#include <memory>
-#include <vector>
-
 using Fields = StandinProcess::Fields;
 
 namespace {
-
-// Kilobytes of a process's memory: "VmRSS" now, "VmHWM" at its peak.
-qint64 memoryKb(qint64 pid, const QByteArray &what)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(what + ':'))
-            return line.mid(what.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 // What the server answered on a connection of its own, before it closed it
 // or `waitMs` passed.
@@ -49,40 +35,6 @@ QByteArray exchange(int port, const QByteArray &request, int waitMs = 3000)
     }
     return got + socket.readAll();
 }
-
-// A login post whose head says `length` bytes of body, with the first
-// `sent` of them.
-QByteArray loginPost(qint64 length, qint64 sent)
-{
-    QByteArray body = "email=nobody%40x.test&x=";
-    body += QByteArray(length - body.size(), 'a');
-    return "POST /API/VESTRA/KORBE/API/login.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
-           + QByteArray::number(length) + "\r\n\r\n" + body.left(sent);
-}
-
-// Connections of their own, each with its request written; answers as they come.
-struct Connections
-{
-    std::vector<std::unique_ptr<QTcpSocket>> sockets;
-    std::vector<QByteArray> answers;
-
-    QTcpSocket *open(int port, const QByteArray &request)
-    {
-        sockets.push_back(std::make_unique<QTcpSocket>());
-        answers.emplace_back();
-        QTcpSocket *s = sockets.back().get();
-        s->connectToHost("127.0.0.1", quint16(port));
-        s->write(request);
-        return s;
-    }
-    // The status code of connection i's answer once its head is in; 0 before.
-    int status(size_t i)
-    {
-        answers[i] += sockets[i]->readAll();
-        return answers[i].contains("\r\n\r\n") ? answers[i].mid(9, 3).toInt() : 0;
-    }
-};
 
 QByteArray loginHead(const QByteArray &extraHeaders)
 {
@@ -147,7 +99,7 @@ void TestStandinLimits::refusedBeforeTheBodyComes()
 
 void TestStandinLimits::bigPostKeepsNothing()
 {
-    const qint64 before = memoryKb(m_server.processId(), "VmHWM");
+    const qint64 before = RawConnections::memoryKb(m_server.processId(), "VmHWM");
     QVERIFY(before > 0);
     QNetworkAccessManager net;
     QNetworkRequest req(QUrl(m_server.apiBase() + "login.php"));
@@ -163,7 +115,7 @@ void TestStandinLimits::bigPostKeepsNothing()
     // closed connection, never a success.
     QVERIFY2(status == 413 || (status == 0 && reply->error() != QNetworkReply::NoError), qPrintable(reply->errorString()));
     delete reply;
-    const qint64 grown = memoryKb(m_server.processId(), "VmHWM") - before;
+    const qint64 grown = RawConnections::memoryKb(m_server.processId(), "VmHWM") - before;
     QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("the server's peak grew by %1 kB").arg(grown)));
     QVERIFY(m_server.requests("login.php").isEmpty());
     QCOMPARE(m_server.post("login.php", {{"email", "demo@dovrelant.test"}}).value("status"), QJsonValue(true));
@@ -191,11 +143,11 @@ void TestStandinLimits::noRecordWithoutControl()
     StandinProcess client;
     const QString filler(4 << 20, u'a');
     client.postRaw(api + "login.php", {{"email", "nobody@x.test"}, {"x", filler}});
-    const qint64 warm = memoryKb(plain.processId(), "VmRSS");
+    const qint64 warm = RawConnections::memoryKb(plain.processId(), "VmRSS");
     // Kept, 24 more such posts would hold some 200 MB as text.
     for (int i = 0; i < 24; ++i)
         QCOMPARE(client.postRaw(api + "login.php", {{"email", "nobody@x.test"}, {"x", filler}}).status, 200);
-    const qint64 grown = memoryKb(plain.processId(), "VmRSS") - warm;
+    const qint64 grown = RawConnections::memoryKb(plain.processId(), "VmRSS") - warm;
     QVERIFY2(grown < 40 * 1024, qPrintable(QStringLiteral("the server grew by %1 kB").arg(grown)));
     plain.terminate();
     QVERIFY(plain.waitForFinished(5000));
@@ -206,14 +158,14 @@ void TestStandinLimits::bodiesHeldAtOnceAreCapped()
     // Four bodies of 900,000 bytes fill the 4,000,000 the server holds at
     // once: each is on its way, not yet whole.
     constexpr qint64 big = 900000;
-    Connections held;
+    RawConnections held;
     for (int i = 0; i < 4; ++i)
-        QVERIFY(held.open(m_server.port(), loginPost(big, 1000))->waitForBytesWritten(3000));
+        QVERIFY(held.open(m_server.port(), RawConnections::loginPost(big, 1000))->waitForBytesWritten(3000));
     // A fifth is refused once the server has seen the four.
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            Connections fifth;
-            fifth.open(m_server.port(), loginPost(big, 1000));
+            RawConnections fifth;
+            fifth.open(m_server.port(), RawConnections::loginPost(big, 1000));
             return QTest::qWaitFor([&] { return fifth.status(0) != 0; }, 300) && fifth.status(0) == 503
                    && fifth.answers[0].contains("Retry-After: 1") && fifth.answers[0].contains("\"status\":false");
         }(),
@@ -222,18 +174,18 @@ void TestStandinLimits::bodiesHeldAtOnceAreCapped()
         QCOMPARE(held.status(i), 0);
     // A small post still fits; one of the four done makes room for another big one.
     QCOMPARE(m_server.post("login.php", {{"email", "demo@dovrelant.test"}}).value("status"), QJsonValue(true));
-    held.sockets[0]->write(loginPost(big, big).mid(loginPost(big, 1000).size()));
+    held.sockets[0]->write(RawConnections::loginPost(big, big).mid(RawConnections::loginPost(big, 1000).size()));
     QTRY_COMPARE_WITH_TIMEOUT(held.status(0), 200, 10000);
-    Connections later;
-    later.open(m_server.port(), loginPost(big, big));
+    RawConnections later;
+    later.open(m_server.port(), RawConnections::loginPost(big, big));
     QTRY_COMPARE_WITH_TIMEOUT(later.status(0), 200, 10000);
     for (size_t i = 1; i < 4; ++i)
         QCOMPARE(held.status(i), 0);
     // Connections that go away give back what they held.
     held.sockets.clear();
-    Connections after;
+    RawConnections after;
     for (int i = 0; i < 4; ++i)
-        after.open(m_server.port(), loginPost(big, big));
+        after.open(m_server.port(), RawConnections::loginPost(big, big));
     for (size_t i = 0; i < 4; ++i)
         QTRY_COMPARE_WITH_TIMEOUT(after.status(i), 200, 10000);
     QVERIFY(m_server.reset());
@@ -249,14 +201,14 @@ void TestStandinLimits::memoryGoesBackAfterManyBigBodies()
     const int port = plain.readLine().trimmed().mid(10).toInt();
     QVERIFY(port > 0);
     constexpr qint64 big = 15 << 20;
-    const QByteArray request = loginPost(big, big);
+    const QByteArray request = RawConnections::loginPost(big, big);
     {
-        Connections warm;
+        RawConnections warm;
         warm.open(port, request);
         QTRY_COMPARE_WITH_TIMEOUT(warm.status(0), 200, 20000);
     }
-    const qint64 before = memoryKb(plain.processId(), "VmRSS");
-    Connections twenty;
+    const qint64 before = RawConnections::memoryKb(plain.processId(), "VmRSS");
+    RawConnections twenty;
     for (int i = 0; i < 20; ++i)
         twenty.open(port, request);
     int served = 0, refused = 0;
@@ -267,14 +219,14 @@ void TestStandinLimits::memoryGoesBackAfterManyBigBodies()
     }
     QCOMPARE(served + refused, 20);
     QVERIFY2(refused > 0, "twenty bodies of 15 MB at once are more than the server holds");
-    const qint64 peak = memoryKb(plain.processId(), "VmHWM");
+    const qint64 peak = RawConnections::memoryKb(plain.processId(), "VmHWM");
     // The HTTP server keeps a connection's last request until the next one:
     // the clients are done and go. Held, the twenty took some 450 MB more;
     // now the server is back near where it was.
     twenty.sockets.clear();
-    QTRY_VERIFY2_WITH_TIMEOUT(memoryKb(plain.processId(), "VmRSS") - before < 24 * 1024,
+    QTRY_VERIFY2_WITH_TIMEOUT(RawConnections::memoryKb(plain.processId(), "VmRSS") - before < 24 * 1024,
                               qPrintable(QStringLiteral("before %1 kB, peak %2 kB, now %3 kB")
-                                             .arg(before).arg(peak).arg(memoryKb(plain.processId(), "VmRSS"))),
+                                             .arg(before).arg(peak).arg(RawConnections::memoryKb(plain.processId(), "VmRSS"))),
                               10000);
     plain.terminate();
     QVERIFY(plain.waitForFinished(5000));
