@@ -7,6 +7,7 @@
 // of them, in shuffled order.
 // Run: build/standin/bench/standin_memory_bench [rounds] [posts] [MB] [program...]
 #include "RawConnections.h"
+#include "StandinProcess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,10 +31,9 @@ struct Round
 bool runRound(const QString &program, int posts, qint64 bytes, Round *out)
 {
     QProcess server;
-    server.start(program, {QStringLiteral("--port"), QStringLiteral("0")});
-    if (!server.waitForStarted() || !QTest::qWaitFor([&] { return server.canReadLine(); }, 10000))
+    const int port = StandinProcess::startPlain(server, {QStringLiteral("--port"), QStringLiteral("0")}, program);
+    if (port == 0)
         return false;
-    const int port = server.readLine().trimmed().mid(10).toInt();
     const QByteArray request = RawConnections::loginPost(bytes, bytes);
     {
         RawConnections warm;
@@ -95,7 +95,7 @@ int main(int argc, char **argv)
     for (int i = 4; i < argc; ++i)
         programs << QString::fromLocal8Bit(argv[i]);
     if (programs.isEmpty())
-        programs << QStringLiteral(DOVRELANT_STANDIN_PATH);
+        programs << QString(); // the server built beside this program
     std::map<QString, Figures> figures;
     std::mt19937 shuffle{std::random_device{}()};
     for (int r = 0; r < rounds; ++r) {
@@ -104,7 +104,8 @@ int main(int argc, char **argv)
         for (const QString &program : order) {
             Round round;
             if (!runRound(program, posts, bytes, &round)) {
-                std::fprintf(stderr, "round %d: %s did not answer\n", r + 1, qPrintable(program));
+                std::fprintf(stderr, "round %d: %s did not answer\n", r + 1,
+                             program.isEmpty() ? "this build's server" : qPrintable(program));
                 return 1;
             }
             Figures &f = figures[program];
@@ -119,7 +120,8 @@ int main(int argc, char **argv)
                 static_cast<long long>(bytes >> 20), rounds);
     for (const QString &program : programs) {
         const Figures &f = figures[program];
-        std::printf("%s: %d served, %d refused (503) in all\n", qPrintable(program), f.served, f.refused);
+        std::printf("%s: %d served, %d refused (503) in all\n",
+                program.isEmpty() ? "this build's server" : qPrintable(program), f.served, f.refused);
         report("resident before", f.before);
         report("peak", f.peak);
         report("resident after", f.after);

@@ -1,6 +1,7 @@
 // The test-control protocol: every fault kind, the request record, reset and
 // fixture rows; and the plain routes (doubled slash, pictures, pages).
 
+#include "RawConnections.h"
 #include "StandinProcess.h"
 
 #include <QElapsedTimer>
@@ -217,26 +218,10 @@ void TestStandinFaults::versionAndChatFaults()
 
 QByteArray TestStandinFaults::firstAnswer(const QByteArray &request)
 {
-    QTcpSocket socket;
-    socket.connectToHost("127.0.0.1", quint16(m_server.port()));
-    if (!socket.waitForConnected(3000))
-        return {};
-    socket.write(request);
-    QByteArray got;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < StandinProcess::callTimeoutMs && socket.state() == QAbstractSocket::ConnectedState) {
-        const qsizetype head = got.indexOf("\r\n\r\n");
-        if (head >= 0) {
-            const qsizetype at = got.toLower().indexOf("content-length:");
-            const qsizetype length = at < 0 ? 0 : got.mid(at + 15, got.indexOf('\r', at) - at - 15).trimmed().toLongLong();
-            if (got.size() >= head + 4 + length)
-                break;
-        }
-        socket.waitForReadyRead(50);
-        got += socket.readAll();
-    }
-    return got;
+    RawConnections one;
+    one.open(m_server.port(), request);
+    (void)QTest::qWaitFor([&] { return one.complete(0); }, StandinProcess::callTimeoutMs);
+    return one.answers[0];
 }
 
 QPair<QByteArray, bool> TestStandinFaults::rawExchange(const QByteArray &request, int waitMs)
@@ -535,12 +520,9 @@ void TestStandinFaults::controlRoutesNeedTheFlag()
     // StandinProcess always adds --control; a server started by hand without
     // it must not know the routes.
     QProcess plain;
-    plain.start(QStringLiteral(DOVRELANT_STANDIN_PATH), {"--port", "0"});
-    QVERIFY(plain.waitForStarted());
-    QTRY_VERIFY(plain.canReadLine());
-    const QByteArray line = plain.readLine().trimmed();
-    QVERIFY(line.startsWith("LISTENING "));
-    const QString root = QStringLiteral("http://127.0.0.1:%1/").arg(QString::fromLatin1(line.mid(10)));
+    const int port = StandinProcess::startPlain(plain, {"--port", "0"});
+    QVERIFY(port > 0);
+    const QString root = QStringLiteral("http://127.0.0.1:%1/").arg(port);
     StandinProcess client;
     QCOMPARE(client.postRaw(root + "__control/reset", {}).status, 404);
     QCOMPARE(client.get(root + "__control/otp?email=demo%40dovrelant.test").status, 404);
@@ -563,18 +545,16 @@ void TestStandinFaults::givenSecretAndOwnerOnlyFiles()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DOVRELANT_CONTROL_SECRET", "given-secret-42");
     given.setProcessEnvironment(env);
-    given.start(QStringLiteral(DOVRELANT_STANDIN_PATH), {"--control", "--port", "0", "--db", db});
-    QVERIFY(given.waitForStarted());
-    QTRY_VERIFY(given.canReadLine());
-    const QByteArray line = given.readLine().trimmed();
-    QVERIFY2(line.startsWith("LISTENING "), line.constData()); // a given secret is not printed
+    // The first line is LISTENING: a given secret is not printed.
+    const int port = StandinProcess::startPlain(given, {"--control", "--port", "0", "--db", db});
+    QVERIFY(port > 0);
     for (const QString &path : {dir.filePath("made"), dir.filePath("made/here"), dir.filePath("made/here/standin-files")})
         QCOMPARE(mode(path), ownerFolder);
     QCOMPARE(mode(db), ownerOnly);
     QNetworkAccessManager net;
     net.setProxy(QNetworkProxy::NoProxy);
     for (const QByteArray &secret : {QByteArray("given-secret-42"), QByteArray("given-secret-4")}) {
-        QNetworkRequest req(QUrl(QStringLiteral("http://127.0.0.1:%1/__control/digest").arg(QString::fromLatin1(line.mid(10)))));
+        QNetworkRequest req(QUrl(QStringLiteral("http://127.0.0.1:%1/__control/digest").arg(port)));
         req.setRawHeader("X-Control-Secret", secret);
         QNetworkReply *reply = net.get(req);
         QTRY_VERIFY(reply->isFinished());

@@ -134,12 +134,9 @@ void TestStandinLimits::postUnderTheLimitIsServed()
 void TestStandinLimits::noRecordWithoutControl()
 {
     QProcess plain;
-    plain.start(QStringLiteral(DOVRELANT_STANDIN_PATH), {"--port", "0"});
-    QVERIFY(plain.waitForStarted());
-    QTRY_VERIFY(plain.canReadLine());
-    const QByteArray line = plain.readLine().trimmed();
-    QVERIFY(line.startsWith("LISTENING "));
-    const QString api = QStringLiteral("http://127.0.0.1:%1/API/VESTRA/KORBE/API/").arg(QString::fromLatin1(line.mid(10)));
+    const int port = StandinProcess::startPlain(plain, {"--port", "0"});
+    QVERIFY(port > 0);
+    const QString api = QStringLiteral("http://127.0.0.1:%1/API/VESTRA/KORBE/API/").arg(port);
     StandinProcess client;
     const QString filler(4 << 20, u'a');
     client.postRaw(api + "login.php", {{"email", "nobody@x.test"}, {"x", filler}});
@@ -195,10 +192,7 @@ void TestStandinLimits::memoryGoesBackAfterManyBigBodies()
 {
     // The default limits: 16 MiB a body, 64 MiB held at once.
     QProcess plain;
-    plain.start(QStringLiteral(DOVRELANT_STANDIN_PATH), {"--port", "0"});
-    QVERIFY(plain.waitForStarted());
-    QTRY_VERIFY(plain.canReadLine());
-    const int port = plain.readLine().trimmed().mid(10).toInt();
+    const int port = StandinProcess::startPlain(plain, {"--port", "0"});
     QVERIFY(port > 0);
     constexpr qint64 big = 15 << 20;
     const QByteArray request = RawConnections::loginPost(big, big);

@@ -31,6 +31,19 @@ struct RawConnections
         answers[i] += sockets[i]->readAll();
         return answers[i].contains("\r\n\r\n") ? answers[i].mid(9, 3).toInt() : 0;
     }
+    // Whether connection i's answer is in whole: its head and the body its
+    // Content-Length gives.
+    bool complete(size_t i)
+    {
+        status(i);
+        const QByteArray &got = answers[i];
+        const qsizetype head = got.indexOf("\r\n\r\n");
+        if (head < 0)
+            return false;
+        const qsizetype at = got.left(head).toLower().indexOf("content-length:");
+        const qint64 length = at < 0 ? 0 : got.mid(at + 15, got.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+        return got.size() >= head + 4 + length;
+    }
 
     // A login post whose head says `length` bytes of body, with the first
     // `sent` of them.

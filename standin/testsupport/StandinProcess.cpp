@@ -111,6 +111,19 @@ QString StandinProcess::apiBase() const
     return hostRoot() + QStringLiteral("API/VESTRA/KORBE/API/");
 }
 
+int StandinProcess::startPlain(QProcess &process, const QStringList &args, const QString &program)
+{
+    process.start(program.isEmpty() ? QStringLiteral(DOVRELANT_STANDIN_PATH) : program, args);
+    if (!process.waitForStarted(callTimeoutMs))
+        return 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (!process.canReadLine() && timer.elapsed() < callTimeoutMs && process.state() == QProcess::Running)
+        process.waitForReadyRead(100);
+    const QByteArray line = process.readLine().trimmed();
+    return line.startsWith("LISTENING ") ? line.mid(10).toInt() : 0;
+}
+
 QString StandinProcess::databasePath() const
 {
     return m_dir ? m_dir->filePath(QStringLiteral("standin.sqlite")) : QString();

@@ -81,6 +81,11 @@ public:
     // returns userNum and token (both empty on failure).
     QPair<QString, QString> signIn(const QString &email);
 
+    // Starts the server program (the one built beside this library when
+    // `program` is empty) with exactly `args` and waits for its first line;
+    // the port when that line is "LISTENING <port>", else 0.
+    static int startPlain(QProcess &process, const QStringList &args, const QString &program = {});
+
     static QByteArray encodeForm(const Fields &fields);
     static constexpr int callTimeoutMs = 10000;
 

@@ -86,6 +86,16 @@ class TestPurchaseDetails : public QObject
         return dialog;
     }
 
+    // The payments dialog of a new order with those lines, in that status.
+    PaymentsDialog *paymentsOfNewOrder(const QString &status, const QList<PurchaseLife::Line> &lines,
+                                       QString *made = nullptr)
+    {
+        const QString order = PurchaseLife::orderInStatus(server(), fx.s.ctx, status, lines);
+        if (made)
+            *made = order;
+        return order.isEmpty() ? nullptr : openPayments(openDetails(order));
+    }
+
 private slots:
     void initTestCase() { QVERIFY(fx.start()); }
     void init()
@@ -278,10 +288,8 @@ private slots:
 
     void aPaymentWhoseAnswerWasLostIsPaidOnceWhenPressedAgain()
     {
-        const QString order = PurchaseLife::orderInStatus(server(), fx.s.ctx, "3", {{"2.0", "40.0"}});
-        QVERIFY(!order.isEmpty());
-        ViewPurchaseDetails *d = openDetails(order);
-        PaymentsDialog *dialog = openPayments(d);
+        QString order;
+        PaymentsDialog *dialog = paymentsOfNewOrder("3", {{"2.0", "40.0"}}, &order);
         QVERIFY(dialog);
         const QString script = "purchases/addPoPayment.php";
         // The server records the payment, then the connection is reset.
@@ -304,10 +312,7 @@ private slots:
 
     void badOrRefusedPaymentsKeepTheDialog()
     {
-        const QString order = PurchaseLife::orderInStatus(server(), fx.s.ctx, "2", {{"1.0", "20.0"}});
-        QVERIFY(!order.isEmpty());
-        ViewPurchaseDetails *d = openDetails(order);
-        PaymentsDialog *dialog = openPayments(d);
+        PaymentsDialog *dialog = paymentsOfNewOrder("2", {{"1.0", "20.0"}});
         QVERIFY(dialog);
         const QString script = "purchases/addPoPayment.php";
         QPushButton *bank = dialog->kindButtons().at(1);
