@@ -2,6 +2,7 @@
 
 #include "GlyphIcon.h"
 #include "PictureCache.h"
+#include "Theme.h"
 
 #include <QAbstractListModel>
 #include <QMouseEvent>
@@ -98,9 +99,13 @@ class CardList::Delegate : public QStyledItemDelegate
 public:
     Delegate(CardList *list) : QStyledItemDelegate(list), m_list(list) {}
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    // No width of its own: a card is as wide as the list. A width taken from
+    // the option is the list's size when it was first laid out; a list of
+    // uniform cards keeps it and would place presses by it, not where the
+    // buttons are drawn.
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        return QSize(option.rect.width(), heightOf(m_list->card(index.row())));
+        return QSize(0, heightOf(m_list->card(index.row())));
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -186,7 +191,7 @@ public:
         for (qsizetype i = 0; i < c.buttons.size(); ++i) {
             const CardButton &b = c.buttons[i];
             const QRect r = buttons[i];
-            const QColor colour = b.enabled ? b.colour : QColor(0xbd, 0xbd, 0xbd);
+            const QColor colour = b.enabled ? b.colour : Theme::iconDisabled;
             if (!b.text.isEmpty()) {
                 p->setPen(QPen(colour, 1));
                 p->setBrush(Qt::white);

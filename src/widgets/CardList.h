@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Theme.h"
+
 #include <QColor>
 #include <QListView>
 #include <QUrl>
@@ -27,7 +29,7 @@ struct CardButton
     char32_t glyph = 0;
     QString text;     // drawn beside the glyph when not empty
     QString tooltip;
-    QColor colour = QColor(0x42, 0x42, 0x42);
+    QColor colour = Theme::icon;
     bool enabled = true;
 };
 

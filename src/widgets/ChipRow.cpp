@@ -1,5 +1,7 @@
 #include "ChipRow.h"
 
+#include "Theme.h"
+
 #include <QAbstractListModel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,7 +12,14 @@
 namespace {
 constexpr int textSide = 20; // from the border to the text
 constexpr int border = 2;
-const QColor dark(0x21, 0x21, 0x21);
+const QColor dark = Theme::ink;
+
+// The chip in its item's visual rectangle, the gap after it left out:
+// painting and hit testing both place it with this.
+QRect chipIn(const QRect &item, int chipWidth)
+{
+    return QRect(item.topLeft(), QSize(chipWidth, ChipRow::chipHeight));
+}
 
 QFont chipFont(QFont f)
 {
@@ -71,7 +80,7 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const bool lit = index.row() == m_row->selected();
-        const QRect chip(option.rect.topLeft(), QSize(m_model->widthOf(index.row()), chipHeight));
+        const QRect chip = chipIn(option.rect, m_model->widthOf(index.row()));
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         p->setPen(QPen(dark, border));
@@ -161,8 +170,7 @@ QRect ChipRow::chipRect(int index) const
 {
     if (index < 0 || index >= count())
         return {};
-    const QRect item = visualRect(m_model->index(index));
-    return QRect(item.topLeft(), QSize(m_model->widthOf(index), chipHeight));
+    return chipIn(visualRect(m_model->index(index)), m_model->widthOf(index));
 }
 
 int ChipRow::chipAt(const QPoint &pos) const

@@ -5,9 +5,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QSize CustomerRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+// As wide as the list, never the width of its first layout (see CardList).
+QSize CustomerRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return QSize(option.rect.width(), 72);
+    return QSize(0, 72);
 }
 
 void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -9,6 +9,7 @@
 #include "Navigator.h"
 #include "ScreenLoader.h"
 #include "widgets/SearchField.h"
+#include "Theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -137,6 +138,5 @@ void AttendanceListScreen::pushReloadingOnClose(QWidget *page)
 
 QColor AttendanceListScreen::statusColour(const QJsonObject &record)
 {
-    return JsonText::of(record, QStringLiteral("status")) == QLatin1String("0") ? QColor(0x2e, 0x7d, 0x32)
-                                                                                : QColor(0xc6, 0x28, 0x28);
+    return JsonText::of(record, QStringLiteral("status")) == QLatin1String("0") ? Theme::success : Theme::danger;
 }

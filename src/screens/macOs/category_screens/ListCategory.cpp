@@ -31,7 +31,8 @@ ListCategory::ListCategory(const AccountContext &ctx, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->addWidget(m_search);
     m_view->setModel(m_model);
-    m_view->setItemDelegate(new CategoryRowDelegate(m_view));
+    auto *rows = new CategoryRowDelegate(m_view);
+    m_view->setItemDelegate(rows);
     m_view->setUniformItemSizes(true);
     m_view->setMouseTracking(true);
     m_view->setObjectName(QStringLiteral("categoryList"));
@@ -48,7 +49,7 @@ ListCategory::ListCategory(const AccountContext &ctx, QWidget *parent)
     column->addWidget(m_loader, 1);
     connect(m_loader, &ScreenLoader::loaded, this, &ListCategory::loaded);
     connect(m_search, &QLineEdit::textChanged, this, &ListCategory::filterItems);
-    connect(m_view, &QListView::clicked, this, [this](const QModelIndex &i) {
+    connect(rows, &CategoryRowDelegate::rowTapped, this, [this](const QModelIndex &i) {
         OpenPaxDialog(m_model->record(i.row()), window()->size());
     });
 }

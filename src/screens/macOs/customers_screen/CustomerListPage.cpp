@@ -11,6 +11,7 @@
 #include "screens/macOs/routes_screens/AssignRouteCustomer.h"
 #include "widgets/CardList.h"
 #include "widgets/SearchField.h"
+#include "Theme.h"
 
 #include <QJsonArray>
 #include <QVBoxLayout>
@@ -111,9 +112,9 @@ Card CustomerListPage::cardAt(int row) const
                   {0xF3C5, JsonText::of(c, QStringLiteral("city"))},
                   {0xF007, JsonText::of(c, QStringLiteral("custType")), true}};
     if (m_kind == Kind::Enabled)
-        card.buttons = {{routeButton, 0xF4D7, QString(), QStringLiteral("Assign Customer Route"), QColor(0x15, 0x65, 0xc0)}};
+        card.buttons = {{routeButton, 0xF4D7, QString(), QStringLiteral("Assign Customer Route"), Theme::link}};
     else
-        card.dot = QColor(0xd3, 0x2f, 0x2f);
+        card.dot = Theme::alert;
     return card;
 }
 

@@ -5,6 +5,7 @@
 #include "JsonText.h"
 #include "PictureCache.h"
 #include "widgets/GlyphIcon.h"
+#include "Theme.h"
 
 #include <QAbstractListModel>
 #include <QMouseEvent>
@@ -68,11 +69,12 @@ public:
 class AccountList::Delegate : public QStyledItemDelegate
 {
 public:
-    Delegate(AccountList *list) : QStyledItemDelegate(list), m_list(list), m_check(GlyphIcon::icon(0xF00C, QColor(0x2e, 0x7d, 0x32), checkSide).pixmap(checkSide, checkSide)) {}
+    Delegate(AccountList *list) : QStyledItemDelegate(list), m_list(list), m_check(GlyphIcon::icon(0xF00C, Theme::success, checkSide).pixmap(checkSide, checkSide)) {}
 
+    // As wide as the list, never the width of its first layout (see CardList).
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
-        return QSize(option.rect.width(), cardHeight(option.font) + 2 * gapY);
+        return QSize(0, cardHeight(option.font) + 2 * gapY);
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override

@@ -5,6 +5,7 @@
 #include "PictureCache.h"
 #include "widgets/CellGridView.h"
 #include "widgets/GlyphIcon.h"
+#include "Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -123,8 +124,7 @@ void itemsTreeView::paint(QPainter *p, const QStyleOptionViewItem &option, const
     p->drawText(textBox.translated(0, (name.height() - textBox.height()) / 2), Qt::AlignCenter | Qt::TextWordWrap,
                 index.data(BrandGridModel::NameRole).toString());
 
-    const QColor iconGrey(0x44, 0x44, 0x44);
-    GlyphIcon::paint(*p, QRectF(infoRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF05A, iconGrey); // circle-info
-    GlyphIcon::paint(*p, QRectF(editRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF044, iconGrey); // pen-to-square
+    GlyphIcon::paint(*p, QRectF(infoRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF05A, Theme::icon); // circle-info
+    GlyphIcon::paint(*p, QRectF(editRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF044, Theme::icon); // pen-to-square
     p->restore();
 }

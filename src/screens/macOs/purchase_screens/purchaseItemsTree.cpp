@@ -5,13 +5,10 @@
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
 #include "widgets/CellGridView.h"
 #include "widgets/CoverPicture.h"
+#include "Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-
-namespace {
-const QColor green(0x2e, 0x7d, 0x32);
-} // namespace
 
 QSize purchaseItemsTree::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
@@ -65,7 +62,7 @@ void purchaseItemsTree::paint(QPainter *p, const QStyleOptionViewItem &option, c
     p->drawText(fits, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, name);
 
     p->setPen(Qt::NoPen);
-    p->setBrush(green);
+    p->setBrush(Theme::success);
     p->drawEllipse(add);
     GlyphIcon::paint(*p, QRectF(add).adjusted(9, 9, -9, -9), 0xF067, Qt::white); // plus
     p->restore();

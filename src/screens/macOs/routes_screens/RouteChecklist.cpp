@@ -6,6 +6,7 @@
 #include "ScreenLoader.h"
 #include "widgets/CardList.h"
 #include "widgets/GlyphIcon.h"
+#include "Theme.h"
 
 #include <QJsonArray>
 #include <QVBoxLayout>
@@ -75,7 +76,7 @@ Card RouteChecklist::cardAt(int row) const
                   {0xF1AD, JsonText::of(r, QStringLiteral("RouteState"))}};
     card.buttons = {{tickButton, ticked ? char32_t(0xF14A) : GlyphIcon::regular(0xF0C8), QString(),
                      ticked ? QStringLiteral("On this route") : QStringLiteral("Not on this route"),
-                     ticked ? QColor(0x2e, 0x7d, 0x32) : QColor(0x61, 0x61, 0x61)}};
+                     ticked ? Theme::success : Theme::iconMuted}};
     return card;
 }
 

@@ -7,6 +7,7 @@
 #include "JsonText.h"
 #include "RosterRecord.h"
 #include "ScreenLoader.h"
+#include "Theme.h"
 #include "TimeText.h"
 #include "widgets/DatePickerDialog.h"
 #include "widgets/GlyphIcon.h"
@@ -245,9 +246,9 @@ Card AttendanceRecordsList::cardOf(const QJsonObject &record) const
     chip.glyph = 0xF030; // camera: the chip opens the clock photos
     chip.text = RosterRecord::statusText(status);
     chip.tooltip = QStringLiteral("Clock photos");
-    chip.colour = status == RosterRecord::Status::InProgress ? QColor(0xef, 0x6c, 0x00)
-                  : status == RosterRecord::Status::Completed ? QColor(0x2e, 0x7d, 0x32)
-                                                              : QColor(0x75, 0x75, 0x75);
+    chip.colour = status == RosterRecord::Status::InProgress ? Theme::warning
+                  : status == RosterRecord::Status::Completed ? Theme::success
+                                                              : Theme::iconQuiet;
     c.buttons = {chip};
     return c;
 }

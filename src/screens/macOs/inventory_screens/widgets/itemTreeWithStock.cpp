@@ -4,6 +4,7 @@
 #include "NumberText.h"
 #include "widgets/CellGridView.h"
 #include "widgets/CoverPicture.h"
+#include "Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -113,7 +114,7 @@ void itemsTreeWithStock::paint(QPainter *p, const QStyleOptionViewItem &option, 
         p->drawText(QRect(cell.left(), add.top(), cell.width(), add.height()), Qt::AlignCenter,
                     QStringLiteral("Out Of Stock!"));
     } else {
-        p->setPen(QPen(QColor(0xd3, 0x2f, 0x2f), 3));
+        p->setPen(QPen(Theme::alert, 3));
         const QPoint c = add.center();
         const int r = std::min(add.width(), add.height()) / 2 - 2;
         p->setBrush(Qt::NoBrush);

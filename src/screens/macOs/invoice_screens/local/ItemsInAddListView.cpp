@@ -7,6 +7,7 @@
 #include "NetworkImage.h"
 #include "NumberText.h"
 #include "widgets/GlyphIcon.h"
+#include "Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,7 +66,7 @@ ItemsInAddListView::ItemsInAddListView(const InvoiceCartLine &line, const QStrin
 
     auto *del = new QToolButton(this);
     del->setObjectName(QStringLiteral("cartLineDelete"));
-    del->setIcon(GlyphIcon::icon(0xF1F8, QColor(0xc6, 0x28, 0x28))); // trash
+    del->setIcon(GlyphIcon::icon(0xF1F8, Theme::danger)); // trash
     del->setToolTip(QStringLiteral("Delete"));
     row->addWidget(del, 1);
     connect(del, &QToolButton::clicked, this, [this, invID_SID, varietyNum_SID, updateUi] {

@@ -6,6 +6,7 @@
 #include "PictureCache.h"
 #include "functions/QtyConversionError.h"
 #include "functions/ConversionFunctions.h"
+#include "Theme.h"
 
 #include <QAbstractListModel>
 #include <QMouseEvent>
@@ -18,15 +19,14 @@ constexpr int cardHeight = 104;
 constexpr int gapY = 4, pad = 6;
 const QColor ground(0xf7, 0xf7, 0xf7);
 const QColor ink(0x21, 0x21, 0x21);
-const QColor red(0xc6, 0x28, 0x28);
-const QColor green(0x2e, 0x7d, 0x32);
 
 struct Parts
 {
     QRect card, picture, text, minus, quantity, plus, remove;
 };
 
-// The four parts of one card, 1 : 3 : 3 : 1.
+// The four parts of one card, 1 : 3 : 3 : 1, in the row's visual rectangle:
+// painting and the press both place the buttons with it.
 Parts partsOf(const QRect &row)
 {
     Parts p;
@@ -109,9 +109,12 @@ class PurchaseItemsInAddListView::Delegate : public QStyledItemDelegate
 public:
     Delegate(PurchaseItemsInAddListView *view) : QStyledItemDelegate(view), m_view(view) {}
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    // No width of its own: a row is as wide as the view. A width taken from
+    // the option would be the view's size when it was first laid out, and
+    // the view would keep it for every row and place presses by it.
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        return {option.rect.width(), cardHeight};
+        return {0, cardHeight};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -167,15 +170,15 @@ public:
             p->setFont(f);
             p->drawText(r, Qt::AlignCenter, sign);
         };
-        button(parts.minus, red, QStringLiteral("-"));
-        button(parts.plus, green, QStringLiteral("+"));
+        button(parts.minus, Theme::danger, QStringLiteral("-"));
+        button(parts.plus, Theme::success, QStringLiteral("+"));
         QFont big = bold;
         big.setPixelSize(16);
         p->setFont(big);
         p->setPen(ink);
         p->drawText(parts.quantity, Qt::AlignCenter,
                     QFontMetrics(big).elidedText(quantityText(line), Qt::ElideRight, parts.quantity.width()));
-        GlyphIcon::paint(*p, QRectF(parts.remove).adjusted(4, 4, -4, -4), 0xF2ED, red); // trash can
+        GlyphIcon::paint(*p, QRectF(parts.remove).adjusted(4, 4, -4, -4), 0xF2ED, Theme::danger); // trash can
         p->restore();
     }
 
