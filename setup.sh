@@ -52,13 +52,25 @@ run_demo() {
   build
   local data="${XDG_DATA_HOME:-$HOME/.local/share}/dovrelant-demo"
   mkdir -p "$data"
-  "$build_dir/standin/dovrelant-standin" --port "$demo_port" --demo --control --db "$data/standin.sqlite" &
+  chmod 700 "$data"
+  # The control routes answer only requests that carry this secret, made anew
+  # for each run; it reaches the stand-in through its environment, which
+  # other users cannot read (its command line they can).
+  local secret_file="$data/control-secret"
+  rm -f "$secret_file"
+  (umask 077 && od -An -tx1 -N32 /dev/urandom | tr -d ' \n' >"$secret_file")
+  local secret
+  secret="$(cat "$secret_file")"
+  DOVRELANT_CONTROL_SECRET="$secret" \
+    "$build_dir/standin/dovrelant-standin" --port "$demo_port" --demo --control --db "$data/standin.sqlite" &
   local standin=$!
   trap 'kill $standin 2>/dev/null || true' EXIT
   for _ in $(seq 1 100); do
     (exec 3<>"/dev/tcp/127.0.0.1/$demo_port") 2>/dev/null && break
     sleep 0.1
   done
+  echo "The stand-in's control routes take the header X-Control-Secret: $secret"
+  echo "(kept in $secret_file for this run; see 'Staff attendance in the demo' in README.md)"
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: starting the client under Xvfb."
     xvfb-run -a "$build_dir/src/dovrelant"

@@ -30,6 +30,13 @@ void HeapTuning::preferHugePages()
     if (end > first)
         madvise(first, static_cast<std::size_t>(end - first), MADV_HUGEPAGE);
 }
+
+void HeapTuning::returnFreeMemory()
+{
+    malloc_trim(0);
+    preferHugePages();
+}
 #else
 void HeapTuning::preferHugePages() {}
+void HeapTuning::returnFreeMemory() {}
 #endif

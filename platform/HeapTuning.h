@@ -14,4 +14,9 @@ namespace HeapTuning {
 // memory to the system without giving up the advised range.
 inline constexpr std::size_t reserveBytes = std::size_t(512) << 20;
 void preferHugePages();
+// Gives the heap's free pages back to the system (the range kept by
+// preferHugePages holds on to every page it once touched), then reserves
+// and advises a fresh range as preferHugePages does. For a process that
+// just let go of far more than it keeps; it costs a few milliseconds.
+void returnFreeMemory();
 }

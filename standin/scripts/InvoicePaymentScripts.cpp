@@ -1,6 +1,7 @@
 // The payments of one invoice.
 
 #include "OrderTotals.h"
+#include "PaymentRepeat.h"
 #include "RecordRows.h"
 #include "ScriptRegistry.h"
 #include "Sql.h"
@@ -38,8 +39,8 @@ STANDIN_SCRIPT("invoices/getpaymentinfo.php", getPaymentInfo)
 }
 
 // Records a payment of kind "1" to "5" on an invoice that is on its way or
-// delivered. A TransNum already recorded for the invoice is the same payment
-// sent again and is not counted twice.
+// delivered. A TransNum already recorded for the invoice is that payment sent
+// again (PaymentRepeat) and is never counted twice.
 STANDIN_SCRIPT_IDS("invoices/addpayment.php", "invID_SID={invoices.invID_SID}")
 STANDIN_SCRIPT("invoices/addpayment.php", addPayment)
 {
@@ -66,14 +67,13 @@ STANDIN_SCRIPT("invoices/addpayment.php", addPayment)
     const QString date = ctx.field(QStringLiteral("date"));
     if (!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid())
         return ScriptReply::refusal(QStringLiteral("The date must read yyyy-MM-dd"));
-    if (Sql::scalar(ctx.db(), QStringLiteral("SELECT 1 FROM invoice_payments WHERE invID_SID = ? AND TransNum = ?"),
-                    {*invId, transNum})
-            .isValid())
-        return ScriptReply::success({{QStringLiteral("repeated"), true}});
+    const QString money = QString::number(amount, 'f', 2);
+    if (auto repeated = PaymentRepeat::answer(ctx.db(), PaymentRepeat::invoices, *invId, transNum, type, money))
+        return *repeated;
     Sql::exec(ctx.db(),
               QStringLiteral("INSERT INTO invoice_payments (invID_SID, accNum, TransNum, type, date, amount) "
                              "VALUES (?, ?, ?, ?, ?, ?)"),
-              {*invId, caller->accNum, transNum, type, date, QString::number(amount, 'f', 2)});
+              {*invId, caller->accNum, transNum, type, date, money});
     OrderTotals::recomputeInvoices(ctx.db(), *invId);
     return ScriptReply::success();
 }

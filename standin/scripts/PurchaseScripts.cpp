@@ -2,6 +2,7 @@
 
 #include "Decimal.h"
 #include "OrderTotals.h"
+#include "PaymentRepeat.h"
 #include "PurchaseReceiving.h"
 #include "RecordRows.h"
 #include "ScriptRegistry.h"
@@ -205,8 +206,8 @@ STANDIN_SCRIPT("purchases/getPoPayments.php", getPoPayments)
 }
 
 // Records a payment of kind "1" to "5" on an order waiting for receiving or
-// payment. A transaction number the order already holds is refused, so a
-// payment sent twice is never counted twice.
+// payment. A transaction number the order already holds is that payment sent
+// again (PaymentRepeat) and is never counted twice.
 STANDIN_SCRIPT_IDS("purchases/addPoPayment.php", "idpo_SID={purchase_orders.idpo_SID}")
 STANDIN_SCRIPT("purchases/addPoPayment.php", addPoPayment)
 {
@@ -232,14 +233,13 @@ STANDIN_SCRIPT("purchases/addPoPayment.php", addPoPayment)
     if (!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid())
         return ScriptReply::refusal(QStringLiteral("The date must read yyyy-MM-dd"));
     const qint64 idpo = ctx.field(QStringLiteral("idpo_SID")).toLongLong();
-    if (Sql::scalar(ctx.db(), QStringLiteral("SELECT 1 FROM purchase_payments WHERE idpo_SID = ? AND TransNum = ?"),
-                    {idpo, transNum})
-            .isValid())
-        return ScriptReply::refusal(QStringLiteral("This transaction number is already recorded for the order"));
+    const QString money = amount->money();
+    if (auto repeated = PaymentRepeat::answer(ctx.db(), PaymentRepeat::purchases, idpo, transNum, type, money))
+        return *repeated;
     Sql::exec(ctx.db(),
               QStringLiteral("INSERT INTO purchase_payments (idpo_SID, accNum, TransNum, type, date, amount) "
                              "VALUES (?, ?, ?, ?, ?, ?)"),
-              {idpo, caller->accNum, transNum, type, date, amount->money()});
+              {idpo, caller->accNum, transNum, type, date, money});
     OrderTotals::recomputePurchases(ctx.db(), idpo);
     return ScriptReply::success();
 }

@@ -11,6 +11,6 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor)
         delete socket;
         return;
     }
-    new RequestSizeGuard(socket, m_maxBodyBytes);
+    new RequestSizeGuard(socket, m_maxBodyBytes, m_budget);
     addPendingConnection(socket);
 }

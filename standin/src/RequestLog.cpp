@@ -6,10 +6,14 @@
 
 void RequestLog::add(const QString &script, const FormFields &fields)
 {
-    Entry e{ScriptPath::normalise(script), fields, 0};
-    e.bytes = e.script.size() * qsizetype(sizeof(QChar));
-    for (const FormFields::Field &f : fields.list())
-        e.bytes += (f.first.size() + f.second.size()) * qsizetype(sizeof(QChar));
+    QList<FormFields::Field> kept = fields.list();
+    qsizetype bytes = script.size() * qsizetype(sizeof(QChar));
+    for (FormFields::Field &f : kept) {
+        if (m_isSignInToken && m_isSignInToken(f.second))
+            f.second = QLatin1String(redactedToken);
+        bytes += (f.first.size() + f.second.size()) * qsizetype(sizeof(QChar));
+    }
+    Entry e{ScriptPath::normalise(script), FormFields(std::move(kept)), bytes};
     m_bytes += e.bytes;
     m_entries.push_back(std::move(e));
     while (!m_entries.empty() && (qsizetype(m_entries.size()) > maxEntries || m_bytes > maxBytes)) {

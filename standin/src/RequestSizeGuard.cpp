@@ -1,7 +1,7 @@
 #include "RequestSizeGuard.h"
 
-RequestSizeGuard::RequestSizeGuard(QTcpSocket *socket, qint64 maxBodyBytes)
-    : QObject(socket), m_socket(socket), m_maxBody(maxBodyBytes)
+RequestSizeGuard::RequestSizeGuard(QTcpSocket *socket, qint64 maxBodyBytes, std::shared_ptr<BodyBudget> budget)
+    : QObject(socket), m_socket(socket), m_maxBody(maxBodyBytes), m_budget(std::move(budget))
 {
     // Connected before the HTTP server's own reader, so it sees each piece first.
     connect(socket, &QIODevice::readyRead, this, &RequestSizeGuard::onReadyRead);
@@ -9,13 +9,43 @@ RequestSizeGuard::RequestSizeGuard(QTcpSocket *socket, qint64 maxBodyBytes)
     connect(&m_giveUp, &QTimer::timeout, socket, &QAbstractSocket::abort);
 }
 
+RequestSizeGuard::~RequestSizeGuard()
+{
+    releaseAll();
+    m_budget->connectionGone(m_lastBody);
+}
+
 void RequestSizeGuard::requestHandled(QTcpSocket *socket)
 {
     auto *guard = socket->findChild<RequestSizeGuard *>(QString(), Qt::FindDirectChildrenOnly);
-    if (guard && guard->m_state == State::Chunked) {
+    if (!guard)
+        return;
+    if (guard->m_state == State::Chunked) {
         guard->m_state = State::Head;
         guard->m_chunked = 0;
     }
+    if (!guard->m_taken.isEmpty()) {
+        guard->m_lastBody = guard->m_taken.takeFirst();
+        guard->m_budget->release(guard->m_lastBody);
+    }
+}
+
+bool RequestSizeGuard::take(qint64 bytes)
+{
+    if (!m_budget->take(bytes)) {
+        refuse(503, "Service Unavailable", "the server holds too many request bodies; try again",
+               "Retry-After: 1\r\n");
+        return false;
+    }
+    m_taken.last() += bytes;
+    return true;
+}
+
+void RequestSizeGuard::releaseAll()
+{
+    for (const qint64 bytes : std::as_const(m_taken))
+        m_budget->release(bytes);
+    m_taken.clear();
 }
 
 void RequestSizeGuard::onReadyRead()
@@ -63,14 +93,18 @@ bool RequestSizeGuard::follow(const QByteArray &data)
                 m_state = State::Head;
             break;
         }
-        case State::Chunked:
-            m_chunked += data.size() - at;
+        case State::Chunked: {
+            const qint64 more = data.size() - at;
+            m_chunked += more;
             at = data.size();
             if (m_chunked > m_maxBody) {
                 refuse(413, "Payload Too Large", "the request body is too large");
                 return false;
             }
+            if (!take(more))
+                return false;
             break;
+        }
         case State::Refused:
             return false;
         }
@@ -104,14 +138,22 @@ bool RequestSizeGuard::readHead()
         refuse(413, "Payload Too Large", "the request body is too large");
         return false;
     }
-    m_state = chunked ? State::Chunked : length > 0 ? State::Body : State::Head;
+    m_taken.append(0);
     m_bodyLeft = chunked ? 0 : length;
+    if (!chunked && !take(length))
+        return false;
+    m_state = chunked ? State::Chunked : length > 0 ? State::Body : State::Head;
     return true;
 }
 
-void RequestSizeGuard::refuse(int status, const QByteArray &reason, const QByteArray &message)
+void RequestSizeGuard::refuse(int status, const QByteArray &reason, const QByteArray &message,
+                              const QByteArray &headers)
 {
     m_state = State::Refused;
+    // The server reads nothing more of this connection: what it holds is done
+    // with, and the rest goes through a small buffer, never whole.
+    releaseAll();
+    m_socket->setReadBufferSize(64 * 1024);
     // The server must not read on: its reader goes, this one drops the rest.
     disconnect(m_socket, &QIODevice::readyRead, nullptr, nullptr);
     connect(m_socket, &QIODevice::readyRead, this, &RequestSizeGuard::drop);
@@ -120,7 +162,7 @@ void RequestSizeGuard::refuse(int status, const QByteArray &reason, const QByteA
     const QByteArray body = R"({"status":false,"message":")" + message + "\"}";
     m_socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
                     + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
-                    + "\r\nConnection: close\r\n\r\n" + body);
+                    + "\r\nConnection: close\r\n" + headers + "\r\n" + body);
     m_socket->flush();
     drop();
 }
@@ -129,6 +171,7 @@ void RequestSizeGuard::drop()
 {
     const QByteArray gone = m_socket->read(m_socket->bytesAvailable());
     m_bodyLeft -= gone.size();
+    m_budget->dropped(gone.size());
 
     // Closed once the declared body is in (or a client that stops sending
     // has had its time), so the client reads the refusal, not a reset.

@@ -3,11 +3,10 @@
 #include "DemoPictures.h"
 #include "RowInserter.h"
 #include "Sql.h"
+#include "UploadedPicture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageReader>
 
 namespace {
 
@@ -16,25 +15,29 @@ QJsonObject failed(const QString &why)
     return {{QStringLiteral("status"), false}, {QStringLiteral("message"), why}};
 }
 
-// A Base64 picture stored as ATTENDANCE/HD/job_<n>_<kind>.<ext>; the file name, or nothing.
-std::optional<QString> savePhoto(const QString &pictureRoot, qint64 job, const QString &kind, const QString &base64)
+// A Base64 picture stored as ATTENDANCE/HD/job_<n>_<kind>.<ext>; the file
+// name, or nothing with `problem` saying why.
+std::optional<QString> savePhoto(const QString &pictureRoot, qint64 job, const QString &kind, const QString &base64,
+                                 QString *problem)
 {
     const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.isEmpty())
+    if (!decoded || decoded.decoded.isEmpty()) {
+        *problem = QStringLiteral("is not a Base64 picture");
         return std::nullopt;
-    QByteArray bytes = decoded.decoded;
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format().toLower();
-    if (!QList<QByteArray>{"png", "jpeg", "jpg", "gif", "webp", "bmp"}.contains(format) || reader.read().isNull())
+    }
+    const QByteArray &bytes = decoded.decoded;
+    QByteArray format;
+    *problem = UploadedPicture::refusal(bytes, &format);
+    if (!problem->isEmpty())
         return std::nullopt;
-    const QString name = QStringLiteral("job_%1_%2.%3").arg(job).arg(kind, format == "jpeg" ? QStringLiteral("jpg")
-                                                                                            : QString::fromLatin1(format));
+    const QString name = QStringLiteral("job_%1_%2.%3").arg(job).arg(kind, UploadedPicture::extensionOf(format));
     const QString folder = pictureRoot + QStringLiteral("/ATTENDANCE/HD");
     QDir().mkpath(folder);
     QFile file(folder + u'/' + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        *problem = QStringLiteral("could not be stored");
         return std::nullopt;
+    }
     return name;
 }
 
@@ -70,10 +73,11 @@ QJsonObject RosterControl::addRecord(QSqlDatabase db, const QString &pictureRoot
     for (const auto &[kind, base64] : {std::pair{QStringLiteral("in"), in}, std::pair{QStringLiteral("out"), out}}) {
         if (base64.isEmpty())
             continue;
-        const auto name = savePhoto(pictureRoot, job, kind, base64);
+        QString problem;
+        const auto name = savePhoto(pictureRoot, job, kind, base64, &problem);
         if (!name) {
             db.rollback();
-            return failed(QStringLiteral("%1Photo is not a Base64 picture").arg(kind));
+            return failed(QStringLiteral("%1Photo %2").arg(kind, problem));
         }
         photos.insert({job, accNum, *name, kind});
         names << *name;

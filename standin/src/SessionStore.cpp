@@ -1,10 +1,12 @@
 #include "SessionStore.h"
 
+#include "RandomHex.h"
 #include "Sql.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QRandomGenerator>
+
+#include <algorithm>
 
 QString SessionStore::tokenHash(const QString &token)
 {
@@ -13,10 +15,7 @@ QString SessionStore::tokenHash(const QString &token)
 
 QString SessionStore::create(qint64 userNum, const QString &udid)
 {
-    QByteArray bytes(32, Qt::Uninitialized);
-    for (char &c : bytes)
-        c = char(QRandomGenerator::system()->bounded(256));
-    const QString token = QString::fromLatin1(bytes.toHex());
+    const QString token = QString::fromLatin1(RandomHex::make());
     Sql::exec(m_db,
               QStringLiteral("INSERT INTO sessions (tokenHash, userNum, udid, created_AT) VALUES (?, ?, ?, ?)"),
               {tokenHash(token), userNum, udid,
@@ -32,6 +31,15 @@ bool SessionStore::isValid(const QString &token, qint64 userNum, const QString &
                        QStringLiteral("SELECT 1 FROM sessions WHERE tokenHash = ? AND userNum = ? AND udid = ?"),
                        {tokenHash(token), userNum, udid})
         .isValid();
+}
+
+bool SessionStore::isToken(const QString &text) const
+{
+    // Tokens are 64 lower-case hex digits: anything else is not looked up.
+    const auto hex = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); };
+    if (text.size() != 64 || !std::all_of(text.cbegin(), text.cend(), hex))
+        return false;
+    return Sql::scalar(m_db, QStringLiteral("SELECT 1 FROM sessions WHERE tokenHash = ?"), {tokenHash(text)}).isValid();
 }
 
 std::optional<QString> SessionStore::levelIn(qint64 userNum, const QString &accNum) const

@@ -14,6 +14,8 @@ public:
 
     QString create(qint64 userNum, const QString &udid);
     bool isValid(const QString &token, qint64 userNum, const QString &udid) const;
+    // Whether `text` is a token this server made and still honours, for anyone.
+    bool isToken(const QString &text) const;
     // The user's level in the account, when the user belongs to it.
     std::optional<QString> levelIn(qint64 userNum, const QString &accNum) const;
 

@@ -1,5 +1,6 @@
 #include "StandinServer.h"
 
+#include "ControlGate.h"
 #include "GuardedTcpServer.h"
 #include "HandWrittenAnswer.h"
 #include "MapServices.h"
@@ -52,7 +53,9 @@ HttpAnswer injectedFailure(const Fault &fault)
 } // namespace
 
 StandinServer::StandinServer(StandinState &state, QObject *parent)
-    : QAbstractHttpServer(parent), m_state(state), m_chat(state.db, state.options.botToken),
+    : QAbstractHttpServer(parent), m_state(state),
+      m_log([&state](const QString &value) { return state.sessions.isToken(value); }),
+      m_chat(state.db, state.options.botToken),
       m_pictures(state.pictureRoot), m_control(state, m_faults, m_log, m_chat)
 {
     m_control.onReset([this] { releaseHeld(); });
@@ -60,13 +63,14 @@ StandinServer::StandinServer(StandinState &state, QObject *parent)
 
 quint16 StandinServer::listenLocal(quint16 port)
 {
-    auto *tcp = new GuardedTcpServer(m_state.options.maxBodyBytes, this);
+    auto *tcp = new GuardedTcpServer(m_state.options.maxBodyBytes, m_state.options.maxHeldBodyBytes(), this);
     if (!tcp->listen(QHostAddress::LocalHost, port)) {
         delete tcp;
         return 0;
     }
     bind(tcp);
-    return tcp->serverPort();
+    m_port = tcp->serverPort();
+    return m_port;
 }
 
 StandinServer::~StandinServer() = default;
@@ -142,6 +146,12 @@ bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         return true;
     case ScriptPath::Kind::Control:
         if (m_state.options.control) {
+            const QString refused = ControlGate::refusal(request.headers(), m_port, m_state.options.controlSecret);
+            if (!refused.isEmpty()) {
+                send(std::move(responder), socket,
+                     jsonAnswer(403, {{QStringLiteral("status"), false}, {QStringLiteral("message"), refused}}));
+                return true;
+            }
             const FormFields fields = method == "POST" ? FormFields::decode(request.body()) : FormFields();
             send(std::move(responder), socket, m_control.handle(method, route.name, query, fields));
             return true;

@@ -66,6 +66,7 @@ private:
     ChatService m_chat;
     PictureFolder m_pictures;
     ControlRoutes m_control;
+    quint16 m_port = 0;
 
     // Requests a test told to hang: kept open until the client goes away or
     // the server stops.

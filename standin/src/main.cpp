@@ -1,4 +1,5 @@
 #include "HeapTuning.h"
+#include "ControlGate.h"
 #include "DemoDataGenerator.h"
 #include "PurchaseReceiving.h"
 #include "DemoPictures.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QSocketNotifier>
@@ -22,7 +24,9 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -55,7 +59,36 @@ void installSignalHandlers(QCoreApplication &app)
     sigaction(SIGINT, &sa, nullptr);
 }
 
-int run(QCoreApplication &app, const StandinOptions &options)
+// The database holds every account's data and the sign-in records: only its
+// owner may read it. A file left by an older build is tightened too.
+void keepOwnerOnly(const QString &dbPath)
+{
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        QFile file(dbPath + QLatin1String(suffix));
+        if (file.exists())
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+// The secret that control requests must carry: given through the
+// environment (setup.sh does), or made here and printed for whoever started
+// the server. Nothing when it is given but cannot travel in a header.
+std::optional<QByteArray> controlSecret()
+{
+    const QByteArray given = qgetenv(ControlGate::secretVariable);
+    if (given.isEmpty()) {
+        const QByteArray made = ControlGate::makeSecret();
+        std::printf("CONTROL-SECRET %s\n", made.constData());
+        return made;
+    }
+    // Whatever this process starts does not inherit it.
+    qunsetenv(ControlGate::secretVariable);
+    if (!ControlGate::isUsableSecret(given))
+        return std::nullopt;
+    return given;
+}
+
+int run(QCoreApplication &app, StandinOptions options)
 {
     std::unique_ptr<QTemporaryDir> tempDir;
     QString dbPath = options.dbPath;
@@ -69,6 +102,7 @@ int run(QCoreApplication &app, const StandinOptions &options)
     }
     const QFileInfo dbInfo(dbPath);
     QDir().mkpath(dbInfo.absolutePath());
+    keepOwnerOnly(dbInfo.absoluteFilePath());
     // Pictures live beside the database, in "<name>-files/IMGDATA".
     const QString pictureRoot =
         dbInfo.absolutePath() + u'/' + dbInfo.completeBaseName() + QStringLiteral("-files/IMGDATA");
@@ -112,6 +146,15 @@ int run(QCoreApplication &app, const StandinOptions &options)
             return id ? 0 : 1;
         }
 
+        if (options.control) {
+            const auto secret = controlSecret();
+            if (!secret) {
+                std::fprintf(stderr, "dovrelant-standin: %s must be printable ASCII without spaces\n",
+                             ControlGate::secretVariable);
+                return 2;
+            }
+            options.controlSecret = *secret;
+        }
         StandinState state(options, db, pictureRoot);
         StandinServer server(state);
         const quint16 port = server.listenLocal(options.port);
@@ -137,6 +180,9 @@ int main(int argc, char **argv)
     // fault in fresh 4 KiB pages every time, which costs more than building
     // the reply.
     HeapTuning::preferHugePages();
+    // Everything the server writes (database, pictures, their folders) is
+    // its user's alone.
+    ::umask(077);
     QCoreApplication app(argc, argv);
     QString error;
     const auto options = StandinOptions::parse(app.arguments().mid(1), &error);

@@ -1,9 +1,11 @@
 // Customers, routes and the links of customers and drivers to routes: the
-// scripts' rules and the demo data they start from.
+// scripts' rules and the demo data they start from; and the bounds every
+// picture upload keeps to.
 
 #include "StandinProcess.h"
 
 #include <QBuffer>
+#include <QJsonDocument>
 #include <QImage>
 #include <QSet>
 #include <QtTest>
@@ -19,6 +21,18 @@ QByteArray png(const QColor &colour)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     img.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A picture of that size, encoded small however many pixels it has.
+QByteArray picture(int width, int height, const char *format = "PNG")
+{
+    QImage img(width, height, QImage::Format_Mono);
+    img.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, format);
     return bytes;
 }
 
@@ -86,6 +100,15 @@ class TestStandinCustomers : public QObject
             if (f.first == key)
                 f.second = value;
         return fields;
+    }
+    QString firstOf(const QString &script, const Fields &extra, const char *key)
+    {
+        return post(script, extra).value("accData").toArray().at(0).toObject().value(QLatin1String(key)).toString();
+    }
+    QString digest()
+    {
+        return QJsonDocument::fromJson(m_server.get(m_server.hostRoot() + "__control/digest").body)
+            .object().value("digest").toString();
     }
     QString addCustomer(const QString &name)
     {
@@ -254,6 +277,66 @@ private slots:
         QCOMPARE(r.value("status"), QJsonValue(false));
         QCOMPARE(r.value("message").toString(), message);
         QCOMPARE(customer(id).value("custImg").toString(), before);
+    }
+
+    void everyPictureUploadKeepsToTheBounds_data()
+    {
+        QTest::addColumn<QString>("upload");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("kept");
+        const struct
+        {
+            const char *name;
+            QByteArray bytes;
+            bool kept;
+        } pictures[] = {
+            // 5000 x 5000 passes Qt's own decoding limit and takes some 100 MB decoded.
+            {"5000 x 5000 PNG", picture(5000, 5000), false},
+            {"4097 x 1 PNG", picture(4097, 1), false},
+            {"1 x 4097 JPEG", picture(1, 4097, "JPEG"), false},
+            {"4096 x 1 PNG", picture(4096, 1), true},
+        };
+        for (const char *upload : {"customer logo", "driver photo", "staff photo", "brand logo", "clock-in photo"})
+            for (const auto &p : pictures)
+                QTest::addRow("%s, %s", upload, p.name) << QString::fromLatin1(upload) << p.bytes << p.kept;
+    }
+    void everyPictureUploadKeepsToTheBounds()
+    {
+        QFETCH(QString, upload);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, kept);
+        QVERIFY(bytes.size() < 200 * 1024);
+        const QString base64 = QString::fromLatin1(bytes.toBase64());
+        const QString before = digest();
+        QJsonObject r;
+        if (upload == "customer logo") {
+            r = post("customers/updateCustomerImg.php",
+                     {{"custId_SID", firstId("customersData", "custId_SID")}, {"imgData", base64}});
+        } else if (upload == "driver photo") {
+            r = post("drivers/updateDriverImg.php",
+                     {{"imgData", base64}, {"driver_ID", firstOf("drivers/getDrivers.php", {{"status", "0"}}, "driver_ID")}});
+        } else if (upload == "staff photo") {
+            r = post("roster/updateStaffImg.php",
+                     {{"staffNum", firstOf("roster/getStaff.php", {{"status", "0"}}, "staffNum")}, {"imgData", base64}});
+        } else if (upload == "brand logo") {
+            r = post("inventory/addItem.php", {{"vendorID_SID", firstId("vendorsData", "vendorID_SID")},
+                                               {"name", "Bounded"}, {"fastcode", "B1"}, {"imgData", base64}});
+        } else {
+            const QString staff = firstOf("roster/getStaff.php", {{"status", "0"}}, "staffNum");
+            r = QJsonDocument::fromJson(m_server.postRaw(m_server.hostRoot() + "__control/roster",
+                                                         {{"accNum", "1001"}, {"staffNum", staff},
+                                                          {"startTime", "2025-03-03 09:00:00"}, {"inPhoto", base64}})
+                                            .body)
+                    .object();
+        }
+        QCOMPARE(r.value("status"), QJsonValue(kept));
+        if (kept) {
+            QVERIFY(digest() != before);
+            return;
+        }
+        const QString why = r.contains("result") ? r.value("result").toString() : r.value("message").toString();
+        QVERIFY2(why.endsWith("is larger than 4096 pixels on a side or 16777216 pixels in all"), qPrintable(why));
+        QCOMPARE(digest(), before);
     }
 
     void addedRouteIsListed()

@@ -1,9 +1,13 @@
 // The test-control protocol: every fault kind, the request record, reset and
 // fixture rows; and the plain routes (doubled slash, pictures, pages).
 
+#include "RawConnections.h"
 #include "StandinProcess.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QNetworkProxy>
+#include <QTemporaryDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
@@ -37,9 +41,12 @@ private slots:
     void malformedFaultsAreRefused_data();
     void malformedFaultsAreRefused();
     void requestRecordKeepsOrder();
+    void controlRoutesAnswerOnlyTheirOwner_data();
+    void controlRoutesAnswerOnlyTheirOwner();
     void doubledSlashReachesScript();
     void upsertChecksTableAndColumns();
     void controlRoutesNeedTheFlag();
+    void givenSecretAndOwnerOnlyFiles();
     void picturesAndPages();
 
 private:
@@ -48,6 +55,8 @@ private:
     // Sends `request` on a connection of its own; what came back before the
     // server closed it (or `waitMs` passed), and whether it closed.
     QPair<QByteArray, bool> rawExchange(const QByteArray &request, int waitMs = 3000);
+    // The first answer to `request` on a connection of its own, head and body.
+    QByteArray firstAnswer(const QByteArray &request);
     QByteArray post(const QString &script, const Fields &fields) const
     {
         const QByteArray body = StandinProcess::encodeForm(fields);
@@ -205,6 +214,14 @@ void TestStandinFaults::versionAndChatFaults()
                  .status,
              502);
     QCOMPARE(m_server.chatMessages().size(), 0); // a failed call delivered nothing
+}
+
+QByteArray TestStandinFaults::firstAnswer(const QByteArray &request)
+{
+    RawConnections one;
+    one.open(m_server.port(), request);
+    (void)QTest::qWaitFor([&] { return one.complete(0); }, StandinProcess::callTimeoutMs);
+    return one.answers[0];
 }
 
 QPair<QByteArray, bool> TestStandinFaults::rawExchange(const QByteArray &request, int waitMs)
@@ -391,9 +408,75 @@ void TestStandinFaults::requestRecordKeepsOrder()
     QCOMPARE(logins.at(0), (Fields{{"email", "a+b@x.test"}}));
     QCOMPARE(logins.at(1), (Fields{{"email", "demo@dovrelant.test"}, {"extra", ""}}));
     QCOMPARE(m_server.requests().size(), 3);
-    QCOMPARE(m_server.requests("invoices/getOpenOrders.php").at(0), session());
+    // Whoever reads the record must not get a key to the account.
+    Fields redacted = session();
+    redacted[2].second = StandinProcess::redactedToken;
+    QCOMPARE(m_server.requests("invoices/getOpenOrders.php").at(0), redacted);
+    QVERIFY(!m_server.get(m_server.hostRoot() + "__control/requests").body.contains(m_demo.second.toUtf8()));
+    // What signs no one in is kept as sent.
+    Fields stale = session();
+    stale[2].second = QString(64, u'0');
+    m_server.post("invoices/getOpenOrders.php", stale);
+    QCOMPARE(m_server.requests("invoices/getOpenOrders.php").at(1), stale);
     QVERIFY(m_server.reset());
     QCOMPARE(m_server.requests().size(), 0);
+}
+
+void TestStandinFaults::controlRoutesAnswerOnlyTheirOwner_data()
+{
+    QTest::addColumn<QByteArray>("request"); // PORT and SECRET are filled in
+    QTest::addColumn<int>("status");
+    const QByteArray otp = "GET /__control/otp?email=demo%40dovrelant.test HTTP/1.1\r\n";
+    const QByteArray own = "Host: 127.0.0.1:PORT\r\n";
+    const QByteArray secret = "X-Control-Secret: SECRET\r\n";
+    const auto upsert = [](const QByteArray &type, const QByteArray &body, const QByteArray &more = {}) {
+        return "POST /__control/upsert HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nContent-Type: " + type
+               + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + more + "\r\n" + body;
+    };
+    const QByteArray user = R"({"email":"intruder@x.test","name":"Intruder","status":"1"})";
+    const QByteArray form = "table=users&row=" + user.toPercentEncoding();
+    QTest::newRow("the owner") << otp + own + secret + "\r\n" << 200;
+    QTest::newRow("a foreign Host") << otp + "Host: evil.test:PORT\r\n" + secret + "\r\n" << 403;
+    QTest::newRow("localhost for Host") << otp + "Host: localhost:PORT\r\n" + secret + "\r\n" << 403;
+    QTest::newRow("no port in Host") << otp + "Host: 127.0.0.1\r\n" + secret + "\r\n" << 403;
+    QTest::newRow("two Hosts") << otp + own + "Host: evil.test\r\n" + secret + "\r\n" << 403;
+    QTest::newRow("no Host") << otp + secret + "\r\n" << 403;
+    QTest::newRow("an Origin") << otp + own + secret + "Origin: http://evil.test\r\n\r\n" << 403;
+    QTest::newRow("a null Origin") << otp + own + secret + "Origin: null\r\n\r\n" << 403;
+    QTest::newRow("no secret") << otp + own + "\r\n" << 403;
+    QTest::newRow("a wrong secret") << otp + own + "X-Control-Secret: 0123\r\n\r\n" << 403;
+    QTest::newRow("the secret twice") << otp + own + secret + "X-Control-Secret: 0123\r\n\r\n" << 403;
+    QTest::newRow("the secret in the query")
+        << "GET /__control/otp?email=demo%40dovrelant.test&secret=SECRET HTTP/1.1\r\n" + own + "\r\n" << 403;
+    QTest::newRow("a cross-site form") << upsert("application/x-www-form-urlencoded", form) << 403;
+    QTest::newRow("a form with the secret as a field")
+        << upsert("application/x-www-form-urlencoded", form + "&X-Control-Secret=SECRET") << 403;
+    QTest::newRow("a multipart form")
+        << upsert("multipart/form-data; boundary=b",
+                  "--b\r\nContent-Disposition: form-data; name=\"table\"\r\n\r\nusers\r\n--b\r\n"
+                  "Content-Disposition: form-data; name=\"row\"\r\n\r\n" + user + "\r\n--b--\r\n")
+        << 403;
+    QTest::newRow("a text/plain form") << upsert("text/plain", form) << 403;
+    QTest::newRow("a form with the secret, from a page")
+        << upsert("application/x-www-form-urlencoded", form, secret + "Origin: http://evil.test\r\n") << 403;
+}
+
+void TestStandinFaults::controlRoutesAnswerOnlyTheirOwner()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    request.replace("PORT", QByteArray::number(m_server.port())).replace("SECRET", m_server.controlSecret());
+    const QString digest = QJsonDocument::fromJson(m_server.get(m_server.hostRoot() + "__control/digest").body)
+                               .object().value("digest").toString();
+    const QByteArray got = firstAnswer(request);
+    QVERIFY2(got.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' '), got.constData());
+    const QJsonObject answer = QJsonDocument::fromJson(got.mid(got.indexOf("\r\n\r\n") + 4)).object();
+    QCOMPARE(answer.value("code").isString(), status == 200);
+    if (status != 200)
+        QVERIFY2(answer.value("message").toString().startsWith("control routes "), got.constData());
+    QCOMPARE(QJsonDocument::fromJson(m_server.get(m_server.hostRoot() + "__control/digest").body)
+                 .object().value("digest").toString(),
+             digest);
 }
 
 void TestStandinFaults::doubledSlashReachesScript()
@@ -437,18 +520,58 @@ void TestStandinFaults::controlRoutesNeedTheFlag()
     // StandinProcess always adds --control; a server started by hand without
     // it must not know the routes.
     QProcess plain;
-    plain.start(QStringLiteral(DOVRELANT_STANDIN_PATH), {"--port", "0"});
-    QVERIFY(plain.waitForStarted());
-    QTRY_VERIFY(plain.canReadLine());
-    const QByteArray line = plain.readLine().trimmed();
-    QVERIFY(line.startsWith("LISTENING "));
-    const QString root = QStringLiteral("http://127.0.0.1:%1/").arg(QString::fromLatin1(line.mid(10)));
+    const int port = StandinProcess::startPlain(plain, {"--port", "0"});
+    QVERIFY(port > 0);
+    const QString root = QStringLiteral("http://127.0.0.1:%1/").arg(port);
     StandinProcess client;
     QCOMPARE(client.postRaw(root + "__control/reset", {}).status, 404);
     QCOMPARE(client.get(root + "__control/otp?email=demo%40dovrelant.test").status, 404);
     plain.terminate();
     QVERIFY(plain.waitForFinished(5000));
     QCOMPARE(plain.exitCode(), 0);
+}
+
+void TestStandinFaults::givenSecretAndOwnerOnlyFiles()
+{
+    // Owner, group and others (Qt also reports the running user's own bits).
+    const auto mode = [](const QString &path) { return QFileInfo(path).permissions() & 0x7077; };
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto ownerFolder = ownerOnly | QFileDevice::ExeOwner;
+    QCOMPARE(mode(m_server.databasePath()), ownerOnly);
+
+    QTemporaryDir dir;
+    const QString db = dir.filePath("made/here/standin.sqlite");
+    QProcess given;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DOVRELANT_CONTROL_SECRET", "given-secret-42");
+    given.setProcessEnvironment(env);
+    // The first line is LISTENING: a given secret is not printed.
+    const int port = StandinProcess::startPlain(given, {"--control", "--port", "0", "--db", db});
+    QVERIFY(port > 0);
+    for (const QString &path : {dir.filePath("made"), dir.filePath("made/here"), dir.filePath("made/here/standin-files")})
+        QCOMPARE(mode(path), ownerFolder);
+    QCOMPARE(mode(db), ownerOnly);
+    QNetworkAccessManager net;
+    net.setProxy(QNetworkProxy::NoProxy);
+    for (const QByteArray &secret : {QByteArray("given-secret-42"), QByteArray("given-secret-4")}) {
+        QNetworkRequest req(QUrl(QStringLiteral("http://127.0.0.1:%1/__control/digest").arg(port)));
+        req.setRawHeader("X-Control-Secret", secret);
+        QNetworkReply *reply = net.get(req);
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), secret.endsWith("42") ? 200 : 403);
+        delete reply;
+    }
+    given.terminate();
+    QVERIFY(given.waitForFinished(5000));
+
+    // A database an older build left readable by others is tightened.
+    const QString old = dir.filePath("old.sqlite");
+    QFile(db).copy(old);
+    QVERIFY(QFile::setPermissions(old, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QProcess receiving;
+    receiving.start(QStringLiteral(DOVRELANT_STANDIN_PATH), {"--db", old, "--receive-purchase", "PO-NONE"});
+    QVERIFY(receiving.waitForFinished(10000));
+    QCOMPARE(mode(old), ownerOnly);
 }
 
 void TestStandinFaults::picturesAndPages()

@@ -27,7 +27,10 @@ bool StandinProcess::start(QStringList extraArgs)
     if (!m_dir->isValid())
         return false;
     m_process = std::make_unique<QProcess>();
-    m_process->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The server makes its own control secret and prints it for us.
+    env.remove(QStringLiteral("DOVRELANT_CONTROL_SECRET"));
+    m_process->setProcessEnvironment(env);
     // The server's own complaints belong in the test's output.
     m_process->setReadChannel(QProcess::StandardOutput);
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -44,6 +47,8 @@ bool StandinProcess::start(QStringList extraArgs)
     while (timer.elapsed() < startMs) {
         readConsole();
         for (const QString &line : std::as_const(m_lines)) {
+            if (line.startsWith(QLatin1String("CONTROL-SECRET ")))
+                m_secret = line.mid(15).toLatin1();
             if (line.startsWith(QLatin1String("LISTENING "))) {
                 m_port = line.mid(10).toInt();
                 return m_port > 0;
@@ -88,6 +93,7 @@ void StandinProcess::stop()
     }
     m_dir.reset();
     m_port = 0;
+    m_secret.clear();
     m_lines.clear();
     m_pending.clear();
 }
@@ -105,6 +111,32 @@ QString StandinProcess::hostRoot() const
 QString StandinProcess::apiBase() const
 {
     return hostRoot() + QStringLiteral("API/VESTRA/KORBE/API/");
+}
+
+int StandinProcess::startPlain(QProcess &process, const QStringList &args, const QString &program)
+{
+    process.start(program.isEmpty() ? QStringLiteral(DOVRELANT_STANDIN_PATH) : program, args);
+    if (!process.waitForStarted(callTimeoutMs))
+        return 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (!process.canReadLine() && timer.elapsed() < callTimeoutMs && process.state() == QProcess::Running)
+        process.waitForReadyRead(100);
+    const QByteArray line = process.readLine().trimmed();
+    return line.startsWith("LISTENING ") ? line.mid(10).toInt() : 0;
+}
+
+QString StandinProcess::databasePath() const
+{
+    return m_dir ? m_dir->filePath(QStringLiteral("standin.sqlite")) : QString();
+}
+
+QNetworkRequest StandinProcess::request(const QString &url) const
+{
+    QNetworkRequest req{QUrl(url)};
+    if (req.url().path().startsWith(QLatin1String("/__control/")))
+        req.setRawHeader("X-Control-Secret", m_secret);
+    return req;
 }
 
 QByteArray StandinProcess::encodeForm(const Fields &fields)
@@ -137,14 +169,14 @@ StandinProcess::HttpResult StandinProcess::wait(QNetworkReply *reply)
 
 StandinProcess::HttpResult StandinProcess::postRaw(const QString &url, const Fields &fields)
 {
-    QNetworkRequest req{QUrl(url)};
+    QNetworkRequest req = request(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     return wait(m_net.post(req, encodeForm(fields)));
 }
 
 StandinProcess::HttpResult StandinProcess::get(const QString &url)
 {
-    return wait(m_net.get(QNetworkRequest{QUrl(url)}));
+    return wait(m_net.get(request(url)));
 }
 
 QJsonObject StandinProcess::post(const QString &script, const Fields &fields)
@@ -225,7 +257,7 @@ bool StandinProcess::receivePurchase(const QString &poNum)
     QProcess receiving;
     receiving.setProcessChannelMode(QProcess::ForwardedChannels);
     receiving.start(QStringLiteral(DOVRELANT_STANDIN_PATH),
-                    {QStringLiteral("--db"), m_dir->filePath(QStringLiteral("standin.sqlite")),
+                    {QStringLiteral("--db"), databasePath(),
                      QStringLiteral("--receive-purchase"), poNum});
     return receiving.waitForFinished(callTimeoutMs) && receiving.exitStatus() == QProcess::NormalExit
            && receiving.exitCode() == 0;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QPair>
 #include <QProcess>
 #include <QString>
@@ -17,7 +18,8 @@
 // Runs the stand-in server for a test: a fresh database in a temporary
 // folder, the test-control routes on, a free port. Every call below waits in
 // a local event loop, with a time-out, and is meant for setting up and
-// checking state, not for the code under test.
+// checking state, not for the code under test. Requests to the control
+// routes carry the secret the server printed at start.
 class StandinProcess
 {
 public:
@@ -35,7 +37,8 @@ public:
     StandinProcess &operator=(const StandinProcess &) = delete;
 
     // Always adds --control, --port 0 and a temporary --db; waits for the
-    // server's "LISTENING" line (a while longer with --large).
+    // server's "LISTENING" line (a while longer with --large), reading its
+    // "CONTROL-SECRET" line before it.
     bool start(QStringList extraArgs = {QStringLiteral("--demo")});
     void stop();
     bool isRunning() const;
@@ -44,6 +47,9 @@ public:
     qint64 processId() const { return m_process ? m_process->processId() : 0; }
     QString hostRoot() const;  // "http://127.0.0.1:P/"
     QString apiBase() const;   // hostRoot() + "API/VESTRA/KORBE/API/"
+    QString databasePath() const;
+    // What control requests carry in the header "X-Control-Secret".
+    QByteArray controlSecret() const { return m_secret; }
     // The server's console lines so far (one-time codes and the like).
     QStringList consoleLines();
 
@@ -53,7 +59,10 @@ public:
     // reset, once (see the stand-in's README).
     bool setFault(const QString &script, const QMap<QString, QString> &options);
     bool reset();
+    // A value that is a sign-in token the server honours shows as
+    // redactedToken: the record never hands out a key to an account.
     QList<Fields> requests(const QString &script = QString());
+    static constexpr char redactedToken[] = "[sign-in token]";
     QString lastOtp(const QString &email);
     QJsonArray chatMessages();
     QJsonObject upsert(const QString &table, const QJsonObject &row);
@@ -73,11 +82,17 @@ public:
     // returns userNum and token (both empty on failure).
     QPair<QString, QString> signIn(const QString &email);
 
+    // Starts the server program (the one built beside this library when
+    // `program` is empty) with exactly `args` and waits for its first line;
+    // the port when that line is "LISTENING <port>", else 0.
+    static int startPlain(QProcess &process, const QStringList &args, const QString &program = {});
+
     static QByteArray encodeForm(const Fields &fields);
     static constexpr int callTimeoutMs = 10000;
 
 private:
     HttpResult wait(class QNetworkReply *reply);
+    QNetworkRequest request(const QString &url) const;
     void readConsole();
 
     std::unique_ptr<QProcess> m_process;
@@ -85,5 +100,6 @@ private:
     QNetworkAccessManager m_net;
     QByteArray m_pending;
     QStringList m_lines;
+    QByteArray m_secret;
     int m_port = 0;
 };

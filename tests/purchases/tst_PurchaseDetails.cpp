@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QToolButton>
@@ -83,6 +84,16 @@ class TestPurchaseDetails : public QObject
         PaymentsDialog *dialog = nullptr;
         (void)QTest::qWaitFor([&] { return (dialog = qobject_cast<PaymentsDialog *>(nav->topDialog())); }, 5000);
         return dialog;
+    }
+
+    // The payments dialog of a new order with those lines, in that status.
+    PaymentsDialog *paymentsOfNewOrder(const QString &status, const QList<PurchaseLife::Line> &lines,
+                                       QString *made = nullptr)
+    {
+        const QString order = PurchaseLife::orderInStatus(server(), fx.s.ctx, status, lines);
+        if (made)
+            *made = order;
+        return order.isEmpty() ? nullptr : openPayments(openDetails(order));
     }
 
 private slots:
@@ -275,12 +286,33 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(tile(d, "paidTile") == "100.50", 5000);
     }
 
+    void aPaymentWhoseAnswerWasLostIsPaidOnceWhenPressedAgain()
+    {
+        QString order;
+        PaymentsDialog *dialog = paymentsOfNewOrder("3", {{"2.0", "40.0"}}, &order);
+        QVERIFY(dialog);
+        const QString script = "purchases/addPoPayment.php";
+        // The server records the payment, then the connection is reset.
+        QVERIFY(server().setFault(script, {{"reset", "1"}, {"once", "1"}}));
+        dialog->amountField()->setText("25");
+        QPushButton *cash = dialog->kindButtons().first();
+        QSignalSpy closed(dialog, &OverlayDialog::finished);
+        QTest::mouseClick(cash, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(cash->isEnabled(), 10000);
+        QCOMPARE(closed.size(), 0);
+        QCOMPARE(PurchaseOrders::header(server(), fx.s.ctx, order).value("totalRec").toString(), QStringLiteral("25.00"));
+
+        QTest::mouseClick(cash, Qt::LeftButton);
+        QVERIFY(closed.wait(10000));
+        const auto posts = server().requests(script);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts[1], posts[0]); // the same payment, transaction number and all
+        QCOMPARE(PurchaseOrders::header(server(), fx.s.ctx, order).value("totalRec").toString(), QStringLiteral("25.00"));
+    }
+
     void badOrRefusedPaymentsKeepTheDialog()
     {
-        const QString order = PurchaseLife::orderInStatus(server(), fx.s.ctx, "2", {{"1.0", "20.0"}});
-        QVERIFY(!order.isEmpty());
-        ViewPurchaseDetails *d = openDetails(order);
-        PaymentsDialog *dialog = openPayments(d);
+        PaymentsDialog *dialog = paymentsOfNewOrder("2", {{"1.0", "20.0"}});
         QVERIFY(dialog);
         const QString script = "purchases/addPoPayment.php";
         QPushButton *bank = dialog->kindButtons().at(1);
@@ -303,6 +335,24 @@ private slots:
         QCOMPARE(nav->topDialog(), dialog);
         QCOMPARE(dialog->amountField()->text(), QStringLiteral("0.5"));
         QCOMPARE(server().requests(script).first().at(5).second, QStringLiteral("0.50"));
+    }
+
+    // The orders grow with the business: every tab reads its list under the
+    // big limit even when every other reply is held to a few kilobytes.
+    void listsTakeTheBigLimit()
+    {
+        const qint64 small = services().settings().replyLimitBytes;
+        services().settings().replyLimitBytes = 2048;
+        const auto restore = qScopeGuard([small] { services().settings().replyLimitBytes = small; });
+        for (const QString type : {"1", "2", "3", "4"}) {
+            StandinProcess::Fields f = PurchaseOrders::session(fx.s.ctx);
+            f += {{"type", type}};
+            QVERIFY(server().postRaw(server().apiBase() + "purchases/getPurchases.php", f).body.size() > 2048);
+            auto *list = new ListPurchases(fx.s.ctx, type);
+            nav->replaceStack(list);
+            QTRY_VERIFY_WITH_TIMEOUT(!list->loader()->isLoading() && list->cards(), 5000);
+            QVERIFY2(!list->allOrders().isEmpty(), qPrintable(type));
+        }
     }
 
     void listsFilterByVendorChipAndOpenTheRightPage()

@@ -1,11 +1,13 @@
 #include "DemoStandin.h"
+#include "PurchaseLife.h"
 #include "PurchaseOrders.h"
 
 #include <QJsonDocument>
 #include <QTest>
 
-// The stand-in's purchase scripts: who may create and read orders, and how
-// uploaded lines are taken and totalled.
+// The stand-in's purchase scripts: who may create and read orders, how
+// uploaded lines are taken and totalled, and how a payment sent again is
+// told from another one (the invoices' payments keep the same rule).
 class TestPurchaseStandin : public QObject
 {
     Q_OBJECT
@@ -141,6 +143,62 @@ private slots:
         StandinProcess::Fields f = PurchaseOrders::session(s.ctx);
         f += {{"InvItemsdata", "{\"a\":1}"}};
         QCOMPARE(s.server.post("syncAPI/syncPurchaseItems.php", f).value("status").toString(), QStringLiteral("fail"));
+    }
+
+    void aPaymentSentAgainIsCountedOnce_data()
+    {
+        QTest::addColumn<QString>("of");
+        QTest::addColumn<QString>("amountAgain");
+        QTest::addColumn<QString>("typeAgain");
+        QTest::addColumn<bool>("taken");
+        for (const char *of : {"purchase", "invoice"}) {
+            QTest::addRow("%s: the same payment", of) << of << "149.50" << "1" << true;
+            QTest::addRow("%s: the same amount written otherwise", of) << of << "149.5" << "1" << true;
+            QTest::addRow("%s: another amount", of) << of << "149.51" << "1" << false;
+            QTest::addRow("%s: another kind", of) << of << "149.50" << "2" << false;
+        }
+    }
+    void aPaymentSentAgainIsCountedOnce()
+    {
+        QFETCH(QString, of);
+        QFETCH(QString, amountAgain);
+        QFETCH(QString, typeAgain);
+        QFETCH(bool, taken);
+        const bool purchase = of == "purchase";
+        QString order;
+        if (purchase) {
+            order = PurchaseLife::orderInStatus(s.server, s.ctx, "3", {{"10.0", "20.0"}});
+        } else {
+            StandinProcess::Fields f = PurchaseOrders::session(s.ctx);
+            f += {{"action", "1"}, {"type", "9"}};
+            order = s.server.post("invoices/getInvoices.php", f).value("accData").toArray().at(0).toObject()
+                        .value("invID_SID").toString();
+        }
+        QVERIFY(!order.isEmpty());
+        const QString idKey = purchase ? "idpo_SID" : "invID_SID";
+        const auto payments = [&] {
+            StandinProcess::Fields f = PurchaseOrders::session(s.ctx);
+            f += {{"action", "1"}, {idKey, order}};
+            return s.server.post(purchase ? "purchases/getPoPayments.php" : "invoices/getpaymentinfo.php", f)
+                .value("accData").toArray();
+        };
+        static qint64 transNum = 1736935200000;
+        ++transNum;
+        const auto pay = [&](const QString &amount, const QString &type) {
+            StandinProcess::Fields f = PurchaseOrders::session(s.ctx);
+            f += {{idKey, order}, {"amount", amount}, {"type", type}, {"date", "2025-01-15"},
+                  {"TransNum", QString::number(transNum)}};
+            return s.server.post(purchase ? "purchases/addPoPayment.php" : "invoices/addpayment.php", f);
+        };
+        const qsizetype before = payments().size();
+        QCOMPARE(pay("149.50", "1").value("status"), QJsonValue(true));
+        const QJsonObject again = pay(amountAgain, typeAgain);
+        QCOMPARE(again.value("status"), QJsonValue(taken));
+        QCOMPARE(again.value("repeated"), taken ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined));
+        const QJsonArray after = payments();
+        QCOMPARE(after.size(), before + 1);
+        QCOMPARE(after.last().toObject().value("amount").toString(), QStringLiteral("149.50"));
+        QCOMPARE(after.last().toObject().value("type").toString(), QStringLiteral("1"));
     }
 };
 

@@ -102,8 +102,12 @@ private slots:
         QVERIFY(DebugLog::recentLines().contains("SYNC DONE WITH REGIONS AND DATA"));
         const auto sent = m_server.requests("downloadAllData.php");
         QCOMPARE(sent.size(), 1);
-        const StandinProcess::Fields expected = {{"userNum", m_userNum}, {"accNum", m_accNum}, {"token", m_token},
-                                                 {"action", "1"},        {"udid", "test-udid"}, {"type", "0"}};
+        const StandinProcess::Fields expected = {{"userNum", m_userNum},
+                                                 {"accNum", m_accNum},
+                                                 {"token", StandinProcess::redactedToken},
+                                                 {"action", "1"},
+                                                 {"udid", "test-udid"},
+                                                 {"type", "0"}};
         QCOMPARE(sent.first(), expected);
         for (const QString &line : DebugLog::recentLines())
             QVERIFY(!line.contains(m_token));

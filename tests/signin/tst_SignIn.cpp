@@ -356,7 +356,7 @@ private slots:
         auto *selector = static_cast<AccountSelector *>(current());
         QTRY_COMPARE(pageTitle(selector), QStringLiteral("Select Account"));
         QCOMPARE(standin.requests("getAccounts.php").last(),
-                 (Fields{{"userNum", "1"}, {"token", token}, {"udid", DeviceId::read()}}));
+                 (Fields{{"userNum", "1"}, {"token", StandinProcess::redactedToken}, {"udid", DeviceId::read()}}));
         auto *cards = selector->findChild<AccountList *>();
         QVERIFY(cards);
         QCOMPARE(cards->count(), 2);

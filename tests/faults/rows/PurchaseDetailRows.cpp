@@ -87,6 +87,7 @@ FAULT_ROW("purchases/list", "purchases/getPurchases.php", [](FaultBench &b) -> s
                 return FaultBench::expect(cards == 0, QStringLiteral("a failed list shows no card, not %1").arg(cards));
             },
         .utf8After = "\"producer\":\"",
+        .bigReply = true,
     };
 })
 

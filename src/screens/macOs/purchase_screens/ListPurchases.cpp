@@ -62,7 +62,7 @@ void ListPurchases::getInvoices(std::function<void()> done)
                                                                         : r.describeFailure()));
                 }
                 done();
-            });
+            }, ApiClient::ReplySize::Big);
         },
         [done](const QString &error) {
             DebugLog::error(QStringLiteral(" opening DovrelantBox: ") + error);
