@@ -167,6 +167,7 @@ class NoWriteFileSystem final : public io::FileSystem {
   void createFile(const std::string& p) override { inner_->createFile(p); }
   void deleteFile(const std::string& p) override { inner_->deleteFile(p); }
   void rename(const std::string& a, const std::string& b) override { inner_->rename(a, b); }
+  void syncDirectory(const std::string& p) override { inner_->syncDirectory(p); }
   io::ByteBuffer readFile(const std::string& p) override { return inner_->readFile(p); }
   std::unique_ptr<io::FileHandle> open(const std::string& p, io::OpenMode m) override {
     return std::make_unique<NoWriteFile>(inner_->open(p, m));

@@ -1,6 +1,9 @@
 // files of a box, replay and recovery, appends, compaction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "support.h"
 
 using namespace vessa;
@@ -338,3 +341,43 @@ TEST(Files, BoxFilesAreOwnerOnly) {
   ::umask(oldMask);
 }
 #endif
+
+TEST(Files, FolderIsFlushedAfterEachNewOrRenamedBoxFile) {
+  // The folder entry of a new box file, of a restored compaction and of a
+  // compaction's rename must reach the device, or a power cut loses the file.
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> arrange;
+    const char* op;  // the operation (on a box or compaction file) a folder flush must follow
+    bool compact;
+  };
+  const std::vector<Case> cases = {
+      {"new box file", [](const TempDir&) {}, "createFile", false},
+      {"restored compaction", [](const TempDir& d) { writeBytes(d.file("box.vessac"), threeFrames()); }, "rename",
+       false},
+      {"compaction", [](const TempDir&) {}, "rename", true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    c.arrange(dir);
+    auto fs = std::make_shared<FaultyFileSystem>();
+    std::vector<std::pair<std::string, std::string>> ops;
+    fs->hook = [&](const std::string& op, const std::string& path) { ops.emplace_back(op, path); };
+    Store s(dir.path(), fs);
+    auto& box = s.open("box");
+    if (c.compact) {
+      for (int i = 0; i < 3; ++i) box.put("k", i);
+      s.run();
+      auto done = box.compact();
+      s.run();
+      EXPECT_FALSE(done.hasError()) << c.name;
+    }
+    fs->hook = nullptr;
+    auto at = std::find_if(ops.rbegin(), ops.rend(), [&](const auto& o) { return o.first == c.op; });
+    ASSERT_NE(at, ops.rend()) << c.name;
+    auto flushed = std::find_if(ops.rbegin(), at, [&](const auto& o) {
+      return o.first == "syncDirectory" && o.second == dir.path();
+    });
+    EXPECT_NE(flushed, at) << c.name << ": the folder is not flushed after the " << c.op;
+  }
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -560,4 +561,40 @@ TEST(Reliability, OpenWithoutTheLockLeavesEveryFolderStateAlone) {
     waitExit(holder.pid);
     ::close(holder.out);
   }
+}
+
+TEST(Reliability, ABoxClosingInOneProcessIsHeldByOneOtherAtATime) {
+  // A closes its box and stops between its two lock-file steps; B opens the
+  // box then; once A has finished, C tries it too. Only one of B and C may
+  // hold it: B already does.
+  TempDir dir;
+  const std::string gate = dir.file("gate");
+  Child a = spawn({"close-slowly", dir.path(), "box", gate});
+  char buf[32] = {};
+  ASSERT_GT(::read(a.out, buf, sizeof buf - 1), 0);
+  ASSERT_STREQ(buf, "ready\n");
+  writeBytes(gate + ".close", {});
+  std::memset(buf, 0, sizeof buf);
+  ASSERT_GT(::read(a.out, buf, sizeof buf - 1), 0);
+  ASSERT_STREQ(buf, "between\n");
+
+  Child b = spawn({"hold", dir.path(), "box"});
+  std::memset(buf, 0, sizeof buf);
+  ASSERT_GT(::read(b.out, buf, sizeof buf - 1), 0);
+  const bool bHolds = std::string(buf) == "ready\n";
+  writeBytes(gate + ".go", {});
+  EXPECT_EQ(readAll(a.out), "closed\n");
+  EXPECT_EQ(waitExit(a.pid), 0);
+  ::close(a.out);
+
+  auto [code, out] = runChild({"try-open", dir.path(), "box"});
+  if (bHolds) {
+    EXPECT_EQ(code, 3) << "a third process opened the box that another one holds";
+    EXPECT_EQ(std::atoi(out.c_str()), EWOULDBLOCK) << out;
+  } else {
+    EXPECT_EQ(code, 0) << out;
+  }
+  ::kill(b.pid, SIGKILL);
+  waitExit(b.pid);
+  ::close(b.out);
 }

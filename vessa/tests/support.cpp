@@ -174,6 +174,10 @@ void FaultyFileSystem::rename(const std::string& from, const std::string& to) {
   before("rename", from);
   inner_->rename(from, to);
 }
+void FaultyFileSystem::syncDirectory(const std::string& path) {
+  before("syncDirectory", path);
+  inner_->syncDirectory(path);
+}
 vessa::io::ByteBuffer FaultyFileSystem::readFile(const std::string& path) {
   before("readFile", path);
   return inner_->readFile(path);

@@ -77,6 +77,7 @@ class FaultyFileSystem final : public vessa::io::FileSystem {
   void createFile(const std::string& path) override;
   void deleteFile(const std::string& path) override;
   void rename(const std::string& from, const std::string& to) override;
+  void syncDirectory(const std::string& path) override;
   vessa::io::ByteBuffer readFile(const std::string& path) override;
   std::unique_ptr<vessa::io::FileHandle> open(const std::string& path, vessa::io::OpenMode mode) override;
 

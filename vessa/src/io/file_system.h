@@ -79,6 +79,9 @@ class FileSystem {
   virtual void deleteFile(const std::string& path) = 0;
   // Replaces `to` when it exists.
   virtual void rename(const std::string& from, const std::string& to) = 0;
+  // Flushes a folder's entries to the device, so that a file made or renamed
+  // in it survives a power cut.
+  virtual void syncDirectory(const std::string& path) = 0;
   virtual ByteBuffer readFile(const std::string& path) = 0;
   virtual std::unique_ptr<FileHandle> open(const std::string& path, OpenMode mode) = 0;
 };

@@ -185,6 +185,20 @@ class PosixFileSystem final : public FileSystem {
     if (::rename(from.c_str(), to.c_str()) != 0) fail("Cannot rename", from);
   }
 
+  void syncDirectory(const std::string& path) override {
+    int fd;
+    do {
+      fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) fail("Cannot open the folder", path);
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+      int err = errno;
+      ::close(fd);
+      fail("Cannot flush the folder", path, err);
+    }
+    ::close(fd);
+  }
+
   ByteBuffer readFile(const std::string& path) override {
     PosixFile f(path, OpenMode::Read);
     std::uint64_t n = f.length();

@@ -173,6 +173,10 @@ class WinFileSystem final : public FileSystem {
       fail("Cannot rename", from);
   }
 
+  // NTFS journals its folder entries, and the rename above is written
+  // through; there is no folder handle to flush.
+  void syncDirectory(const std::string&) override {}
+
   ByteBuffer readFile(const std::string& path) override {
     WinFile f(path, OpenMode::Read);
     std::uint64_t n = f.length();

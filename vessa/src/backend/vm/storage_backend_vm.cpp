@@ -10,6 +10,14 @@
 #include "vessa_error.h"
 
 namespace vessa {
+namespace {
+
+std::string folderOf(const std::string& path) {
+  auto cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
+}
+
+}  // namespace
 
 StorageBackendVm::StorageBackendVm(std::shared_ptr<io::FileSystem> fs, std::string boxPath, std::string lockPath,
                                    std::string compactionPath, std::shared_ptr<Executor> executor)
@@ -125,24 +133,30 @@ Pending<void> StorageBackendVm::close() {
     if (self->closed_) return;
     self->closed_ = true;
     std::exception_ptr first;
-    for (auto* h : {&self->readRaf_, &self->writeRaf_, &self->lockRaf_}) {
-      if (*h) {
-        try {
-          (*h)->close();
-        } catch (...) {
-          if (!first) first = std::current_exception();
-        }
-        h->reset();
+    const auto closeHandle = [&first](std::unique_ptr<io::FileHandle>& h) {
+      if (!h) return;
+      try {
+        h->close();
+      } catch (...) {
+        if (!first) first = std::current_exception();
       }
-    }
+      h.reset();
+    };
+    closeHandle(self->readRaf_);
+    closeHandle(self->writeRaf_);
+    // The lock file goes while the lock is still ours: a process that opened
+    // it meanwhile then finds, once it gets the lock, that the file at the
+    // path is another one, and a process that opens later makes a new file
+    // that nobody else can hold at the same time.
     if (self->lockObtained_) {
-      self->lockObtained_ = false;
       try {
         if (self->fs_->fileExists(self->lockPath_)) self->fs_->deleteFile(self->lockPath_);
       } catch (...) {
         if (!first) first = std::current_exception();
       }
     }
+    closeHandle(self->lockRaf_);
+    self->lockObtained_ = false;
     if (first) std::rethrow_exception(first);
   }, self);
 }
@@ -235,6 +249,8 @@ void StorageBackendVm::runCompaction(const std::vector<Frame*>& all) {
     offset += f->length;
   }
   open();  // when this fails, the next operation opens the handles again
+  // The rename is only durable once the folder's entry is on the device.
+  fs_->syncDirectory(folderOf(boxPath_));
 }
 
 // ---- BackendManager ----
@@ -254,8 +270,10 @@ std::string BackendManager::findVessaFileAndCleanUp(const std::string& name, con
   } else if (fs_->fileExists(compactPath)) {
     log("Restoring compacted file.");
     fs_->rename(compactPath, boxPath);
+    fs_->syncDirectory(folder);
   } else {
     fs_->createFile(boxPath);
+    fs_->syncDirectory(folder);
   }
   return boxPath;
 }
