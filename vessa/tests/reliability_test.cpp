@@ -598,3 +598,57 @@ TEST(Reliability, ABoxClosingInOneProcessIsHeldByOneOtherAtATime) {
   waitExit(b.pid);
   ::close(b.out);
 }
+
+TEST(Reliability, FailedMultiFrameWriteNeverComesBackWhenTheCutFailsToo) {
+  // putAll of three frames fails after its first two frames reached the file,
+  // and the file cannot be cut back: the write was reported failed, so none
+  // of it may be there at the next open, also after later writes that land
+  // exactly on the frame boundaries of the failed one.
+  struct Case {
+    const char* name;
+    int laterWrites;  // writes of the first frame's exact length after the failure
+    bool cutWorksAgain;
+  };
+  const std::vector<Case> cases = {
+      {"reopened at once", 0, false},
+      {"one later write of the same length", 1, false},
+      {"two later writes, the cut still failing", 2, false},
+      {"the cut works again at the next write", 1, true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    auto fs = std::make_shared<FaultyFileSystem>();
+    {
+      Store s(dir.path(), fs);
+      auto& box = s.open("box");
+      box.put("a", "old a");
+      s.run();
+      Frame fa = Frame::valueFrame("a", "new a 0123456789");
+      Frame fb = Frame::valueFrame("b", "new b 0123456789");
+      Frame fc = Frame::valueFrame("c", "new c 0123456789");
+      std::size_t two = encodeFrames({fa, fb}).size();
+      fs->partialWrite = two + 3;
+      fs->hook = [](const std::string& op, const std::string&) {
+        if (op == "truncate") throwErrno(EIO, "truncate");
+      };
+      auto p = box.putAll({{fa.key, fa.value}, {fb.key, fb.value}, {fc.key, fc.value}});
+      s.run();
+      ASSERT_TRUE(p.hasError()) << c.name;
+      EXPECT_FALSE(box.containsKey("b")) << c.name;
+      if (c.cutWorksAgain) fs->hook = nullptr;
+      for (int i = 0; i < c.laterWrites; ++i) {
+        // Same key and value length as the failed write's first frame.
+        auto w = box.put("a", "new a 012345678" + std::to_string(i));
+        s.run();
+        EXPECT_FALSE(w.hasError()) << c.name;
+      }
+      s.store.reset();
+    }
+    fs->hook = nullptr;
+    Store again(dir.path());
+    auto& box = again.open("box");
+    BoxEntries expect{{"a", c.laterWrites ? BoxValue("new a 012345678" + std::to_string(c.laterWrites - 1))
+                                          : BoxValue("old a")}};
+    EXPECT_EQ(box.toMap(), expect) << c.name;
+  }
+}

@@ -79,20 +79,49 @@ void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keysto
 
 void StorageBackendVm::enqueue(std::function<void()> operation) { sync_.enqueue(std::move(operation), shared_from_this()); }
 
+void StorageBackendVm::writeAt(std::uint64_t at, const std::uint8_t* bytes, std::size_t size) {
+  writeRaf_->setPosition(at);
+  writeRaf_->write(bytes, size);
+}
+
+bool StorageBackendVm::cutBack() noexcept {
+  try {
+    writeRaf_->truncate(static_cast<std::uint64_t>(writeOffset_));
+    tailDirty_ = false;
+  } catch (...) {
+    // Bytes of a failed write may stay behind the last good frame.
+    tailDirty_ = true;
+  }
+  return !tailDirty_;
+}
+
 void StorageBackendVm::append(const std::vector<FramePtr>& frames, const std::uint8_t* bytes, std::size_t size) {
   ensureOpen();
-  writeRaf_->setPosition(static_cast<std::uint64_t>(writeOffset_));
+  if (tailDirty_) cutBack();
+  const auto at = static_cast<std::uint64_t>(writeOffset_);
+  // A write of several frames, or one over the left-overs of a failed write
+  // that could not be cut off, goes in head last: until its first length
+  // field is in place nothing of it can be read back, so a write that fails
+  // part-way never returns as a prefix of its frames.
+  const bool guarded = size > 4 && (frames.size() > 1 || tailDirty_);
+  static constexpr std::uint8_t kNoFrame[4] = {0, 0, 0, 0};
   try {
-    writeRaf_->write(bytes, size);
+    if (!guarded) {
+      writeAt(at, bytes, size);
+    } else {
+      if (tailDirty_) writeAt(at, kNoFrame, 4);
+      writeAt(at + 4, bytes + 4, size - 4);
+      // Left-overs behind this write must not be read as frames after it.
+      if (tailDirty_) writeAt(at + size, kNoFrame, 4);
+      writeAt(at, bytes, 4);
+    }
   } catch (...) {
     // Nothing of a failed write may stay behind the last good frame.
-    try {
-      writeRaf_->truncate(static_cast<std::uint64_t>(writeOffset_));
-    } catch (...) {
-    }
-    writeRaf_->setPosition(static_cast<std::uint64_t>(writeOffset_));
+    cutBack();
+    writeRaf_->setPosition(at);
     throw;
   }
+  writeRaf_->setPosition(at + size);
   for (const auto& f : frames) {
     f->offset = writeOffset_;
     writeOffset_ += f->length;
@@ -124,6 +153,7 @@ Pending<void> StorageBackendVm::clear() {
     self->writeRaf_->truncate(0);
     self->writeRaf_->setPosition(0);
     self->writeOffset_ = 0;
+    self->tailDirty_ = false;
   }, self);
 }
 
@@ -142,6 +172,7 @@ Pending<void> StorageBackendVm::close() {
       }
       h.reset();
     };
+    if (self->tailDirty_ && self->writeRaf_) self->cutBack();
     closeHandle(self->readRaf_);
     closeHandle(self->writeRaf_);
     // The lock file goes while the lock is still ours: a process that opened
@@ -248,6 +279,7 @@ void StorageBackendVm::runCompaction(const std::vector<Frame*>& all) {
     f->offset = offset;
     offset += f->length;
   }
+  tailDirty_ = false;
   open();  // when this fails, the next operation opens the handles again
   // The rename is only durable once the folder's entry is on the device.
   fs_->syncDirectory(folderOf(boxPath_));

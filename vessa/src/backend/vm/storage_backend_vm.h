@@ -8,7 +8,10 @@
 //
 // Beyond the plain format (choices and guards):
 // - a failed append also cuts the file back to the last good frame, so that no
-//   complete frame of a failed write can come back at the next open;
+//   complete frame of a failed write can come back at the next open; a write
+//   of several frames puts its first length field in last, so that it cannot
+//   come back in part when the cut fails too, and while such left-overs stay
+//   behind the write offset each write ends with an empty length field;
 // - compaction copies, besides the live frames, the frames displaced by writes
 //   still pending (a failing write puts those back in memory, so the file must
 //   keep them), checks the checksum of every frame it copies, flushes the new
@@ -77,6 +80,10 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
 
  private:
   void ensureOpen();
+  void writeAt(std::uint64_t at, const std::uint8_t* bytes, std::size_t size);
+  // Cuts the file at the write offset; false (and the tail marked) when that
+  // fails.
+  bool cutBack() noexcept;
   void closeHandles() noexcept;
   void runCompaction(const std::vector<Frame*>& frames);
 
@@ -91,6 +98,8 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
   std::unique_ptr<io::FileHandle> lockRaf_;
   std::int64_t writeOffset_ = 0;
   bool compactionPending_ = false;
+  // The file may hold bytes of failed writes behind the write offset.
+  bool tailDirty_ = false;
   bool lockObtained_ = false;
   bool closed_ = false;
 };
