@@ -1,6 +1,7 @@
 #include "backend/vm/storage_backend_vm.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "binary/binary_writer.h"
 #include "crypto/crc32.h"
@@ -99,25 +100,32 @@ void StorageBackendVm::append(const std::vector<FramePtr>& frames, const std::ui
   ensureOpen();
   if (tailDirty_) cutBack();
   const auto at = static_cast<std::uint64_t>(writeOffset_);
-  // A write of several frames, or one over the left-overs of a failed write
-  // that could not be cut off, goes in head last: until its first length
-  // field is in place nothing of it can be read back, so a write that fails
-  // part-way never returns as a prefix of its frames.
-  const bool guarded = size > 4 && (frames.size() > 1 || tailDirty_);
   static constexpr std::uint8_t kNoFrame[4] = {0, 0, 0, 0};
+  const std::uint8_t* out = bytes;
+  std::size_t n = size;
+  std::unique_ptr<std::uint8_t[]> withEnd;
+  if (tailDirty_) {
+    // Left-overs of a failed write that could not be cut off lie behind the
+    // write offset: this write ends with an empty length field, so that none
+    // of them is ever read as a frame after it.
+    withEnd.reset(new std::uint8_t[size + 4]);
+    std::memcpy(withEnd.get(), bytes, size);
+    std::memcpy(withEnd.get() + size, kNoFrame, 4);
+    out = withEnd.get();
+    n = size + 4;
+  }
   try {
-    if (!guarded) {
-      writeAt(at, bytes, size);
-    } else {
-      if (tailDirty_) writeAt(at, kNoFrame, 4);
-      writeAt(at + 4, bytes + 4, size - 4);
-      // Left-overs behind this write must not be read as frames after it.
-      if (tailDirty_) writeAt(at + size, kNoFrame, 4);
-      writeAt(at, bytes, 4);
-    }
+    writeAt(at, out, n);
   } catch (...) {
-    // Nothing of a failed write may stay behind the last good frame.
-    cutBack();
+    // Nothing of a failed write may stay readable behind the last good
+    // frame: cut it off, or else blank its first length field, which makes
+    // all of its frames unreadable together.
+    if (!cutBack()) {
+      try {
+        writeAt(at, kNoFrame, 4);
+      } catch (...) {
+      }
+    }
     writeRaf_->setPosition(at);
     throw;
   }

@@ -8,10 +8,10 @@
 //
 // Beyond the plain format (choices and guards):
 // - a failed append also cuts the file back to the last good frame, so that no
-//   complete frame of a failed write can come back at the next open; a write
-//   of several frames puts its first length field in last, so that it cannot
-//   come back in part when the cut fails too, and while such left-overs stay
-//   behind the write offset each write ends with an empty length field;
+//   complete frame of a failed write can come back at the next open; when the
+//   cut fails too, the failed write's first length field is blanked, and
+//   while such left-overs stay behind the write offset each write ends with an
+//   empty length field;
 // - compaction copies, besides the live frames, the frames displaced by writes
 //   still pending (a failing write puts those back in memory, so the file must
 //   keep them), checks the checksum of every frame it copies, flushes the new
