@@ -364,3 +364,43 @@ TEST(Store, GlobalStoreIsOneObject) {
   EXPECT_EQ(&Vessa(), &Vessa());
   EXPECT_EQ(Vessa().adapterCount(), 3u);
 }
+
+TEST(Box, FailedCompactionIsRetriedOnlyAfterAFurtherStep) {
+  // 12 keys rewritten over and over on a disk where the compaction file
+  // cannot be made: the write that sets a compaction off fails, the writes
+  // after it do not try again (each reports success) until as many frames
+  // again have been displaced; then, with room again, the retry succeeds.
+  TempDir dir;
+  auto fs = std::make_shared<FaultyFileSystem>();
+  int attempts = 0;
+  bool full = true;
+  fs->hook = [&](const std::string& op, const std::string& path) {
+    if (op != "open" || path != dir.file("box.vessac")) return;
+    ++attempts;
+    if (full) throwErrno(ENOSPC, "Cannot open '" + path + "'");
+  };
+  Store s(dir.path(), fs);
+  auto& box = s.open("box");
+  int n = 0;
+  auto rewrite = [&] {
+    auto p = box.put("key" + std::to_string(n % 12), n);
+    ++n;
+    s.run();
+    return p;
+  };
+  for (int i = 0; i < 12 + 60; ++i) EXPECT_FALSE(rewrite().hasError());
+  EXPECT_EQ(attempts, 0);
+  auto first = rewrite();  // the 61st displaced frame
+  EXPECT_TRUE(first.hasError());
+  EXPECT_EQ(attempts, 1);
+  EXPECT_EQ(box.length(), 12u);
+  for (int i = 0; i < 60; ++i) EXPECT_FALSE(rewrite().hasError()) << i;
+  EXPECT_EQ(attempts, 1) << "a failed compaction ran again at a later write";
+  full = false;
+  auto retry = rewrite();  // 61 more displaced since the failure
+  EXPECT_FALSE(retry.hasError());
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(box.keystore().deletedEntries(), 0u);
+  EXPECT_EQ(readBytes(box.path()).size(), encodeFrames({Frame::valueFrame("key0", 0)}).size() * 12 +
+                                               /* keys 10 and 11 are one byte longer */ 2);
+}

@@ -99,7 +99,7 @@ bool BoxBaseImpl::writeFramesThen(std::vector<FramePtr> frames, Finish finish, s
       return;
     }
     self->keystore_.commitTransaction();
-    if (self->open_ && self->strategy_(self->keystore_.length(), self->keystore_.deletedEntries())) {
+    if (self->open_ && self->compactionDue()) {
       Pending<void> c = self->compact();
       c.onError([finish](std::exception_ptr e) mutable { finish(e); });
       c.then([finish]() mutable { finish(nullptr); });
@@ -128,8 +128,20 @@ Pending<void> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
   return done.pending();
 }
 
+bool BoxBaseImpl::compactionDue() {
+  const std::size_t live = keystore_.length();
+  const std::size_t deleted = keystore_.deletedEntries();
+  if (!strategy_(live, deleted)) return false;
+  if (!compactionFailedAt_) return true;
+  if (deleted < *compactionFailedAt_) {  // emptied since
+    compactionFailedAt_.reset();
+    return true;
+  }
+  return strategy_(live, deleted - *compactionFailedAt_);
+}
+
 Pending<void> BoxBaseImpl::performCompactionIfNeeded() {
-  if (open_ && strategy_(keystore_.length(), keystore_.deletedEntries())) return compact();
+  if (open_ && compactionDue()) return compact();
   return Pending<void>::completed();
 }
 
@@ -184,7 +196,10 @@ Pending<std::size_t> BoxBaseImpl::clear() {
   auto self = shared_from_this();
   Pending<void> emptied = backend_->clear();
   emptied.onError([done](std::exception_ptr e) { done.fail(std::move(e)); });
-  emptied.then([self, done, through] { done.complete(self->keystore_.clearThrough(through)); });
+  emptied.then([self, done, through] {
+    self->compactionFailedAt_.reset();
+    done.complete(self->keystore_.clearThrough(through));
+  });
   return done.pending();
 }
 
@@ -194,8 +209,12 @@ Pending<void> BoxBaseImpl::compact() {
   Completer<void> done;
   auto self = shared_from_this();
   Pending<void> c = backend_->compact([self] { return self->keystore_.framesToKeep(); });
-  c.onError([done](std::exception_ptr e) { done.fail(std::move(e)); });
+  c.onError([self, done](std::exception_ptr e) {
+    self->compactionFailedAt_ = self->keystore_.deletedEntries();
+    done.fail(std::move(e));
+  });
   c.then([self, done] {
+    self->compactionFailedAt_.reset();
     self->keystore_.resetDeletedEntries();
     done.complete();
   });

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +103,12 @@ class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
   Keystore keystore_;
   std::unique_ptr<BinaryWriterImpl> writer_;
   bool open_ = true;
+  // The deleted-entries count when a compaction last failed: the next one is
+  // tried only once as many frames again have been displaced as would set a
+  // compaction off by themselves (a full disk would otherwise have every
+  // write copy the whole box again).
+  std::optional<std::size_t> compactionFailedAt_;
+  bool compactionDue();
 };
 
 class BoxImpl final : public BoxBaseImpl {
