@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "vessax.h"
 #include "json_slice_reader.h"
@@ -22,10 +23,10 @@ using vessa::ValueKind;
 
 // ---- QJsonValue ----
 
-BoxValue fromJson(const QJsonValue& v) {
+namespace {
+
+BoxValue fromJsonScalar(const QJsonValue& v) {
   switch (v.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined: return BoxValue();
     case QJsonValue::Bool: return BoxValue(v.toBool());
     case QJsonValue::Double: {
       // Qt keeps a number written as a whole number that fits in 64 bits as
@@ -39,26 +40,76 @@ BoxValue fromJson(const QJsonValue& v) {
       QByteArray utf8 = v.toString().toUtf8();
       return BoxValue(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     }
-    case QJsonValue::Array: {
-      const QJsonArray a = v.toArray();
-      BoxList list;
-      list.reserve(static_cast<std::size_t>(a.size()));
-      for (const auto& e : a) list.push_back(fromJson(e));
-      return BoxValue(std::move(list));
+    default: return BoxValue();
+  }
+}
+
+BoxValue utf8Key(const QString& key) {
+  QByteArray k = key.toUtf8();
+  return BoxValue(std::string_view(k.constData(), static_cast<std::size_t>(k.size())));
+}
+
+}  // namespace
+
+// Nesting is walked with a stack of its own rather than by recursion, so
+// that no depth can overflow the thread's stack.
+BoxValue fromJson(const QJsonValue& root) {
+  struct Level {
+    QJsonArray array;
+    QJsonObject object;
+    bool isObject;
+    qsizetype next = 0;
+    BoxList list;
+    BoxMap map;
+    QString key;  // the member that the level below will fill
+  };
+  std::vector<Level> stack;
+  const auto open = [&stack](const QJsonValue& v) {
+    if (v.isArray()) {
+      Level l{v.toArray(), {}, false};
+      l.list.reserve(static_cast<std::size_t>(l.array.size()));
+      stack.push_back(std::move(l));
+    } else {
+      Level l{{}, v.toObject(), true};
+      l.map.reserve(static_cast<std::size_t>(l.object.size()));
+      stack.push_back(std::move(l));
     }
-    case QJsonValue::Object: {
-      const QJsonObject o = v.toObject();
-      BoxMap map;
-      map.reserve(static_cast<std::size_t>(o.size()));
-      for (auto it = o.begin(); it != o.end(); ++it) {
-        QByteArray key = it.key().toUtf8();
-        map.set(BoxValue(std::string_view(key.constData(), static_cast<std::size_t>(key.size()))),
-                fromJson(it.value()));
+  };
+  if (!root.isArray() && !root.isObject()) return fromJsonScalar(root);
+  open(root);
+  BoxValue done;
+  for (;;) {
+    Level& top = stack.back();
+    const qsizetype size = top.isObject ? top.object.size() : top.array.size();
+    if (top.next == size) {
+      done = top.isObject ? BoxValue(std::move(top.map)) : BoxValue(std::move(top.list));
+      stack.pop_back();
+      if (stack.empty()) return done;
+      Level& parent = stack.back();
+      if (parent.isObject) {
+        parent.map.set(utf8Key(parent.key), std::move(done));
+      } else {
+        parent.list.push_back(std::move(done));
       }
-      return BoxValue(std::move(map));
+      continue;
+    }
+    QJsonValue e;
+    if (top.isObject) {
+      auto it = top.object.begin() + top.next;
+      top.key = it.key();
+      e = it.value();
+    } else {
+      e = top.array.at(top.next);
+    }
+    ++top.next;
+    if (e.isArray() || e.isObject()) {
+      open(e);
+    } else if (top.isObject) {
+      top.map.set(utf8Key(top.key), fromJsonScalar(e));
+    } else {
+      top.list.push_back(fromJsonScalar(e));
     }
   }
-  return BoxValue();
 }
 
 namespace {
@@ -79,7 +130,7 @@ QString keyText(const BoxValue& k) { return k.isText() ? qtext(k.asText()) : QSt
 
 namespace {
 
-QJsonValue toJsonByParts(const BoxValue& v) {
+QJsonValue toJsonScalar(const BoxValue& v) {
   switch (v.kind()) {
     case ValueKind::Null: return QJsonValue(QJsonValue::Null);
     case ValueKind::Integer: return QJsonValue(static_cast<qint64>(v.asInteger()));
@@ -91,16 +142,6 @@ QJsonValue toJsonByParts(const BoxValue& v) {
       for (auto b : v.asBytes()) a.append(static_cast<int>(b));
       return a;
     }
-    case ValueKind::List: {
-      QJsonArray a;
-      for (const auto& e : v.asList()) a.append(toJsonByParts(e));
-      return a;
-    }
-    case ValueKind::Map: {
-      QJsonObject o;
-      for (const auto& [k, e] : v.asMap()) o.insert(keyText(k), toJsonByParts(e));
-      return o;
-    }
     case ValueKind::DateTime:
     case ValueKind::DateTimeWithoutTZ: return QJsonValue(QString::fromStdString(isoDateTime(v)));
     case ValueKind::BigInt: return QJsonValue(QString::fromStdString(v.asBigInt().toString()));
@@ -110,8 +151,56 @@ QJsonValue toJsonByParts(const BoxValue& v) {
         a.append(k.isInt() ? QJsonValue(static_cast<qint64>(k.asInt())) : QJsonValue(qtext(k.asText())));
       return a;
     }
+    case ValueKind::List:
+    case ValueKind::Map: break;
   }
   return QJsonValue(QJsonValue::Null);
+}
+
+bool isContainer(const BoxValue& v) { return v.kind() == ValueKind::List || v.kind() == ValueKind::Map; }
+
+// Qt's JSON values are freed and written by recursion, and its parser
+// refuses more than this many levels: a QJsonValue is never made deeper, and
+// what lies below that level becomes null (the box keeps the whole value).
+constexpr std::size_t kQtJsonDepth = 1024;
+
+// Walked with a stack of its own, like fromJson.
+QJsonValue toJsonByParts(const BoxValue& root) {
+  if (!isContainer(root)) return toJsonScalar(root);
+  struct Level {
+    const BoxValue* value;
+    std::size_t next = 0;
+    QJsonArray array;
+    QJsonObject object;
+  };
+  std::vector<Level> stack;
+  stack.push_back({&root});
+  QJsonValue done;
+  for (;;) {
+    Level& top = stack.back();
+    const bool isMap = top.value->kind() == ValueKind::Map;
+    const std::size_t size = isMap ? top.value->asMap().size() : top.value->asList().size();
+    if (top.next == size) {
+      done = isMap ? QJsonValue(std::move(top.object)) : QJsonValue(std::move(top.array));
+      stack.pop_back();
+      if (stack.empty()) return done;
+    } else {
+      const BoxValue& e = isMap ? top.value->asMap().entryAt(top.next).second : top.value->asList()[top.next];
+      if (isContainer(e) && stack.size() < kQtJsonDepth) {
+        stack.push_back({&e});
+        continue;
+      }
+      done = isContainer(e) ? QJsonValue(QJsonValue::Null) : toJsonScalar(e);
+    }
+    // `done` is the element at stack.back().next.
+    Level& parent = stack.back();
+    if (parent.value->kind() == ValueKind::Map) {
+      parent.object.insert(keyText(parent.value->asMap().entryAt(parent.next).first), done);
+    } else {
+      parent.array.append(done);
+    }
+    ++parent.next;
+  }
 }
 
 }  // namespace
@@ -151,7 +240,7 @@ void writeText(std::string& out, std::string_view s) {
 
 // Big integers go out as texts where the result becomes a QJsonValue (a
 // number that long would lose digits as a double).
-void writeValue(std::string& out, const BoxValue& v, bool bigIntAsText = false) {
+void writeScalar(std::string& out, const BoxValue& v, bool bigIntAsText) {
   switch (v.kind()) {
     case ValueKind::Null: out += "null"; return;
     case ValueKind::Integer: out += std::to_string(v.asInteger()); return;
@@ -173,34 +262,6 @@ void writeValue(std::string& out, const BoxValue& v, bool bigIntAsText = false) 
         out += std::to_string(b);
       }
       out.push_back(']');
-      return;
-    }
-    case ValueKind::List: {
-      out.push_back('[');
-      bool first = true;
-      for (const auto& e : v.asList()) {
-        if (!first) out.push_back(',');
-        first = false;
-        writeValue(out, e, bigIntAsText);
-      }
-      out.push_back(']');
-      return;
-    }
-    case ValueKind::Map: {
-      out.push_back('{');
-      bool first = true;
-      for (const auto& [k, e] : v.asMap()) {
-        if (!first) out.push_back(',');
-        first = false;
-        if (k.isText()) {
-          writeText(out, k.asText());
-        } else {
-          writeText(out, k.toString());
-        }
-        out.push_back(':');
-        writeValue(out, e, bigIntAsText);
-      }
-      out.push_back('}');
       return;
     }
     case ValueKind::DateTime:
@@ -227,6 +288,56 @@ void writeValue(std::string& out, const BoxValue& v, bool bigIntAsText = false) 
       out.push_back(']');
       return;
     }
+    case ValueKind::List:
+    case ValueKind::Map: return;
+  }
+}
+
+// Walked with a stack of its own, like fromJson: any depth the store reads
+// is written.
+void writeValue(std::string& out, const BoxValue& root, bool bigIntAsText = false) {
+  struct Level {
+    const BoxValue* value;
+    std::size_t next;
+  };
+  std::vector<Level> stack;
+  const BoxValue* v = &root;
+  for (;;) {
+    if (v) {
+      if (v->kind() == ValueKind::List) {
+        out.push_back('[');
+        stack.push_back({v, 0});
+      } else if (v->kind() == ValueKind::Map) {
+        out.push_back('{');
+        stack.push_back({v, 0});
+      } else {
+        writeScalar(out, *v, bigIntAsText);
+      }
+      v = nullptr;
+    }
+    if (stack.empty()) return;
+    Level& top = stack.back();
+    const bool isMap = top.value->kind() == ValueKind::Map;
+    const std::size_t size = isMap ? top.value->asMap().size() : top.value->asList().size();
+    if (top.next == size) {
+      out.push_back(isMap ? '}' : ']');
+      stack.pop_back();
+      continue;
+    }
+    if (top.next) out.push_back(',');
+    if (isMap) {
+      const auto& [k, e] = top.value->asMap().entryAt(top.next);
+      if (k.isText()) {
+        writeText(out, k.asText());
+      } else {
+        writeText(out, k.toString());
+      }
+      out.push_back(':');
+      v = &e;
+    } else {
+      v = &top.value->asList()[top.next];
+    }
+    ++top.next;
   }
 }
 

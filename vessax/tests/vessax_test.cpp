@@ -252,3 +252,43 @@ TEST(VessaX, QuittingWritesEveryQueuedOperationAndClosesTheBoxes) {
     }
   }
 }
+
+TEST(Json, ValuesNestedAMillionLevelsConvertWithoutRecursion) {
+  // The store reads values of any depth from a file; every conversion a box
+  // read goes through must take them.
+  constexpr int kDepth = 1000000;
+  BoxValue deep(7);
+  for (int i = 0; i < kDepth; ++i) {
+    BoxList l;
+    if (i % 2) {
+      l.push_back(std::move(deep));
+      deep = BoxValue(std::move(l));
+    } else {
+      BoxMap m;
+      m.set("k", std::move(deep));
+      deep = BoxValue(std::move(m));
+    }
+  }
+  const QByteArray text = vessax::writeJson(deep);
+  ASSERT_EQ(text.size(), qsizetype(kDepth) / 2 * 8 + 1);  // [ and ], {"k": and }, then 7
+  EXPECT_TRUE(text.startsWith("[{\"k\":[{\"k\":"));
+  EXPECT_TRUE(text.endsWith("}]}]"));
+  EXPECT_EQ(text.indexOf("{\"k\":7}]"), qsizetype(kDepth) / 2 * 6 - 5);
+
+  // Qt holds at most 1024 levels (its parser's limit); what lies below
+  // becomes null.
+  QJsonValue j = vessax::toJson(deep);
+  int levels = 0;
+  while (j.isArray() || j.isObject()) {
+    ++levels;
+    j = j.isArray() ? j.toArray().at(0) : j.toObject().value("k");
+  }
+  EXPECT_EQ(levels, 1024);
+  EXPECT_TRUE(j.isNull());
+
+  // Back from Qt's own deepest value, member by member.
+  const QByteArray qtDeep = QByteArray(1000, '[') + "1" + QByteArray(1000, ']');
+  const QJsonDocument doc = QJsonDocument::fromJson(qtDeep);
+  ASSERT_TRUE(doc.isArray());
+  EXPECT_EQ(vessax::writeJson(vessax::fromJson(doc.array())), qtDeep);
+}
