@@ -1,28 +1,37 @@
-// Benchmarks of the box store, with LevelDB and SQLite doing the same work.
-//   (a) 100,000 puts of cart-line maps (17 text fields), one write each;
-//   (b) reopening the box that (a) wrote and reading everything;
-//   (c) the reference-data rewrite: 12 text keys, one a list of 20,000 maps of
-//       40 text fields (~16 MB), rewritten six times (a compaction runs);
-//   (d) clear of a 100,000-key box.
-// Run: bash vessa/scripts/bench.sh  (VESSA_BENCH_DIR picks the folder used).
+// The box store against LevelDB (sync off) and SQLite (WAL, synchronous=NORMAL,
+// one transaction per put), each engine in a fresh process for every round,
+// the rounds of all engines and works in shuffled order, all under the heap
+// setting the client makes first thing in main() (platform/HeapTuning).
+//   put      N puts of a 17-field cart line into a new store, per put; and a
+//            bare write() of the same frame bytes, per write
+//   reopen   open a store of 1, 10, 44.8 or 100 MB and read every value
+//            (decoded into box values for all three), with the peak memory
+//            (VmHWM less the resident memory before the open)
+//   compact  compaction of a 100 MB box, and the longest the calling thread
+//            waits for the store meanwhile
+// Run: bash vessa/scripts/bench.sh [rounds]   (11 rounds unless given)
+//   vessa_bench --round WORK ENGINE SIZE_MB DIR   one round, as the driver starts it
 #ifdef VESSA_BENCH_HEAP_TUNING
 #include "HeapTuning.h"
 #endif
-#include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <leveldb/db.h>
 #include <leveldb/write_batch.h>
-#include <malloc.h>
-#include <sys/mman.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,54 +39,34 @@
 
 using namespace vessa;
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kPuts = 100000;
+constexpr int kPuts = 20000;
+// One cart-line frame is 448 bytes: 100,000 of them make the 44.8 MB box.
+constexpr double kFrameBytes = 448.0;
+const std::vector<double> kSizesMb = {1, 10, 44.8, 100};
 
-std::string benchRoot() {
-  const char* env = std::getenv("VESSA_BENCH_DIR");
-  fs::path root = env ? fs::path(env) : fs::temp_directory_path() / "vessa-bench";
-  fs::create_directories(root);
-  return root.string();
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+void figure(const char* name, double v) {
+  std::printf("FIGURE\t%s\t%.6f\n", name, v);
+  std::fflush(stdout);
 }
 
-std::string freshDir(const std::string& name) {
-  fs::path p = fs::path(benchRoot()) / name;
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p.string();
+double statusMb(const char* field) {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(field);
+  while (std::getline(f, line))
+    if (line.compare(0, n, field) == 0) return std::stod(line.substr(n)) / 1024.0;
+  return 0;
 }
-
-std::uint64_t dirBytes(const std::string& dir) {
-  std::uint64_t n = 0;
-  for (auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) n += e.file_size();
-  return n;
-}
-
-std::size_t heapInUse() {
-  struct mallinfo2 mi = mallinfo2();
-  return mi.uordblks + mi.hblkhd;
-}
-
-// Free memory handed back to the system, as in a fresh process; under the
-// client's heap setting its advised range is kept, as a fresh process has it.
-void freshHeap() {
-#ifdef VESSA_BENCH_HEAP_TUNING
-  malloc_trim(HeapTuning::reserveBytes);
-  // The top of the heap is kept rather than handed back; drop its pages too,
-  // so they are touched afresh like the untouched reserve of a new process.
-  auto* end = static_cast<char*>(sbrk(0));
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  auto top = reinterpret_cast<std::uintptr_t>(end) - mallinfo2().keepcost;
-  top = (top + page - 1) & ~(page - 1);
-  if (reinterpret_cast<char*>(top) < end)
-    madvise(reinterpret_cast<char*>(top), static_cast<std::size_t>(end - reinterpret_cast<char*>(top)), MADV_DONTNEED);
-#else
-  malloc_trim(0);
-#endif
-}
+// What the process held before the store was opened (program, libraries,
+// heap reserve touched so far); the peak memory is counted from there.
+double gBaseMb = 0;
+double peakMb() { return statusMb("VmHWM:") - gBaseMb; }
 
 BoxValue cartLine(std::int64_t i) {
   std::string n = std::to_string(i);
@@ -102,15 +91,7 @@ BoxValue cartLine(std::int64_t i) {
   return BoxValue(std::move(m));
 }
 
-const std::vector<BoxValue>& cartLines() {
-  static std::vector<BoxValue> lines = [] {
-    std::vector<BoxValue> v;
-    v.reserve(kPuts);
-    for (int i = 0; i < kPuts; ++i) v.push_back(cartLine(i));
-    return v;
-  }();
-  return lines;
-}
+int linesFor(double mb) { return static_cast<int>(mb * 1e6 / kFrameBytes + 0.5); }
 
 const TypeRegistry& registry() {
   static TypeRegistryImpl* r = [] {
@@ -121,467 +102,281 @@ const TypeRegistry& registry() {
   return *r;
 }
 
-// Serialises a value the way the box does (type byte and payload), for the
-// other stores.
-struct Encoder {
-  BinaryWriterImpl w{registry()};
-  std::string_view operator()(const BoxValue& v) {
-    w.reset();
-    w.write(v);
-    auto b = w.toBytes();
-    return {reinterpret_cast<const char*>(b.data()), b.size()};
-  }
-};
-
-BoxValue decode(const void* data, std::size_t size) {
+// The value in the box's own encoding, for the other two stores.
+std::string encodeValue(const BoxValue& v) {
+  BinaryWriterImpl w(registry());
+  w.write(v);
+  auto b = w.toBytes();
+  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+}
+BoxValue decodeValue(const void* data, std::size_t size) {
   BinaryReaderImpl r(static_cast<const std::uint8_t*>(data), size, registry());
   return r.read();
 }
+std::string keyBytes(std::uint32_t k) {
+  char b[4] = {char(k >> 24), char(k >> 16), char(k >> 8), char(k)};
+  return std::string(b, 4);
+}
 
-// A file layer whose box-file writes go nowhere: what a put costs beyond its
-// write() system call.
-class NoWriteFile final : public io::FileHandle {
- public:
-  explicit NoWriteFile(std::unique_ptr<io::FileHandle> inner) : inner_(std::move(inner)) {}
-  std::size_t read(std::uint8_t* b, std::size_t n) override { return inner_->read(b, n); }
-  void write(const std::uint8_t*, std::size_t n) override { inner_->setPosition(inner_->position() + n); }
-  void setPosition(std::uint64_t p) override { inner_->setPosition(p); }
-  std::uint64_t position() const override { return inner_->position(); }
-  std::uint64_t length() override { return inner_->length(); }
-  void truncate(std::uint64_t l) override { inner_->truncate(l); }
-  void sync() override {}
-  void lock() override { inner_->lock(); }
-  void close() override { inner_->close(); }
-  bool isOpen() const override { return inner_->isOpen(); }
+// ---- the engines ----
 
- private:
-  std::unique_ptr<io::FileHandle> inner_;
+struct Lines {
+  std::vector<BoxValue> values;
+  explicit Lines(int n) {
+    values.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) values.push_back(cartLine(i));
+  }
 };
 
-class NoWriteFileSystem final : public io::FileSystem {
- public:
-  char separator() const noexcept override { return inner_->separator(); }
-  bool fileExists(const std::string& p) override { return inner_->fileExists(p); }
-  bool directoryExists(const std::string& p) override { return inner_->directoryExists(p); }
-  void createDirectories(const std::string& p) override { inner_->createDirectories(p); }
-  void createFile(const std::string& p) override { inner_->createFile(p); }
-  void deleteFile(const std::string& p) override { inner_->deleteFile(p); }
-  void rename(const std::string& a, const std::string& b) override { inner_->rename(a, b); }
-  void syncDirectory(const std::string& p) override { inner_->syncDirectory(p); }
-  io::ByteBuffer readFile(const std::string& p) override { return inner_->readFile(p); }
-  std::unique_ptr<io::FileHandle> open(const std::string& p, io::OpenMode m) override {
-    return std::make_unique<NoWriteFile>(inner_->open(p, m));
-  }
-
- private:
-  std::shared_ptr<io::FileSystem> inner_ = io::platformFileSystem();
-};
-
-void putAll(BoxImpl& box) {
-  const auto& lines = cartLines();
-  for (int i = 0; i < kPuts; ++i) box.put(i, lines[i]);
+void vessaPut(const std::string& dir, const Lines& lines, bool timed) {
+  VessaImpl store;
+  store.init(dir);
+  BoxImpl* box = store.openBox("myLocalInvoiceItems").value();
+  auto t = Clock::now();
+  for (std::size_t i = 0; i < lines.values.size(); ++i) box->put(static_cast<std::int64_t>(i), lines.values[i]);
+  if (timed) figure("put_us", secondsSince(t) * 1e6 / static_cast<double>(lines.values.size()));
 }
 
-// ---- (a) puts ----
-
-void BM_Vessa_Put(benchmark::State& state) {
-  cartLines();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::string dir = freshDir("vessa-put");
-    auto store = std::make_unique<VessaImpl>();
-    store->init(dir);
-    BoxImpl* box = store->openBox("myLocalInvoiceItems").value();
-    state.ResumeTiming();
-    putAll(*box);
-    state.PauseTiming();
-    state.counters["file_MB"] = static_cast<double>(dirBytes(dir)) / 1e6;
-    store.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kPuts);
-}
-
-void BM_Vessa_PutWithoutWriteCall(benchmark::State& state) {
-  cartLines();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::string dir = freshDir("vessa-put-nowrite");
-    auto store = std::make_unique<VessaImpl>();
-    store->setFileSystem(std::make_shared<NoWriteFileSystem>());
-    store->init(dir);
-    BoxImpl* box = store->openBox("box").value();
-    state.ResumeTiming();
-    putAll(*box);
-    state.PauseTiming();
-    store.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kPuts);
-}
-
-// The write() calls alone: the same frames, appended one pwrite each.
-void BM_RawWriteCalls(benchmark::State& state) {
-  std::vector<std::vector<std::uint8_t>> frames;
-  {
+void rawWrite(const std::string& dir, const Lines& lines) {
+  std::vector<std::string> frames;
+  frames.reserve(lines.values.size());
+  for (std::size_t i = 0; i < lines.values.size(); ++i) {
     BinaryWriterImpl w(registry());
-    for (int i = 0; i < kPuts; ++i) {
-      Frame f = Frame::valueFrame(i, cartLines()[i]);
-      w.reset();
-      w.writeFrame(f);
-      frames.emplace_back(w.toBytes().begin(), w.toBytes().end());
-    }
+    Frame f = Frame::valueFrame(static_cast<std::int64_t>(i), lines.values[i]);
+    w.writeFrame(f);
+    auto b = w.toBytes();
+    frames.emplace_back(reinterpret_cast<const char*>(b.data()), b.size());
   }
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::string dir = freshDir("raw-write");
-    int fd = ::open((dir + "/raw").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    state.ResumeTiming();
-    off_t at = 0;
-    for (const auto& f : frames) {
-      if (::pwrite(fd, f.data(), f.size(), at) != static_cast<ssize_t>(f.size())) std::abort();
-      at += static_cast<off_t>(f.size());
-    }
-    state.PauseTiming();
-    ::close(fd);
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kPuts);
+  int fd = ::open((dir + "/raw.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  auto t = Clock::now();
+  for (const auto& f : frames)
+    if (::write(fd, f.data(), f.size()) != static_cast<ssize_t>(f.size())) std::abort();
+  figure("put_us", secondsSince(t) * 1e6 / static_cast<double>(frames.size()));
+  ::close(fd);
 }
 
-void BM_LevelDB_Put(benchmark::State& state) {
-  cartLines();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::string dir = freshDir("leveldb-put");
-    leveldb::DB* db = nullptr;
-    leveldb::Options options;
-    options.create_if_missing = true;
-    if (!leveldb::DB::Open(options, dir, &db).ok()) std::abort();
-    Encoder enc;
-    leveldb::WriteOptions wo;  // sync = false, like the box's plain write()
-    state.ResumeTiming();
-    const auto& lines = cartLines();
-    for (int i = 0; i < kPuts; ++i) {
-      char key[4] = {static_cast<char>(i >> 24), static_cast<char>(i >> 16), static_cast<char>(i >> 8),
-                     static_cast<char>(i)};
-      auto v = enc(lines[i]);
-      if (!db->Put(wo, leveldb::Slice(key, 4), leveldb::Slice(v.data(), v.size())).ok()) std::abort();
-    }
-    state.PauseTiming();
-    delete db;
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kPuts);
+void leveldbPut(const std::string& dir, const Lines& lines, bool timed) {
+  leveldb::DB* db = nullptr;
+  leveldb::Options o;
+  o.create_if_missing = true;
+  if (!leveldb::DB::Open(o, dir + "/ldb", &db).ok()) std::abort();
+  leveldb::WriteOptions wo;
+  wo.sync = false;
+  auto t = Clock::now();
+  for (std::size_t i = 0; i < lines.values.size(); ++i)
+    db->Put(wo, keyBytes(static_cast<std::uint32_t>(i)), encodeValue(lines.values[i]));
+  if (timed) figure("put_us", secondsSince(t) * 1e6 / static_cast<double>(lines.values.size()));
+  delete db;
 }
 
-sqlite3* openSqlite(const std::string& path) {
+void sqliteExec(sqlite3* db, const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+}
+
+void sqlitePut(const std::string& dir, const Lines& lines, bool timed) {
   sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-  return db;
+  if (sqlite3_open((dir + "/box.sqlite").c_str(), &db) != SQLITE_OK) std::abort();
+  sqliteExec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+  sqliteExec(db, "CREATE TABLE IF NOT EXISTS box (k INTEGER PRIMARY KEY, v BLOB NOT NULL)");
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO box (k, v) VALUES (?, ?)", -1, &st, nullptr);
+  auto t = Clock::now();
+  for (std::size_t i = 0; i < lines.values.size(); ++i) {
+    // One transaction per put, as each put of the store is a write of its own.
+    std::string v = encodeValue(lines.values[i]);
+    sqlite3_bind_int64(st, 1, static_cast<sqlite3_int64>(i));
+    sqlite3_bind_blob(st, 2, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) != SQLITE_DONE) std::abort();
+    sqlite3_reset(st);
+  }
+  if (timed) figure("put_us", secondsSince(t) * 1e6 / static_cast<double>(lines.values.size()));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
 }
 
-void BM_SQLite_Put(benchmark::State& state) {
-  cartLines();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::string dir = freshDir("sqlite-put");
-    sqlite3* db = openSqlite(dir + "/box.sqlite");
-    sqlite3_exec(db, "CREATE TABLE box (k INTEGER PRIMARY KEY, v BLOB NOT NULL)", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO box (k, v) VALUES (?, ?)", -1, &st, nullptr);
-    Encoder enc;
-    state.ResumeTiming();
-    const auto& lines = cartLines();
-    for (int i = 0; i < kPuts; ++i) {  // one transaction per put, as each box put is one write
-      auto v = enc(lines[i]);
-      sqlite3_bind_int64(st, 1, i);
-      sqlite3_bind_blob(st, 2, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-      if (sqlite3_step(st) != SQLITE_DONE) std::abort();
-      sqlite3_reset(st);
-    }
-    state.PauseTiming();
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kPuts);
+// ---- reopen and read all ----
+
+void vessaReopen(const std::string& dir) {
+  auto t = Clock::now();
+  VessaImpl store;
+  store.init(dir);
+  BoxImpl* box = store.openBox("myLocalInvoiceItems").value();
+  std::vector<BoxValue> values = box->values();
+  std::size_t n = values.size();
+  double s = secondsSince(t);
+  if (n == 0) std::abort();
+  figure("reopen_ms", s * 1e3);
+  figure("reopen_MBps", static_cast<double>(fs::file_size(box->path())) / 1e6 / s);
+  figure("peak_MB", peakMb());
 }
 
-// ---- (b) reopen and read everything ----
-
-void BM_Vessa_Reopen(benchmark::State& state) {
-  std::string dir = freshDir("vessa-reopen");
-  {
-    VessaImpl store;
-    store.init(dir);
-    putAll(*store.openBox("myLocalInvoiceItems").value());
-  }
-  std::uint64_t fileBytes = fs::file_size(dir + "/mylocalinvoiceitems.vessa");
-  double memRatio = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::size_t before = heapInUse();
-    state.ResumeTiming();
-    auto store = std::make_unique<VessaImpl>();
-    store->init(dir);
-    BoxImpl* box = store->openBox("myLocalInvoiceItems").value();
-    if (box->length() != kPuts) std::abort();
-    std::size_t total = 0;
-    for (const auto& v : box->values()) total += v.asMap().size();  // read everything
-    benchmark::DoNotOptimize(total);
-    state.PauseTiming();
-    memRatio = static_cast<double>(heapInUse() - before) / static_cast<double>(fileBytes);
-    store.reset();
-    freshHeap();  // each reopen starts from a tidy heap, as a fresh process does
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileBytes));
-  state.counters["file_MB"] = static_cast<double>(fileBytes) / 1e6;
-  state.counters["memory_x_file"] = memRatio;
+void leveldbReopen(const std::string& dir) {
+  auto t = Clock::now();
+  leveldb::DB* db = nullptr;
+  leveldb::Options o;
+  if (!leveldb::DB::Open(o, dir + "/ldb", &db).ok()) std::abort();
+  std::vector<BoxValue> values;
+  std::unique_ptr<leveldb::Iterator> it(db->NewIterator(leveldb::ReadOptions()));
+  for (it->SeekToFirst(); it->Valid(); it->Next()) values.push_back(decodeValue(it->value().data(), it->value().size()));
+  double s = secondsSince(t);
+  if (values.empty()) std::abort();
+  std::uint64_t bytes = 0;
+  for (auto& e : fs::directory_iterator(dir + "/ldb")) bytes += e.file_size();
+  figure("reopen_ms", s * 1e3);
+  figure("reopen_MBps", static_cast<double>(bytes) / 1e6 / s);
+  figure("peak_MB", peakMb());
+  it.reset();
+  delete db;
 }
 
-void BM_LevelDB_ReopenReadAll(benchmark::State& state) {
-  std::string dir = freshDir("leveldb-reopen");
-  {
-    leveldb::DB* db = nullptr;
-    leveldb::Options options;
-    options.create_if_missing = true;
-    leveldb::DB::Open(options, dir, &db);
-    Encoder enc;
-    for (int i = 0; i < kPuts; ++i) {
-      char key[4] = {static_cast<char>(i >> 24), static_cast<char>(i >> 16), static_cast<char>(i >> 8),
-                     static_cast<char>(i)};
-      auto v = enc(cartLines()[i]);
-      db->Put(leveldb::WriteOptions(), leveldb::Slice(key, 4), leveldb::Slice(v.data(), v.size()));
-    }
-    delete db;
-  }
-  std::uint64_t bytes = dirBytes(dir);
-  for (auto _ : state) {
-    leveldb::DB* db = nullptr;
-    leveldb::Options options;
-    if (!leveldb::DB::Open(options, dir, &db).ok()) std::abort();
-    std::vector<BoxValue> values;
-    values.reserve(kPuts);
-    std::unique_ptr<leveldb::Iterator> it(db->NewIterator(leveldb::ReadOptions()));
-    for (it->SeekToFirst(); it->Valid(); it->Next()) values.push_back(decode(it->value().data(), it->value().size()));
-    if (values.size() != kPuts) std::abort();
-    it.reset();
-    state.PauseTiming();
-    delete db;
-    values.clear();
-    values.shrink_to_fit();
-    freshHeap();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-  state.counters["files_MB"] = static_cast<double>(bytes) / 1e6;
+void sqliteReopen(const std::string& dir) {
+  auto t = Clock::now();
+  sqlite3* db = nullptr;
+  if (sqlite3_open((dir + "/box.sqlite").c_str(), &db) != SQLITE_OK) std::abort();
+  sqliteExec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+  std::vector<BoxValue> values;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT k, v FROM box ORDER BY k", -1, &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW)
+    values.push_back(decodeValue(sqlite3_column_blob(st, 1), static_cast<std::size_t>(sqlite3_column_bytes(st, 1))));
+  sqlite3_finalize(st);
+  double s = secondsSince(t);
+  if (values.empty()) std::abort();
+  figure("reopen_ms", s * 1e3);
+  figure("reopen_MBps", static_cast<double>(fs::file_size(dir + "/box.sqlite")) / 1e6 / s);
+  figure("peak_MB", peakMb());
+  sqlite3_close(db);
 }
 
-void BM_SQLite_ReopenReadAll(benchmark::State& state) {
-  std::string dir = freshDir("sqlite-reopen");
-  {
-    sqlite3* db = openSqlite(dir + "/box.sqlite");
-    sqlite3_exec(db, "CREATE TABLE box (k INTEGER PRIMARY KEY, v BLOB NOT NULL)", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO box (k, v) VALUES (?, ?)", -1, &st, nullptr);
-    Encoder enc;
-    for (int i = 0; i < kPuts; ++i) {
-      auto v = enc(cartLines()[i]);
-      sqlite3_bind_int64(st, 1, i);
-      sqlite3_bind_blob(st, 2, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-      sqlite3_step(st);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+// ---- compaction ----
+
+// A 100 MB box whose last tenth of lines was written twice; the compaction
+// runs on a ManualExecutor, and the longest task is what the calling thread
+// waits for at once.
+void vessaCompact(const std::string& dir) {
+  auto exec = std::make_shared<ManualExecutor>();
+  VessaImpl store;
+  store.setExecutor(exec);
+  store.init(dir);
+  auto opened = store.openBox("myLocalInvoiceItems");
+  exec->runAll();
+  BoxImpl* box = opened.value();
+  auto t = Clock::now();
+  auto done = box->compact();
+  double longest = 0;
+  for (;;) {
+    auto t0 = Clock::now();
+    if (!exec->runOne()) break;
+    longest = std::max(longest, secondsSince(t0));
   }
-  std::uint64_t bytes = dirBytes(dir);
-  for (auto _ : state) {
-    sqlite3* db = openSqlite(dir + "/box.sqlite");
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT k, v FROM box ORDER BY k", -1, &st, nullptr);
-    std::vector<BoxValue> values;
-    values.reserve(kPuts);
-    while (sqlite3_step(st) == SQLITE_ROW)
-      values.push_back(decode(sqlite3_column_blob(st, 1), static_cast<std::size_t>(sqlite3_column_bytes(st, 1))));
-    if (values.size() != kPuts) std::abort();
-    sqlite3_finalize(st);
-    state.PauseTiming();
-    sqlite3_close(db);
-    values.clear();
-    values.shrink_to_fit();
-    freshHeap();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-  state.counters["files_MB"] = static_cast<double>(bytes) / 1e6;
+  double s = secondsSince(t);
+  if (!done.isDone() || done.hasError()) std::abort();
+  figure("compact_ms", s * 1e3);
+  figure("caller_wait_ms", longest * 1e3);
 }
 
-// ---- (c) reference-data rewrite ----
+// ---- preparing the stores once ----
 
-const char* kProductFields[40] = {
-    "varietyNum_SID", "itemNum_SID", "name",       "variety",   "vintage",    "ltype",     "Bottlesize",
-    "caseqty",        "alcohol",     "onhand",     "price1",    "price2",     "price3",    "priceCase1",
-    "priceCase2",     "priceCase3",  "cost",       "costCase",  "location",   "bin1",      "bin2",
-    "bin3",           "barcode",     "barcode2",   "manageStock", "status",   "created_AT", "updated_AT",
-    "fastcode",       "img",         "accNum",     "vendorID_SID", "categoryNum_SID", "region", "country",
-    "grape",          "tax",         "minQty",     "maxQty",    "notes"};
-
-BoxValue productList(int round) {
-  BoxList list;
-  list.reserve(20000);
-  for (int i = 0; i < 20000; ++i) {
-    BoxMap m;
-    m.reserve(40);
-    for (int f = 0; f < 40; ++f) {
-      std::string v;
-      switch (f % 5) {
-        case 0: v = std::to_string(10000 + i); break;
-        case 1: v = std::to_string((i * 7 + f + round) % 1000); break;
-        case 2: v = f == 2 ? "Chateau " + std::to_string(i) : "1"; break;
-        case 3: v = std::to_string(12 + (i + f) % 30) + ".5"; break;
-        default: v = "0"; break;
+void prepare(const std::string& root) {
+  for (double mb : kSizesMb) {
+    Lines lines(linesFor(mb));
+    char name[32];
+    std::snprintf(name, sizeof name, "%g", mb);
+    for (const char* engine : {"vessa", "leveldb", "sqlite"}) {
+      std::string dir = root + "/reopen-" + engine + "-" + name;
+      if (fs::exists(dir + "/ready")) continue;
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      std::string e = engine;
+      if (e == "vessa") {
+        vessaPut(dir, lines, false);
+      } else if (e == "leveldb") {
+        leveldbPut(dir, lines, false);
+        leveldbPut(dir, Lines(0), false);  // the log becomes a table, as after any restart
+      } else {
+        sqlite3* db = nullptr;
+        sqlite3_open((dir + "/box.sqlite").c_str(), &db);
+        sqliteExec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+        sqliteExec(db, "CREATE TABLE box (k INTEGER PRIMARY KEY, v BLOB NOT NULL)");
+        sqliteExec(db, "BEGIN");
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO box (k, v) VALUES (?, ?)", -1, &st, nullptr);
+        for (std::size_t i = 0; i < lines.values.size(); ++i) {
+          std::string v = encodeValue(lines.values[i]);
+          sqlite3_bind_int64(st, 1, static_cast<sqlite3_int64>(i));
+          sqlite3_bind_blob(st, 2, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+          sqlite3_step(st);
+          sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqliteExec(db, "COMMIT");
+        sqliteExec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        sqlite3_close(db);
       }
-      m.set(kProductFields[f], std::move(v));
-    }
-    list.push_back(BoxValue(std::move(m)));
-  }
-  return BoxValue(std::move(list));
-}
-
-const char* kRefKeys[12] = {"catList", "items", "varieties", "customers", "vendorList", "TaxRegions",
-                            "TaxRegionsData", "salesCount", "RecPayCount", "PendingPayCount", "invCount",
-                            "purchaseCount"};
-
-void writeReference(BoxImpl& box, const BoxValue& varieties, int round) {
-  for (const char* k : kRefKeys) {
-    if (std::string_view(k) == "varieties") {
-      box.put(k, varieties);
-    } else {
-      box.put(k, std::to_string(1000 + round));
+      std::ofstream(dir + "/ready") << "1";
     }
   }
 }
 
-void BM_Vessa_ReferenceRewrite(benchmark::State& state) {
-  double worstRound = 0, memRatio = 0, fileMB = 0, compactions = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::string dir = freshDir("vessa-reference");
-    auto store = std::make_unique<VessaImpl>();
-    store->init(dir);
-    BoxImpl* box = store->openBox("DovrelantBox").value();
-    {
-      BoxValue first = productList(0);
-      writeReference(*box, first, 0);
-    }
-    std::uint64_t lastSize = fs::file_size(box->path());
-    for (int round = 1; round <= 6; ++round) {
-      BoxValue next = productList(round);  // as the download parses it
-      state.ResumeTiming();
-      auto t0 = std::chrono::steady_clock::now();
-      writeReference(*box, next, round);
-      next = BoxValue();  // the box holds the only reference now
-      double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      state.PauseTiming();
-      worstRound = std::max(worstRound, secs);
-      if (std::getenv("VESSA_BENCH_VERBOSE")) std::fprintf(stderr, "round %d: %.1f ms\n", round, secs * 1e3);
-      std::uint64_t size = fs::file_size(box->path());
-      if (size < lastSize) compactions += 1;
-      lastSize = size;
-    }
-    fileMB = static_cast<double>(lastSize) / 1e6;
-    store.reset();
-    // Memory of the box opened from the compacted file.
-    std::size_t before = heapInUse();
-    auto reopened = std::make_unique<VessaImpl>();
-    reopened->init(dir);
-    BoxImpl* b = reopened->openBox("DovrelantBox").value();
-    if (b->get("varieties").asList().size() != 20000) std::abort();
-    memRatio = static_cast<double>(heapInUse() - before) / static_cast<double>(lastSize);
-    reopened.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * 6);  // rounds
-  state.counters["worst_round_ms"] = worstRound * 1e3;
-  state.counters["file_MB"] = fileMB;
-  state.counters["memory_x_file"] = memRatio;
-  state.counters["compactions"] = compactions / static_cast<double>(state.iterations());
+std::string compactionSource(const std::string& root) {
+  std::string dir = root + "/compact-source";
+  if (fs::exists(dir + "/ready")) return dir;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Lines lines(linesFor(100));
+  VessaImpl store;
+  store.init(dir);
+  BoxImpl* box = store.openBox("myLocalInvoiceItems").value();
+  // Under the compaction threshold, so that the box does not compact itself.
+  const std::size_t n = lines.values.size();
+  for (std::size_t i = 0; i < n; ++i) box->put(static_cast<std::int64_t>(i), lines.values[i]);
+  for (std::size_t i = n - n / 10; i < n; ++i) box->put(static_cast<std::int64_t>(i), lines.values[i]);
+  box->close();
+  std::ofstream(dir + "/ready") << "1";
+  return dir;
 }
 
-// ---- (d) clear ----
-
-void BM_Vessa_Clear(benchmark::State& state) {
-  cartLines();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::string dir = freshDir("vessa-clear");
-    auto store = std::make_unique<VessaImpl>();
-    store->init(dir);
-    BoxImpl* box = store->openBox("box").value();
-    putAll(*box);
-    state.ResumeTiming();
-    auto n = box->clear();
-    if (n.value() != kPuts) std::abort();
-    state.PauseTiming();
-    store.reset();
-    state.ResumeTiming();
+int round(int argc, char** argv) {
+  std::string work = argv[2], engine = argv[3], dir = argv[5];
+  double mb = std::atof(argv[4]);
+  if (work == "put") {
+    Lines lines(kPuts);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (engine == "vessa") vessaPut(dir, lines, true);
+    if (engine == "write") rawWrite(dir, lines);
+    if (engine == "leveldb") leveldbPut(dir, lines, true);
+    if (engine == "sqlite") sqlitePut(dir, lines, true);
+    fs::remove_all(dir);
+  } else if (work == "reopen") {
+    if (engine == "vessa") vessaReopen(dir);
+    if (engine == "leveldb") leveldbReopen(dir);
+    if (engine == "sqlite") sqliteReopen(dir);
+  } else if (work == "compact") {
+    fs::remove_all(dir);
+    fs::copy(argv[6], dir);
+    fs::remove(dir + "/ready");
+    vessaCompact(dir);
+    fs::remove_all(dir);
   }
+  (void)mb;
+  (void)argc;
+  return 0;
 }
 
-BENCHMARK(BM_Vessa_Put)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_Vessa_PutWithoutWriteCall)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_RawWriteCalls)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_LevelDB_Put)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_SQLite_Put)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_Vessa_Reopen)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_LevelDB_ReopenReadAll)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_SQLite_ReopenReadAll)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_Vessa_ReferenceRewrite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_Vessa_Clear)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-
-// Prints the ratios once every benchmark has run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      // The best of the repetitions: the machine's other load only adds time.
-      double t = r.GetAdjustedRealTime();  // milliseconds per iteration
-      auto [it, fresh] = ms_.emplace(r.run_name.function_name, t);
-      if (!fresh && t < it->second) it->second = t;
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto get = [&](const char* n) { return ms_.count(n) ? ms_[n] : 0.0; };
-    double put = get("BM_Vessa_Put"), noWrite = get("BM_Vessa_PutWithoutWriteCall"), raw = get("BM_RawWriteCalls");
-    double lput = get("BM_LevelDB_Put"), sput = get("BM_SQLite_Put");
-    double reopen = get("BM_Vessa_Reopen"), lre = get("BM_LevelDB_ReopenReadAll"), sre = get("BM_SQLite_ReopenReadAll");
-    std::printf("\nSummary (%d puts of 17-field cart lines; best of the repetitions)\n", kPuts);
-    if (put > 0) {
-      std::printf("  put, per call:            %.2f us (LevelDB %.2f us, SQLite %.2f us)\n", put * 1e3 / kPuts,
-                  lput * 1e3 / kPuts, sput * 1e3 / kPuts);
-      std::printf("  put beyond its write():   %.2f us measured without the call, %.2f us as put - raw write()\n",
-                  noWrite * 1e3 / kPuts, (put - raw) * 1e3 / kPuts);
-      if (lput > 0) std::printf("  put:    LevelDB / vessa = %.2fx, SQLite / vessa = %.2fx\n", lput / put, sput / put);
-    }
-    if (reopen > 0)
-      std::printf("  reopen and read all:      %.1f ms (LevelDB %.1f ms, SQLite %.1f ms)\n", reopen, lre, sre);
-    if (reopen > 0 && lre > 0)
-      std::printf("  reopen: LevelDB / vessa = %.2fx, SQLite / vessa = %.2fx\n", lre / reopen, sre / reopen);
-    double ref = get("BM_Vessa_ReferenceRewrite"), clr = get("BM_Vessa_Clear");
-    if (ref > 0) std::printf("  reference rewrite:        %.1f ms per round (six rounds, one compaction)\n", ref / 6);
-    if (clr > 0) std::printf("  clear of %d keys:     %.1f ms\n", kPuts, clr);
-  }
-
- private:
-  std::map<std::string, double> ms_;
+struct Spread {
+  double median = 0, min = 0, max = 0;
 };
+Spread spread(std::vector<double> v) {
+  Spread s;
+  if (v.empty()) return s;
+  std::sort(v.begin(), v.end());
+  std::size_t n = v.size();
+  s.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  s.min = v.front();
+  s.max = v.back();
+  return s;
+}
 
 }  // namespace
 
@@ -589,11 +384,96 @@ int main(int argc, char** argv) {
 #ifdef VESSA_BENCH_HEAP_TUNING
   HeapTuning::preferHugePages();
 #endif
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::error_code ec;
-  if (!std::getenv("VESSA_BENCH_DIR")) fs::remove_all(benchRoot(), ec);  // the boxes written meanwhile
+  if (argc >= 6 && std::string(argv[1]) == "--round") {
+    gBaseMb = statusMb("VmRSS:");
+    return round(argc, argv);
+  }
+
+  int rounds = argc > 1 ? std::atoi(argv[1]) : 11;
+  if (rounds <= 0) rounds = 11;
+  const char* env = std::getenv("VESSA_BENCH_DIR");
+  std::string root = env ? env : (fs::temp_directory_path() / "vessa-fair-bench").string();
+  fs::create_directories(root);
+  std::fprintf(stderr, "preparing the stores in %s ...\n", root.c_str());
+  prepare(root);
+  std::string compactSrc = compactionSource(root);
+
+  struct Job {
+    std::string work, engine;
+    double mb;
+  };
+  std::vector<Job> plan;
+  for (int r = 0; r < rounds; ++r) {
+    for (const char* e : {"vessa", "write", "leveldb", "sqlite"}) plan.push_back({"put", e, 0});
+    for (double mb : kSizesMb)
+      for (const char* e : {"vessa", "leveldb", "sqlite"}) plan.push_back({"reopen", e, mb});
+    plan.push_back({"compact", "vessa", 100});
+  }
+  std::shuffle(plan.begin(), plan.end(), std::mt19937(std::random_device()()));
+
+  std::map<std::string, std::vector<double>> figures;  // "work engine size figure" -> rounds
+  std::string self = fs::canonical("/proc/self/exe").string();
+  int done = 0;
+  for (const auto& j : plan) {
+    char mb[32];
+    std::snprintf(mb, sizeof mb, "%g", j.mb);
+    std::string dir = j.work == "reopen" ? root + "/reopen-" + j.engine + "-" + mb : root + "/run-" + j.work;
+    std::string cmd = "'" + self + "' --round " + j.work + " " + j.engine + " " + mb + " '" + dir + "' '" +
+                      compactSrc + "'";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    char line[256];
+    while (p && std::fgets(line, sizeof line, p)) {
+      char name[64];
+      double v = 0;
+      if (std::sscanf(line, "FIGURE\t%63s\t%lf", name, &v) == 2)
+        figures[j.work + " " + j.engine + " " + mb + " " + name].push_back(v);
+    }
+    if (!p || ::pclose(p) != 0) std::fprintf(stderr, "round failed: %s\n", cmd.c_str());
+    std::fprintf(stderr, "\r%d/%zu rounds", ++done, plan.size());
+  }
+  std::fprintf(stderr, "\n");
+
+  std::ifstream load("/proc/loadavg");
+  std::string loadavg;
+  std::getline(load, loadavg);
+  std::printf("%d rounds per figure, each a fresh process, shuffled; load average after: %s\n", rounds,
+              loadavg.c_str());
+  std::printf("figures: median [min - max]\n\n");
+  auto get = [&](const std::string& key) { return spread(figures[key]); };
+  auto cell = [](const Spread& s, const char* fmt) {
+    char b[96], f[64];
+    std::snprintf(f, sizeof f, "%s [%s - %s]", fmt, fmt, fmt);
+    std::snprintf(b, sizeof b, f, s.median, s.min, s.max);
+    return std::string(b);
+  };
+  std::printf("| work | ours | LevelDB | SQLite | LevelDB / ours | SQLite / ours | target |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  Spread ours = get("put vessa 0 put_us"), ldb = get("put leveldb 0 put_us"), sql = get("put sqlite 0 put_us"),
+         raw = get("put write 0 put_us");
+  std::printf("| put of a 17-field cart line, us | %s | %s | %s | %.2f | %.2f | >= 1.5 vs LevelDB: %s |\n",
+              cell(ours, "%.2f").c_str(), cell(ldb, "%.2f").c_str(), cell(sql, "%.2f").c_str(),
+              ldb.median / ours.median, sql.median / ours.median, ldb.median / ours.median >= 1.5 ? "met" : "NOT met");
+  std::printf("| bare write() of the same bytes, us | %s | | | | | put within 1.5x of it: %.2fx, %s |\n",
+              cell(raw, "%.2f").c_str(), ours.median / raw.median, ours.median / raw.median <= 1.5 ? "met" : "NOT met");
+  for (double m : kSizesMb) {
+    char mb[32];
+    std::snprintf(mb, sizeof mb, "%g", m);
+    std::string s = mb;
+    Spread o = get("reopen vessa " + s + " reopen_ms"), l = get("reopen leveldb " + s + " reopen_ms"),
+           q = get("reopen sqlite " + s + " reopen_ms");
+    Spread rate = get("reopen vessa " + s + " reopen_MBps"), peak = get("reopen vessa " + s + " peak_MB");
+    double rl = l.median / o.median, rq = q.median / o.median;
+    bool met = rl >= 2 && rq >= 1.5 && rate.median >= 500 && peak.median <= 1.5 * m;
+    std::printf("| reopen + read all, %s MB, ms | %s | %s | %s | %.2f | %.2f | %s |\n", mb, cell(o, "%.1f").c_str(),
+                cell(l, "%.1f").c_str(), cell(q, "%.1f").c_str(), rl, rq, met ? "met" : "NOT met");
+    std::printf("| ... ours: MB/s; peak memory MB (LevelDB, SQLite) | %s MB/s; %s | %s | %s | | | >= 500 MB/s, peak <= %.1f MB |\n",
+                cell(rate, "%.0f").c_str(), cell(peak, "%.0f").c_str(),
+                cell(get("reopen leveldb " + s + " peak_MB"), "%.0f").c_str(),
+                cell(get("reopen sqlite " + s + " peak_MB"), "%.0f").c_str(), 1.5 * m);
+  }
+  Spread c = get("compact vessa 100 compact_ms"), w = get("compact vessa 100 caller_wait_ms");
+  std::printf("| compaction of a 100 MB box, ms | %s | | | | | |\n", cell(c, "%.0f").c_str());
+  std::printf("| ... longest wait of the calling thread, ms | %s | | | | | <= 50 ms: %s |\n", cell(w, "%.1f").c_str(),
+              w.max <= 50 ? "met" : "NOT met");
   return 0;
 }
