@@ -2,12 +2,12 @@
 
 // Text that comes from the server or a user is shown as it stands, never read
 // as markup: a QLabel guesses markup by default (an <img> in a stored name
-// would be loaded, a <b> drawn), and a tooltip always does. Markup is only
-// ever the client's own; a server value inside it goes through toHtmlEscaped().
+// would be loaded, a <b> drawn), and a tooltip always does (a server text in
+// one goes through Qt::convertFromPlainText). Markup is only ever the client's
+// own; a server value inside it goes through toHtmlEscaped().
 
 #include <QLabel>
 #include <QString>
-#include <QTextDocument>
 
 namespace ServerText {
 // A label that shows `text` literally.
@@ -19,9 +19,4 @@ inline QLabel *label(const QString &text, QWidget *parent = nullptr)
     return l;
 }
 
-// A tooltip that shows `text` literally (empty stays empty: no tooltip).
-inline QString toolTip(const QString &text)
-{
-    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
-}
 } // namespace ServerText

@@ -30,7 +30,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "vessa.h"
@@ -182,8 +181,6 @@ private slots:
     void cleanup();
     void houseWidgetsShowServerText_data();
     void houseWidgetsShowServerText();
-    void toolTipsHoldTheTextEscaped_data();
-    void toolTipsHoldTheTextEscaped();
     void everyScreenShowsMarkupLiterally_data();
     void everyScreenShowsMarkupLiterally();
 
@@ -292,28 +289,6 @@ void MarkupShownAsText::houseWidgetsShowServerText()
     const Scan scan = scanWindows();
     QVERIFY2(scan.faults.isEmpty(), qPrintable(scan.faults.join(QLatin1Char('\n'))));
     QVERIFY(scan.shown > 0);
-}
-
-// A tooltip is always read as markup when it looks like some; the escaped
-// form must come back as the very text, whatever it holds.
-void MarkupShownAsText::toolTipsHoldTheTextEscaped_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::newRow("markup") << marker;
-    QTest::newRow("entity only") << QStringLiteral("Fish &amp; Chips");
-    QTest::newRow("less-than") << QStringLiteral("a < b > c");
-    QTest::newRow("plain") << QStringLiteral("Château Margaux");
-}
-
-void MarkupShownAsText::toolTipsHoldTheTextEscaped()
-{
-    QFETCH(QString, text);
-    const QString tip = ServerText::toolTip(text);
-    QVERIFY2(Qt::mightBeRichText(tip), qPrintable(tip)); // so Qt reads the escapes back
-    QTextDocument doc;
-    doc.setHtml(tip);
-    QCOMPARE(doc.toPlainText(), text);
-    QVERIFY(ServerText::toolTip(QString()).isEmpty());
 }
 
 void MarkupShownAsText::everyScreenShowsMarkupLiterally_data()
