@@ -7,6 +7,7 @@
 
 BottomBar::BottomBar(QWidget *window, const QString &text) : QLabel(text, window)
 {
+    setTextFormat(Qt::PlainText);
     setObjectName(QStringLiteral("bottomBar"));
     setStyleSheet(QStringLiteral("QLabel { background: #323232; color: white; padding: 14px 20px; font-size: 14px; }"));
     setWordWrap(true);

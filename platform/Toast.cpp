@@ -7,6 +7,7 @@
 Toast::Toast(QWidget *window, const QString &text, Kind kind) : QLabel(text, window), m_kind(kind)
 {
     setObjectName(QStringLiteral("toast"));
+    setTextFormat(Qt::PlainText); // server messages are shown as they stand
     setWordWrap(true);
     setAlignment(Qt::AlignCenter);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -14,6 +14,7 @@ ValidatedField::ValidatedField(const QString &label, QWidget *parent)
     m_message->setObjectName(QStringLiteral("fieldMessage"));
     m_message->setStyleSheet(QStringLiteral("color: #b00020; font-size: 12px;"));
     m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText); // a message may quote what was typed
     m_message->hide();
     m_edit->setPlaceholderText(label);
     layout->addWidget(m_label);

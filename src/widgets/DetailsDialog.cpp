@@ -14,6 +14,7 @@ DetailsDialog DetailsDialog::make(const QString &objectName, const QString &titl
     dialog->setObjectName(objectName);
     dialog->setDismissOnTapOutside(true);
     auto *heading = new QLabel(title);
+    heading->setTextFormat(Qt::PlainText);
     QFont f = heading->font();
     f.setBold(true);
     if (titleScale != 1)

@@ -15,6 +15,8 @@ DetailsTable::DetailsTable(const QJsonObject &record, const Rows &rows, QWidget 
         auto *value = new QLabel(JsonText::of(record, rows[i].second));
         label->setStyleSheet(cell);
         value->setStyleSheet(cell);
+        label->setTextFormat(Qt::PlainText);
+        value->setTextFormat(Qt::PlainText); // a stored name never renders as markup
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setWordWrap(true);
         grid->addWidget(label, i, 0);

@@ -60,6 +60,7 @@ PaymentsDialog::PaymentsDialog(Setup setup, QWidget *parent) : OverlayDialog(par
 {
     setDismissOnTapOutside(true);
     auto *title = new QLabel(m_setup.title, panel());
+    title->setTextFormat(Qt::PlainText);
     title->setObjectName(QStringLiteral("dialogTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
     body()->addWidget(title);

@@ -23,56 +23,9 @@
 
 #include <cstdio>
 
-QList<GalleryShot> &Gallery::shots()
-{
-    static QList<GalleryShot> all;
-    return all;
-}
-
 namespace {
 DemoStandin *demo = nullptr;
 } // namespace
-
-bool GalleryContext::settle(int timeoutMs)
-{
-    return WindowSettle::settle(nav.window(), timeoutMs);
-}
-
-AccountContext GalleryContext::asLevel(const QString &level)
-{
-    AccountContext c = ctx;
-    c.accountLevel = level;
-    return c;
-}
-
-QList<QJsonObject> GalleryContext::boxList(const QString &key) const
-{
-    QList<QJsonObject> out;
-    const QJsonValue list = BoxAccess::get(QStringLiteral("DovrelantBox"), key).value_or(QJsonValue());
-    for (const QJsonValue &v : list.toArray())
-        out.append(v.toObject());
-    return out;
-}
-
-QJsonObject GalleryContext::post(const QString &script, const QList<QPair<QString, QString>> &more)
-{
-    StandinProcess::Fields fields = {{"userNum", ctx.userNum}, {"accNum", ctx.accNum}, {"token", ctx.token},
-                                     {"udid", ApiClient::udid()}, {"action", "1"}};
-    return server.post(script, fields + more);
-}
-
-bool GalleryContext::click(QWidget *widget)
-{
-    if (!widget || !widget->isVisible())
-        return false;
-    QTest::mouseClick(widget, Qt::LeftButton);
-    return true;
-}
-
-OverlayDialog *GalleryContext::dialog() const
-{
-    return nav.topDialog();
-}
 
 int main(int argc, char **argv)
 {

@@ -176,6 +176,18 @@ private slots:
         }
     }
 
+    // Names and products come from the server: printed as they stand.
+    void serverTextsPrintAsTheyStand()
+    {
+        const QString markup = QStringLiteral("<b>PAY</b>&amp;<i>NOW</i>");
+        InvoiceData d = sheet(1);
+        d.customerName = d.clientName = d.addressLine1 = markup;
+        d.lines[0].product = markup;
+        QString text = readBack(InvoicePdf(d).build()).pageTexts.value(0);
+        text.remove(QRegularExpression(QStringLiteral("\\s"))); // the product column wraps it
+        QCOMPARE(text.count(markup), 4);
+    }
+
     void longSheetContinuesWithItsHeaderRowRepeated()
     {
         const ReadBack r = readBack(InvoicePdf(sheet(60)).build());

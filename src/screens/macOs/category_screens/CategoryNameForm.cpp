@@ -24,6 +24,7 @@ CategoryNameForm::CategoryNameForm(const AccountContext &ctx, Mode mode, const Q
     column->setContentsMargins(16, 16, 16, 16);
     if (!heading.isEmpty()) {
         auto *title = new QLabel(heading);
+        title->setTextFormat(Qt::PlainText);
         QFont f = title->font();
         f.setBold(true);
         f.setPointSizeF(f.pointSizeF() * 1.8);

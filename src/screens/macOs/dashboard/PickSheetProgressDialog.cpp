@@ -21,6 +21,7 @@ PickSheetProgressDialog::PickSheetProgressDialog(std::function<void()> onClose, 
     setEscapeCloses(false);
     setDismissOnTapOutside(false);
     panel()->setMinimumWidth(360);
+    m_statusLabel->setTextFormat(Qt::PlainText); // may quote a server message
 
     auto *title = new QLabel(QStringLiteral("Generating Pick-sheets"));
     QFont titleFont = title->font();

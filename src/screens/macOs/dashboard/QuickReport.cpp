@@ -13,6 +13,7 @@ namespace {
 QLabel *_buildTableCell(const QString &text, bool bold, int size)
 {
     auto *cell = new QLabel(text);
+    cell->setTextFormat(Qt::PlainText);
     cell->setAlignment(Qt::AlignCenter);
     QFont f = AppFonts::font(AppFonts::Family::Poppins);
     f.setPixelSize(size);

@@ -43,6 +43,7 @@ QFont styled(const char *family, int pixelSize, bool bold = false)
 QLabel *centred(const QString &text, const QFont &f, QWidget *parent = nullptr)
 {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // account and user names
     label->setAlignment(Qt::AlignCenter);
     label->setFont(f);
     return label;

@@ -91,11 +91,14 @@ QWidget *viewItemCat::buildCards()
         auto *row = new QHBoxLayout(card);
         auto *texts = new QVBoxLayout;
         auto *name = new QLabel(textOr(c, QStringLiteral("categoryName"), QStringLiteral("(no name)")));
+        name->setTextFormat(Qt::PlainText);
         QFont f = name->font();
         f.setBold(true);
         name->setFont(f);
         texts->addWidget(name);
-        texts->addWidget(new QLabel(id));
+        auto *idLabel = new QLabel(id);
+        idLabel->setTextFormat(Qt::PlainText);
+        texts->addWidget(idLabel);
         row->addLayout(texts, 1);
         auto *box = new QCheckBox;
         box->setObjectName(QStringLiteral("cat_") + id);

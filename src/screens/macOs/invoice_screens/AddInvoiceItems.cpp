@@ -115,11 +115,13 @@ QWidget *AddInvoiceItems::headerPanel()
                                .arg(m_header.custName.toHtmlEscaped(), m_header.contactNumber.toHtmlEscaped()),
                            box);
     who->setObjectName(QStringLiteral("headerClient"));
+    who->setTextFormat(Qt::RichText); // its values are escaped above
     top->addWidget(who, 1);
     col->addLayout(top);
     auto *facts = new QLabel(QStringLiteral("Invoice # : ") + m_header.invoiceNum + QStringLiteral("\nDate : ")
                                  + m_header.odate + QStringLiteral("\nSales Rep : ") + m_header.salerep,
                              box);
+    facts->setTextFormat(Qt::PlainText);
     facts->setObjectName(QStringLiteral("headerFacts"));
     col->addWidget(facts);
     auto *rule = new QFrame(box);

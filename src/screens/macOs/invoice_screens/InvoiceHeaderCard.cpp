@@ -1,6 +1,7 @@
 #include "screens/macOs/invoice_screens/InvoiceHeaderCard.h"
 
 #include "AppServices.h"
+#include "ServerText.h"
 #include "widgets/LetterFallbackImage.h"
 #include "widgets/GlyphIcon.h"
 
@@ -23,6 +24,7 @@ QWidget *tile(const QString &name, char32_t glyph, const QColor &colour, const Q
     icon->setPixmap(GlyphIcon::icon(glyph, colour, 24).pixmap(24, 24));
     row->addWidget(icon);
     auto *l = new QLabel(caption + QStringLiteral("\n") + value, box);
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignCenter);
     l->setStyleSheet(style);
@@ -45,10 +47,10 @@ InvoiceHeaderCard::InvoiceHeaderCard(const InvoiceDetailsState &s, bool withInvo
     auto *client = new QLabel(QStringLiteral("Client : <b>") + s.custName.toHtmlEscaped() + QStringLiteral("</b>"), this);
     client->setTextFormat(Qt::RichText);
     col->addWidget(client);
-    col->addWidget(new QLabel(QStringLiteral("Contact : ") + s.contactNumber, this));
-    col->addWidget(new QLabel(QStringLiteral("Invoice # : ") + s.invoiceNum, this));
-    col->addWidget(new QLabel(QStringLiteral("Date : ") + s.orderDate, this));
-    col->addWidget(new QLabel(QStringLiteral("Sales Rep : ") + s.salesRep, this));
+    col->addWidget(ServerText::label(QStringLiteral("Contact : ") + s.contactNumber, this));
+    col->addWidget(ServerText::label(QStringLiteral("Invoice # : ") + s.invoiceNum, this));
+    col->addWidget(ServerText::label(QStringLiteral("Date : ") + s.orderDate, this));
+    col->addWidget(ServerText::label(QStringLiteral("Sales Rep : ") + s.salesRep, this));
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     col->addWidget(divider);

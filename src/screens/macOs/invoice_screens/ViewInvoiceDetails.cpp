@@ -184,6 +184,7 @@ QWidget *ViewInvoiceDetails::driverSection()
         row->addWidget(b);
     } else {
         auto *card = new QLabel(QStringLiteral("Driver Assigned\n") + m_state.driverName, section);
+        card->setTextFormat(Qt::PlainText);
         card->setObjectName(QStringLiteral("driverCard"));
         row->addWidget(card);
         auto *change = actionButton(QStringLiteral("changeDriverButton"), QStringLiteral("Change"), QStringLiteral("driver"));

@@ -21,6 +21,7 @@ AttendanceImagesDialog::AttendanceImagesDialog(const QString &staffNum, const QS
     setObjectName(QStringLiteral("attendanceImages"));
     setDismissOnTapOutside(true);
     auto *heading = new QLabel(QStringLiteral("Images for ") + staffNum);
+    heading->setTextFormat(Qt::PlainText);
     heading->setObjectName(QStringLiteral("imagesTitle"));
     QFont f = heading->font();
     f.setBold(true);

@@ -36,10 +36,11 @@ AssignDriverDialog::AssignDriverDialog(const QJsonArray &drivers, const QString 
         photo->setUrl(QUrl(services().settings().imageBase + QStringLiteral("DRIVER/")
                            + JsonText::of(d, QStringLiteral("driverImg"))));
         row->addWidget(photo);
-        row->addWidget(new QLabel(JsonText::of(d, QStringLiteral("driverName")) + QStringLiteral("\n")
-                                      + JsonText::of(d, QStringLiteral("driverCarNo")),
-                                  list),
-                       1);
+        auto *who = new QLabel(JsonText::of(d, QStringLiteral("driverName")) + QStringLiteral("\n")
+                                   + JsonText::of(d, QStringLiteral("driverCarNo")),
+                               list);
+        who->setTextFormat(Qt::PlainText);
+        row->addWidget(who, 1);
         auto *box = new QCheckBox(list);
         box->setObjectName(QStringLiteral("driver_") + id);
         box->setChecked(id == currentDriverId);

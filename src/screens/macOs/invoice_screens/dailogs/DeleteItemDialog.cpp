@@ -24,6 +24,7 @@ DeleteItemDialog::DeleteItemDialog(const QJsonObject &line, const AccountContext
     auto *text = new QLabel(QStringLiteral("Are you sure you want to delete \"")
                                 + JsonText::of(line, QStringLiteral("product")) + QStringLiteral("\"?"),
                             m_pages);
+    text->setTextFormat(Qt::PlainText);
     text->setObjectName(QStringLiteral("question"));
     m_pages->addWidget(text);
     auto *progress = new ProgressIndicator(m_pages, 50);

@@ -38,6 +38,7 @@ EditQuantityDialog::EditQuantityDialog(const QJsonObject &line, const AccountCon
 {
     setDismissOnTapOutside(true);
     auto *title = new QLabel(QStringLiteral("Item: ") + JsonText::of(line, QStringLiteral("product")), panel());
+    title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
     body()->addWidget(title);
     auto *hint = new QLabel(QStringLiteral("Enter Qty in Bottles"), panel());
@@ -73,6 +74,7 @@ EditQuantityDialog::EditQuantityDialog(const QJsonObject &line, const AccountCon
     m_icon = new QLabel(result);
     m_icon->setPixmap(resultIcon(false));
     m_message = new QLabel(QStringLiteral("Getting Data..."), result);
+    m_message->setTextFormat(Qt::PlainText);
     m_message->setObjectName(QStringLiteral("resultMessage"));
     auto *ok = new QPushButton(QStringLiteral("OK"), result);
     ok->setObjectName(QStringLiteral("okButton"));

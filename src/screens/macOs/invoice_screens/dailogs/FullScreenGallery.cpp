@@ -74,6 +74,7 @@ FullScreenGallery::FullScreenGallery(const QJsonArray &photos, int startIndex, c
     top->addWidget(shareButton);
     page->addLayout(top, 0, 0, Qt::AlignTop);
     m_position = new QLabel(this);
+    m_position->setTextFormat(Qt::PlainText); // holds the photo's title
     m_position->setObjectName(QStringLiteral("position"));
     m_position->setAlignment(Qt::AlignCenter);
     m_position->setContentsMargins(0, 0, 0, 18);

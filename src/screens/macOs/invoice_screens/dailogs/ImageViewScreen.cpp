@@ -93,6 +93,7 @@ void ImageViewScreen::build()
     m_host->layout()->addWidget(m_body);
     auto centred = [&](const QString &text) {
         auto *l = new QLabel(text, m_body);
+        l->setTextFormat(Qt::PlainText); // the server's message as it stands
         l->setObjectName(QStringLiteral("messageText"));
         l->setAlignment(Qt::AlignCenter);
         col->addWidget(l, 1);

@@ -29,10 +29,14 @@ LineQuantityDialog::LineQuantityDialog(const QJsonObject &line, QWidget *parent)
 {
     setDismissOnTapOutside(true);
     auto *title = new QLabel(JsonText::of(line, QStringLiteral("product")) + QStringLiteral(" Quantity"), panel());
+    title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
     body()->addWidget(title);
-    for (const QString &text : lineTexts(line))
-        body()->addWidget(new QLabel(text, panel()));
+    for (const QString &text : lineTexts(line)) {
+        auto *l = new QLabel(text, panel());
+        l->setTextFormat(Qt::PlainText);
+        body()->addWidget(l);
+    }
     auto *ok = new QPushButton(QStringLiteral("OK"), panel());
     ok->setObjectName(QStringLiteral("okButton"));
     connect(ok, &QPushButton::clicked, this, &OverlayDialog::accept);

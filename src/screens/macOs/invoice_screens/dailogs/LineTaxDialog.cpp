@@ -32,6 +32,7 @@ LineTaxDialog::LineTaxDialog(const QJsonObject &line, QWidget *parent) : Overlay
 {
     setDismissOnTapOutside(true);
     auto *title = new QLabel(JsonText::of(line, QStringLiteral("product")) + QStringLiteral(" Taxes"), panel());
+    title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
     body()->addWidget(title);
     const QStringList texts = lineTexts(line);
@@ -41,7 +42,9 @@ LineTaxDialog::LineTaxDialog(const QJsonObject &line, QWidget *parent) : Overlay
             divider->setFrameShape(QFrame::HLine);
             body()->addWidget(divider);
         }
-        body()->addWidget(new QLabel(texts[i], panel()));
+        auto *l = new QLabel(texts[i], panel());
+        l->setTextFormat(Qt::PlainText);
+        body()->addWidget(l);
     }
     auto *ok = new QPushButton(QStringLiteral("OK"), panel());
     ok->setObjectName(QStringLiteral("okButton"));

@@ -3,6 +3,7 @@
 #include "JsonText.h"
 #include "MoneyText.h"
 #include "NumberText.h"
+#include "ServerText.h"
 #include "screens/macOs/invoice_screens/local/addItemVessa.h"
 
 #include <QGridLayout>
@@ -45,17 +46,17 @@ PricingDialog::PricingDialog(const QString &invID_SID, const QJsonObject &produc
     auto *title = new QLabel(QStringLiteral("Add Product to Invoice"), panel());
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600;"));
     body()->addWidget(title);
-    auto *name = new QLabel(p("name") + QLatin1Char(' ') + p("variety"), panel());
+    auto *name = ServerText::label(p("name") + QLatin1Char(' ') + p("variety"), panel());
     name->setStyleSheet(QStringLiteral("font-weight: bold;"));
     body()->addWidget(name);
-    body()->addWidget(new QLabel(p("ltype"), panel()));
-    body()->addWidget(new QLabel(QStringLiteral("Vintage : ") + p("vintage"), panel()));
-    body()->addWidget(new QLabel(QStringLiteral("Bottle Size : ") + p("Bottlesize"), panel()));
-    body()->addWidget(new QLabel(QStringLiteral("Case Size : ") + p("caseqty"), panel()));
+    body()->addWidget(ServerText::label(p("ltype"), panel()));
+    body()->addWidget(ServerText::label(QStringLiteral("Vintage : ") + p("vintage"), panel()));
+    body()->addWidget(ServerText::label(QStringLiteral("Bottle Size : ") + p("Bottlesize"), panel()));
+    body()->addWidget(ServerText::label(QStringLiteral("Case Size : ") + p("caseqty"), panel()));
     const auto bottle = NumberText::parseFinite(p("priceBottle"));
     const auto kase = NumberText::parseFinite(p("priceCase"));
     auto money = [](const std::optional<double> &v, const QString &raw) { return v ? MoneyText::twoDecimals(*v) : raw; };
-    body()->addWidget(new QLabel(QStringLiteral("Price = ") + money(bottle, p("priceBottle")) + QStringLiteral(" / ")
+    body()->addWidget(ServerText::label(QStringLiteral("Price = ") + money(bottle, p("priceBottle")) + QStringLiteral(" / ")
                                      + money(kase, p("priceCase")),
                                  panel()));
 
@@ -76,7 +77,7 @@ PricingDialog::PricingDialog(const QString &invID_SID, const QJsonObject &produc
     connect(m_bottlePrice, &QLineEdit::textChanged, this, &PricingDialog::bottlePriceEdited);
 
     body()->addWidget(new QLabel(QStringLiteral("Tax Information"), panel()), 0, Qt::AlignHCenter);
-    auto *note = new QLabel(tax.ok ? tax.note : tax.error, panel());
+    auto *note = ServerText::label(tax.ok ? tax.note : tax.error, panel());
     note->setObjectName(QStringLiteral("taxNote"));
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("font-weight: bold; font-style: italic;"));
@@ -92,6 +93,7 @@ PricingDialog::PricingDialog(const QString &invID_SID, const QJsonObject &produc
     body()->addLayout(taxes);
 
     m_message = new QLabel(panel());
+    m_message->setTextFormat(Qt::PlainText);
     m_message->setObjectName(QStringLiteral("pricingMessage"));
     m_message->setWordWrap(true);
     m_message->setStyleSheet(QStringLiteral("color: #b00020;"));

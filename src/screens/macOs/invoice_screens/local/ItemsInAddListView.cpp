@@ -59,6 +59,7 @@ ItemsInAddListView::ItemsInAddListView(const InvoiceCartLine &line, const QStrin
     row->addWidget(text, 3);
 
     auto *qty = new QLabel(quantityText(line), this);
+    qty->setTextFormat(Qt::PlainText);
     qty->setObjectName(QStringLiteral("cartLineQty"));
     qty->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 20px;"));
     qty->setAlignment(Qt::AlignCenter);
