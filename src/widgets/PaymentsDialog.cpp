@@ -89,7 +89,7 @@ PaymentsDialog::PaymentsDialog(Setup setup, QWidget *parent) : OverlayDialog(par
     m_amount->setValidator([](const QString &t) {
         return t.isEmpty() ? QStringLiteral("Please enter the amount") : QString();
     });
-    upper->addWidget(m_amount, 1);
+    upper->addWidget(m_amount, 1, Qt::AlignVCenter);
     auto *kinds = new QHBoxLayout;
     kinds->addStretch(1);
     for (const PaymentKinds::Kind &k : PaymentKinds::all()) {

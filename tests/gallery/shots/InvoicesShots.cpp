@@ -218,8 +218,10 @@ GALLERY_SHOT("invoices/driver-assigned", [](GalleryContext &g) {
         return false;
     dialog->checkBoxes().first()->click();
     // The bar lasts a few seconds: picture it while it shows.
-    return QTest::qWaitFor([&g] { return BottomBar::current(g.nav.window()) != nullptr; }, 10000) &&
-           BottomBar::current(g.nav.window()) != nullptr;
+    if (!QTest::qWaitFor([&g] { return BottomBar::current(g.nav.window()) != nullptr; }, 10000))
+        return false;
+    g.settle(2500); // the details load again beneath it
+    return BottomBar::current(g.nav.window()) != nullptr;
 })
 GALLERY_SHOT("invoices/image-shared", [](GalleryContext &g) {
     ImageViewScreen *images = openImages(g);
