@@ -5,16 +5,30 @@
 #include <QEvent>
 #include <QTimer>
 
+namespace {
+QString styleOn(const QColor &ground)
+{
+    return QStringLiteral("QLabel { background: %1; color: white; padding: 14px 20px; font-size: 14px; }")
+        .arg(ground.name());
+}
+} // namespace
+
 BottomBar::BottomBar(QWidget *window, const QString &text) : QLabel(text, window)
 {
     setTextFormat(Qt::PlainText);
     setObjectName(QStringLiteral("bottomBar"));
-    setStyleSheet(QStringLiteral("QLabel { background: #323232; color: white; padding: 14px 20px; font-size: 14px; }"));
+    setTextFormat(Qt::PlainText);
+    setStyleSheet(styleOn(QColor(0x32, 0x32, 0x32)));
     setWordWrap(true);
     window->installEventFilter(this);
     place();
     raise();
     QLabel::show();
+}
+
+void BottomBar::setGround(const QColor &colour)
+{
+    setStyleSheet(styleOn(colour));
 }
 
 void BottomBar::place()

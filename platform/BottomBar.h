@@ -12,6 +12,8 @@ public:
     static BottomBar *show(const QWidget *anyWidgetInWindow, const QString &text, int durationMs = defaultDurationMs);
     // The bar showing in the window of w, if any.
     static BottomBar *current(const QWidget *w);
+    // A bar on a colour of its own (success green, error red) in place of the dark default.
+    void setGround(const QColor &colour);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -30,12 +30,11 @@ void systemDialog(const PrintService::Request &request, PrintService::Finished d
     auto *dialog = new QPrintDialog(printer.get(), request.parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(request.jobName);
-    const PrintService::BytesSource bytes = request.bytes;
-    QObject::connect(dialog, &QDialog::finished, dialog, [printer, bytes, done](int result) {
+    QObject::connect(dialog, &QDialog::finished, dialog, [printer, request, done](int result) {
         bool printed = false;
         if (result == QDialog::Accepted) {
             QString error;
-            printed = PrintService::renderToPrinter(bytes(printer->pageLayout().pageSize()), *printer, &error);
+            printed = PrintService::printOnto(request, *printer, &error);
             if (!printed)
                 DebugLog::error(QStringLiteral("printing failed: ") + error);
         }
@@ -56,9 +55,10 @@ void PrintService::setHandler(Handler h)
     handler() = std::move(h);
 }
 
-void PrintService::print(QWidget *parent, BytesSource bytes, const QString &jobName, Finished done)
+void PrintService::print(QWidget *parent, BytesSource bytes, PagesPainter pages, const QString &jobName,
+                         Finished done)
 {
-    Request request{parent, std::move(bytes), jobName.isEmpty() ? defaultJobName() : jobName,
+    Request request{parent, std::move(bytes), std::move(pages), jobName.isEmpty() ? defaultJobName() : jobName,
                     QPageSize(QPageSize::A4)};
     if (!done)
         done = [](bool) {};
@@ -66,6 +66,17 @@ void PrintService::print(QWidget *parent, BytesSource bytes, const QString &jobN
         handler()(request, std::move(done));
     else
         systemDialog(request, std::move(done));
+}
+
+bool PrintService::printOnto(const Request &request, QPrinter &printer, QString *error)
+{
+    if (!request.pages)
+        return renderToPrinter(request.bytes(printer.pageLayout().pageSize()), printer, error);
+    if (request.pages(printer))
+        return true;
+    if (error)
+        *error = QStringLiteral("the printer refused the pages");
+    return false;
 }
 
 bool PrintService::renderToPrinter(const QByteArray &pdf, QPrinter &printer, QString *error)

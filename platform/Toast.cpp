@@ -14,8 +14,14 @@ Toast::Toast(QWidget *window, const QString &text, Kind kind) : QLabel(text, win
     const char *colour = kind == Kind::Success ? "#2e7d32" : "#c62828";
     setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; padding: 10px 18px; border-radius: 8px; font-size: 14px; }")
                       .arg(QLatin1String(colour)));
-    setMaximumWidth(qMax(200, window->width() - 40));
-    adjustSize();
+    // As wide as the text on one line, up to the window's width; a wrapping
+    // label left to size itself settles on a narrow column of short lines.
+    ensurePolished();
+    setWordWrap(false);
+    const int oneLine = sizeHint().width();
+    setWordWrap(true);
+    setFixedWidth(qMin(oneLine, qMax(200, window->width() - 40)));
+    setFixedHeight(heightForWidth(width()));
     move((window->width() - width()) / 2, window->height() - height() - 80);
     raise();
     QLabel::show();

@@ -8,3 +8,10 @@ QByteArray InvoicePdf::build() const
     document.addSheet(m_data);
     return document.finish();
 }
+
+bool InvoicePdf::print(QPrinter &printer) const
+{
+    PickSheetDocument document(printer);
+    document.addSheet(m_data);
+    return document.finishPrinting();
+}

@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrinter>
 
 PickSheetDocument::PickSheetDocument(const QString &title) : m_buffer(&m_bytes)
 {
@@ -15,7 +16,25 @@ PickSheetDocument::PickSheetDocument(const QString &title) : m_buffer(&m_bytes)
                                         QMarginsF(PickSheetPainter::margin, PickSheetPainter::margin,
                                                   PickSheetPainter::margin, PickSheetPainter::margin),
                                         QPageLayout::Point));
+    m_device = m_writer.get();
     m_sheets = std::make_unique<PickSheetPainter>(*m_writer, m_painter);
+}
+
+PickSheetDocument::PickSheetDocument(QPrinter &printer)
+{
+    // Points as device units, as in the written PDF, so the sheets lay out
+    // and break into pages alike; the printer scales them to its own dots.
+    printer.setFullPage(false);
+    printer.setResolution(72);
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF least = layout.minimumMargins();
+    const qreal m = PickSheetPainter::margin;
+    layout.setMargins(QMarginsF(qMax(m, least.left()), qMax(m, least.top()), qMax(m, least.right()),
+                                qMax(m, least.bottom())));
+    printer.setPageLayout(layout);
+    m_device = &printer;
+    m_sheets = std::make_unique<PickSheetPainter>(printer, m_painter);
 }
 
 PickSheetDocument::~PickSheetDocument()
@@ -26,7 +45,7 @@ PickSheetDocument::~PickSheetDocument()
 
 bool PickSheetDocument::painting()
 {
-    return !m_finished && (m_painter.isActive() || m_painter.begin(m_writer.get()));
+    return !m_finished && (m_painter.isActive() || m_painter.begin(m_device));
 }
 
 void PickSheetDocument::addSheet(const InvoiceData &sheet)
@@ -41,15 +60,20 @@ void PickSheetDocument::addSheet(const Laid &laid, PickSheetPainter::DocumentPag
         m_sheets->paint(*laid, pages);
 }
 
-QByteArray PickSheetDocument::finish()
+bool PickSheetDocument::finishPrinting()
 {
     if (m_finished)
-        return {};
+        return false;
     m_finished = true;
     // A document without a sheet still gets its one (empty) page.
-    if (!m_painter.isActive() && !m_painter.begin(m_writer.get()))
-        return {};
-    if (!m_painter.end())
+    if (!m_painter.isActive() && !m_painter.begin(m_device))
+        return false;
+    return m_painter.end();
+}
+
+QByteArray PickSheetDocument::finish()
+{
+    if (!m_writer || !finishPrinting())
         return {};
     m_buffer.close();
     return std::move(m_bytes);

@@ -9,8 +9,12 @@
 #include <QPdfWriter>
 #include <memory>
 
+class QPrinter;
+
 // An A4 PDF with margins of 24 points, written into memory one sheet at a time
 // so a caller can spread a long batch over several turns of the event loop.
+// The same drawing goes onto a printer, in vectors and text, on the paper the
+// user chose there.
 // A sheet alone numbers its own pages; the sheets of a batch are numbered
 // across the whole document, so the batch lays every sheet out (once) and
 // counts its pages before it adds the first.
@@ -18,6 +22,7 @@ class PickSheetDocument
 {
 public:
     explicit PickSheetDocument(const QString &title);
+    explicit PickSheetDocument(QPrinter &printer);
     ~PickSheetDocument();
     PickSheetDocument(const PickSheetDocument &) = delete;
     PickSheetDocument &operator=(const PickSheetDocument &) = delete;
@@ -30,6 +35,8 @@ public:
     void addSheet(const Laid &laid, PickSheetPainter::DocumentPages pages);
     // Ends the document and hands over its bytes; empty if writing failed.
     QByteArray finish();
+    // Ends the printed document; false when the printer refused it.
+    bool finishPrinting();
 
 private:
     bool painting();
@@ -37,6 +44,7 @@ private:
     QByteArray m_bytes;
     QBuffer m_buffer;
     std::unique_ptr<QPdfWriter> m_writer;
+    QPagedPaintDevice *m_device = nullptr; // the writer or the printer
     QPainter m_painter;
     std::unique_ptr<PickSheetPainter> m_sheets;
     bool m_finished = false;

@@ -5,7 +5,7 @@
 
 #include <QGlyphRun>
 #include <QPainter>
-#include <QPdfWriter>
+#include <QPagedPaintDevice>
 #include <QRawFont>
 #include <array>
 #include <memory>
@@ -48,7 +48,7 @@ struct PickSheetPainter::Fixed
     qreal continuationLine = 0; // one line of the continuation's bold text
 };
 
-PickSheetPainter::PickSheetPainter(QPdfWriter &writer, QPainter &painter)
+PickSheetPainter::PickSheetPainter(QPagedPaintDevice &writer, QPainter &painter)
     : m_writer(writer), m_painter(painter), m_fixed(std::make_unique<Fixed>())
 {
     const QRectF paint = writer.pageLayout().paintRect(QPageLayout::Point);

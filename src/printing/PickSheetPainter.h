@@ -6,7 +6,7 @@
 #include <memory>
 
 class QPainter;
-class QPdfWriter;
+class QPagedPaintDevice;
 
 // Lays one pick sheet out on the writer's pages, in points: the header row,
 // the print time, the divider, the bordered lines table and the closing line
@@ -32,7 +32,7 @@ public:
     // paints the first.
     class Laid;
 
-    PickSheetPainter(QPdfWriter &writer, QPainter &painter);
+    PickSheetPainter(QPagedPaintDevice &writer, QPainter &painter);
     ~PickSheetPainter();
 
     // A sheet on its own; starts a new page unless nothing has been painted yet.
@@ -56,7 +56,7 @@ private:
     qreal columnX(int column) const;
     qreal columnWidth(int column) const;
 
-    QPdfWriter &m_writer;
+    QPagedPaintDevice &m_writer; // the PDF writer, or a printer set up in points
     QPainter &m_painter;
     QRectF m_area; // the page inside the margins, from (0, 0)
     bool m_anyPage = false;

@@ -2,9 +2,8 @@
 
 #include "printing/PickSheetDocument.h"
 
-QByteArray PrintSheetPDF::build() const
+void PrintSheetPDF::addAll(PickSheetDocument &document) const
 {
-    PickSheetDocument document(QStringLiteral("All pick sheets"));
     QList<PickSheetDocument::Laid> laid;
     laid.reserve(m_sheets.size());
     int total = 0;
@@ -16,5 +15,18 @@ QByteArray PrintSheetPDF::build() const
         first += PickSheetDocument::pagesOf(sheet);
         sheet.reset(); // painted: its glyphs are in the document now
     }
+}
+
+QByteArray PrintSheetPDF::build() const
+{
+    PickSheetDocument document(QStringLiteral("All pick sheets"));
+    addAll(document);
     return document.finish();
+}
+
+bool PrintSheetPDF::print(QPrinter &printer) const
+{
+    PickSheetDocument document(printer);
+    addAll(document);
+    return document.finishPrinting();
 }

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QList>
 
+class PickSheetDocument;
+class QPrinter;
+
 // The batch's records have the single sheet's fields and meanings.
 using InvoiceData2 = InvoiceData;
 using InvoiceItem2 = InvoiceItem;
@@ -17,7 +20,11 @@ public:
     explicit PrintSheetPDF(QList<InvoiceData2> sheets) : m_sheets(std::move(sheets)) {}
 
     QByteArray build() const;
+    // The same pages drawn onto a printer; false when the printer refused them.
+    bool print(QPrinter &printer) const;
 
 private:
+    void addAll(PickSheetDocument &document) const;
+
     QList<InvoiceData2> m_sheets;
 };

@@ -29,7 +29,9 @@ UpdateAppScreen::UpdateAppScreen(QString appversion, QWidget *parent) : QWidget(
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#updateAppScreen { background: white; }"));
     auto *column = new QVBoxLayout(this);
-    column->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    // Lines take the column's whole width and centre their text; a label held
+    // to its own hint would wrap into a narrow column.
+    column->setAlignment(Qt::AlignTop);
 
     auto *icon = new QLabel(this);
     icon->setContentsMargins(10, 10, 10, 10);

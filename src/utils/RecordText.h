@@ -12,7 +12,9 @@ QString moneyOrAsStored(const QString &figure);
 std::optional<int> statusCode(const QString &text);
 // True for an id that names nothing: empty, or the "null" of a missing value.
 bool isMissingId(const QString &id);
-// A record's text (a name) for a button's label, shown as it is: a button
-// would take "&" for a shortcut marker and hide it.
+// A text of a button, tab or menu (a name, a server text or a fixed label
+// such as "Create Po Bill & Send to Warehouse"), shown as it is: a control
+// would take "&" for a shortcut marker and hide it. Every place that makes
+// such a control with such a text passes it through here.
 QString onButton(const QString &text);
 }

@@ -238,17 +238,20 @@ private:
             const CardButton &b = c.buttons[i];
             const QRect r = buttons[i];
             const QColor colour = b.enabled ? b.colour : Theme::iconDisabled;
-            if (!b.text.isEmpty()) {
-                p->setPen(QPen(colour, 1));
-                p->setBrush(Qt::white);
-                p->drawRoundedRect(r.adjusted(0, 0, -1, -1), 6, 6);
+            if (b.text.isEmpty()) {
+                GlyphIcon::paint(*p, QRectF(r.left() + 7, r.top() + 7, 18, 18), b.glyph, colour);
+                continue;
             }
-            GlyphIcon::paint(*p, QRectF(r.left() + 7, r.top() + 7, 18, 18), b.glyph, colour);
-            if (!b.text.isEmpty()) {
-                p->setPen(colour);
-                p->setFont(option.font);
-                p->drawText(r.adjusted(buttonSide - 2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, b.text);
-            }
+            // A button with a label is a chip: white on a ground of its colour.
+            p->setPen(Qt::NoPen);
+            p->setBrush(colour);
+            p->drawRoundedRect(r.adjusted(0, 0, -1, -1), 6, 6);
+            if (b.glyph)
+                GlyphIcon::paint(*p, QRectF(r.left() + 7, r.top() + 7, 18, 18), b.glyph, Qt::white);
+            p->setPen(Qt::white);
+            p->setFont(option.font);
+            const QRect label = b.glyph ? r.adjusted(buttonSide - 2, 0, 0, 0) : r;
+            p->drawText(label, Qt::AlignVCenter | (b.glyph ? Qt::AlignLeft : Qt::AlignHCenter), b.text);
         }
 
         int right = box.right() - pad;

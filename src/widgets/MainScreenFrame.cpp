@@ -1,9 +1,12 @@
 #include "MainScreenFrame.h"
+#include "RecordText.h"
 
 #include "GlyphIcon.h"
+#include "IconAboveTabBar.h"
 #include "Navigator.h"
 #include "SideNaviGation.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -41,13 +44,20 @@ MainScreenFrame::MainScreenFrame(const AccountContext &context, const QString &t
     bar->setObjectName(QStringLiteral("titleBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("QWidget#titleBar { background: white; border-bottom: 1px solid #e0e0e0; }"));
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(12, 6, 12, 6);
+    // The title spans the whole bar, under the row of buttons, so it stands
+    // at the bar's centre whatever the buttons at either side take.
+    auto *barGrid = new QGridLayout(bar);
+    barGrid->setContentsMargins(12, 6, 12, 6);
     m_titleLabel = new QLabel(title, bar);
     m_titleLabel->setObjectName(QStringLiteral("screenTitle"));
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_titleLabel->setStyleSheet(QStringLiteral("color: #424242; font-size: 20px;"));
+    barGrid->addWidget(m_titleLabel, 0, 0);
+    auto *barLayout = new QHBoxLayout;
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barGrid->addLayout(barLayout, 0, 0);
     m_titleButtons = new QHBoxLayout;
     if (page != Page::Home) {
         m_back = new QToolButton(bar);
@@ -63,9 +73,6 @@ MainScreenFrame::MainScreenFrame(const AccountContext &context, const QString &t
         });
         barLayout->addWidget(m_back);
     }
-    // An equal stretch each side keeps the title centred.
-    barLayout->addStretch(1);
-    barLayout->addWidget(m_titleLabel);
     barLayout->addStretch(1);
     barLayout->addLayout(m_titleButtons);
     outer->addWidget(bar);
@@ -91,7 +98,7 @@ void MainScreenFrame::setTitle(const QString &title)
 
 QPushButton *MainScreenFrame::addTitleButton(const QString &text, char32_t glyph)
 {
-    auto *button = new QPushButton(text, this);
+    auto *button = new QPushButton(RecordText::onButton(text), this);
     if (glyph)
         button->setIcon(GlyphIcon::icon(glyph, darkGrey));
     m_titleButtons->addWidget(button);
@@ -122,7 +129,7 @@ QToolButton *MainScreenFrame::addRefreshButton()
 void MainScreenFrame::addTab(const QString &label, PageFactory factory)
 {
     if (!m_tabs) {
-        m_tabs = new QTabBar(this);
+        m_tabs = m_iconsAbove ? new IconAboveTabBar(this) : new QTabBar(this);
         m_tabs->setExpanding(true);
         m_tabs->setDrawBase(true);
         m_pageHost = new QWidget(this);
@@ -134,7 +141,7 @@ void MainScreenFrame::addTab(const QString &label, PageFactory factory)
     }
     m_factories.append(std::move(factory));
     const QSignalBlocker quiet(m_tabs);
-    m_tabs->addTab(label);
+    m_tabs->addTab(RecordText::onButton(label));
     if (m_tabs->count() == 1)
         showTab(0);
 }

@@ -42,6 +42,8 @@ public:
     void addTab(const QString &label, PageFactory factory = {});
     // A tab with its icon, an icon-font glyph (dark grey unless a colour is given).
     void addTab(const QString &label, char32_t glyph, PageFactory factory = {}, const QColor &colour = {});
+    // Tabs that stand their icon above their title; before the first addTab.
+    void setTabIconsAboveTitles() { m_iconsAbove = true; }
     // Builds the tab area again with the first tab selected.
     void resetTabs();
     // Screens without tabs put their body here instead.
@@ -73,4 +75,5 @@ private:
     QWidget *m_pageHost = nullptr;
     QPointer<QWidget> m_page;
     QList<PageFactory> m_factories;
+    bool m_iconsAbove = false;
 };

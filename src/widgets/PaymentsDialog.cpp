@@ -1,4 +1,5 @@
 #include "PaymentsDialog.h"
+#include "RecordText.h"
 
 #include "BottomBar.h"
 #include "Decimal.h"
@@ -65,10 +66,22 @@ PaymentsDialog::PaymentsDialog(Setup setup, QWidget *parent) : OverlayDialog(par
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
     body()->addWidget(title);
     auto *content = new QWidget(panel());
-    content->setMinimumSize(qMax(640, m_setup.windowSize.width() * 7 / 10), qMax(320, m_setup.windowSize.height() / 2));
+    content->setObjectName(QStringLiteral("paymentsContent"));
+    content->setFixedSize(qMax(640, m_setup.windowSize.width() * 7 / 10), qMax(320, m_setup.windowSize.height() / 2));
     auto *col = new QVBoxLayout(content);
-    auto *upper = new QHBoxLayout;
-    m_amount = new ValidatedField(QStringLiteral("Amount"), content);
+    col->setContentsMargins(0, 0, 0, 0);
+    // Two halves of the box, whatever each holds: the amount and the kinds
+    // above, the transactions below.
+    auto *upperHalf = new QWidget(content);
+    upperHalf->setObjectName(QStringLiteral("upperHalf"));
+    auto *lowerHalf = new QWidget(content);
+    lowerHalf->setObjectName(QStringLiteral("lowerHalf"));
+    for (QWidget *half : {upperHalf, lowerHalf}) {
+        half->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+        col->addWidget(half, 1);
+    }
+    auto *upper = new QHBoxLayout(upperHalf);
+    m_amount = new ValidatedField(QStringLiteral("Amount"), upperHalf);
     m_amount->setObjectName(QStringLiteral("amountField"));
     m_amount->edit()->addAction(GlyphIcon::icon(0xF0D6, QColor(0x2e, 0x7d, 0x32)), QLineEdit::LeadingPosition); // money-bill
     m_amount->setText(m_setup.amount);
@@ -77,29 +90,35 @@ PaymentsDialog::PaymentsDialog(Setup setup, QWidget *parent) : OverlayDialog(par
     m_amount->setValidator([](const QString &t) {
         return t.isEmpty() ? QStringLiteral("Please enter the amount") : QString();
     });
-    upper->addWidget(m_amount, 1);
+    upper->addWidget(m_amount, 1, Qt::AlignVCenter);
     auto *kinds = new QHBoxLayout;
+    kinds->addStretch(1);
     for (const PaymentKinds::Kind &k : PaymentKinds::all()) {
-        auto *b = new QPushButton(k.button, content);
+        auto *b = new QPushButton(RecordText::onButton(k.button), upperHalf);
         b->setObjectName(QStringLiteral("kind_") + k.button);
         connect(b, &QPushButton::clicked, this, [this, code = k.code] { pay(code); });
         kinds->addWidget(b);
+        kinds->addStretch(1);
         m_kindButtons << b;
     }
     upper->addLayout(kinds, 2);
-    col->addLayout(upper, 1);
-    auto *rule = new QFrame(content);
+    auto *lower = new QVBoxLayout(lowerHalf);
+    lower->setContentsMargins(0, 0, 0, 0);
+    auto *rule = new QFrame(lowerHalf);
     rule->setFrameShape(QFrame::HLine);
-    col->addWidget(rule);
-    col->addWidget(new QLabel(QStringLiteral("Transactions"), content));
+    lower->addWidget(rule);
+    lower->addWidget(new QLabel(QStringLiteral("Transactions"), lowerHalf));
     const QList<Row> &rows = m_setup.rows;
-    m_table = new QTableWidget(int(rows.size()), 5, content);
+    m_table = new QTableWidget(int(rows.size()), 5, lowerHalf);
     m_table->setObjectName(QStringLiteral("paymentsTable"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("Transaction No"), QStringLiteral("Type"), QStringLiteral("Date"),
                                         QStringLiteral("Amount"), QStringLiteral("Del")});
+    // On the heads themselves: a font set on the header gives way to the
+    // dialog's style sheet.
     QFont bold = m_table->horizontalHeader()->font();
     bold.setBold(true);
-    m_table->horizontalHeader()->setFont(bold);
+    for (int c = 0; c < m_table->columnCount(); ++c)
+        m_table->horizontalHeaderItem(c)->setFont(bold);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -113,7 +132,7 @@ PaymentsDialog::PaymentsDialog(Setup setup, QWidget *parent) : OverlayDialog(par
         del->setEnabled(false); // payments are not deleted from here
         m_table->setCellWidget(i, 4, del);
     }
-    col->addWidget(m_table, 1);
+    lower->addWidget(m_table, 1);
     body()->addWidget(content);
     auto *cancel = new QPushButton(QStringLiteral("CANCEL"), panel());
     cancel->setObjectName(QStringLiteral("cancelButton"));

@@ -1,4 +1,5 @@
 #include "RebuildingTabs.h"
+#include "RecordText.h"
 
 #include "GlyphIcon.h"
 
@@ -16,7 +17,7 @@ RebuildingTabs::RebuildingTabs(QWidget *parent) : QWidget(parent), m_bar(new QTa
 void RebuildingTabs::addTab(const QString &label, Factory factory)
 {
     m_factories.append(std::move(factory));
-    m_bar->addTab(label); // the first tab added builds its page at once
+    m_bar->addTab(RecordText::onButton(label)); // the first tab added builds its page at once
 }
 
 void RebuildingTabs::addTab(const QString &label, char32_t glyph, Factory factory, const QColor &colour)

@@ -143,15 +143,17 @@ private slots:
         CardList *cards = list->cards();
         QCOMPARE(cards->count(), 4);
         struct Row { QStringList lines; QString chip; };
+        const QString gap = "          ";
         const QList<Row> rows = {
-            {{"2025-03-03", "In Time   09:00:00", "Out Time   17:00:00", "Shift Length : 07:30:00", "Breaks : 00:30:00"}, "Completed"},
-            {{"2025-03-03", "In Time   18:00:00", "Out Time   17:30:00", "Shift Length : -00:30:00", "Breaks : 00:00:00"}, "Completed"},
-            {{"2025-03-03", "In Time   20:00:00", "Out Time   --:--:--", "Shift Length : --:--:--", "Breaks : 00:00:00"}, "In Progress"},
-            {{"2025-03-03", "In Time   21:00:00", "Out Time   22:00:00", "Shift Length : --:--:--", "Breaks : --:--:--"}, "Unknown"},
+            {{"In Time   09:00:00" + gap + "Out Time   17:00:00", "Shift Length : 07:30:00", "Breaks : 00:30:00"}, "Completed"},
+            {{"In Time   18:00:00" + gap + "Out Time   17:30:00", "Shift Length : -00:30:00", "Breaks : 00:00:00"}, "Completed"},
+            {{"In Time   20:00:00" + gap + "Out Time   --:--:--", "Shift Length : --:--:--", "Breaks : 00:00:00"}, "In Progress"},
+            {{"In Time   21:00:00" + gap + "Out Time   22:00:00", "Shift Length : --:--:--", "Breaks : --:--:--"}, "Unknown"},
         };
         for (int i = 0; i < rows.size(); ++i) {
             const Card c = cards->card(i);
             QCOMPARE(c.title, QString("Sara Quinn"));
+            QCOMPARE(c.aside, QString("2025-03-03")); // the day, at the card's right
             QCOMPARE(lines(c), rows[i].lines);
             QCOMPARE(c.buttons.value(0).text, rows[i].chip);
         }

@@ -365,10 +365,9 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             const Card card = records->cards()->card(i);
             QCOMPARE(card.title, QString("Vera Holt"));
-            QCOMPARE(lineTexts(card).value(0), monday.addDays(week[i].day).toString("yyyy-MM-dd"));
-            QCOMPARE(lineTexts(card).value(1), "In Time   " + week[i].in);
-            QCOMPARE(lineTexts(card).value(2), "Out Time   " + week[i].out);
-            QCOMPARE(lineTexts(card).value(3), "Shift Length : " + lengths[i]);
+            QCOMPARE(card.aside, monday.addDays(week[i].day).toString("yyyy-MM-dd"));
+            QCOMPARE(lineTexts(card).value(0), "In Time   " + week[i].in + "          Out Time   " + week[i].out);
+            QCOMPARE(lineTexts(card).value(1), "Shift Length : " + lengths[i]);
             QCOMPARE(card.buttons.value(0).text, QString("Completed"));
         }
         // 8:00 + 7:45 + 8:10 + 4:30 + 5:07:30

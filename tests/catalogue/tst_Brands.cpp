@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
+#include "widgets/CardList.h"
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
@@ -189,8 +190,12 @@ private slots:
         for (const auto &v : s.box("vendorList"))
             active += v.toObject().value("status").toString() == "0";
         QCOMPARE(form->choices().size(), active);
-        auto *rows = win->nav.topDialog()->findChild<QListWidget *>("vendorRows");
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0)).center());
+        auto *rows = win->nav.topDialog()->findChild<CardList *>("vendorRows");
+        QVERIFY(rows && rows->count() == active);
+        // The row's avatar: the producer's first character on a black circle.
+        QVERIFY(rows->card(0).lead == Card::Lead::Letter);
+        QCOMPARE(rows->card(0).letter, form->choices().first().value("producer").toString().left(1));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->cardRect(0).center());
         QTRY_VERIFY(!win->nav.topDialog());
         const QJsonObject vendor = form->choices().first();
         QCOMPARE(form->vendorLabel()->text(), RecordText::onButton(vendor.value("producer").toString()));

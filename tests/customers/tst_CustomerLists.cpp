@@ -140,9 +140,10 @@ private slots:
         QCOMPARE(first.lines[2].text, QStringLiteral("Retailer"));
         QVERIFY(first.lines[2].italic);
         QVERIFY(first.picture.toString().endsWith("IMGDATA/CUSTOMERS/cust_1.png"));
-        // A record without a picture asks for one named "null", and shows its letter meanwhile.
+        // A record without a picture asks for one named "null", and shows an empty circle.
         const Card second = list->cards()->card(1);
         QVERIFY(second.picture.toString().endsWith("IMGDATA/CUSTOMERS/null"));
+        QVERIFY(second.letter.isEmpty());
         QCOMPARE(second.lines[0].text, QStringLiteral("null"));
         QCOMPARE(second.buttons.size(), 1);
         QCOMPARE(second.buttons[0].tooltip, QStringLiteral("Assign Customer Route"));

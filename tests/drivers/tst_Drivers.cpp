@@ -453,7 +453,7 @@ private slots:
         // The list shows the old name until it loads again.
         QCOMPARE(int(sent(QStringLiteral("drivers/getDrivers.php")).size()), loads);
         QVERIFY(names(list).contains(QStringLiteral("Riley Shaw")));
-        QTest::mouseClick(drivers->findChild<QToolButton *>(QStringLiteral("refreshButton")), Qt::LeftButton);
+        QTest::mouseClick(drivers->findChild<QPushButton *>(QStringLiteral("refreshButton")), Qt::LeftButton);
         auto *reloaded = qobject_cast<ListAllDrivers *>(drivers->currentPage());
         QTRY_VERIFY(reloaded && !reloaded->loader()->isLoading());
         QVERIFY(names(reloaded).contains(QStringLiteral("Riley Shaw-Hart")));

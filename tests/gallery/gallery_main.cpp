@@ -4,6 +4,8 @@
 #include "GalleryShot.h"
 
 #include "AppFonts.h"
+#include "BottomBar.h"
+#include "Toast.h"
 #include "DemoStandin.h"
 #include "Navigator.h"
 #include "OverlayDialog.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,9 +83,13 @@ int main(int argc, char **argv)
             }
             window.grab().save(file);
             ++written;
-            // Dialogs and pushed pages go with the stack.
+            // Dialogs and pushed pages go with the stack; messages over the
+            // window go too, so none shows in the next picture.
             for (OverlayDialog *d : nav->dialogs())
                 d->reject();
+            for (QLabel *message : window.findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                if (qobject_cast<Toast *>(message) || qobject_cast<BottomBar *>(message))
+                    delete message;
         }
     }
     nav->replaceStack(new QWidget);

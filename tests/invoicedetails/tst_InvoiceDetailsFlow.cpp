@@ -5,6 +5,7 @@
 
 #include "BottomBar.h"
 #include "PrintService.h"
+#include "Theme.h"
 #include "ValidatedField.h"
 #include "screens/macOs/invoice_screens/InvoiceLinesTable.h"
 #include "screens/macOs/invoice_screens/dailogs/AssignDriverDialog.h"
@@ -18,6 +19,7 @@
 #include "widgets/PaymentsDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -164,6 +166,10 @@ private slots:
         other->click();
         QTRY_COMPARE_WITH_TIMEOUT(fx.header(inv).value("driver_ID").toString(), chosen, 10000);
         QTRY_VERIFY(button<QLabel>(s, "driverCard"));
+        // Told by a green bar across the window's foot.
+        QTRY_VERIFY(BottomBar::current(s));
+        QCOMPARE(BottomBar::current(s)->text(), QString("Driver Assigned Successfully"));
+        QCOMPARE(BottomBar::current(s)->grab().toImage().pixelColor(2, 2), Theme::success);
 
         // The driver's side, which the stand-in moves on request.
         QVERIFY(fx.post("standin/advanceDelivery.php", {{"invID_SID", inv}}).value("status").toBool());
@@ -175,8 +181,9 @@ private slots:
         QVERIFY(due > 1);
 
         press(s, "closeOrderButton");
-        QTRY_VERIFY(BottomBar::current(s));
-        QCOMPARE(BottomBar::current(s)->text(), QString("Unable to Close Invoice, Possible reason: Balance is due"));
+        // It takes the place of the driver's bar, which may still show.
+        QTRY_COMPARE(BottomBar::current(s) ? BottomBar::current(s)->text() : QString(),
+                     QString("Unable to Close Invoice, Possible reason: Balance is due"));
 
         pay(s, "10", "CASH");
         s->reload();
@@ -438,6 +445,16 @@ private slots:
         const QRectF whole = photo->photoRect();
         QVERIFY(whole.width() <= photo->width() * 0.92 + 0.5 && whole.height() <= photo->height() * 0.86 + 0.5);
         QVERIFY(qAbs(whole.width() - photo->width() * 0.92) < 1 || qAbs(whole.height() - photo->height() * 0.86) < 1);
+        // The position stands clear of the photo, and the arrow keys page.
+        const QRect position = gallery->findChild<QLabel *>("position")->geometry();
+        QVERIFY(!position.intersects(whole.translated(photo->pos()).toAlignedRect()));
+        QVERIFY(QTest::qWaitForWindowActive(gallery->window()));
+        QTRY_VERIFY(QApplication::focusWidget() == gallery || gallery->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(gallery->currentIndex(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(gallery->currentIndex(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(photo->hasPhoto(), 10000);
 
         auto wheel = [&](int notches) {
             const QPointF at = photo->rect().center();

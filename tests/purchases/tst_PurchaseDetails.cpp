@@ -13,6 +13,7 @@
 #include "widgets/PaymentsDialog.h"
 
 #include <QJsonDocument>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -195,6 +196,9 @@ private slots:
 
         QPushButton *send = button(d, "sendToWarehouseButton");
         QVERIFY(send);
+        // Drawn with its "&", not as a shortcut mark.
+        QVERIFY(QKeySequence::mnemonic(send->text()).isEmpty());
+        QVERIFY(send->text().contains(QStringLiteral("Bill && Send")));
         QTest::mouseClick(send, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(button(d, "paymentButton"), 5000);
         QVERIFY(button(d, "closeOrderButton") && button(d, "receivingButton"));
@@ -260,6 +264,13 @@ private slots:
         for (QPushButton *b : dialog->kindButtons())
             kinds << b->text();
         QCOMPARE(kinds, (QStringList{"CASH", "BANK", "EFTPOS", "Cheque", "Fintech"}));
+        // The amount and kinds above, the transactions below: two equal halves.
+        QWidget *upper = dialog->findChild<QWidget *>("upperHalf");
+        QWidget *lower = dialog->findChild<QWidget *>("lowerHalf");
+        QVERIFY(upper && lower);
+        QVERIFY(qAbs(upper->height() - lower->height()) <= 1);
+        QVERIFY(upper->height() >= nav->height() / 4 - 8);
+        QVERIFY(dialog->table()->geometry().bottom() <= lower->height());
 
         const QString script = "purchases/addPoPayment.php";
         const auto before = server().requests(script).size();

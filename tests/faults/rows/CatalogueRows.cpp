@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include "widgets/CardList.h"
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -136,10 +137,10 @@ FAULT_ROW("brands/add", "inventory/addItem.php", [](FaultBench &b) -> std::optio
     if (!form)
         return std::nullopt;
     form->showVendorSelector();
-    auto *rows = b.nav.topDialog() ? b.nav.topDialog()->findChild<QListWidget *>("vendorRows") : nullptr;
+    auto *rows = b.nav.topDialog() ? b.nav.topDialog()->findChild<CardList *>("vendorRows") : nullptr;
     if (!rows || rows->count() == 0)
         return std::nullopt;
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0)).center());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->cardRect(0).center());
     Navigator *nav = &b.nav;
     return formRun(
         b,

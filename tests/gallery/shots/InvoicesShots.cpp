@@ -1,4 +1,8 @@
 #include "GalleryShot.h"
+#include "AppServices.h"
+#include "BottomBar.h"
+#include "ShareService.h"
+#include "Toast.h"
 
 #include "DemoRecords.h"
 #include "StandinProcess.h"
@@ -19,7 +23,9 @@
 #include "screens/macOs/invoice_screens/dailogs/PricingDialog.h"
 #include "widgets/CustomerSelectorDialog.h"
 
+#include <QCheckBox>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -199,4 +205,33 @@ GALLERY_SHOT("invoices/image-full-screen", [](GalleryContext &g) {
         return false;
     images->openFullScreen(0);
     return g.settle() && g.top<FullScreenGallery>();
+})
+GALLERY_SHOT("invoices/driver-assigned", [](GalleryContext &g) {
+    ViewInvoiceDetails *details = openDetails(g, QStringLiteral("7"));
+    if (!details)
+        return false;
+    details->assignDriver();
+    if (!dialogShown<AssignDriverDialog>(g))
+        return false;
+    auto *dialog = qobject_cast<AssignDriverDialog *>(g.dialog());
+    if (!dialog || dialog->checkBoxes().isEmpty())
+        return false;
+    dialog->checkBoxes().first()->click();
+    // The bar lasts a few seconds: picture it while it shows.
+    if (!QTest::qWaitFor([&g] { return BottomBar::current(g.nav.window()) != nullptr; }, 10000))
+        return false;
+    g.settle(2500); // the details load again beneath it
+    return BottomBar::current(g.nav.window()) != nullptr;
+})
+GALLERY_SHOT("invoices/image-shared", [](GalleryContext &g) {
+    ImageViewScreen *images = openImages(g);
+    if (!images)
+        return false;
+    ShareService::setHandler([](const QString &, const QString &) { return true; });
+    images->openFullScreen(0);
+    images->shareFileFromUrl(services().settings().apiHostRoot +
+                             images->photos().at(0).toObject().value(QStringLiteral("img")).toString());
+    const bool shown = QTest::qWaitFor([&g] { return g.nav.window()->findChild<Toast *>() != nullptr; }, 10000);
+    ShareService::setHandler({});
+    return shown;
 })

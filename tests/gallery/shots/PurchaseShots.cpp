@@ -77,6 +77,14 @@ GALLERY_SHOT("purchases/details", [](GalleryContext &g) {
     g.nav.replaceStack(new ViewPurchaseDetails(g.ctx, order, QString()));
     return g.settle();
 })
+GALLERY_SHOT("purchases/details-open", [](GalleryContext &g) {
+    // An open order: "Add Items" and "Create Po Bill & Send to Warehouse".
+    const QString order = PurchaseLife::orderInStatus(g.server, g.ctx, "1", {{"12.0", "20.0"}}, "PO-GALLERY-1");
+    if (order.isEmpty())
+        return false;
+    g.nav.replaceStack(new ViewPurchaseDetails(g.ctx, order, QString()));
+    return g.settle();
+})
 GALLERY_SHOT("purchases/payments", [](GalleryContext &g) {
     const QString order = PurchaseLife::orderInStatus(g.server, g.ctx, "3", {{"12.0", "20.0"}}, "PO-GALLERY-4");
     if (order.isEmpty() || !PurchaseLife::pay(g.server, g.ctx, order, "40.00", "2").value("status").toBool())

@@ -5,6 +5,7 @@
 #include "PrefKeys.h"
 #include "Preferences.h"
 #include "StandinProcess.h"
+#include "Toast.h"
 #include "screens/macOs/dashboard/PickSheetProgressDialog.h"
 #include "screens/macOs/dashboard/dashboardHome.h"
 #include "screens/macOs/extra_screens/AccountSelector.h"
@@ -66,6 +67,14 @@ GALLERY_SHOT("shell/update", [](GalleryContext &g) {
 GALLERY_SHOT("shell/sign-in-email", [](GalleryContext &g) {
     g.nav.replaceStack(new LoginScreen);
     return g.settle();
+})
+GALLERY_SHOT("shell/sign-in-toast", [](GalleryContext &g) {
+    auto *login = new LoginScreen;
+    g.nav.replaceStack(login);
+    if (!g.settle())
+        return false;
+    // The message a refused or unanswered sign-in shows, one line wide.
+    return Toast::error(login, QStringLiteral("Server is not responding, Please try again later.")) != nullptr;
 })
 GALLERY_SHOT("shell/sign-in-code", [](GalleryContext &g) {
     g.nav.replaceStack(new VerifyOtp);

@@ -1,4 +1,5 @@
 #include "AttendanceDialog.h"
+#include "RecordText.h"
 
 #include "ApiClient.h"
 #include "AttendanceRequests.h"
@@ -27,7 +28,7 @@ DetailsDialog AttendanceDialog::make(const QWidget *origin, const QString &objec
 
 QPushButton *AttendanceDialog::button(const QString &text, const QString &objectName, char32_t glyph)
 {
-    auto *b = new QPushButton(text);
+    auto *b = new QPushButton(RecordText::onButton(text));
     b->setObjectName(objectName);
     if (glyph)
         b->setIcon(GlyphIcon::icon(glyph, QColor(0x42, 0x42, 0x42)));

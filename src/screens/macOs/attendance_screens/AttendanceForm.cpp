@@ -1,4 +1,5 @@
 #include "AttendanceForm.h"
+#include "RecordText.h"
 
 #include "ApiClient.h"
 #include "BottomBar.h"
@@ -23,7 +24,7 @@ ValidatedField *AttendanceForm::field(const QString &label, const QString &objec
 
 QPushButton *AttendanceForm::button(const QString &text, const QString &objectName, char32_t glyph)
 {
-    auto *b = new QPushButton(text);
+    auto *b = new QPushButton(RecordText::onButton(text));
     b->setObjectName(objectName);
     if (glyph)
         b->setIcon(GlyphIcon::icon(glyph, Qt::white));

@@ -1,4 +1,5 @@
 #include "AttendanceListScreen.h"
+#include "RecordText.h"
 
 #include "ApiClient.h"
 #include "AttendanceRequests.h"
@@ -58,7 +59,7 @@ AttendanceListScreen::AttendanceListScreen(const AccountContext &ctx, Setup setu
 QPushButton *AttendanceListScreen::statusButton(const QString &text, const QString &objectName, char32_t glyph,
                                                 const QColor &colour)
 {
-    auto *b = new QPushButton(text);
+    auto *b = new QPushButton(RecordText::onButton(text));
     b->setObjectName(objectName);
     b->setIcon(GlyphIcon::icon(glyph, colour));
     b->setMinimumHeight(40);

@@ -1,4 +1,5 @@
 #include "CustomerDetailsDialog.h"
+#include "RecordText.h"
 
 #include "ApiClient.h"
 #include "AppServices.h"
@@ -35,7 +36,7 @@ bool stillOpen(const QPointer<OverlayDialog> &dialog)
 
 QPushButton *actionButton(const QString &text, char32_t glyph, const QColor &colour, const QString &name)
 {
-    auto *b = new QPushButton(GlyphIcon::icon(glyph, Qt::white), text);
+    auto *b = new QPushButton(GlyphIcon::icon(glyph, Qt::white), RecordText::onButton(text));
     b->setObjectName(name);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; padding: 8px 16px; border-radius: 4px; }")
                          .arg(colour.name()));

@@ -106,7 +106,8 @@ Card CustomerListPage::cardAt(int row) const
     Card card;
     card.lead = Card::Lead::Picture;
     card.title = JsonText::of(c, QStringLiteral("name"));
-    card.letter = card.title.left(1).toUpper();
+    // A missing or failed picture leaves the circle empty, as in the details dialog.
+    card.leadColour = QColor(0xee, 0xee, 0xee);
     card.picture = QUrl(m_imageFolder + JsonText::of(c, QStringLiteral("custImg")));
     card.lines = {{0xF1AD, JsonText::of(c, QStringLiteral("addr"))},
                   {0xF3C5, JsonText::of(c, QStringLiteral("city"))},

@@ -181,7 +181,11 @@ void PickSheetJob::writeAndPrint()
             bar += QStringLiteral(" The lines of %1 could not be read.").arg(m_unreadable);
         closeWith(bar);
         const QByteArray bytes = m_bytes;
-        PrintService::print(m_window, [bytes](const QPageSize &) { return bytes; }, {},
+        // The printer gets the pages drawn again, so it receives text and
+        // lines as the written file holds them.
+        PrintService::print(
+            m_window, [bytes](const QPageSize &) { return bytes; },
+            [sheets = m_sheets](QPrinter &printer) { return PrintSheetPDF(sheets).print(printer); }, {},
                             [self = QPointer<PickSheetJob>(this)](bool) {
                                 if (self)
                                     self->end();

@@ -5,13 +5,14 @@
 #include "widgets/GlyphIcon.h"
 
 #include <QTabBar>
-#include <QToolButton>
+#include <QPushButton>
 
 DriverHomePage::DriverHomePage(const AccountContext &context, QWidget *parent)
     : MainScreenFrame(context, QStringLiteral("Drivers"), parent), m_context(context)
 {
-    auto *refresh = addRefreshButton();
-    connect(refresh, &QToolButton::clicked, this, &MainScreenFrame::resetTabs);
+    auto *refresh = addTitleButton(QStringLiteral("Refresh"), 0xF021); // arrows-rotate
+    refresh->setObjectName(QStringLiteral("refreshButton"));
+    connect(refresh, &QPushButton::clicked, this, &MainScreenFrame::resetTabs);
     const AccountContext ctx = context;
     addTab(QStringLiteral("Active Drivers"), [ctx] { return new ListAllDrivers(ctx, QStringLiteral("0")); });
     addTab(QStringLiteral("Disabled Drivers"), [ctx] { return new ListAllDrivers(ctx, QStringLiteral("1")); });

@@ -1,4 +1,5 @@
 #include "ListAllDrivers.h"
+#include "RecordText.h"
 
 #include "ApiClient.h"
 #include "AppServices.h"
@@ -44,9 +45,10 @@ Card cardOf(const QJsonObject &r)
 {
     Card c;
     const QString name = field(r, "driverName");
-    c.letter = name.left(1).toUpper();
+    // The photo's circle, empty while there is none, as in the details dialog.
     c.picture = ListAllDrivers::photoUrl(r);
-    c.lead = c.picture.isEmpty() ? Card::Lead::Letter : Card::Lead::Picture;
+    c.lead = Card::Lead::Picture;
+    c.leadColour = QColor(0xee, 0xee, 0xee);
     c.title = name;
     c.lines = {{0xF0E0, field(r, "driverEmail")}, {0xF095, field(r, "driverPhone")}, {0xF1B9, field(r, "driverCarNo")}};
     c.aside = QStringLiteral("Last Seen: ") + field(r, "driverLastOnline");
@@ -59,7 +61,7 @@ Card cardOf(const QJsonObject &r)
 
 QPushButton *dialogButton(const QString &text, char32_t glyph, const QColor &colour, const QString &name)
 {
-    auto *b = new QPushButton(GlyphIcon::icon(glyph, colour), text);
+    auto *b = new QPushButton(GlyphIcon::icon(glyph, colour), RecordText::onButton(text));
     b->setObjectName(name);
     return b;
 }

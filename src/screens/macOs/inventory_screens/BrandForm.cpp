@@ -13,6 +13,7 @@
 #include "ProgressIndicator.h"
 #include "ScreenLoader.h"
 #include "support/CatalogueData.h"
+#include "widgets/CardList.h"
 #include "widgets/PictureUpload.h"
 #include "widgets/TypedTextFilter.h"
 
@@ -22,7 +23,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -213,7 +213,9 @@ OverlayDialog *BrandForm::showVendorSelector()
     search->setPlaceholderText(QStringLiteral("Search vendor..."));
     col->addWidget(search);
     col->addSpacing(10);
-    auto *list = new QListWidget;
+    // Each row: the producer's first character white on a black circle,
+    // the producer, and the address under it.
+    auto *list = new CardList;
     list->setObjectName(QStringLiteral("vendorRows"));
     col->addWidget(list, 1);
     dialog->body()->addWidget(box);
@@ -221,17 +223,22 @@ OverlayDialog *BrandForm::showVendorSelector()
     dialog->body()->addWidget(cancel, 0, Qt::AlignRight);
 
     auto fill = [this, list] {
-        list->clear();
-        for (const QJsonObject &v : m_choices) {
-            const QString producer = JsonText::isText(v, QStringLiteral("producer")) ? v.value(QStringLiteral("producer")).toString() : QString();
+        const QList<QJsonObject> choices = m_choices;
+        list->setSource(int(choices.size()), [choices](int row) {
+            const QJsonObject &v = choices.at(row);
+            auto text = [&v](const char *k) {
+                return JsonText::isText(v, QLatin1String(k)) ? v.value(QLatin1String(k)).toString() : QString();
+            };
             QStringList addr;
             for (const char *k : {"addr", "addr2", "city", "st", "zip"})
-                addr << (JsonText::isText(v, QLatin1String(k)) ? v.value(QLatin1String(k)).toString() : QString());
-            auto *item = new QListWidgetItem(QStringLiteral("%1   %2\n%3")
-                                                 .arg(producer.isEmpty() ? QStringLiteral("?") : producer.left(1),
-                                                      producer, addr.join(QLatin1Char(' '))));
-            list->addItem(item);
-        }
+                addr << text(k);
+            Card card;
+            card.lead = Card::Lead::Letter;
+            card.title = text("producer");
+            card.letter = card.title.left(1);
+            card.lines = {CardLine{0, addr.join(QLatin1Char(' '))}};
+            return card;
+        });
     };
     fill();
     connect(search, &QLineEdit::textChanged, this, [this, fill](const QString &t) {
@@ -242,8 +249,8 @@ OverlayDialog *BrandForm::showVendorSelector()
                 m_choices.append(v);
         fill();
     });
-    connect(list, &QListWidget::itemClicked, this, [this, list, dialog](QListWidgetItem *item) {
-        const QJsonObject v = m_choices.value(list->row(item));
+    connect(list, &CardList::cardTapped, this, [this, dialog](int row) {
+        const QJsonObject v = m_choices.value(row);
         m_vendorId = JsonText::of(v, QStringLiteral("vendorID_SID"));
         dialog->accept();
         _selectVendorandUpdate(JsonText::of(v, QStringLiteral("producer")));

@@ -41,7 +41,9 @@ Table defaults()
             });
     };
     t.printer = [](QWidget *parent, const InvoiceData &sheet, const QString &jobName) {
-        PrintService::print(parent, [sheet](const QPageSize &) { return InvoicePdf(sheet).build(); }, jobName);
+        PrintService::print(
+            parent, [sheet](const QPageSize &) { return InvoicePdf(sheet).build(); },
+            [sheet](QPrinter &printer) { return InvoicePdf(sheet).print(printer); }, jobName);
     };
     t.addProducts = [](const AccountContext &ctx, const QString &invId) -> QWidget * {
         return new AddInvoiceItems(ctx, invId);

@@ -1,4 +1,5 @@
 #include "screens/macOs/invoice_screens/InvoiceLinesTable.h"
+#include "RecordText.h"
 
 #include "widgets/GlyphIcon.h"
 
@@ -11,7 +12,7 @@
 namespace {
 QPushButton *textButton(const QString &text, QWidget *parent)
 {
-    auto *b = new QPushButton(text, parent);
+    auto *b = new QPushButton(RecordText::onButton(text), parent);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
     return b;

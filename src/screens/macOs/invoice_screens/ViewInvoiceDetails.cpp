@@ -1,4 +1,5 @@
 #include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
+#include "RecordText.h"
 
 #include "ApiClient.h"
 #include "AppServices.h"
@@ -112,7 +113,7 @@ QWidget *ViewInvoiceDetails::viewVaraties()
 QPushButton *ViewInvoiceDetails::actionButton(const QString &name, const QString &text, const QString &action,
                                               char32_t glyph)
 {
-    auto *b = new QPushButton(text);
+    auto *b = new QPushButton(RecordText::onButton(text));
     if (glyph) {
         b->setIcon(GlyphIcon::icon(glyph, QColor(0x42, 0x42, 0x42)));
         b->setIconSize(QSize(24, 24));

@@ -25,6 +25,7 @@ PurchaseHomePage::PurchaseHomePage(const AccountContext &context, QWidget *paren
         getPurchases();
         resetTabs();
     });
+    setTabIconsAboveTitles();
     for (const auto &status : PurchaseOrderStatus::all()) {
         addTab(status.tabTitle, [this, code = status.code] { return new ListPurchases(m_context, code); });
         tabBar()->setTabIcon(tabBar()->count() - 1, GlyphIcon::icon(status.tabGlyph, QColor(0x42, 0x42, 0x42)));

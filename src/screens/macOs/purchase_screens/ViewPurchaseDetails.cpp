@@ -1,4 +1,5 @@
 #include "ViewPurchaseDetails.h"
+#include "RecordText.h"
 
 #include "AddPurchaseItemsActivity.h"
 #include "ApiClient.h"
@@ -23,7 +24,7 @@ const QColor darkGrey(0x42, 0x42, 0x42);
 
 QPushButton *actionButton(const QString &name, const QString &text, char32_t glyph = 0)
 {
-    auto *b = new QPushButton(text);
+    auto *b = new QPushButton(RecordText::onButton(text));
     b->setObjectName(name);
     if (glyph) {
         b->setIcon(GlyphIcon::icon(glyph, darkGrey));

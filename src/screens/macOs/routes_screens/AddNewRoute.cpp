@@ -2,6 +2,7 @@
 
 #include "ApiClient.h"
 #include "BottomBar.h"
+#include "Theme.h"
 #include "ProgressIndicator.h"
 #include "ValidatedField.h"
 
@@ -89,7 +90,6 @@ void AddNewRoute::submit()
         for (const auto &f : m_fields)
             f.second->setText(QString());
         if (BottomBar *bar = BottomBar::show(this, QStringLiteral("New Route Added Successfully")))
-            bar->setStyleSheet(QStringLiteral("QLabel { background: #2e7d32; color: white; padding: 14px 20px;"
-                                              " font-size: 14px; }"));
+            bar->setGround(Theme::success);
     });
 }

@@ -1,4 +1,5 @@
 #include "ListVendors.h"
+#include "RecordText.h"
 
 #include "ApiClient.h"
 #include "AppServices.h"
@@ -31,7 +32,7 @@ constexpr char32_t locationDot = 0xF3C5, city = 0xF64F, mapGlyph = 0xF279, phone
 
 QPushButton *dialogButton(const QString &name, const QString &text, char32_t glyph, const QColor &colour)
 {
-    auto *b = new QPushButton(GlyphIcon::icon(glyph, Qt::white), text);
+    auto *b = new QPushButton(GlyphIcon::icon(glyph, Qt::white), RecordText::onButton(text));
     b->setObjectName(name);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; padding: 8px 16px; border-radius: 4px; }"
                                     "QPushButton:disabled { background: #9e9e9e; }")

@@ -235,15 +235,17 @@ Card AttendanceRecordsList::cardOf(const QJsonObject &record) const
     Card c;
     c.title = JsonText::of(record, QStringLiteral("Name"));
     const auto worked = RosterRecord::worked(record);
-    c.lines = {{0xF133, RosterRecord::startDay(record)},
-               {0xF017, QStringLiteral("In Time   ") + RosterRecord::clockTime(record, QStringLiteral("startTime"))},
-               {0xF017, QStringLiteral("Out Time   ") + RosterRecord::clockTime(record, QStringLiteral("endTime"))},
+    // The name at the left and the day at the right, then the two clock
+    // times side by side on one line.
+    c.aside = RosterRecord::startDay(record);
+    c.lines = {{0xF017, QStringLiteral("In Time   ") + RosterRecord::clockTime(record, QStringLiteral("startTime")) +
+                            QStringLiteral("          Out Time   ") +
+                            RosterRecord::clockTime(record, QStringLiteral("endTime"))},
                {0xF254, QStringLiteral("Shift Length : ") + (worked ? WorkedTime::text(*worked) : WorkedTime::unreadable)},
                {0xF0F4, QStringLiteral("Breaks : ") + RosterRecord::breaksText(record)}};
     const RosterRecord::Status status = RosterRecord::status(record);
     CardButton chip;
     chip.id = QStringLiteral("photos");
-    chip.glyph = 0xF030; // camera: the chip opens the clock photos
     chip.text = RosterRecord::statusText(status);
     chip.tooltip = QStringLiteral("Clock photos");
     chip.colour = status == RosterRecord::Status::InProgress ? Theme::warning

@@ -6,7 +6,8 @@
 #include "JsonText.h"
 #include "NetworkImage.h"
 #include "ProgressIndicator.h"
-#include "Toast.h"
+#include "BottomBar.h"
+#include "Theme.h"
 
 #include <QVBoxLayout>
 #include <QCheckBox>
@@ -91,11 +92,10 @@ void AssignDriverDialog::choose(const QString &driverId)
         const QWidget *anchor = parentWidget();
         m_busy = false;
         accept();
-        if (ok) {
-            Toast::success(anchor, QStringLiteral("Driver Assigned Successfully"));
+        if (BottomBar *bar = BottomBar::show(anchor, ok ? QStringLiteral("Driver Assigned Successfully")
+                                                        : QStringLiteral("Error Assigning Driver")))
+            bar->setGround(ok ? Theme::success : Theme::danger);
+        if (ok)
             emit assigned();
-        } else {
-            Toast::error(anchor, QStringLiteral("Error Assigning Driver"));
-        }
     });
 }

@@ -24,6 +24,8 @@ void setGlyph(QToolButton *button, char32_t glyph, const QString &tooltip)
     button->setIconSize(QSize(28, 28));
     button->setToolTip(tooltip);
     button->setAutoRaise(true);
+    // The arrow keys page the gallery; a focused button would take them.
+    button->setFocusPolicy(Qt::NoFocus);
 }
 } // namespace
 
@@ -33,7 +35,13 @@ FullScreenGallery::FullScreenGallery(const QJsonArray &photos, int startIndex, c
       m_currentIndex(qBound(0, startIndex, qMax(0, int(photos.size()) - 1)))
 {
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("FullScreenGallery { background: black; } QLabel, QToolButton { color: white; }"));
+    // A button under the pointer gets a faint light ground, never a white
+    // square that would hide its white icon.
+    setStyleSheet(QStringLiteral("FullScreenGallery { background: black; } QLabel, QToolButton { color: white; }"
+                                 " QToolButton { background: transparent; border: none; padding: 4px; }"
+                                 " QToolButton:hover { background: rgba(255, 255, 255, 46); border-radius: 6px; }"
+                                 " QToolButton:pressed { background: rgba(255, 255, 255, 80); border-radius: 6px; }"));
+    setFocusPolicy(Qt::StrongFocus);
     // The photo fills the page; the buttons and the caption lie over it.
     auto *page = new QGridLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -77,8 +85,10 @@ FullScreenGallery::FullScreenGallery(const QJsonArray &photos, int startIndex, c
     m_position->setTextFormat(Qt::PlainText); // holds the photo's title
     m_position->setObjectName(QStringLiteral("position"));
     m_position->setAlignment(Qt::AlignCenter);
-    m_position->setContentsMargins(0, 0, 0, 18);
-    page->addWidget(m_position, 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
+    m_position->setContentsMargins(0, 6, 0, 18);
+    // Under the photo's own area, so a tall photo never covers it.
+    page->addWidget(m_position, 1, 0, Qt::AlignBottom | Qt::AlignHCenter);
+    page->setRowStretch(0, 1);
     showPage(m_currentIndex);
 }
 
@@ -106,6 +116,12 @@ void FullScreenGallery::showPage(int index)
     m_currentIndex = index;
     m_image->setUrl(QUrl(addressAt(index)));
     m_position->setText(positionText());
+}
+
+void FullScreenGallery::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
 }
 
 void FullScreenGallery::keyPressEvent(QKeyEvent *event)

@@ -10,6 +10,7 @@
 #include "Navigator.h"
 #include "ProgressIndicator.h"
 #include "ShareService.h"
+#include "Toast.h"
 #include "screens/macOs/invoice_screens/dailogs/PhotoTile.h"
 
 #include <QGridLayout>
@@ -156,6 +157,10 @@ void ImageViewScreen::shareFileFromUrl(const QString &address)
             DebugLog::write(QStringLiteral("Error sharing image: ") + (error.isEmpty() ? QStringLiteral("share failed") : error));
             if (self && self->isVisible())
                 BottomBar::show(self, QStringLiteral("Failed to share image"));
+            return;
         }
+        // The desktop's sharing is the clipboard, which says nothing itself.
+        if (self)
+            Toast::success(self, QStringLiteral("Image copied, ready to paste"));
     });
 }

@@ -4,8 +4,11 @@
 #include "MoneyText.h"
 #include "NumberText.h"
 #include "ServerText.h"
+#include "Theme.h"
+#include "widgets/GlyphIcon.h"
 #include "screens/macOs/invoice_screens/local/addItemVessa.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +26,14 @@ QLineEdit *field(const QString &label, QGridLayout *grid, int row, int col, QWid
     grid->addWidget(title, row * 2, col);
     grid->addWidget(edit, row * 2 + 1, col);
     return edit;
+}
+
+QFrame *rule(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: #d0d0d0;"));
+    return line;
 }
 
 double quantityOf(const QString &text)
@@ -76,7 +87,11 @@ PricingDialog::PricingDialog(const QString &invID_SID, const QJsonObject &produc
     connect(m_casePrice, &QLineEdit::textChanged, this, &PricingDialog::casePriceEdited);
     connect(m_bottlePrice, &QLineEdit::textChanged, this, &PricingDialog::bottlePriceEdited);
 
-    body()->addWidget(new QLabel(QStringLiteral("Tax Information"), panel()), 0, Qt::AlignHCenter);
+    body()->addWidget(rule(panel()));
+    auto *heading = new QLabel(QStringLiteral("Tax Information"), panel());
+    heading->setObjectName(QStringLiteral("taxHeading"));
+    body()->addWidget(heading, 0, Qt::AlignHCenter);
+    body()->addWidget(rule(panel()));
     auto *note = ServerText::label(tax.ok ? tax.note : tax.error, panel());
     note->setObjectName(QStringLiteral("taxNote"));
     note->setWordWrap(true);
@@ -100,16 +115,19 @@ PricingDialog::PricingDialog(const QString &invID_SID, const QJsonObject &produc
     m_message->hide();
     body()->addWidget(m_message);
 
-    auto *buttons = new QHBoxLayout;
-    m_add = new QPushButton(QStringLiteral("Add"), panel());
+    m_add = new QPushButton(GlyphIcon::icon(0xF07A, Theme::icon), QStringLiteral("Add"), panel()); // cart-shopping
+    m_add->setObjectName(QStringLiteral("addButton"));
     m_add->setEnabled(tax.ok);
-    auto *close = new QPushButton(QStringLiteral("Close"), panel());
-    close->setStyleSheet(QStringLiteral("background: #c62828; color: white;"));
-    buttons->addStretch();
-    buttons->addWidget(m_add);
-    buttons->addWidget(close);
-    buttons->addStretch();
-    body()->addLayout(buttons);
+    body()->addWidget(m_add, 0, Qt::AlignHCenter);
+    // The dialog's one action, at its foot.
+    auto *actions = new QHBoxLayout;
+    auto *close = new QPushButton(GlyphIcon::icon(0xF00D, Qt::white), QStringLiteral("Close"), panel()); // xmark
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; padding: 6px 14px; }")
+                             .arg(Theme::danger.name()));
+    actions->addStretch();
+    actions->addWidget(close);
+    body()->addLayout(actions);
     connect(m_add, &QPushButton::clicked, this, &PricingDialog::add);
     connect(close, &QPushButton::clicked, this, &OverlayDialog::reject);
     connect(this, &OverlayDialog::finished, this, &QObject::deleteLater);
