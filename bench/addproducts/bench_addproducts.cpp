@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <memory>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -27,6 +28,18 @@
 
 namespace {
 using BenchFigures::ms;
+
+// The process's resident memory, in MB.
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
 
 // The products' reply as the user waits for it: from its first byte through
 // the request layer, the reading of the list and the model, to the grid
@@ -55,6 +68,7 @@ void replyToGrid(const AccountContext &ctx, Navigator &nav)
     std::fprintf(stderr, "%d products\n", screen->model()->loadedCount());
     BenchRuns::figure("reply's first byte -> grid drawn, ms", drawn);
     BenchRuns::figure("reply's first byte -> grid drawn: longest stop, ms", longest);
+    BenchRuns::figure("resident memory with the grid open, MB", residentMb());
     nav.pop();
     QApplication::processEvents();
 }
