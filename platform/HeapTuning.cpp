@@ -16,6 +16,11 @@ void HeapTuning::preferHugePages()
     // never hand the heap back, so the advised range stays the one in use.
     // The range is only reserved: pages become resident as they are touched.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // One heap for every thread: a worker that reads a big reply then
+    // allocates from the advised range too, instead of first touching the
+    // small pages of an arena of its own (and the arenas' spare memory adds
+    // up).
+    mallopt(M_ARENA_MAX, 1);
     mallopt(M_TRIM_THRESHOLD, 2 * reserve);
     mallopt(M_TOP_PAD, reserve);
     auto *const start = static_cast<char *>(sbrk(0));

@@ -70,6 +70,22 @@ bool cutShort(QNetworkReply::NetworkError error)
 // over its limit is stopped without much more of it in memory.
 constexpr qint64 readAheadBytes = 1 << 20;
 
+// Appends what the reply has (at most up to one byte past the limit, to see
+// it passed) straight into the body's own storage.
+void readInto(QNetworkReply &reply, QByteArray &body, qint64 limit)
+{
+    const qint64 room = limit + 1 - body.size();
+    const qint64 want = qMin(reply.bytesAvailable(), room);
+    if (want <= 0)
+        return;
+    const qsizetype at = body.size();
+    if (body.capacity() < at + want)
+        body.reserve(qMax<qsizetype>(at + want, body.capacity() * 2)); // beyond the announced length, doubling
+    body.resize(at + want);
+    const qint64 got = reply.read(body.data() + at, want);
+    body.resize(at + qMax<qint64>(0, got));
+}
+
 } // namespace
 
 HttpClient::HttpClient(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
@@ -183,13 +199,19 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
             return;
         }
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limit)
+        if (length.isValid() && length.toLongLong() > limit) {
             tooLong();
+            return;
+        }
+        // The body is read into one buffer of its announced size: growing it
+        // by appends copies a big reply many times over.
+        if (length.isValid() && length.toLongLong() > 0)
+            watch->body.reserve(qsizetype(length.toLongLong()));
     });
     connect(reply, &QNetworkReply::readyRead, reply, [reply, watch, limit, tooLong] {
         if (watch->stoppedAs != HttpResult::Failure::None || watch->redirect)
             return;
-        watch->body += reply->read(limit + 1 - watch->body.size());
+        readInto(*reply, watch->body, limit);
         if (watch->body.size() > limit)
             tooLong();
     });
@@ -199,7 +221,7 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
                      [reply, watch, limit, tooLong, hasContext, guard, callback = std::move(callback)] {
         reply->deleteLater();
         if (watch->stoppedAs == HttpResult::Failure::None && !watch->redirect) {
-            watch->body += reply->read(limit + 1 - watch->body.size());
+            readInto(*reply, watch->body, limit);
             if (watch->body.size() > limit)
                 tooLong();
         }

@@ -1,6 +1,6 @@
 // Add Products over the stand-in's large data set (20,000 products at 1x),
 // at 1/4, 1 and 4 times its size, each round a fresh process:
-// - the reply: from the product reply to a usable grid (target under 200 ms);
+// - the reply: from its first byte to the grid drawn (target under 200 ms);
 // - the keystrokes: every key typed into the search field, as a user types,
 //   until the window has painted the grid it gives (target: every one under
 //   16 ms).
@@ -10,6 +10,7 @@
 #include "BenchFigures.h"
 #include "BenchRuns.h"
 #include "BenchWindow.h"
+#include "ReplyWatch.h"
 #include "DemoStandin.h"
 #include "Navigator.h"
 #include "ScreenLoader.h"
@@ -17,7 +18,9 @@
 #include "screens/macOs/invoice_screens/ProductGridModel.h"
 
 #include <QApplication>
+#include <memory>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -26,34 +29,46 @@
 namespace {
 using BenchFigures::ms;
 
-// The reply as the client reads it (decoded into the grid's model), and the
-// screen from the products being in to the painted grid.
-void replyToGrid(StandinProcess &server, const AccountContext &ctx, Navigator &nav)
+// The process's resident memory, in MB.
+double residentMb()
 {
-    const StandinProcess::Fields session = {{"userNum", ctx.userNum}, {"accNum", ctx.accNum}, {"token", ctx.token},
-                                            {"udid", "test-udid"}};
-    const auto raw = server.postRaw(server.apiBase() + QStringLiteral("customSync/syncvaratiesAll.php"), session);
-    HttpResult http;
-    http.status = raw.status;
-    http.body = raw.body;
-    QElapsedTimer d;
-    d.start();
-    const ApiReply reply = ApiReply::from(QStringLiteral("customSync/syncvaratiesAll.php"), http);
-    ProductGridModel model;
-    model.setProducts(reply.json.value(QStringLiteral("varatiesData")).toArray());
-    const double decode = ms(d);
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
 
+// The products' reply as the user waits for it: from its first byte through
+// the request layer, the reading of the list and the model, to the grid
+// drawn and flushed; with the window's longest stop meanwhile.
+void replyToGrid(const AccountContext &ctx, Navigator &nav)
+{
+    BenchWindow::ReplyWatch reply(QStringLiteral("customSync/syncvaratiesAll.php"));
+    BenchWindow::StopWatch stops;
     auto *screen = new AddInvoiceItems(ctx, QStringLiteral("1"));
-    QElapsedTimer build;
-    QObject::connect(screen, &AddInvoiceItems::productsArrived, [&] { build.start(); });
+    std::unique_ptr<BenchWindow::PaintWatch> painted;
+    QObject::connect(screen, &AddInvoiceItems::gridReady,
+                     [&] { painted = std::make_unique<BenchWindow::PaintWatch>(screen->grid()->viewport()); });
+    QElapsedTimer wait;
+    wait.start();
     nav.push(screen);
-    (void)QTest::qWaitFor([&] { return screen->grid() && !screen->loader()->isLoading(); }, 60000);
-    screen->grid()->viewport()->repaint();
-    const double built = ms(build);
-    std::fprintf(stderr, "%d products, reply %.1f MB\n", model.rowCount(), raw.body.size() / 1e6);
-    BenchRuns::figure("reply decoded into the grid's model, ms", decode);
-    BenchRuns::figure("products in -> grid painted, ms", built);
-    BenchRuns::figure("reply decoded + grid painted, ms", decode + built);
+    bool stopping = false;
+    while (!(painted && painted->paints > 0 && !screen->loader()->isLoading()) && wait.elapsed() < 60000) {
+        if (!stopping && reply.arrived()) {
+            stops.start();
+            stopping = true;
+        }
+        QCoreApplication::processEvents();
+    }
+    const double drawn = reply.sinceFirstByte();
+    const double longest = stops.stop();
+    std::fprintf(stderr, "%d products\n", screen->model()->loadedCount());
+    BenchRuns::figure("reply's first byte -> grid drawn, ms", drawn);
+    BenchRuns::figure("reply's first byte -> grid drawn: longest stop, ms", longest);
+    BenchRuns::figure("resident memory with the grid open, MB", residentMb());
     nav.pop();
     QApplication::processEvents();
 }
@@ -97,7 +112,7 @@ int oneRound(double size)
         return 1;
     }
     BenchWindow::MainWindow window;
-    replyToGrid(standin.server, standin.ctx, window.nav);
+    replyToGrid(standin.ctx, window.nav);
     keystrokes(standin.ctx, window.nav);
     return 0;
 }
@@ -107,7 +122,7 @@ int main(int argc, char **argv)
 {
     using On = BenchRuns::Target::On;
     return BenchRuns::main(argc, argv, {0.25, 1, 4},
-                           {{QStringLiteral("reply decoded + grid painted, ms"), 200, On::Median},
+                           {{QStringLiteral("reply's first byte -> grid drawn, ms"), 200, On::Median},
                              {QStringLiteral("keystroke -> window painted: worst, ms"), 16, On::Max}},
                            oneRound);
 }

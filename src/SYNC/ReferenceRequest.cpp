@@ -2,11 +2,14 @@
 
 #include "functions/BoxAccess.h"
 #include "DebugLog.h"
-#include "SlicedJson.h"
+#include "json_slice_reader.h"
 #include "vessax.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
+#include <limits>
+#include <memory>
 
 FormFields ReferenceRequest::fields(const QString &accNum, const QString &userNum, const QString &token)
 {
@@ -82,8 +85,26 @@ void ReferenceRequest::run(const QString &script, const QString &accNum, const Q
                     judgeAndTake(nullptr);
                     return;
                 }
-                SlicedJson::parse(http.utf8Body(), app, [judgeAndTake](std::optional<vessa::BoxValue> document) mutable {
-                    judgeAndTake(document && document->isMap() ? &document->asMap() : nullptr);
+                // Read whole on a worker: the window keeps painting, and no
+                // turn of its loop is spent on the megabytes.
+                const QByteArray body = http.utf8Body();
+                // The taker stays the window thread's: the worker only passes it back.
+                auto taker = std::make_shared<decltype(judgeAndTake)>(std::move(judgeAndTake));
+                QThreadPool::globalInstance()->start([body, app, taker]() mutable {
+                    auto document = std::make_shared<std::optional<vessa::BoxValue>>();
+                    try {
+                        vessax::JsonSliceReader reader(body);
+                        while (!reader.step(std::numeric_limits<std::size_t>::max())) {
+                        }
+                        *document = reader.take();
+                    } catch (const vessa::FormatException &) {
+                    }
+                    QMetaObject::invokeMethod(
+                        app,
+                        [document = std::move(document), taker = std::move(taker)] {
+                            (*taker)(*document && (*document)->isMap() ? &(*document)->asMap() : nullptr);
+                        },
+                        Qt::QueuedConnection);
                 });
             }, ApiClient::Timeout::Data, ApiClient::ReplySize::Big);
         },

@@ -9,8 +9,8 @@
 
 // The request both reference-data downloads send, and the first sorting of
 // their replies. The main box is opened before anything is posted; the reply,
-// many megabytes on a big catalogue, is parsed in slices between turns of the
-// event loop and straight into box values. The work belongs to the
+// many megabytes on a big catalogue, is parsed on a worker thread straight
+// into box values. The work belongs to the
 // application, not to the screen that asked: a reply that arrives after its
 // screen has gone is still stored, unless the account was left since it was
 // sent. Only the caller's callback goes with the caller.

@@ -4,6 +4,7 @@
 #include "DebugLog.h"
 #include "PrefKeys.h"
 #include "Preferences.h"
+#include "RecordTable.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -109,6 +110,44 @@ void ApiClient::post(const QString &script, const FormFields &fields, const QObj
                      ReplySize size)
 {
     post(script, fields, context, std::move(callback), Timeout::Data, size);
+}
+
+void ApiClient::postList(const QString &script, const FormFields &fields, const QString &listKey,
+                         const RecordTable::Columns &columns, const QObject *context, ListCallback callback)
+{
+    services().http().postForm(
+        scriptUrl(script), fields, timeoutMs(Timeout::Data), limitOf(ReplySize::Big), context,
+        [script, listKey, columns, context, callback = std::move(callback)](const HttpResult &http) {
+            const bool hasContext = context != nullptr;
+            QPointer<const QObject> guard(context);
+            QThreadPool::globalInstance()->start([script, listKey, columns, http, hasContext, guard, callback] {
+                auto reply = std::make_shared<ApiReply>();
+                reply->script = script;
+                reply->http = http;
+                std::shared_ptr<const RecordTable> table;
+                if (http.arrived()) {
+                    RecordTable::Split split = RecordTable::split(http.utf8Body(), listKey, columns);
+                    reply->isJson = split.isJson;
+                    reply->json = std::move(split.rest);
+                    table = std::move(split.table);
+                }
+                reply->http.body = {}; // the table keeps what it needs of it
+                QCoreApplication *app = QCoreApplication::instance();
+                if (!app)
+                    return;
+                QMetaObject::invokeMethod(
+                    app,
+                    [reply, table, hasContext, guard, callback] {
+                        if (hasContext && guard.isNull())
+                            return;
+                        if (!reply->arrived())
+                            DebugLog::error(reply->describeFailure());
+                        if (callback)
+                            callback(*reply, table);
+                    },
+                    Qt::QueuedConnection);
+            });
+        });
 }
 
 QString ApiClient::udid()

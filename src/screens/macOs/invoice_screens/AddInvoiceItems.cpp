@@ -35,20 +35,20 @@ AddInvoiceItems::AddInvoiceItems(const AccountContext &context, const QString &i
 
 void AddInvoiceItems::getItems(std::function<void()> done)
 {
-    m_products = {};
-    ApiClient::post(QStringLiteral("customSync/syncvaratiesAll.php"), ApiClient::sessionFields(m_context), this,
-                    [this, done](const ApiReply &reply) {
-                        const QJsonValue list = reply.json.value(QStringLiteral("varatiesData"));
-                        if (reply.succeeded() && list.isArray())
-                            m_products = list.toArray();
-                        else if (!reply.arrived() || (reply.succeeded() && !list.isArray())
-                                 || (reply.isHttp200() && !reply.isJson))
-                            DebugLog::error(QStringLiteral(" ") + reply.describeFailure());
-                        m_model->setProducts(m_products);
-                        emit productsArrived();
-                        readHeader(done);
-                    },
-                    ApiClient::ReplySize::Big);
+    ApiClient::postList(QStringLiteral("customSync/syncvaratiesAll.php"), ApiClient::sessionFields(m_context),
+                        QStringLiteral("varatiesData"), ProductGridModel::columns(), this,
+                        [this, done](const ApiReply &reply, std::shared_ptr<const RecordTable> table) {
+                            const QJsonValue list = reply.json.value(QStringLiteral("varatiesData"));
+                            if (!(reply.succeeded() && list.isArray())) {
+                                table = nullptr;
+                                if (!reply.arrived() || (reply.succeeded() && !list.isArray())
+                                    || (reply.isHttp200() && !reply.isJson))
+                                    DebugLog::error(QStringLiteral(" ") + reply.describeFailure());
+                            }
+                            m_model->setProducts(std::move(table));
+                            emit productsArrived();
+                            readHeader(done);
+                        });
 }
 
 void AddInvoiceItems::readHeader(std::function<void()> done)

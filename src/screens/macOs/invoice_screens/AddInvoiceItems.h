@@ -50,7 +50,6 @@ private:
     AccountContext m_context;
     QString m_invID_SID;
     Header m_header;
-    QJsonArray m_products;
     ScreenLoader *m_loader;
     ProductGridModel *m_model;
     QPointer<ProductGridView> m_grid;

@@ -18,7 +18,8 @@ QList<int> allPlaces(qsizetype count)
 }
 } // namespace
 
-ProductGridModel::ProductGridModel(QObject *parent) : QAbstractListModel(parent)
+ProductGridModel::ProductGridModel(QObject *parent)
+    : QAbstractListModel(parent), m_all(RecordTable::fromArray({}, columns()))
 {
     // Pictures arrive after the cells that asked for them were painted.
     connect(&PictureCache::instance(), &PictureCache::arrived, this, [this] {
@@ -27,24 +28,28 @@ ProductGridModel::ProductGridModel(QObject *parent) : QAbstractListModel(parent)
     });
 }
 
+const RecordTable::Columns &ProductGridModel::columns()
+{
+    static const RecordTable::Columns c = {{QStringLiteral("fastcode"), false},
+                                           {QStringLiteral("variety"), true},
+                                           {QStringLiteral("vendorID_SID"), false},
+                                           {QStringLiteral("categoryNum_SID"), false},
+                                           {QStringLiteral("img"), false}};
+    return c;
+}
+
 void ProductGridModel::setProducts(const QJsonArray &products)
 {
+    setProducts(RecordTable::fromArray(products, columns()));
+}
+
+void ProductGridModel::setProducts(std::shared_ptr<const RecordTable> products)
+{
     beginResetModel();
-    m_all.clear();
-    m_code.clear();
-    m_nameLower.clear();
-    m_all.reserve(products.size());
-    for (const auto &v : products) {
-        const QJsonObject p = v.toObject();
-        m_all.append(p);
-        m_code.append(JsonText::of(p, QStringLiteral("fastcode")));
-        m_nameLower.append(JsonText::of(p, QStringLiteral("variety")).toLower());
-    }
-    m_scope.clear();
-    for (int i = 0; i < m_all.size(); ++i)
-        m_scope.append(i);
+    m_all = products ? std::move(products) : RecordTable::fromArray({}, columns());
+    m_scope = allPlaces(m_all->size());
     m_shown = m_scope;
-    m_shownInScope = allPlaces(m_scope.size());
+    m_shownInScope = m_scope;
     endResetModel();
 }
 
@@ -60,8 +65,8 @@ void ProductGridModel::setScope(QList<int> rows)
 void ProductGridModel::filter(const QString &text)
 {
     showInScope(ListSearch::filterIndexes(
-        int(m_scope.size()), text, [this](int i) { return m_code[m_scope[i]]; },
-        [this](int i) { return m_nameLower[m_scope[i]]; }));
+        int(m_scope.size()), text, [this](int i) { return m_all->text(FastCode, m_scope[i]); },
+        [this](int i) { return m_all->text(NameLower, m_scope[i]); }));
 }
 
 void ProductGridModel::showInScope(QList<int> places)
@@ -102,7 +107,11 @@ int ProductGridModel::rowCount(const QModelIndex &parent) const
 
 QUrl ProductGridModel::pictureUrl(const QJsonObject &product)
 {
-    const QString file = JsonText::of(product, QStringLiteral("img"));
+    return pictureUrl(JsonText::of(product, QStringLiteral("img")));
+}
+
+QUrl ProductGridModel::pictureUrl(const QString &file)
+{
     if (file.isEmpty() || file == QLatin1String("null") || !AppServices::isInstalled())
         return {};
     return QUrl(services().settings().imageBase + QString::fromUtf8(QUrl::toPercentEncoding(file)));
@@ -112,16 +121,17 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_shown.size())
         return {};
-    const QJsonObject &p = m_all[m_shown[index.row()]];
+    const int i = m_shown[index.row()];
     if (role == itemsTreeWithStock::ProductRole)
-        return p;
+        return m_all->record(i);
     if (role == itemsTreeWithStock::PictureRole) {
-        const QUrl url = pictureUrl(p);
+        const QUrl url = pictureUrl(m_all->text(Picture, i));
         if (url.isEmpty())
             return {};
         const QPixmap pix = PictureCache::instance().picture(url);
         return pix.isNull() ? QVariant() : QVariant(pix);
     }
+    const QJsonObject p = m_all->record(i);
     if (role == Qt::DisplayRole)
         return JsonText::of(p, QStringLiteral("name")) + QLatin1Char(' ') + JsonText::of(p, QStringLiteral("variety"));
     return {};

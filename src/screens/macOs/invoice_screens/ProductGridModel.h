@@ -1,20 +1,29 @@
 #pragma once
 
+#include "RecordTable.h"
+
 #include <QAbstractListModel>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
 #include <QVector>
 
-// A product picker's products for its painted grid: all of them as loaded,
-// the scope a search runs over (all of them unless narrowed), and the ones
-// shown. Pictures come from the picture cache as cells are painted.
+// A product picker's products for its painted grid: all of them as loaded
+// (a RecordTable read off the window's thread; a product becomes an object
+// only when a cell or a caller asks for it), the scope a search runs over
+// (all of them unless narrowed), and the ones shown. Pictures come from the
+// picture cache as cells are painted.
 class ProductGridModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
     explicit ProductGridModel(QObject *parent = nullptr);
 
+    // The columns a table handed to setProducts must have, in this order.
+    enum Column { FastCode, NameLower, Vendor, Category, Picture };
+    static const RecordTable::Columns &columns();
+
+    void setProducts(std::shared_ptr<const RecordTable> products);
     void setProducts(const QJsonArray &products);
     // Narrows the products a search runs over to `rows` (indexes into the
     // loaded list, in the order to show) and shows them.
@@ -26,19 +35,20 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    int loadedCount() const { return int(m_all.size()); }
-    const QJsonObject &loadedAt(int i) const { return m_all[i]; }
-    QJsonObject productAt(int row) const { return m_all.value(m_shown.value(row, -1)); }
+    int loadedCount() const { return m_all->size(); }
+    const QString &loadedText(Column column, int i) const { return m_all->text(column, i); }
+    QJsonObject productAt(int row) const { return m_all->record(m_shown.value(row, -1)); }
 
     static QUrl pictureUrl(const QJsonObject &product);
+    // The same from the product's "img" text.
+    static QUrl pictureUrl(const QString &file);
 
 private:
     // Shows the scope's rows at these places (increasing), changing rows
     // rather than resetting, so a key that changes nothing does nothing.
     void showInScope(QList<int> places);
 
-    QVector<QJsonObject> m_all;
-    QVector<QString> m_code, m_nameLower;
+    std::shared_ptr<const RecordTable> m_all;
     QList<int> m_scope, m_shown;
     QList<int> m_shownInScope; // the shown rows' places in the scope
 };

@@ -37,7 +37,7 @@ PurchasesItemsInAddZone *AddPurchaseItemsActivity::cartZone() const
 
 void AddPurchaseItemsActivity::getItems(std::function<void()> done)
 {
-    m_model->setProducts({});
+    m_model->setProducts(std::shared_ptr<const RecordTable>());
     m_vendorRows.clear();
     m_vendorCategories.clear();
     m_categories.clear();
@@ -57,11 +57,12 @@ void AddPurchaseItemsActivity::getItems(std::function<void()> done)
             }
             for (const auto &c : list->toArray())
                 m_categories.append(c.toObject());
-            ApiClient::post(QStringLiteral("customSync/syncvaratiesAll.php"), ApiClient::sessionFields(m_context), this,
-                            [this, done](const ApiReply &reply) {
+            ApiClient::postList(QStringLiteral("customSync/syncvaratiesAll.php"), ApiClient::sessionFields(m_context),
+                            QStringLiteral("varatiesData"), ProductGridModel::columns(), this,
+                            [this, done](const ApiReply &reply, std::shared_ptr<const RecordTable> table) {
                                 const QJsonValue products = reply.json.value(QStringLiteral("varatiesData"));
                                 if (reply.succeeded() && products.isArray()) {
-                                    m_model->setProducts(products.toArray());
+                                    m_model->setProducts(std::move(table));
                                     indexVendorProducts();
                                     m_model->setScope(scope());
                                     DebugLog::write(QStringLiteral("Total Items : ")
@@ -73,8 +74,7 @@ void AddPurchaseItemsActivity::getItems(std::function<void()> done)
                                 }
                                 emit productsArrived();
                                 readHeader(done);
-                            },
-                            ApiClient::ReplySize::Big);
+                            });
         },
         [done](const QString &error) {
             DebugLog::error(QStringLiteral(" opening DovrelantBox: ") + error);
@@ -106,12 +106,10 @@ void AddPurchaseItemsActivity::indexVendorProducts()
 {
     m_vendorRows.clear();
     m_vendorCategories.clear();
-    const QString vendor = QStringLiteral("vendorID_SID"), category = QStringLiteral("categoryNum_SID");
     for (int i = 0; i < m_model->loadedCount(); ++i) {
-        const QJsonObject &p = m_model->loadedAt(i);
-        if (JsonText::of(p, vendor) == m_vendorID) {
+        if (m_model->loadedText(ProductGridModel::Vendor, i) == m_vendorID) {
             m_vendorRows.append(i);
-            m_vendorCategories.append(JsonText::of(p, category));
+            m_vendorCategories.append(m_model->loadedText(ProductGridModel::Category, i));
         }
     }
 }
