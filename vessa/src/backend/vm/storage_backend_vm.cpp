@@ -228,7 +228,7 @@ Pending<void> StorageBackendVm::compact(std::function<std::vector<Frame*>()> fra
       self->endCompaction(*run, std::current_exception());
       return;
     }
-    self->compactionSlice(run);
+    self->executor_->post([self, run] { self->compactionSlice(run); });
   }, self);
   return result;
 }
@@ -270,11 +270,11 @@ void StorageBackendVm::compactionSlice(const std::shared_ptr<CompactionRun>& run
   bool copied = false;
   try {
     copied = copyFrames(*run, kSliceBytes);
-    if (copied) {
-      run->writer->flush();
-      run->out->sync();
-      run->out->close();
-    }
+    // Each slice takes its own bytes to the device, so that the flush the
+    // rename must wait for is never that of the whole file at once.
+    run->writer->flush();
+    run->out->sync();
+    if (copied) run->out->close();
   } catch (...) {
     std::exception_ptr error = std::current_exception();
     try {
