@@ -201,11 +201,14 @@ Pending<void> StorageBackendVm::close() {
   }, self);
 }
 
+constexpr std::size_t kCompactionSliceBytes = 4u << 20;
+
 // The copying of one compaction, carried over from one slice to the next.
 struct StorageBackendVm::CompactionRun {
   std::function<std::vector<Frame*>()> framesNow;  // keeps the box, and so its frames, alive
   std::vector<Frame*> frames;                       // sorted by offset, all in the file
   std::size_t next = 0;
+  std::uint64_t bytes = 0;  // to copy
   std::unique_ptr<io::BufferedFileReader> reader;
   std::unique_ptr<io::FileHandle> out;
   std::unique_ptr<io::BufferedFileWriter> writer;
@@ -228,7 +231,13 @@ Pending<void> StorageBackendVm::compact(std::function<std::vector<Frame*>()> fra
       self->endCompaction(*run, std::current_exception());
       return;
     }
-    self->executor_->post([self, run] { self->compactionSlice(run); });
+    // A box of one slice is copied in the same task; a larger one's
+    // snapshot is a task of its own.
+    if (run->bytes <= kCompactionSliceBytes) {
+      self->compactionSlice(run);
+    } else {
+      self->executor_->post([self, run] { self->compactionSlice(run); });
+    }
   }, self);
   return result;
 }
@@ -252,7 +261,10 @@ void StorageBackendVm::startCompaction(CompactionRun& run) {
   std::vector<Frame*> all = run.framesNow();
   run.frames.reserve(all.size());
   for (Frame* f : all)
-    if (f->offset != -1) run.frames.push_back(f);
+    if (f->offset != -1) {
+      run.frames.push_back(f);
+      run.bytes += static_cast<std::uint64_t>(f->length);
+    }
   std::sort(run.frames.begin(), run.frames.end(),
             [](const Frame* a, const Frame* b) { return a->offset < b->offset; });
   readRaf_->setPosition(0);
@@ -266,10 +278,9 @@ void StorageBackendVm::startCompaction(CompactionRun& run) {
 // one slice at a time, never for the whole box. The box's later operations
 // wait in its queue meanwhile, and its writes are in memory at once as ever.
 void StorageBackendVm::compactionSlice(const std::shared_ptr<CompactionRun>& run) {
-  static constexpr std::size_t kSliceBytes = 4u << 20;
   bool copied = false;
   try {
-    copied = copyFrames(*run, kSliceBytes);
+    copied = copyFrames(*run, kCompactionSliceBytes);
     // Each slice takes its own bytes to the device, so that the flush the
     // rename must wait for is never that of the whole file at once.
     run->writer->flush();
