@@ -201,7 +201,7 @@ Pending<void> StorageBackendVm::close() {
   }, self);
 }
 
-constexpr std::size_t kCompactionSliceBytes = 4u << 20;
+constexpr std::size_t kCompactionSliceBytes = 2u << 20;
 
 // The copying of one compaction, carried over from one slice to the next.
 struct StorageBackendVm::CompactionRun {
@@ -265,8 +265,10 @@ void StorageBackendVm::startCompaction(CompactionRun& run) {
       run.frames.push_back(f);
       run.bytes += static_cast<std::uint64_t>(f->length);
     }
-  std::sort(run.frames.begin(), run.frames.end(),
-            [](const Frame* a, const Frame* b) { return a->offset < b->offset; });
+  const auto byOffset = [](const Frame* a, const Frame* b) { return a->offset < b->offset; };
+  // Frames in key order are often in file order already (keys counted up).
+  if (!std::is_sorted(run.frames.begin(), run.frames.end(), byOffset))
+    std::sort(run.frames.begin(), run.frames.end(), byOffset);
   readRaf_->setPosition(0);
   run.reader = std::make_unique<io::BufferedFileReader>(*readRaf_, io::BufferedFileReader::kDefaultBufferSize);
   run.out = fs_->open(compactionPath_, io::OpenMode::Truncate);
