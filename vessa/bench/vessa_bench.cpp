@@ -268,6 +268,7 @@ void vessaCompact(const std::string& dir) {
     auto t0 = Clock::now();
     if (!exec->runOne()) break;
     longest = std::max(longest, secondsSince(t0));
+    if (std::getenv("VESSA_BENCH_TASKS")) std::fprintf(stderr, "task %.1f ms\n", secondsSince(t0) * 1e3);
   }
   double s = secondsSince(t);
   if (!done.isDone() || done.hasError()) std::abort();

@@ -8,18 +8,19 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${VESSA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 fuzz_seconds="${VESSA_FUZZ_SECONDS:-30}"
+jobs="${VESSA_JOBS:-$(nproc)}"  # a shared machine: VESSA_JOBS=4
 
 cmake -S "$root/vessa" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVESSA_SANITIZE=ON -DVESSA_BUILD_FUZZERS=ON \
   -DDOVRELANT_BUILD_TESTS=ON -DDOVRELANT_BUILD_BENCHMARKS=OFF
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Fewer killed writers under the sanitizers (each run starts a child process).
-VESSA_KILL_RUNS="${VESSA_KILL_RUNS:-12}" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+VESSA_KILL_RUNS="${VESSA_KILL_RUNS:-12}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
 
 corpus="$build/fuzz-corpus"
 rm -rf "$corpus"

@@ -381,3 +381,45 @@ TEST(Files, FolderIsFlushedAfterEachNewOrRenamedBoxFile) {
     EXPECT_NE(flushed, at) << c.name << ": the folder is not flushed after the " << c.op;
   }
 }
+
+TEST(Compaction, RunsInSlicesAndWritesMadeMeanwhileFollowIt) {
+  // A box of about 12 MB: its compaction spans several tasks of the
+  // executor, so the thread that runs them is never held for the whole copy.
+  // A write made between two slices is in memory at once, reaches the file
+  // behind the compacted frames, and everything is there after a reopen.
+  TempDir dir;
+  Store s(dir.path());
+  auto& box = s.open("big");
+  const std::string big(40000, 'x');
+  for (int k = 0; k < 300; ++k) box.put(k, big + std::to_string(k));
+  for (int k = 0; k < 5; ++k) box.put(k, "short " + std::to_string(k));
+  s.run();
+  auto done = box.compact();
+  std::size_t tasks = 0;
+  bool wroteBetween = false;
+  while (s.exec->runOne()) {
+    ++tasks;
+    if (!done.isDone() && !wroteBetween) {
+      wroteBetween = true;
+      box.put("during", 1);
+      EXPECT_EQ(box.get("during"), BoxValue(1));
+    }
+  }
+  ASSERT_TRUE(done.isDone());
+  EXPECT_FALSE(done.hasError());
+  EXPECT_GE(tasks, 3u) << "the compaction ran as one task";
+  EXPECT_TRUE(wroteBetween);
+  EXPECT_EQ(box.keystore().deletedEntries(), 0u);
+  auto bytes = readBytes(box.path());
+  Keystore ks;
+  EXPECT_EQ(FrameHelper::framesFromBytes(bytes.data(), bytes.size(), ks, builtInRegistry()), -1);
+  EXPECT_EQ(ks.length(), 301u);
+  EXPECT_EQ(ks.deletedEntries(), 0u);
+  s.store.reset();
+  Store again(dir.path());
+  auto& b = again.open("big");
+  EXPECT_EQ(b.length(), 301u);
+  EXPECT_EQ(b.get(3), BoxValue("short 3"));
+  EXPECT_EQ(b.get(299), BoxValue(big + "299"));
+  EXPECT_EQ(b.get("during"), BoxValue(1));
+}

@@ -25,7 +25,16 @@ class ReadWriteSync {
   // Queues an operation, which must not throw. `owner` is kept alive while
   // a task of this queue is posted (it owns the queue).
   void enqueue(std::function<void()> operation, std::shared_ptr<void> owner) {
-    ops_.push_back(std::move(operation));
+    ops_.push_back(Op{std::move(operation), nullptr});
+    if (!scheduled_) schedule(std::move(owner));
+  }
+
+  // Queues an operation that spans several tasks: it is handed a callback
+  // that it calls once when it has ended, and the next operation waits for
+  // that call.
+  using Done = std::function<void()>;
+  void enqueueSpanning(std::function<void(Done)> operation, std::shared_ptr<void> owner) {
+    ops_.push_back(Op{nullptr, std::move(operation)});
     if (!scheduled_) schedule(std::move(owner));
   }
 
@@ -50,10 +59,25 @@ class ReadWriteSync {
     executor_->post([this, owner] { runNext(owner); });
   }
 
+  struct Op {
+    std::function<void()> run;
+    std::function<void(Done)> spanning;
+  };
+
   void runNext(const std::shared_ptr<void>& owner) {
-    std::function<void()> op = std::move(ops_.front());
+    Op op = std::move(ops_.front());
     ops_.pop_front();
-    runTask(op);
+    if (op.spanning) {
+      // Nothing may touch the queue after this: with an executor that runs
+      // tasks at once, the rest of the queue may already have run.
+      op.spanning([this, owner] { next(owner); });
+      return;
+    }
+    runTask(op.run);
+    next(owner);
+  }
+
+  void next(const std::shared_ptr<void>& owner) {
     if (ops_.empty()) {
       scheduled_ = false;
     } else {
@@ -77,7 +101,7 @@ class ReadWriteSync {
   }
 
   std::shared_ptr<Executor> executor_;
-  std::deque<std::function<void()>> ops_;
+  std::deque<Op> ops_;
   bool scheduled_ = false;
 };
 

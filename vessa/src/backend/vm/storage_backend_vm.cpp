@@ -26,6 +26,7 @@ StorageBackendVm::StorageBackendVm(std::shared_ptr<io::FileSystem> fs, std::stri
       boxPath_(std::move(boxPath)),
       lockPath_(std::move(lockPath)),
       compactionPath_(std::move(compactionPath)),
+      executor_(executor),
       sync_(std::move(executor)) {}
 
 StorageBackendVm::~StorageBackendVm() { closeHandles(); }
@@ -200,72 +201,153 @@ Pending<void> StorageBackendVm::close() {
   }, self);
 }
 
+constexpr std::size_t kCompactionSliceBytes = 2u << 20;
+
+// The copying of one compaction, carried over from one slice to the next.
+struct StorageBackendVm::CompactionRun {
+  std::function<std::vector<Frame*>()> framesNow;  // keeps the box, and so its frames, alive
+  std::vector<Frame*> frames;                       // sorted by offset, all in the file
+  std::size_t next = 0;
+  std::uint64_t bytes = 0;  // to copy
+  std::unique_ptr<io::BufferedFileReader> reader;
+  std::unique_ptr<io::FileHandle> out;
+  std::unique_ptr<io::BufferedFileWriter> writer;
+  Completer<void> result;
+  ReadWriteSync::Done done;
+};
+
 Pending<void> StorageBackendVm::compact(std::function<std::vector<Frame*>()> framesNow) {
   if (compactionPending_) return Pending<void>::completed();
   compactionPending_ = true;
   auto self = shared_from_this();
-  return sync_.syncReadWrite<void>([self, framesNow = std::move(framesNow)] {
+  auto run = std::make_shared<CompactionRun>();
+  run->framesNow = std::move(framesNow);
+  Pending<void> result = run->result.pending();
+  sync_.enqueueSpanning([self, run](ReadWriteSync::Done done) {
+    run->done = std::move(done);
     try {
-      self->runCompaction(framesNow());
+      self->startCompaction(*run);
     } catch (...) {
-      self->compactionPending_ = false;
-      throw;
+      self->endCompaction(*run, std::current_exception());
+      return;
     }
-    self->compactionPending_ = false;
+    // A box of one slice is copied in the same task; a larger one's
+    // snapshot is a task of its own.
+    if (run->bytes <= kCompactionSliceBytes) {
+      self->compactionSlice(run);
+    } else {
+      self->executor_->post([self, run] { self->compactionSlice(run); });
+    }
   }, self);
+  return result;
 }
 
-void StorageBackendVm::runCompaction(const std::vector<Frame*>& all) {
-  ensureOpen();
-  std::vector<Frame*> frames;
-  frames.reserve(all.size());
-  for (Frame* f : all)
-    if (f->offset != -1) frames.push_back(f);
-  std::sort(frames.begin(), frames.end(), [](const Frame* a, const Frame* b) { return a->offset < b->offset; });
-
-  readRaf_->setPosition(0);
-  io::BufferedFileReader reader(*readRaf_, io::BufferedFileReader::kDefaultBufferSize);
-  std::unique_ptr<io::FileHandle> out = fs_->open(compactionPath_, io::OpenMode::Truncate);
-  const auto eof = [] { throw VessaError("Could not compact box: Unexpected EOF."); };
-  try {
-    io::BufferedFileWriter writer(*out);
-    for (Frame* f : frames) {
-      auto at = static_cast<std::uint64_t>(f->offset);
-      auto length = static_cast<std::size_t>(f->length);
-      if (at < reader.offset() || length < 8) throw VessaError("Could not compact box: frames overlap.");
-      // Displaced frames between live ones are passed over without reading
-      // them; a frame that runs past the end of the file is caught below.
-      if (at > reader.offset()) reader.skipAhead(at - reader.offset());
-      if (reader.remainingInBuffer() < length && reader.loadBytes(length) < length) eof();
-      const std::uint8_t* bytes = reader.viewBytes(length);
-      // A frame is copied only when its bytes are the frame: its length field
-      // and its checksum must match.
-      std::uint32_t storedLength = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-                                   (static_cast<std::uint32_t>(bytes[2]) << 16) |
-                                   (static_cast<std::uint32_t>(bytes[3]) << 24);
-      std::uint32_t storedCrc = static_cast<std::uint32_t>(bytes[length - 4]) |
-                                (static_cast<std::uint32_t>(bytes[length - 3]) << 8) |
-                                (static_cast<std::uint32_t>(bytes[length - 2]) << 16) |
-                                (static_cast<std::uint32_t>(bytes[length - 1]) << 24);
-      if (storedLength != length || storedCrc != Crc32::compute(bytes, length - 4))
-        throw VessaError("Could not compact box: a frame does not match its checksum.");
-      writer.write(bytes, length);
+void StorageBackendVm::endCompaction(CompactionRun& run, std::exception_ptr error) noexcept {
+  compactionPending_ = false;
+  if (!run.result.isCompleted()) {
+    if (error) {
+      run.result.fail(error);
+    } else {
+      run.result.complete();
     }
-    writer.flush();
-    out->sync();
-    out->close();
+  }
+  auto done = std::move(run.done);
+  run.framesNow = nullptr;
+  if (done) done();
+}
+
+void StorageBackendVm::startCompaction(CompactionRun& run) {
+  ensureOpen();
+  std::vector<Frame*> all = run.framesNow();
+  run.frames.reserve(all.size());
+  for (Frame* f : all)
+    if (f->offset != -1) {
+      run.frames.push_back(f);
+      run.bytes += static_cast<std::uint64_t>(f->length);
+    }
+  const auto byOffset = [](const Frame* a, const Frame* b) { return a->offset < b->offset; };
+  // Frames in key order are often in file order already (keys counted up).
+  if (!std::is_sorted(run.frames.begin(), run.frames.end(), byOffset))
+    std::sort(run.frames.begin(), run.frames.end(), byOffset);
+  readRaf_->setPosition(0);
+  run.reader = std::make_unique<io::BufferedFileReader>(*readRaf_, io::BufferedFileReader::kDefaultBufferSize);
+  run.out = fs_->open(compactionPath_, io::OpenMode::Truncate);
+  run.writer = std::make_unique<io::BufferedFileWriter>(*run.out);
+}
+
+// The copy goes in slices of a few megabytes, each one task of the executor:
+// the thread that runs the store (the window's, in the client) is held for
+// one slice at a time, never for the whole box. The box's later operations
+// wait in its queue meanwhile, and its writes are in memory at once as ever.
+void StorageBackendVm::compactionSlice(const std::shared_ptr<CompactionRun>& run) {
+  bool copied = false;
+  try {
+    copied = copyFrames(*run, kCompactionSliceBytes);
+    // Each slice takes its own bytes to the device, so that the flush the
+    // rename must wait for is never that of the whole file at once.
+    run->writer->flush();
+    run->out->sync();
+    if (copied) run->out->close();
   } catch (...) {
+    std::exception_ptr error = std::current_exception();
     try {
-      out->close();
+      run->out->close();
     } catch (...) {
     }
     try {
       fs_->deleteFile(compactionPath_);
     } catch (...) {
     }
-    throw;
+    endCompaction(*run, error);
+    return;
   }
+  if (!copied) {
+    auto self = shared_from_this();
+    executor_->post([self, run] { self->compactionSlice(run); });
+    return;
+  }
+  std::exception_ptr error;
+  try {
+    replaceBoxFile(run->frames);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  endCompaction(*run, error);
+}
 
+bool StorageBackendVm::copyFrames(CompactionRun& run, std::size_t budget) {
+  io::BufferedFileReader& reader = *run.reader;
+  const auto eof = [] { throw VessaError("Could not compact box: Unexpected EOF."); };
+  std::size_t copied = 0;
+  while (run.next < run.frames.size()) {
+    if (copied >= budget) return false;
+    Frame* f = run.frames[run.next++];
+    auto at = static_cast<std::uint64_t>(f->offset);
+    auto length = static_cast<std::size_t>(f->length);
+    if (at < reader.offset() || length < 8) throw VessaError("Could not compact box: frames overlap.");
+    // Displaced frames between live ones are passed over without reading
+    // them; a frame that runs past the end of the file is caught below.
+    if (at > reader.offset()) reader.skipAhead(at - reader.offset());
+    if (reader.remainingInBuffer() < length && reader.loadBytes(length) < length) eof();
+    const std::uint8_t* bytes = reader.viewBytes(length);
+    // A frame is copied only when its bytes are the frame: its length field
+    // and its checksum must match.
+    std::uint32_t storedLength = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+                                 (static_cast<std::uint32_t>(bytes[2]) << 16) |
+                                 (static_cast<std::uint32_t>(bytes[3]) << 24);
+    std::uint32_t storedCrc = static_cast<std::uint32_t>(bytes[length - 4]) |
+                              (static_cast<std::uint32_t>(bytes[length - 3]) << 8) |
+                              (static_cast<std::uint32_t>(bytes[length - 2]) << 16) |
+                              (static_cast<std::uint32_t>(bytes[length - 1]) << 24);
+    if (storedLength != length || storedCrc != Crc32::compute(bytes, length - 4))
+      throw VessaError("Could not compact box: a frame does not match its checksum.");
+    run.writer->write(bytes, length);
+    copied += length;
+  }
+  return true;
+}
+
+void StorageBackendVm::replaceBoxFile(const std::vector<Frame*>& frames) {
   closeHandles();
   try {
     fs_->rename(compactionPath_, boxPath_);

@@ -85,12 +85,19 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
   // fails.
   bool cutBack() noexcept;
   void closeHandles() noexcept;
-  void runCompaction(const std::vector<Frame*>& frames);
+  struct CompactionRun;
+  void startCompaction(CompactionRun& run);
+  void compactionSlice(const std::shared_ptr<CompactionRun>& run);
+  // Copies frames until `budget` bytes are done; true when all are.
+  bool copyFrames(CompactionRun& run, std::size_t budget);
+  void replaceBoxFile(const std::vector<Frame*>& frames);
+  void endCompaction(CompactionRun& run, std::exception_ptr error) noexcept;
 
   std::shared_ptr<io::FileSystem> fs_;
   std::string boxPath_;
   std::string lockPath_;
   std::string compactionPath_;
+  std::shared_ptr<Executor> executor_;
   ReadWriteSync sync_;
   const TypeRegistry* registry_ = nullptr;
   std::unique_ptr<io::FileHandle> readRaf_;
