@@ -89,7 +89,7 @@ QList<WeeklyReportRow> WeeklyReportRow::build(const QStringList &days, const QJs
             continue;
         }
         WeeklyReportRow row;
-        row.name = JsonText::of(staff, QStringLiteral("Name"));
+        row.name = JsonText::orElse(staff, QStringLiteral("Name"), QStringLiteral("Unknown"));
         row.days = perStaff.value(staffNum, QList<WorkedTime::Micros>(days.size(), 0));
         for (WorkedTime::Micros d : std::as_const(row.days))
             row.total += d;
