@@ -1,5 +1,6 @@
 #include "../catalogue/StandinSession.h"
 #include "Navigator.h"
+#include "PurchaseLife.h"
 #include "screens/macOs/attendance_screens/devices/UpdateAttendanceDevice.h"
 #include "screens/macOs/attendance_screens/devices/updateLocationDetails.h"
 #include "screens/macOs/attendance_screens/shifts/AddNewShift.h"
@@ -11,6 +12,7 @@
 #include "screens/macOs/drivers_screens/UpdateDriverActivity.h"
 #include "screens/macOs/inventory_screens/EditVaratiy.h"
 #include "screens/macOs/inventory_screens/editItemDetail.h"
+#include "screens/macOs/purchase_screens/ViewPurchaseDetails.h"
 #include "screens/macOs/routes_screens/AddNewRoute.h"
 #include "screens/macOs/vendor_screen/UpdateVendorData.h"
 #include "JsonText.h"
@@ -193,6 +195,13 @@ class TestFormSweeps : public QObject
             {"add route", "routes/addNewRoute.php", QString(), "submitButton",
              [](StandinSession &ss) -> QWidget * { return new AddNewRoute(ss.ctx); },
              {{"RouteName", "North"}, {"RouteCity", "Salem"}, {"RouteState", "OR"}}},
+            {"send order to warehouse", "purchases/updatePoStatus.php", "purchases/getPurchaseItems.php",
+             "sendToWarehouseButton",
+             [](StandinSession &ss) -> QWidget * {
+                 const QString order = PurchaseLife::orderInStatus(ss.server, ss.ctx, "1", {{"1.0", "20.0"}}, "PO-SWEEP");
+                 return new ViewPurchaseDetails(ss.ctx, order, QString());
+             },
+             {}},
         };
         return all;
     }
