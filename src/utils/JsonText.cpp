@@ -1,9 +1,11 @@
 #include "JsonText.h"
 
+#include "DebugLog.h"
 #include "NumberText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <cmath>
 
 QString JsonText::of(const QJsonValue &value)
@@ -41,7 +43,44 @@ QString JsonText::forField(const QJsonObject &record, const QString &key)
     return v.isNull() || v.isUndefined() ? QString() : of(v);
 }
 
+QString JsonText::orElse(const QJsonObject &record, const QString &key, const QString &fallback)
+{
+    const QJsonValue v = record.value(key);
+    return v.isNull() || v.isUndefined() ? fallback : of(v);
+}
+
 bool JsonText::isText(const QJsonObject &record, const QString &key)
 {
     return record.value(key).isString();
+}
+
+bool JsonText::textIs(const QJsonObject &record, const QString &key, QLatin1StringView text)
+{
+    const QJsonValue v = record.value(key);
+    return v.isString() && v.toString() == text;
+}
+
+QList<QJsonObject> JsonText::objectRows(const QJsonArray &rows, const QString &list)
+{
+    QList<QJsonObject> out;
+    out.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QJsonValue row = rows.at(i);
+        if (row.isObject())
+            out.append(row.toObject());
+        else
+            DebugLog::write(list + QStringLiteral(": row ") + QString::number(i) + QStringLiteral(" is not a record: ")
+                            + of(row));
+    }
+    return out;
+}
+
+QJsonArray JsonText::objectArray(const QJsonArray &rows, const QString &list)
+{
+    if (std::all_of(rows.begin(), rows.end(), [](const QJsonValueConstRef &v) { return v.isObject(); }))
+        return rows;
+    QJsonArray out;
+    for (const QJsonObject &row : objectRows(rows, list))
+        out.append(row);
+    return out;
 }

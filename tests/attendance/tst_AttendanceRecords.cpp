@@ -199,6 +199,36 @@ private slots:
         QCOMPARE(list->hoursLabel()->text(), QString("Total Working Hours: 00:00:00"));
     }
 
+    // Rows that are not records are left out and logged; a record without a
+    // name, a job or a member reads "Unknown" and asks for no photos.
+    void rowsThatAreNotRecordsAndRecordsWithoutKeys()
+    {
+        AttendanceRecordsList *list = openRecords();
+        QVERIFY(list);
+        QVERIFY(f.demo.server.setFault(
+            "roster/getRoster.php",
+            {{"setKey", "roster"},
+             {"value", R"(["str", null, [1,2], {"startTime":"2025-03-10 09:00:00","endTime":"2025-03-10 10:00:00","jobStatus":"3"}])"}}));
+        DebugLog::clearRecent();
+        AttendanceFixture::click(list->submitButton());
+        QTRY_VERIFY(list->cards() && !list->recordsLoader()->isLoading());
+        CardList *cards = list->cards();
+        QCOMPARE(cards->count(), 1);
+        QCOMPARE(cards->card(0).title, QString("Unknown"));
+        QCOMPARE(DebugLog::recentLines().filter("is not a record").size(), 3);
+        QCOMPARE(list->shiftsLabel()->text(), QString("Total Working Shifts: 1"));
+
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->buttonRect(0, "photos").center());
+        QTRY_VERIFY(f.nav->topDialog());
+        auto *dialog = qobject_cast<AttendanceImagesDialog *>(f.nav->topDialog());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel *>("imagesTitle")->text(), QString("Images for "));
+        QVERIFY(dialog->photos().isEmpty());
+        QVERIFY(f.sent("roster/getAttendanceImgs.php").isEmpty());
+        AttendanceFixture::click(dialog->findChild<QPushButton *>("closeButton"));
+        QTRY_VERIFY(!f.nav->topDialog());
+    }
+
     void thePhotosDialog_data()
     {
         QTest::addColumn<QString>("setKey");

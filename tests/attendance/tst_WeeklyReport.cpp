@@ -96,6 +96,21 @@ private slots:
         QCOMPARE(WeeklyReportRow::payText(qint64(37 * 3600 + 1800) * 1000000, *Decimal::parse("20")), QString("$750.00"));
     }
 
+    // A staff entry without a name is a row "Unknown"; rows that are not
+    // records make no row and count no shift.
+    void entriesWithoutNamesAndRowsThatAreNotRecords()
+    {
+        const QStringList days = WeeklyReportRow::dayKeys(QDate(2025, 1, 6), QDate(2025, 1, 6));
+        QJsonObject nameless = staff("1", "", "10");
+        nameless.remove("Name");
+        const QJsonArray staffList = {nameless, "str", QJsonValue::Null, QJsonArray{1, 2}};
+        const QJsonArray roster = {shift("1", "2025-01-06 09:00:00", "2025-01-06 10:00:00", "0"), "str",
+                                   QJsonValue::Null, QJsonArray{1, 2}};
+        const QList<WeeklyReportRow> rows = WeeklyReportRow::build(days, staffList, roster, nullptr);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(QStringList{rows[0].name} + rows[0].attendance(), (QStringList{"Unknown", "01:00:00", "01:00:00", "$10.00"}));
+    }
+
     void columnsFollowTheRange_data()
     {
         QTest::addColumn<QDate>("first");

@@ -22,7 +22,8 @@ class TestCustomerLists : public QObject
 
     CustomerFixture fx;
 
-    // Four enabled customers, one disabled, one of another status and one without any.
+    // Four enabled customers, one disabled, one of another status, one without
+    // any and two whose status is a number, not the text the lists compare.
     static QJsonArray fixture()
     {
         return CustomerFixture::records(R"([
@@ -32,7 +33,9 @@ class TestCustomerLists : public QObject
             {"custId_SID":"14","name":"Vine & Co","phone":"5035559999","custStatus":"1"},
             {"custId_SID":"15","name":"Closed Cellar","phone":"5030000000","custStatus":"2","pricingScheme":"Standard"},
             {"custId_SID":"16","name":"Odd Status","phone":"5031111111","custStatus":"3"},
-            {"custId_SID":"17","name":"No Status"}])");
+            {"custId_SID":"17","name":"No Status"},
+            {"custId_SID":"18","name":"Number One","custStatus":1},
+            {"custId_SID":"19","name":"Number Two","custStatus":2}])");
     }
 
     customerHomePage *openHome()

@@ -5,6 +5,7 @@
 #include "PurchaseLife.h"
 #include "ScreenLoader.h"
 #include "ValidatedField.h"
+#include "DebugLog.h"
 #include "screens/macOs/purchase_screens/ListPurchases.h"
 #include "screens/macOs/purchase_screens/PurchaseDetailsState.h"
 #include "screens/macOs/purchase_screens/ViewPurchaseDetails.h"
@@ -364,6 +365,23 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!list->loader()->isLoading() && list->cards(), 5000);
             QVERIFY2(!list->allOrders().isEmpty(), qPrintable(type));
         }
+    }
+
+    // Rows that are not orders make no card (a tap on one would ask for the
+    // order "null") and leave a line in the log.
+    void listRowsThatAreNotOrdersAreLeftOut()
+    {
+        server().setFault("purchases/getPurchases.php",
+                          {{"setKey", "accData"},
+                           {"value", R"(["str", null, [1,2], {"idpo_SID":"77","poNum":"PO-77","status":"2"}])"}});
+        DebugLog::clearRecent();
+        auto *list = new ListPurchases(fx.s.ctx, "2");
+        nav->replaceStack(list);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->loader()->isLoading() && list->cards(), 5000);
+        QCOMPARE(list->allOrders().size(), 1);
+        QCOMPARE(list->cards()->count(), 1);
+        QCOMPARE(list->allOrders().first().value("idpo_SID").toString(), QStringLiteral("77"));
+        QCOMPARE(DebugLog::recentLines().filter("is not a record").size(), 3);
     }
 
     void listsFilterByVendorChipAndOpenTheRightPage()

@@ -6,6 +6,7 @@
 #include "DebugLog.h"
 #include "widgets/GlyphIcon.h"
 #include "JsonText.h"
+#include "widgets/SubmitGate.h"
 #include "Navigator.h"
 #include "OverlayDialog.h"
 
@@ -44,12 +45,17 @@ QPushButton *AttendanceDialog::statusButton(OverlayDialog *dialog, const QObject
     const bool active = JsonText::of(record, QStringLiteral("status")) == QLatin1String("0");
     QPushButton *b = active ? button(QStringLiteral("Disable"), QStringLiteral("disableButton"), 0xF05E)
                             : button(QStringLiteral("Enable"), QStringLiteral("enableButton"), 0xF00C);
-    const QString id = JsonText::of(record, idKey);
+    const QString id = JsonText::forField(record, idKey);
     const QString wanted = active ? QStringLiteral("1") : QStringLiteral("0");
     QPointer<OverlayDialog> open(dialog);
-    QObject::connect(b, &QPushButton::clicked, dialog, [open, list, ctx, script, idKey, id, wanted, changed] {
+    QPointer<QAbstractButton> gate(b);
+    QObject::connect(b, &QPushButton::clicked, dialog, [open, gate, list, ctx, script, idKey, id, wanted, changed] {
+        if (!ButtonGate::press(gate))
+            return;
         const FormFields fields = AttendanceRequests::statusFields(ctx, idKey, id, wanted);
-        ApiClient::post(script, fields, list, [open, changed](const ApiReply &reply) {
+        ApiClient::post(script, fields, list, [open, gate, changed](const ApiReply &reply) {
+            if (!reply.succeeded())
+                ButtonGate::open(gate);
             if (reply.succeeded()) {
                 if (open)
                     open->accept();

@@ -41,12 +41,26 @@ void AttendanceForm::showBar(const QWidget *form, const QString &text)
     BottomBar::show(form, text, barMs);
 }
 
+namespace {
+// Kept on the form itself, so every attendance form is guarded the same way.
+constexpr char sendingKey[] = "attendanceFormSending";
+}
+
+bool AttendanceForm::sending(const QWidget *form)
+{
+    return form->property(sendingKey).toBool();
+}
+
 void AttendanceForm::post(QWidget *form, const AccountContext &ctx, const QString &script, const FormFields &fields,
                           const QString &successText, std::function<void()> accepted)
 {
+    if (sending(form))
+        return;
+    form->setProperty(sendingKey, true);
     FormFields all = ApiClient::sessionFields(ctx);
     all.append(fields);
     ApiClient::post(script, all, form, [form, successText, accepted = std::move(accepted)](const ApiReply &reply) {
+        form->setProperty(sendingKey, false);
         if (reply.succeeded()) {
             showBar(form, successText);
             if (accepted)

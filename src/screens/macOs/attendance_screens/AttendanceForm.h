@@ -14,7 +14,8 @@ class QPushButton;
 // the session fields. The server's word shows in a bar at the bottom of the
 // window for five seconds: the form's success text, or the refusal's
 // `result` ("null" when it has none). A reply that does not say true or false
-// shows nothing. The button stays enabled: each press posts again.
+// shows nothing. A press while the form's request is on its way posts
+// nothing: one press, one post.
 namespace AttendanceForm {
 constexpr int barMs = 5000;
 
@@ -31,6 +32,8 @@ void showBar(const QWidget *form, const QString &text);
 // edit form closes); on a refusal shows the reply's `result`.
 void post(QWidget *form, const AccountContext &ctx, const QString &script, const FormFields &fields,
           const QString &successText, std::function<void()> accepted);
+// True while `form` has a request on its way.
+bool sending(const QWidget *form);
 
 // Closes the pushed page that holds `inside`, when it is the top one.
 void closePage(QWidget *inside);

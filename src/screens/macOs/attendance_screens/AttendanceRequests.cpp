@@ -2,6 +2,8 @@
 
 #include "ApiClient.h"
 
+#include "JsonText.h"
+
 #include <QJsonArray>
 #include <optional>
 
@@ -25,12 +27,7 @@ std::optional<QList<QJsonObject>> AttendanceRequests::rowsOf(const ApiReply &rep
     const QJsonValue list = reply.json.value(QStringLiteral("accData"));
     if (!reply.succeeded() || !list.isArray())
         return std::nullopt;
-    QList<QJsonObject> rows;
-    const QJsonArray array = list.toArray();
-    rows.reserve(array.size());
-    for (const QJsonValue &row : array)
-        rows.append(row.toObject());
-    return rows;
+    return JsonText::objectRows(list.toArray(), reply.script);
 }
 
 QString AttendanceRequests::faultOf(const ApiReply &reply)

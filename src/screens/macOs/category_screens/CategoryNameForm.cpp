@@ -65,11 +65,15 @@ void CategoryNameForm::submit()
     m_gate->sent();
     const QString script = isRename() ? QStringLiteral("inventory/updateCatName.php") : QStringLiteral("inventory/addnewCat.php");
     ApiClient::post(script, fields, this, [this](const ApiReply &reply) {
-        // The indicator goes when the answer comes, not after the download.
-        m_gate->ended();
-        if (!reply.succeeded())
+        // The indicator goes when the answer comes; the button stays shut
+        // until the download is over and the field is cleared.
+        if (!reply.succeeded()) {
+            m_gate->ended();
             return;
+        }
+        m_gate->answered();
         CatalogueData::fullDownload(m_ctx, this, [this] {
+            m_gate->ended();
             if (isRename()) {
                 BottomBar::show(this, QStringLiteral("Category Updated Successfully"));
             } else {

@@ -109,8 +109,8 @@ OverlayDialog *ListCategory::OpenPaxDialog(const QJsonObject &original, const QS
     connect(edit, &QPushButton::clicked, this, [this, dialog, record] {
         dialog->accept();
         if (auto *nav = Navigator::of(this))
-            nav->push(new EditCategory(m_ctx, JsonText::of(record, QStringLiteral("categoryName")),
-                                       JsonText::of(record, QStringLiteral("categoryNum_SID"))));
+            nav->push(new EditCategory(m_ctx, JsonText::forField(record, QStringLiteral("categoryName")),
+                                       JsonText::forField(record, QStringLiteral("categoryNum_SID"))));
     });
     connect(disable, &QPushButton::clicked, this, [this, record, disable] { disableCategory(record, disable); });
     dialog->open(this);
@@ -125,7 +125,7 @@ void ListCategory::disableCategory(const QJsonObject &record, QWidget *origin)
                          {QStringLiteral("token"), m_ctx.token},
                          {QStringLiteral("action"), QStringLiteral("2")},
                          {QStringLiteral("udid"), ApiClient::udid()},
-                         {QStringLiteral("categoryNum_SID"), JsonText::of(record, QStringLiteral("categoryNum_SID"))}};
+                         {QStringLiteral("categoryNum_SID"), JsonText::forField(record, QStringLiteral("categoryNum_SID"))}};
     QPointer<QWidget> where(origin);
     ApiClient::post(QStringLiteral("inventory/updateCatName.php"), fields, this, [this, where](const ApiReply &reply) {
         const QWidget *anchor = where ? where.data() : static_cast<QWidget *>(this);

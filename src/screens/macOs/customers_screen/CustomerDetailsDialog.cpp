@@ -6,6 +6,7 @@
 #include "DebugLog.h"
 #include "widgets/GlyphIcon.h"
 #include "JsonText.h"
+#include "widgets/SubmitGate.h"
 #include "Navigator.h"
 #include "NetworkImage.h"
 #include "OverlayDialog.h"
@@ -70,7 +71,7 @@ OverlayDialog *CustomerDetailsDialog::open(QWidget *origin, const AccountContext
     // The dialog shows, and "Edit Customer" hands on, its own decoded copy.
     const QByteArray json = QJsonDocument(original).toJson(QJsonDocument::Compact);
     QJsonObject record = QJsonDocument::fromJson(json).object();
-    const QString custId = JsonText::of(record, QStringLiteral("custId_SID"));
+    const QString custId = JsonText::forField(record, QStringLiteral("custId_SID"));
     QJsonObject shown = record;
     shown.insert(addressKey, JsonText::of(record, QStringLiteral("addr")) + u' '
                                  + JsonText::of(record, QStringLiteral("addr2")));
@@ -125,14 +126,16 @@ OverlayDialog *CustomerDetailsDialog::open(QWidget *origin, const AccountContext
             nav->push(new UpdateCustomerData(ctx, custId, QString::fromUtf8(json)));
     });
     QObject::connect(status, &QPushButton::clicked, dialog,
-                     [dialog, ctx, custId, enabled] { changeStatus(dialog, ctx, custId, !enabled); });
+                     [dialog, ctx, custId, enabled, status] { changeStatus(dialog, ctx, custId, !enabled, status); });
     dialog->open(origin);
     return dialog;
 }
 
 void CustomerDetailsDialog::changeStatus(OverlayDialog *dialog, const AccountContext &ctx, const QString &custId,
-                                         bool enable)
+                                         bool enable, QPointer<QAbstractButton> button)
 {
+    if (button && !ButtonGate::press(button))
+        return;
     const QString action = enable ? QStringLiteral("1") : QStringLiteral("2");
     FormFields fields = {{QStringLiteral("userNum"), ctx.userNum},
                          {QStringLiteral("accNum"), ctx.accNum},
@@ -149,16 +152,20 @@ void CustomerDetailsDialog::changeStatus(OverlayDialog *dialog, const AccountCon
     // The change is made on the server once accepted: the download that
     // mirrors it runs even if the user closes the dialog meanwhile.
     ApiClient::post(QStringLiteral("customers/enable_disable.php"), fields, QCoreApplication::instance(),
-                    [guard, ctx, enable](const ApiReply &reply) {
+                    [guard, ctx, enable, button](const ApiReply &reply) {
                         const QWidget *anchor = guard ? static_cast<QWidget *>(guard.data()) : nullptr;
                         if (!reply.arrived() || (reply.isHttp200() && !reply.hasBool(QStringLiteral("status")))) {
+                            ButtonGate::open(button);
                             DebugLog::error(reply.describeFailure());
                             Toast::error(anchor, QStringLiteral("Sorry, Server is not responding, Please try again later."));
                             return;
                         }
-                        if (!reply.succeeded())
+                        if (!reply.succeeded()) {
+                            ButtonGate::open(button);
                             return;
-                        ReferenceRefresh::afterChange(ctx, [guard, ctx, enable] {
+                        }
+                        ReferenceRefresh::afterChange(ctx, [guard, ctx, enable, button] {
+                            ButtonGate::open(button);
                             if (!stillOpen(guard))
                                 return;
                             Toast::success(guard, enable ? QStringLiteral("User Enabled Successfully.")

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QPointer>
+
 #include "AccountContext.h"
 
 #include <QJsonObject>
@@ -27,7 +30,9 @@ OverlayDialog *open(QWidget *origin, const AccountContext &ctx, const QJsonObjec
                     bool enabled);
 
 // The status change and the logo upload, as the dialog's buttons run them.
-void changeStatus(OverlayDialog *dialog, const AccountContext &ctx, const QString &custId, bool enable);
+// The button, when given, stays shut until the change and its download are over.
+void changeStatus(OverlayDialog *dialog, const AccountContext &ctx, const QString &custId, bool enable,
+                  QPointer<QAbstractButton> button = {});
 void uploadLogo(OverlayDialog *dialog, const AccountContext &ctx, const QString &custId, const QString &imgData,
                 const QUrl &oldLogo);
 }

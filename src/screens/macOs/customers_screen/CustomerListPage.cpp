@@ -53,7 +53,7 @@ void CustomerListPage::getLoading(std::function<void()> done)
 {
     m_loaded.clear();
     const QString box = QStringLiteral("DovrelantBox");
-    const QString status = m_kind == Kind::Enabled ? QStringLiteral("1") : QStringLiteral("2");
+    const QLatin1StringView status = m_kind == Kind::Enabled ? QLatin1StringView("1") : QLatin1StringView("2");
     BoxAccess::open(
         box, this,
         [this, box, status, done] {
@@ -62,7 +62,7 @@ void CustomerListPage::getLoading(std::function<void()> done)
             m_loaded.reserve(all.size());
             for (const QJsonValue &v : all) {
                 const QJsonObject c = v.toObject();
-                if (JsonText::of(c, QStringLiteral("custStatus")) == status)
+                if (JsonText::textIs(c, QStringLiteral("custStatus"), status))
                     m_loaded.append(c);
             }
             m_phones.clear();
@@ -124,7 +124,7 @@ void CustomerListPage::cardButton(int row, const QString &id)
     if (id != routeButton)
         return;
     if (Navigator *nav = Navigator::of(this))
-        nav->push(new AssignRouteCustomer(m_ctx, JsonText::of(shownRecord(row), QStringLiteral("custId_SID"))));
+        nav->push(new AssignRouteCustomer(m_ctx, JsonText::forField(shownRecord(row), QStringLiteral("custId_SID"))));
 }
 
 OverlayDialog *CustomerListPage::OpenPaxDialog(const QJsonObject &record, const QSize &windowSize)

@@ -59,7 +59,7 @@ void _dashboardHomeState::readBox(std::function<void()> done)
             fullCustomers = customers->toArray();
             shownCustomers = {};
             for (const QJsonValue &c : std::as_const(fullCustomers))
-                if (JsonText::of(c.toObject(), QStringLiteral("custStatus")) == QLatin1String("1"))
+                if (JsonText::textIs(c.toObject(), QStringLiteral("custStatus"), QLatin1StringView("1")))
                     shownCustomers.append(c);
             totalSales = JsonText::of(BoxAccess::get(mainBox, QStringLiteral("salesCount")).value_or(QJsonValue()));
             totalDue = JsonText::of(BoxAccess::get(mainBox, QStringLiteral("PendingPayCount")).value_or(QJsonValue()));
@@ -79,7 +79,7 @@ void _dashboardHomeState::fetchOpenOrders(std::function<void()> next)
                                                  {QStringLiteral("udid"), ApiClient::udid()}});
     ApiClient::post(QStringLiteral("invoices/getOpenOrders.php"), fields, this, [this, next](const ApiReply &r) {
         if (r.succeeded() && r.json.value(QStringLiteral("accData")).isArray()) {
-            const QJsonArray rows = r.json.value(QStringLiteral("accData")).toArray();
+            const QJsonArray rows = JsonText::objectArray(r.json.value(QStringLiteral("accData")).toArray(), r.script);
             openOrderCount = QString::number(rows.size());
             if (DashboardLayout::isWarehouse(context.accountLevel)) {
                 QJsonArray confirmed;
@@ -104,7 +104,7 @@ void _dashboardHomeState::fetchPurchaseOrders(std::function<void()> next)
                                                  {QStringLiteral("type"), QStringLiteral("2")}});
     ApiClient::post(QStringLiteral("purchases/getPurchases.php"), fields, this, [this, next](const ApiReply &r) {
         if (r.succeeded() && r.json.value(QStringLiteral("accData")).isArray())
-            purchaseOrders = r.json.value(QStringLiteral("accData")).toArray();
+            purchaseOrders = JsonText::objectArray(r.json.value(QStringLiteral("accData")).toArray(), r.script);
         else if (isException(r) || r.succeeded())
             DebugLog::error(r.succeeded() ? QStringLiteral("purchases/getPurchases.php: accData is not a list")
                                           : r.describeFailure());

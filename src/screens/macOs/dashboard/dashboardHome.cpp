@@ -221,7 +221,7 @@ void dashboardHome::openOrder(const QJsonObject &row)
     Navigator *nav = Navigator::of(this);
     if (!nav)
         return;
-    const QString id = JsonText::of(row, QStringLiteral("invID_SID"));
+    const QString id = JsonText::forField(row, QStringLiteral("invID_SID"));
     // A status that is not a whole number is not an open invoice: show its details.
     if (RecordText::statusCode(JsonText::of(row, QStringLiteral("invSystemStatus"))) == 1)
         nav->push(new AddInvoiceItems(m_context, id));
@@ -250,7 +250,7 @@ CustomerSelectorDialog *dashboardHome::showCustomerSelector()
             QPointer<dashboardHome> self(this);
             const AccountContext &c = m_state->context;
             m_state->addNewInvoice(c.accNum, c.userNum, c.userName, c.token,
-                                   JsonText::of(customer, QStringLiteral("custId_SID")),
+                                   JsonText::forField(customer, QStringLiteral("custId_SID")),
                                    [guard, self](const QVariantList &result) {
                                        const bool ok = !result.isEmpty() && result.first().toBool();
                                        if (!ok)

@@ -5,6 +5,7 @@
 #include "AppServices.h"
 #include "DebugLog.h"
 #include "JsonText.h"
+#include "widgets/SubmitGate.h"
 #include "ListSearch.h"
 #include "Navigator.h"
 #include "NetworkImage.h"
@@ -165,7 +166,7 @@ void ListAllDrivers::openButton(int row, const QString &id)
             nav->push(new ViewDriverMap(m_ctx, *position));
     }
     if (id == routesButton)
-        nav->push(new AssignDriverRoutes(m_ctx, JsonText::of(record, QStringLiteral("driver_ID"))));
+        nav->push(new AssignDriverRoutes(m_ctx, JsonText::forField(record, QStringLiteral("driver_ID"))));
 }
 
 OverlayDialog *ListAllDrivers::OpenDriverPaxDialog(const QJsonObject &record, const QSize &windowSize)
@@ -226,28 +227,32 @@ OverlayDialog *ListAllDrivers::OpenDriverPaxDialog(const QJsonObject &record, co
         connect(page, &QObject::destroyed, m_cards->viewport(), qOverload<>(&QWidget::update));
         nav->push(page);
     });
-    connect(toggle, &QPushButton::clicked, this, [this, record, active, guard] {
-        if (guard)
-            setDriverStatus(record, active ? QStringLiteral("1") : QStringLiteral("0"), guard);
+    QPointer<QAbstractButton> shut(toggle);
+    connect(toggle, &QPushButton::clicked, this, [this, record, active, guard, shut] {
+        if (guard && ButtonGate::press(shut))
+            setDriverStatus(record, active ? QStringLiteral("1") : QStringLiteral("0"), guard, shut);
     });
     dialog->open(this);
     return dialog;
 }
 
-void ListAllDrivers::setDriverStatus(const QJsonObject &record, const QString &action, OverlayDialog *dialog)
+void ListAllDrivers::setDriverStatus(const QJsonObject &record, const QString &action, OverlayDialog *dialog,
+                                     QPointer<QAbstractButton> button)
 {
     FormFields fields = {{QStringLiteral("userNum"), m_ctx.userNum},
                          {QStringLiteral("accNum"), m_ctx.accNum},
                          {QStringLiteral("token"), m_ctx.token},
-                         {QStringLiteral("driver_ID"), field(record, "driver_ID")},
+                         {QStringLiteral("driver_ID"), JsonText::forField(record, QStringLiteral("driver_ID"))},
                          {QStringLiteral("udid"), ApiClient::udid()},
                          {QStringLiteral("action"), action}};
     QPointer<OverlayDialog> guard(dialog);
-    ApiClient::post(QStringLiteral("drivers/enableDisableDriver.php"), fields, this, [this, guard](const ApiReply &reply) {
+    ApiClient::post(QStringLiteral("drivers/enableDisableDriver.php"), fields, this, [this, guard, button](const ApiReply &reply) {
         if (reply.isHttp200() && !reply.isJson)
             DebugLog::error(reply.describeFailure());
-        if (!reply.succeeded())
+        if (!reply.succeeded()) {
+            ButtonGate::open(button);
             return;
+        }
         if (guard)
             guard->accept();
         m_loader->reload();
@@ -261,7 +266,7 @@ void ListAllDrivers::uploadPhoto(const QJsonObject &record, const QString &imgDa
                          {QStringLiteral("token"), m_ctx.token},
                          {QStringLiteral("udid"), ApiClient::udid()},
                          {QStringLiteral("imgData"), imgData},
-                         {QStringLiteral("driver_ID"), field(record, "driver_ID")}};
+                         {QStringLiteral("driver_ID"), JsonText::forField(record, QStringLiteral("driver_ID"))}};
     QPointer<OverlayDialog> guard(dialog);
     const QUrl oldPhoto = photoUrl(record);
     ApiClient::post(QStringLiteral("drivers/updateDriverImg.php"), fields, this, [this, guard, oldPhoto](const ApiReply &reply) {

@@ -2,6 +2,7 @@
 
 #include "AccountContext.h"
 
+#include <QAbstractButton>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -41,7 +42,8 @@ private:
     void getLoading(std::function<void()> done);
     void showRows(const QList<QJsonObject> &rows);
     void openButton(int row, const QString &id);
-    void setDriverStatus(const QJsonObject &record, const QString &action, OverlayDialog *dialog);
+    void setDriverStatus(const QJsonObject &record, const QString &action, OverlayDialog *dialog,
+                         QPointer<QAbstractButton> button = {});
     void uploadPhoto(const QJsonObject &record, const QString &imgData, OverlayDialog *dialog);
 
     AccountContext m_ctx;

@@ -33,11 +33,11 @@ UpdateDriverActivity::UpdateDriverActivity(const AccountContext &ctx, const QJso
 void UpdateDriverActivity::getDriverData(std::function<void()> done)
 {
     DebugLog::write(QStringLiteral("Driver Data: ") + QString::fromUtf8(QJsonDocument(m_record).toJson(QJsonDocument::Compact)));
-    m_driverName = JsonText::of(m_record, QStringLiteral("driverName"));
-    m_driverPhone = JsonText::of(m_record, QStringLiteral("driverPhone"));
-    m_driverEmail = JsonText::of(m_record, QStringLiteral("driverEmail"));
-    m_driverCarNo = JsonText::of(m_record, QStringLiteral("driverCarNo"));
-    m_driverId = JsonText::of(m_record, QStringLiteral("driver_ID"));
+    m_driverName = JsonText::forField(m_record, QStringLiteral("driverName"));
+    m_driverPhone = JsonText::forField(m_record, QStringLiteral("driverPhone"));
+    m_driverEmail = JsonText::forField(m_record, QStringLiteral("driverEmail"));
+    m_driverCarNo = JsonText::forField(m_record, QStringLiteral("driverCarNo"));
+    m_driverId = JsonText::forField(m_record, QStringLiteral("driver_ID"));
     done();
 }
 

@@ -251,7 +251,7 @@ OverlayDialog *BrandForm::showVendorSelector()
     });
     connect(list, &CardList::cardTapped, this, [this, dialog](int row) {
         const QJsonObject v = m_choices.value(row);
-        m_vendorId = JsonText::of(v, QStringLiteral("vendorID_SID"));
+        m_vendorId = JsonText::forField(v, QStringLiteral("vendorID_SID"));
         dialog->accept();
         _selectVendorandUpdate(JsonText::of(v, QStringLiteral("producer")));
     });
@@ -275,7 +275,7 @@ void BrandForm::submit()
         showVendorSelector();
         return;
     }
-    const QString itemNum = isEdit() ? JsonText::of(*m_record, QStringLiteral("ItemNum_SID")) : QString();
+    const QString itemNum = isEdit() ? JsonText::forField(*m_record, QStringLiteral("ItemNum_SID")) : QString();
     if (isEdit() && RecordText::isMissingId(itemNum)) {
         // Without its id the server cannot tell which brand to change.
         m_gate->ended();

@@ -112,7 +112,7 @@ void InventoryHomePage::_onTapItem(int index)
     if (index < 0 || index >= m_vendors.size())
         return;
     m_selectedChip = index;
-    m_selectedVendor = JsonText::of(m_vendors[index], QStringLiteral("vendorID_SID"));
+    m_selectedVendor = JsonText::forField(m_vendors[index], QStringLiteral("vendorID_SID"));
     m_chips->setSelected(index);
     m_model->showVendor(m_selectedVendor);
 }

@@ -107,7 +107,7 @@ QWidget *ViewVarartiesOfItem::buildTable()
 void ViewVarartiesOfItem::openEdit(const QJsonObject &record)
 {
     if (auto *nav = Navigator::of(this))
-        nav->push(new EditVaratiy(m_ctx, m_itemNum, JsonText::of(record, QStringLiteral("varietyNum_SID")), record));
+        nav->push(new EditVaratiy(m_ctx, m_itemNum, JsonText::forField(record, QStringLiteral("varietyNum_SID")), record));
 }
 
 OverlayDialog *ViewVarartiesOfItem::OpenVaraityDetail(const QJsonObject &record, const QSize &windowSize)

@@ -12,7 +12,7 @@
 
 viewItemVaraties::viewItemVaraties(const AccountContext &ctx, const QJsonObject &item, QWidget *parent)
     : MainScreenFrame(ctx, JsonText::of(item, QStringLiteral("name")), Page::Pushed, parent), m_item(item),
-      m_itemNum(JsonText::of(item, QStringLiteral("ItemNum_SID")))
+      m_itemNum(JsonText::forField(item, QStringLiteral("ItemNum_SID")))
 {
     auto *add = addTitleButton(QStringLiteral("Add Product"), 0xF067);
     add->setObjectName(QStringLiteral("addProductButton"));

@@ -54,7 +54,7 @@ void InvoicesHomePage::getInvoices()
             m_all = BoxAccess::get(box, QStringLiteral("customers")).value_or(QJsonValue()).toArray();
             m_shown = {};
             for (const auto &c : std::as_const(m_all))
-                if (JsonText::of(c.toObject(), QStringLiteral("custStatus")) == QLatin1String("1"))
+                if (JsonText::textIs(c.toObject(), QStringLiteral("custStatus"), QLatin1StringView("1")))
                     m_shown.append(c);
             emit customersLoaded();
         },
@@ -73,7 +73,7 @@ void InvoicesHomePage::showCustomerSelector()
         [this](const QJsonObject &customer, CustomerSelectorDialog *dlg) {
             QPointer<CustomerSelectorDialog> guard(dlg);
             addNewInvoice(m_context.accNum, m_context.userNum, m_context.userName, m_context.token,
-                          JsonText::of(customer, QStringLiteral("custId_SID")), [this, guard](const QVariantList &r) {
+                          JsonText::forField(customer, QStringLiteral("custId_SID")), [this, guard](const QVariantList &r) {
                               if (guard)
                                   guard->accept();
                               if (!r.isEmpty() && r.first().toBool()) {

@@ -86,7 +86,7 @@ void ListInvoices::_onTapItem(int index)
     m_selected = index;
     if (m_chips)
         m_chips->setSelected(index);
-    const QString filter = JsonText::of(m_customers[index], QStringLiteral("custId_SID"));
+    const QString filter = JsonText::forField(m_customers[index], QStringLiteral("custId_SID"));
     m_shown.clear();
     for (const auto &inv : m_all)
         if (JsonText::of(inv, QStringLiteral("custId_SID")) == filter)
@@ -160,7 +160,7 @@ void ListInvoices::openCard(int row)
     Navigator *nav = Navigator::of(this);
     if (!look || !nav)
         return;
-    const QString id = JsonText::of(inv, QStringLiteral("invID_SID"));
+    const QString id = JsonText::forField(inv, QStringLiteral("invID_SID"));
     if (look->opensPicker)
         nav->push(new AddInvoiceItems(m_context, id));
     else

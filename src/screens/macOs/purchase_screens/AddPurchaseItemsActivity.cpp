@@ -202,7 +202,7 @@ void AddPurchaseItemsActivity::_onTapItem(int index)
     if (index < 0 || index >= m_categories.size())
         return;
     m_chipIndex = index;
-    m_categoryId = JsonText::of(m_categories[index], QStringLiteral("categoryNum_SID"));
+    m_categoryId = JsonText::forField(m_categories[index], QStringLiteral("categoryNum_SID"));
     m_chipTapped = true;
     // The new category shows whole; the search text stays as it was typed.
     m_model->setScope(scope());
@@ -223,7 +223,7 @@ void AddPurchaseItemsActivity::openLineEntry(int row)
 {
     const QJsonObject product = m_model->productAt(row);
     QPointer<AddPurchaseItemsActivity> self(this);
-    PurchaseAlterBox::openSoldAddItem(m_idpo_SID, JsonText::of(product, QStringLiteral("varietyNum_SID")), product,
+    PurchaseAlterBox::openSoldAddItem(m_idpo_SID, JsonText::forField(product, QStringLiteral("varietyNum_SID")), product,
                                       m_grid ? m_grid->viewport() : static_cast<QWidget *>(this),
                                       [self](const QString &text) {
                                           if (self)

@@ -15,15 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QList<QJsonObject> objects(const QJsonArray &rows)
-{
-    QList<QJsonObject> out;
-    out.reserve(rows.size());
-    for (const QJsonValue &v : rows)
-        out.append(v.toObject());
-    return out;
-}
-
 constexpr char32_t receipt = 0xF543, calendar = 0xF133, money = 0xF0D6;
 } // namespace
 
@@ -49,13 +40,13 @@ void ListPurchases::getInvoices(std::function<void()> done)
                 done();
                 return;
             }
-            m_vendors = objects(list->toArray());
+            m_vendors = JsonText::objectRows(list->toArray(), QStringLiteral("vendorList"));
             FormFields fields = ApiClient::sessionFields(m_context);
             fields.append({QStringLiteral("type"), m_type});
             ApiClient::post(QStringLiteral("purchases/getPurchases.php"), fields, this, [this, done](const ApiReply &r) {
                 const QJsonValue rows = r.json.value(QStringLiteral("accData"));
                 if (r.succeeded() && rows.isArray()) {
-                    m_all = objects(rows.toArray());
+                    m_all = JsonText::objectRows(rows.toArray(), QStringLiteral("purchases/getPurchases.php"));
                     m_shown = m_all;
                 } else {
                     DebugLog::error(QStringLiteral(" ") + (r.succeeded() ? QStringLiteral("accData is not a list")
@@ -77,7 +68,7 @@ void ListPurchases::_onTapItem(int index)
     m_selected = index;
     if (m_chips)
         m_chips->setSelected(index);
-    m_vendorId = JsonText::of(m_vendors[index], QStringLiteral("vendorID_SID"));
+    m_vendorId = JsonText::forField(m_vendors[index], QStringLiteral("vendorID_SID"));
     m_shown.clear();
     for (const QJsonObject &order : std::as_const(m_all))
         if (JsonText::of(order, PurchaseOrderRecord::vendorID) == m_vendorId)

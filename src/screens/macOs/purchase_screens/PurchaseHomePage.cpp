@@ -63,7 +63,7 @@ void PurchaseHomePage::showVendorSelector()
 void PurchaseHomePage::create(const QJsonObject &vendor, const QString &poNum)
 {
     m_poNum = poNum;
-    const QString vendorID = JsonText::of(vendor, QStringLiteral("vendorID_SID"));
+    const QString vendorID = JsonText::forField(vendor, QStringLiteral("vendorID_SID"));
     // The selector that started this order; one opened later is never touched by its reply.
     const QPointer<VendorSelectorDialog> origin = m_selector;
     addNewPO(m_context.accNum, m_context.userNum, m_context.userName, m_context.token,

@@ -43,8 +43,8 @@ void PurchaseOrderStatus::markCard(Card &card, const QString &code)
 
 QWidget *PurchaseOrderStatus::pageFor(const AccountContext &context, const QJsonObject &order)
 {
-    const QString id = JsonText::of(order, PurchaseOrderRecord::idpo_SID);
-    const QString vendor = JsonText::of(order, PurchaseOrderRecord::vendorID);
+    const QString id = JsonText::forField(order, PurchaseOrderRecord::idpo_SID);
+    const QString vendor = JsonText::forField(order, PurchaseOrderRecord::vendorID);
     if (of(JsonText::of(order, PurchaseOrderRecord::status)).opens == Opens::Picker)
         return new AddPurchaseItemsActivity(context, id, vendor);
     return new ViewPurchaseDetails(context, id, vendor);

@@ -1,6 +1,8 @@
 #include "ViewPurchaseDetails.h"
 #include "RecordText.h"
 
+#include "widgets/SubmitGate.h"
+
 #include "AddPurchaseItemsActivity.h"
 #include "ApiClient.h"
 #include "BottomBar.h"
@@ -191,17 +193,22 @@ QWidget *ViewPurchaseDetails::tiles()
 
 void ViewPurchaseDetails::sendToWarehouse()
 {
+    // Shut until the reply and the reload it starts are over.
+    const QPointer<QAbstractButton> pressed = qobject_cast<QAbstractButton *>(sender());
+    if (pressed && !ButtonGate::press(pressed))
+        return;
     const FormFields fields = {{QStringLiteral("userNum"), m_context.userNum},
                                {QStringLiteral("accNum"), m_context.accNum},
                                {QStringLiteral("token"), m_context.token},
                                {QStringLiteral("idpo_SID"), m_idpo_SID},
                                {QStringLiteral("udid"), ApiClient::udid()},
                                {QStringLiteral("status"), QStringLiteral("2")}};
-    ApiClient::post(QStringLiteral("purchases/updatePoStatus.php"), fields, this, [this](const ApiReply &r) {
+    ApiClient::post(QStringLiteral("purchases/updatePoStatus.php"), fields, this, [this, pressed](const ApiReply &r) {
         if (r.succeeded()) {
             reload();
             return;
         }
+        ButtonGate::open(pressed);
         if (!r.arrived() || !r.isJson || (r.isHttp200() && !r.hasBool(QStringLiteral("status"))))
             DebugLog::error(QStringLiteral(" ") + r.describeFailure());
     });
@@ -209,16 +216,21 @@ void ViewPurchaseDetails::sendToWarehouse()
 
 void ViewPurchaseDetails::closeOrder()
 {
+    // Shut until the reply and the reload it starts are over.
+    const QPointer<QAbstractButton> pressed = qobject_cast<QAbstractButton *>(sender());
+    if (pressed && !ButtonGate::press(pressed))
+        return;
     const FormFields fields = {{QStringLiteral("userNum"), m_context.userNum},
                                {QStringLiteral("accNum"), m_context.accNum},
                                {QStringLiteral("token"), m_context.token},
                                {QStringLiteral("idpo_SID"), m_idpo_SID},
                                {QStringLiteral("udid"), ApiClient::udid()}};
-    ApiClient::post(QStringLiteral("purchases/closePo.php"), fields, this, [this](const ApiReply &r) {
+    ApiClient::post(QStringLiteral("purchases/closePo.php"), fields, this, [this, pressed](const ApiReply &r) {
         if (r.succeeded()) {
             reload();
             return;
         }
+        ButtonGate::open(pressed);
         if (r.hasBool(QStringLiteral("status"))) {
             BottomBar::show(this, QStringLiteral("Unable to Close Order, Possible reason: Balance is due"));
             return;

@@ -84,7 +84,7 @@ void RouteChecklist::tapped(int row, const QString &button)
 {
     if (button != tickButton)
         return;
-    const QString routeID = JsonText::of(m_all.value(row), QStringLiteral("routeID"));
+    const QString routeID = JsonText::forField(m_all.value(row), QStringLiteral("routeID"));
     // The box's new value decides: a box to be ticked links, one to be unticked unlinks.
     assignRoute(routeID, m_id, checkRoute(routeID) ? QStringLiteral("1") : QStringLiteral("0"));
 }

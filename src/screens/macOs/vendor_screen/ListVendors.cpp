@@ -117,7 +117,7 @@ QWidget *ListVendors::ShowInvoices()
 void ListVendors::openEdit(const QJsonObject &record)
 {
     if (Navigator *nav = Navigator::of(this))
-        nav->push(new UpdateVendorData(JsonText::of(record, QStringLiteral("vendorID_SID")), m_context.accNum,
+        nav->push(new UpdateVendorData(JsonText::forField(record, QStringLiteral("vendorID_SID")), m_context.accNum,
                                        m_context.userNum, m_context.token, record));
 }
 
@@ -178,7 +178,7 @@ void ListVendors::changeStatus(OverlayDialog *dialog, const QJsonObject &record,
                                {QStringLiteral("accNum"), m_context.accNum},
                                {QStringLiteral("token"), m_context.token},
                                {QStringLiteral("action"), disabling ? QStringLiteral("1") : QStringLiteral("0")},
-                               {QStringLiteral("vendorID_SID"), JsonText::of(record, QStringLiteral("vendorID_SID"))},
+                               {QStringLiteral("vendorID_SID"), JsonText::forField(record, QStringLiteral("vendorID_SID"))},
                                {QStringLiteral("udid"), ApiClient::udid()}};
     // One change on its way at a time: a second press would post it again.
     pressed->setEnabled(false);

@@ -37,11 +37,11 @@ DeviceForm::DeviceForm(const AccountContext &ctx, Mode mode, const QJsonObject &
                                       QStringLiteral("submitButton"));
 
     if (mode == Mode::Edit) {
-        m_name->setText(JsonText::of(record, QStringLiteral("deviceName")));
-        m_email->setText(JsonText::of(record, QStringLiteral("deviceEmail")));
-        m_number->setText(JsonText::of(record, QStringLiteral("deviceNum")));
-        m_chosenShift = JsonText::of(record, QStringLiteral("def_shiftID"));
-        m_chosenLocation = JsonText::of(record, QStringLiteral("locationID"));
+        m_name->setText(JsonText::forField(record, QStringLiteral("deviceName")));
+        m_email->setText(JsonText::forField(record, QStringLiteral("deviceEmail")));
+        m_number->setText(JsonText::forField(record, QStringLiteral("deviceNum")));
+        m_chosenShift = JsonText::forField(record, QStringLiteral("def_shiftID"));
+        m_chosenLocation = JsonText::forField(record, QStringLiteral("locationID"));
         m_required->setChecked(JsonText::isText(record, QStringLiteral("locationReq"))
                                && record.value(QStringLiteral("locationReq")).toString() == QLatin1String("1"));
     }

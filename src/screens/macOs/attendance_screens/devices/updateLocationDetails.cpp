@@ -22,8 +22,8 @@ updateLocationDetails::updateLocationDetails(const AccountContext &ctx, const QJ
 
 void updateLocationDetails::readData()
 {
-    m_values = {JsonText::of(m_location, QStringLiteral("placeName")), JsonText::of(m_location, QStringLiteral("latitude")),
-                JsonText::of(m_location, QStringLiteral("longitude")), JsonText::of(m_location, QStringLiteral("accuracy"))};
+    m_values = {JsonText::forField(m_location, QStringLiteral("placeName")), JsonText::forField(m_location, QStringLiteral("latitude")),
+                JsonText::forField(m_location, QStringLiteral("longitude")), JsonText::forField(m_location, QStringLiteral("accuracy"))};
 }
 
 QWidget *updateLocationDetails::buildForm()

@@ -75,10 +75,16 @@ QStringList AttendanceImagesDialog::photosOf(const ApiReply &reply)
 
 void AttendanceImagesDialog::fetchAndShow(QWidget *origin, const AccountContext &ctx, const QJsonObject &record)
 {
+    const QString jobNumber = JsonText::forField(record, QStringLiteral("jobNumber"));
+    const QString staffNum = JsonText::forField(record, QStringLiteral("staffNum"));
+    if (jobNumber.isEmpty()) {
+        // Without its job the server has no photos to give: ask for none.
+        DebugLog::write(QStringLiteral("Images: the record has no jobNumber"));
+        (new AttendanceImagesDialog(staffNum, {}))->open(origin);
+        return;
+    }
     FormFields fields = ApiClient::sessionFields(ctx);
-    fields.append({{QStringLiteral("action"), QStringLiteral("DATE")},
-                   {QStringLiteral("jobNumber"), JsonText::of(record, QStringLiteral("jobNumber"))}});
-    const QString staffNum = JsonText::of(record, QStringLiteral("staffNum"));
+    fields.append({{QStringLiteral("action"), QStringLiteral("DATE")}, {QStringLiteral("jobNumber"), jobNumber}});
     QPointer<QWidget> from(origin);
     ApiClient::post(
         QStringLiteral("roster/getAttendanceImgs.php"), fields, origin,

@@ -88,9 +88,8 @@ QWidget *AttendanceRecordsList::buildScreen()
     m_staff->setPlaceholderText(QStringLiteral("Staff"));
     m_staff->setMinimumHeight(36);
     for (const QJsonObject &s : m_staffRows) {
-        const QJsonValue name = s.value(QStringLiteral("Name"));
-        m_staff->addItem(name.isUndefined() || name.isNull() ? QStringLiteral("Unknown") : JsonText::of(name),
-                         JsonText::of(s, QStringLiteral("staffNum")));
+        m_staff->addItem(JsonText::orElse(s, QStringLiteral("Name"), QStringLiteral("Unknown")),
+                         JsonText::forField(s, QStringLiteral("staffNum")));
     }
     m_staff->setCurrentIndex(-1);
     connect(m_staff, &QComboBox::activated, this, &AttendanceRecordsList::chooseStaff);
@@ -151,7 +150,7 @@ void AttendanceRecordsList::chooseStaff(int index)
 {
     if (index < 0 || index >= int(m_staffRows.size()))
         return;
-    m_staffNum = JsonText::of(m_staffRows.at(index), QStringLiteral("staffNum"));
+    m_staffNum = JsonText::forField(m_staffRows.at(index), QStringLiteral("staffNum"));
     if (m_staff && m_staff->currentIndex() != index)
         m_staff->setCurrentIndex(index);
 }
@@ -200,8 +199,7 @@ void AttendanceRecordsList::getAttendanceData(std::function<void()> done)
                             return;
                         const QJsonValue roster = reply.json.value(QStringLiteral("roster"));
                         if (reply.succeeded() && roster.isArray()) {
-                            for (const QJsonValue &v : roster.toArray())
-                                m_records.append(v.toObject());
+                            m_records.append(JsonText::objectRows(roster.toArray(), reply.script));
                         } else if (reply.isHttp200()
                                    && (!reply.isJson || !reply.hasBool(QStringLiteral("status")) || reply.succeeded())) {
                             // Broken, not refused: worth a line in the log.
@@ -233,7 +231,8 @@ void AttendanceRecordsList::showTotals()
 Card AttendanceRecordsList::cardOf(const QJsonObject &record) const
 {
     Card c;
-    c.title = JsonText::of(record, QStringLiteral("Name"));
+    // Named as the staff dropdown names the same person.
+    c.title = JsonText::orElse(record, QStringLiteral("Name"), QStringLiteral("Unknown"));
     const auto worked = RosterRecord::worked(record);
     // The name at the left and the day at the right, then the two clock
     // times side by side on one line.

@@ -54,12 +54,16 @@ QList<WeeklyReportRow> WeeklyReportRow::build(const QStringList &days, const QJs
     // Each member's worked time per day, in one pass over the shifts.
     QHash<QString, QList<WorkedTime::Micros>> perStaff;
     perStaff.reserve(staffList.size());
-    for (const QJsonValue &s : staffList)
-        perStaff.insert(JsonText::of(s.toObject(), QStringLiteral("staffNum")), QList<WorkedTime::Micros>(days.size(), 0));
+    for (const QJsonValue &s : staffList) {
+        // A member without a number owns no shifts, not those without one.
+        const QString staffNum = JsonText::forField(s.toObject(), QStringLiteral("staffNum"));
+        if (!staffNum.isEmpty())
+            perStaff.insert(staffNum, QList<WorkedTime::Micros>(days.size(), 0));
+    }
     WorkedTime::StampReader stamps; // a month of shifts shares a month of days
     for (const QJsonValue &v : roster) {
         const QJsonObject r = v.toObject();
-        const auto member = perStaff.find(JsonText::of(r, QStringLiteral("staffNum")));
+        const auto member = perStaff.find(JsonText::forField(r, QStringLiteral("staffNum")));
         if (member == perStaff.end())
             continue;
         const QString start = JsonText::of(r, QStringLiteral("startTime"));
@@ -79,9 +83,8 @@ QList<WeeklyReportRow> WeeklyReportRow::build(const QStringList &days, const QJs
 
     QList<WeeklyReportRow> rows;
     rows.reserve(staffList.size());
-    for (const QJsonValue &s : staffList) {
-        const QJsonObject staff = s.toObject();
-        const QString staffNum = JsonText::of(staff, QStringLiteral("staffNum"));
+    for (const QJsonObject &staff : JsonText::objectRows(staffList, QStringLiteral("staff"))) {
+        const QString staffNum = JsonText::forField(staff, QStringLiteral("staffNum"));
         const auto wage = Decimal::parse(JsonText::of(staff, QStringLiteral("perHourWage")));
         if (!wage) {
             if (skipped)
@@ -89,7 +92,7 @@ QList<WeeklyReportRow> WeeklyReportRow::build(const QStringList &days, const QJs
             continue;
         }
         WeeklyReportRow row;
-        row.name = JsonText::of(staff, QStringLiteral("Name"));
+        row.name = JsonText::orElse(staff, QStringLiteral("Name"), QStringLiteral("Unknown"));
         row.days = perStaff.value(staffNum, QList<WorkedTime::Micros>(days.size(), 0));
         for (WorkedTime::Micros d : std::as_const(row.days))
             row.total += d;

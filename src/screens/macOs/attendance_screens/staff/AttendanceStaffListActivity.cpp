@@ -87,7 +87,7 @@ void AttendanceStaffListActivity::uploadPhoto(OverlayDialog *dialog, const QJson
 {
     FormFields fields = ApiClient::sessionFields(context());
     fields.append({{QStringLiteral("imgData"), imgData},
-                   {QStringLiteral("staffNum"), JsonText::of(staff, QStringLiteral("staffNum"))}});
+                   {QStringLiteral("staffNum"), JsonText::forField(staff, QStringLiteral("staffNum"))}});
     QPointer<OverlayDialog> open(dialog);
     const QUrl old = StaffRequests::photoUrl(staff);
     ApiClient::post(QStringLiteral("roster/updateStaffImg.php"), fields, this, [this, open, old](const ApiReply &reply) {

@@ -58,7 +58,7 @@ void UpdateAttendanceStaff::submit()
     if (!m_fields->check())
         return;
     m_values = m_fields->values();
-    FormFields fields{{QStringLiteral("staffNum"), JsonText::of(m_staff, QStringLiteral("staffNum"))}};
+    FormFields fields{{QStringLiteral("staffNum"), JsonText::forField(m_staff, QStringLiteral("staffNum"))}};
     fields.append(StaffRequests::formFields(m_values));
     QPointer<UpdateAttendanceStaff> self(this);
     AttendanceForm::post(this, m_ctx, QStringLiteral("roster/updateStaff.php"), fields,

@@ -194,7 +194,7 @@ void PricingDialog::add()
     const QString qtyText = NumberText::shortest(qty);
     const QString onhand = JsonText::of(m_product, QStringLiteral("onhand"));
     addItemVessa().addItem(
-        m_invID, JsonText::of(m_product, QStringLiteral("varietyNum_SID")), m_product, qtyText,
+        m_invID, JsonText::forField(m_product, QStringLiteral("varietyNum_SID")), m_product, qtyText,
         NumberText::shortest(*casePrice), NumberText::shortest(*bottlePrice), m_tax.cityText, m_tax.countyText,
         m_tax.stateText, this, [this, qtyText, onhand](InvoiceCartRules::Outcome outcome) {
             m_writing = false;

@@ -1,0 +1,346 @@
+#include "../catalogue/StandinSession.h"
+#include "Navigator.h"
+#include "PurchaseLife.h"
+#include "screens/macOs/attendance_screens/devices/UpdateAttendanceDevice.h"
+#include "screens/macOs/attendance_screens/devices/updateLocationDetails.h"
+#include "screens/macOs/attendance_screens/shifts/AddNewShift.h"
+#include "screens/macOs/attendance_screens/staff/UpdateAttendanceStaff.h"
+#include "screens/macOs/category_screens/AddNewCategory.h"
+#include "screens/macOs/category_screens/EditCategory.h"
+#include "screens/macOs/customers_screen/UpdateCustomerData.h"
+#include "screens/macOs/drivers_screens/AddNewDriver.h"
+#include "screens/macOs/drivers_screens/UpdateDriverActivity.h"
+#include "screens/macOs/inventory_screens/EditVaratiy.h"
+#include "screens/macOs/inventory_screens/editItemDetail.h"
+#include "screens/macOs/purchase_screens/ViewPurchaseDetails.h"
+#include "screens/macOs/routes_screens/AddNewRoute.h"
+#include "screens/macOs/vendor_screen/UpdateVendorData.h"
+#include "JsonText.h"
+#include "ValidatedField.h"
+
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace CatalogueTestKit;
+
+// Every edit form opened from a record that lacks a key, or holds it as
+// null, and every submit pressed twice: what the user sees in the fields and
+// what reaches the server.
+class TestFormSweeps : public QObject
+{
+    Q_OBJECT
+
+    StandinSession s;
+    std::unique_ptr<Window> win;
+
+    // Pushes the page on `nav` from `record`; the page's submit button
+    // carries `button` as object name.
+    using Open = std::function<QWidget *(StandinSession &, const QJsonObject &)>;
+    struct EditForm
+    {
+        QString name;
+        QString script; // what its submit posts; empty when it posts nothing
+        QString button;
+        std::function<QJsonObject(StandinSession &)> record;
+        Open open;
+    };
+
+    static QJsonObject fixed(std::initializer_list<QPair<QString, QJsonValue>> values)
+    {
+        QJsonObject o;
+        for (const auto &v : values)
+            o.insert(v.first, v.second);
+        return o;
+    }
+
+    static QList<EditForm> &editForms()
+    {
+        static QList<EditForm> all = {
+            {"driver", "drivers/updateDriverDetails.php", "submitButton",
+             [](StandinSession &) {
+                 return fixed({{"driver_ID", "1"},
+                               {"driverName", "Ann"},
+                               {"driverEmail", "ann@driver.test"},
+                               {"driverPhone", "5551234"},
+                               {"driverCarNo", "CAR1"}});
+             },
+             [](StandinSession &ss, const QJsonObject &r) -> QWidget * {
+                 return new UpdateDriverActivity(ss.ctx, r, {});
+             }},
+            {"device", "roster/updateAttendanceDevice.php", "submitButton",
+             [](StandinSession &) {
+                 return fixed({{"deviceName", "Front"},
+                               {"deviceEmail", "front@device.test"},
+                               {"deviceNum", "12"},
+                               {"def_shiftID", "1"},
+                               {"locationID", "1"},
+                               {"locationReq", "1"}});
+             },
+             [](StandinSession &ss, const QJsonObject &r) -> QWidget * { return new UpdateAttendanceDevice(r, ss.ctx); }},
+            {"staff", "roster/updateStaff.php", "updateStaffButton",
+             [](StandinSession &) {
+                 return fixed({{"staffNum", "7"},
+                               {"fname", "Ann"},
+                               {"lname", "Lee"},
+                               {"dob", "1990-01-02"},
+                               {"mobile", "5551234"},
+                               {"email", "ann@staff.test"},
+                               {"staffCode", "1234"},
+                               {"perHourWage", "20"},
+                               {"maxShiftLen", "8"}});
+             },
+             [](StandinSession &ss, const QJsonObject &r) -> QWidget * { return new UpdateAttendanceStaff(ss.ctx, r); }},
+            {"location", QString(), "updateLocationButton",
+             [](StandinSession &) {
+                 return fixed({{"placeName", "Cellar"}, {"latitude", "45.5"}, {"longitude", "-122.6"}, {"accuracy", "50"}});
+             },
+             [](StandinSession &ss, const QJsonObject &r) -> QWidget * { return new updateLocationDetails(ss.ctx, r); }},
+            {"brand", "inventory/updateItem.php", "submitButton",
+             [](StandinSession &ss) { return ss.box("items").first().toObject(); },
+             [](StandinSession &ss, const QJsonObject &r) -> QWidget * { return new editItemDetail(r, ss.ctx); }},
+            {"product", "inventory/updatevarity.php", "submitButton",
+             [](StandinSession &ss) { return ss.box("varieties").first().toObject(); },
+             [](StandinSession &ss, const QJsonObject &r) -> QWidget * {
+                 return new EditVaratiy(ss.ctx, JsonText::forField(r, "itemNum_SID"),
+                                        JsonText::forField(r, "varietyNum_SID"), r);
+             }},
+            {"vendor", "vendors/updatevendor.php", "submitVendor",
+             [](StandinSession &ss) { return ss.box("vendorList").first().toObject(); },
+             [](StandinSession &ss, const QJsonObject &r) -> QWidget * {
+                 return new UpdateVendorData(JsonText::forField(r, "vendorID_SID"), ss.ctx.accNum, ss.ctx.userNum,
+                                             ss.ctx.token, r);
+             }},
+            {"customer", "customers/updateCustomer.php", "submitButton",
+             [](StandinSession &ss) {
+                 const QJsonObject all = ss.box("customers").first().toObject();
+                 QJsonObject read;
+                 for (const QString &k : UpdateCustomerData::requestKeys())
+                     if (all.contains(k))
+                         read.insert(k, all.value(k));
+                 return read;
+             },
+             [](StandinSession &ss, const QJsonObject &r) -> QWidget * {
+                 return new UpdateCustomerData(ss.ctx, JsonText::forField(r, "custId_SID"),
+                                               QString::fromUtf8(QJsonDocument(r).toJson()));
+             }},
+        };
+        return all;
+    }
+
+    // A submit: the page it is on, with valid input typed in, and what it posts.
+    struct Press
+    {
+        QString name;
+        QString script;
+        QString followUp; // the download its reply starts; empty when none
+        QString button;
+        std::function<QWidget *(StandinSession &)> open;
+        QList<QPair<QString, QString>> typed; // field object name and text
+    };
+
+    static QList<Press> &presses()
+    {
+        static const QString download = QStringLiteral("downloadAllData.php");
+        static QList<Press> all = {
+            {"Add New Category", "inventory/addnewCat.php", download, "submitButton",
+             [](StandinSession &ss) -> QWidget * { return new AddNewCategory(ss.ctx); },
+             {{"categoryName", "Sparkling"}}},
+            {"rename category", "inventory/updateCatName.php", download, "submitButton",
+             [](StandinSession &ss) -> QWidget * {
+                 const QJsonObject c = ss.box("catList").first().toObject();
+                 return new EditCategory(ss.ctx, "Renamed", JsonText::forField(c, "categoryNum_SID"));
+             },
+             {}},
+            {"edit brand", "inventory/updateItem.php", download, "submitButton",
+             [](StandinSession &ss) -> QWidget * { return new editItemDetail(ss.box("items").first().toObject(), ss.ctx); },
+             {}},
+            {"edit product", "inventory/updatevarity.php", "customSync/syncvaraties.php", "submitButton",
+             [](StandinSession &ss) -> QWidget * {
+                 const QJsonObject r = ss.box("varieties").first().toObject();
+                 return new EditVaratiy(ss.ctx, JsonText::forField(r, "itemNum_SID"),
+                                        JsonText::forField(r, "varietyNum_SID"), r);
+             },
+             {}},
+            {"edit vendor", "vendors/updatevendor.php", download, "submitVendor",
+             [](StandinSession &ss) -> QWidget * {
+                 const QJsonObject r = ss.box("vendorList").first().toObject();
+                 return new UpdateVendorData(JsonText::forField(r, "vendorID_SID"), ss.ctx.accNum, ss.ctx.userNum,
+                                             ss.ctx.token, r);
+             },
+             {}},
+            {"edit customer", "customers/updateCustomer.php", download, "submitButton",
+             [](StandinSession &ss) -> QWidget * {
+                 const QJsonObject r = ss.box("customers").first().toObject();
+                 return new UpdateCustomerData(ss.ctx, JsonText::forField(r, "custId_SID"),
+                                               QString::fromUtf8(QJsonDocument(r).toJson()));
+             },
+             {}},
+            {"add driver", "drivers/addNewDriver.php", QString(), "submitButton",
+             [](StandinSession &ss) -> QWidget * { return new AddNewDriver(ss.ctx.accNum, ss.ctx.userNum, ss.ctx.token); },
+             {{"driverName", "Ann"}, {"driverEmail", "ann@driver.test"}, {"driverPhone", "5551234"}, {"driverCarNo", "C1"}}},
+            {"edit driver", "drivers/updateDriverDetails.php", QString(), "submitButton",
+             [](StandinSession &ss) -> QWidget * { return editForms().at(0).open(ss, editForms().at(0).record(ss)); },
+             {}},
+            {"edit device", "roster/updateAttendanceDevice.php", QString(), "submitButton",
+             [](StandinSession &ss) -> QWidget * { return editForms().at(1).open(ss, editForms().at(1).record(ss)); },
+             {}},
+            {"edit staff", "roster/updateStaff.php", QString(), "updateStaffButton",
+             [](StandinSession &ss) -> QWidget * { return editForms().at(2).open(ss, editForms().at(2).record(ss)); },
+             {}},
+            {"add shift", "roster/addNewShift.php", QString(), "addShiftButton",
+             [](StandinSession &ss) -> QWidget * { return new AddNewShift(ss.ctx); }, {{"shiftName", "Night"}}},
+            {"add route", "routes/addNewRoute.php", QString(), "submitButton",
+             [](StandinSession &ss) -> QWidget * { return new AddNewRoute(ss.ctx); },
+             {{"RouteName", "North"}, {"RouteCity", "Salem"}, {"RouteState", "OR"}}},
+            {"send order to warehouse", "purchases/updatePoStatus.php", "purchases/getPurchaseItems.php",
+             "sendToWarehouseButton",
+             [](StandinSession &ss) -> QWidget * {
+                 const QString order = PurchaseLife::orderInStatus(ss.server, ss.ctx, "1", {{"1.0", "20.0"}}, "PO-SWEEP");
+                 return new ViewPurchaseDetails(ss.ctx, order, QString());
+             },
+             {}},
+        };
+        return all;
+    }
+
+    QPushButton *openPress(const Press &p)
+    {
+        QWidget *page = p.open(s);
+        win->nav.push(page);
+        QPushButton *b = shownButton(page, p.button);
+        for (const auto &t : p.typed)
+            if (auto *f = page->findChild<ValidatedField *>(t.first))
+                f->setText(t.second);
+        return b;
+    }
+
+    static void pressIfShown(const QPointer<QPushButton> &b)
+    {
+        if (b && b->isVisible())
+            QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    QPushButton *shownButton(QWidget *page, const QString &name)
+    {
+        QPointer<QWidget> p(page);
+        QPushButton *b = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                b = p ? p->findChild<QPushButton *>(name) : nullptr;
+                return b && b->isVisible() && b->isEnabled();
+            },
+            10000);
+        return b && b->isVisible() ? b : nullptr;
+    }
+
+    static QStringList nullFields(QWidget *page)
+    {
+        QStringList found;
+        for (const QLineEdit *e : page->findChildren<QLineEdit *>())
+            if (e->text().trimmed() == QLatin1String("null"))
+                found << e->objectName() + "/" + e->parentWidget()->objectName();
+        for (const QComboBox *c : page->findChildren<QComboBox *>())
+            if (c->currentText() == QLatin1String("null") || c->currentData().toString() == QLatin1String("null"))
+                found << c->objectName();
+        return found;
+    }
+
+    QStringList nullsSent(const QString &script)
+    {
+        QStringList found;
+        for (const auto &request : s.server.requests(script))
+            for (const auto &f : request)
+                if (f.second == QLatin1String("null"))
+                    found << f.first;
+        return found;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(s.start()); }
+    void init()
+    {
+        s.server.reset();
+        win = std::make_unique<Window>();
+    }
+    void cleanup() { win.reset(); }
+
+    void noEditFormStartsWithOrSendsNull_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("asNull");
+        for (int i = 0; i < editForms().size(); ++i) {
+            const EditForm &f = editForms().at(i);
+            for (const QString &key : f.record(s).keys()) {
+                QTest::addRow("%s, %s missing", qPrintable(f.name), qPrintable(key)) << i << key << false;
+                QTest::addRow("%s, %s null", qPrintable(f.name), qPrintable(key)) << i << key << true;
+            }
+        }
+    }
+    void noEditFormStartsWithOrSendsNull()
+    {
+        QFETCH(int, form);
+        QFETCH(QString, key);
+        QFETCH(bool, asNull);
+        const EditForm &f = editForms().at(form);
+        QJsonObject record = f.record(s);
+        QVERIFY(record.contains(key));
+        if (asNull)
+            record.insert(key, QJsonValue::Null);
+        else
+            record.remove(key);
+        QWidget *page = f.open(s, record);
+        win->nav.push(page);
+        QPushButton *submit = shownButton(page, f.button);
+        QVERIFY2(submit, "the form did not open");
+        QCOMPARE(nullFields(page), QStringList());
+        if (f.script.isEmpty())
+            return;
+        QTest::mouseClick(submit, Qt::LeftButton);
+        // A press that validation stops posts nothing; one that goes must not carry "null".
+        QTest::qWaitFor([&] { return !s.server.requests(f.script).isEmpty(); }, 800);
+        QCOMPARE(nullsSent(f.script), QStringList());
+    }
+
+    void onePressOnePost_data()
+    {
+        QTest::addColumn<int>("press");
+        QTest::addColumn<bool>("afterReply");
+        for (int i = 0; i < presses().size(); ++i) {
+            QTest::addRow("%s, twice 80 ms apart", qPrintable(presses().at(i).name)) << i << false;
+            if (!presses().at(i).followUp.isEmpty())
+                QTest::addRow("%s, again before its download is in", qPrintable(presses().at(i).name)) << i << true;
+        }
+    }
+    void onePressOnePost()
+    {
+        QFETCH(int, press);
+        QFETCH(bool, afterReply);
+        const Press &p = presses().at(press);
+        if (afterReply)
+            QVERIFY(s.server.setFault(p.followUp, {{"delayMs", "1500"}}));
+        else
+            QVERIFY(s.server.setFault(p.script, {{"delayMs", "400"}}));
+        QPointer<QPushButton> submit = openPress(p);
+        QVERIFY2(submit, "the form did not open");
+        const auto followUps = [&] { return p.followUp.isEmpty() ? 0 : s.server.requests(p.followUp).size(); };
+        const qsizetype downloadsBefore = followUps();
+        QTest::mouseClick(submit, Qt::LeftButton);
+        if (afterReply) {
+            // The reply is in once its download has been asked for.
+            QVERIFY(QTest::qWaitFor([&] { return followUps() > downloadsBefore; }, 10000));
+        } else {
+            QTest::qWait(80);
+        }
+        pressIfShown(submit);
+        QVERIFY(QTest::qWaitFor([&] { return !s.server.requests(p.script).isEmpty(); }, 10000));
+        QTest::qWait(afterReply ? 300 : 700);
+        QCOMPARE(s.server.requests(p.script).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestFormSweeps)
+#include "tst_FormSweeps.moc"
