@@ -14,8 +14,11 @@ DetailsTable::DetailsTable(const QJsonObject &record, const Rows &rows, QWidget 
     for (int i = 0; i < rows.size(); ++i) {
         auto *label = new QLabel(rows[i].first);
         const QString text = JsonText::of(record, rows[i].second);
-        // A value without spaces still wraps, so the dialog keeps its width.
-        auto *value = new QLabel(LongText::breakable(text));
+        // A value without spaces still wraps, and one of kilobytes shows its
+        // start only, so the dialog keeps its width and its buttons in view.
+        constexpr int shownAtMost = 400;
+        const QString shown = text.size() > shownAtMost ? text.left(shownAtMost) + QChar(0x2026) : text;
+        auto *value = new QLabel(LongText::breakable(shown));
         value->setMinimumWidth(1);
         label->setStyleSheet(cell);
         value->setStyleSheet(cell);

@@ -28,7 +28,6 @@
 #include <QJsonArray>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 // The shown rows after a search that leaves one screenful or less (at least a
@@ -58,13 +57,13 @@ QString longName()
     return QStringLiteral("Chateau") + QString(10 * 1024, u'x');
 }
 
-// Puts a list into the main box for one picture: the next shot finds it as
-// the reference download left it.
-void putForThisShot(const QString &key, const QJsonArray &list)
+// Puts a list into the main box while `page` lives: the next shot finds it
+// as the reference download left it.
+void putWhile(QObject *page, const QString &key, const QJsonArray &list)
 {
     const QJsonValue before = BoxAccess::get(QStringLiteral("DovrelantBox"), key).value_or(QJsonValue());
     BoxAccess::put(QStringLiteral("DovrelantBox"), key, list);
-    QTimer::singleShot(0, [key, before] { BoxAccess::put(QStringLiteral("DovrelantBox"), key, before); });
+    QObject::connect(page, &QObject::destroyed, [key, before] { BoxAccess::put(QStringLiteral("DovrelantBox"), key, before); });
 }
 } // namespace
 
@@ -104,8 +103,8 @@ GALLERY_SHOT("catalogue/brand-categories-long-name", [](GalleryContext &g) {
     }
     if (brand.isEmpty() || cats.isEmpty())
         return false;
-    putForThisShot(QStringLiteral("catList"), cats);
     auto *page = new viewItemVaraties(g.ctx, brand);
+    putWhile(page, QStringLiteral("catList"), cats);
     g.nav.replaceStack(new InventoryHomePage(g.ctx));
     g.nav.push(page);
     if (!g.settle() || !page->tabs())
