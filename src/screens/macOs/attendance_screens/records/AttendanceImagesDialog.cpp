@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <memory>
+#include <utility>
 #include <QVBoxLayout>
 
 AttendanceImagesDialog::AttendanceImagesDialog(const QString &staffNum, const QStringList &photos, QWidget *parent)
@@ -107,7 +109,14 @@ void AttendanceImagesDialog::fetchAndShow(QWidget *origin, const AccountContext 
             }
             // The open dialog holds the place until it closes.
             auto *dialog = new AttendanceImagesDialog(staffNum, photos);
-            QObject::connect(dialog, &QObject::destroyed, [key] { busy.remove(key); });
+            // Closed, or gone with its window: whichever comes first, once.
+            auto released = std::make_shared<bool>(false);
+            auto release = [key, released] {
+                if (!std::exchange(*released, true))
+                    busy.remove(key);
+            };
+            QObject::connect(dialog, &OverlayDialog::finished, release);
+            QObject::connect(dialog, &QObject::destroyed, release);
             dialog->open(from);
         },
         ApiClient::Timeout::None);
