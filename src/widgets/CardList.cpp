@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <cmath>
 #include <QHelpEvent>
 
 namespace {
@@ -19,7 +20,7 @@ constexpr int pad = 10;
 constexpr int avatar = 56;
 constexpr int titleHeight = 22, lineHeight = 20;
 constexpr int buttonSide = 32, buttonGap = 6;
-constexpr int markWidth = 110;
+constexpr int markMinWidth = 110;
 const QColor cardGround(0xf7, 0xf7, 0xf7);
 const QColor ink(0x21, 0x21, 0x21);
 
@@ -46,15 +47,45 @@ QRect dotRectOf(const QRect &row)
     return QRect(box.right() - pad - 13, box.center().y() - 7, 14, 14);
 }
 
-// Buttons from the right edge leftwards, after the dot and the mark.
-QList<QRect> buttonRects(const Card &c, const QRect &row, const QFontMetrics &fm)
+QFont boldOf(QFont f, qreal pixel)
 {
+    f.setBold(true);
+    f.setPixelSize(int(pixel));
+    return f;
+}
+
+// Text widths are fractional; an int that rounds down elides a text that fits.
+int widthOf(const QString &text, const QFont &font)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+QFont markFontOf(const QFont &font)
+{
+    return boldOf(font, 12);
+}
+
+bool hasMark(const Card &c)
+{
+    return c.markGlyph || !c.markText.isEmpty();
+}
+
+// At least the usual width, wider when its text needs it ("Payment Pending").
+int markWidthOf(const Card &c, const QFont &font)
+{
+    return qMax(markMinWidth, widthOf(c.markText, markFontOf(font)) + 4);
+}
+
+// Buttons from the right edge leftwards, after the dot and the mark.
+QList<QRect> buttonRects(const Card &c, const QRect &row, const QFont &font)
+{
+    const QFontMetrics fm(font);
     const QRect box = inner(row);
     int right = box.right() - pad;
     if (c.dot)
         right -= 14 + pad;
-    if (c.markGlyph || !c.markText.isEmpty())
-        right -= markWidth + pad;
+    if (hasMark(c))
+        right -= markWidthOf(c, font) + pad;
     QList<QRect> rects;
     for (qsizetype i = c.buttons.size() - 1; i >= 0; --i) {
         const int w = buttonWidth(c.buttons[i], fm);
@@ -62,13 +93,6 @@ QList<QRect> buttonRects(const Card &c, const QRect &row, const QFontMetrics &fm
         right -= w + buttonGap;
     }
     return rects;
-}
-
-QFont boldOf(QFont f, qreal pixel)
-{
-    f.setBold(true);
-    f.setPixelSize(int(pixel));
-    return f;
 }
 } // namespace
 
@@ -189,12 +213,12 @@ private:
             left += avatar + pad;
         }
 
-        const QFontMetrics fm(option.font);
-        const QList<QRect> buttons = buttonRects(c, option.rect, fm);
+        const QList<QRect> buttons = buttonRects(c, option.rect, option.font);
+        const int markWidth = markWidthOf(c, option.font);
         int textRight = box.right() - pad;
         if (!buttons.isEmpty())
             textRight = buttons.first().left() - pad;
-        else if (c.markGlyph || !c.markText.isEmpty())
+        else if (hasMark(c))
             textRight -= markWidth + pad;
         else if (c.dot)
             textRight -= 14 + pad;
@@ -202,7 +226,7 @@ private:
             QFont f = option.font;
             f.setPixelSize(11);
             const QFontMetrics small(f);
-            const int w = qMin(small.horizontalAdvance(c.aside), (textRight - left) / 2);
+            const int w = qMin(widthOf(c.aside, f), (textRight - left) / 2);
             p->setFont(f);
             p->setPen(QColor(0x61, 0x61, 0x61));
             p->drawText(QRect(textRight - w, box.top(), w, box.height()), Qt::AlignVCenter | Qt::AlignRight,
@@ -261,13 +285,13 @@ private:
             p->drawEllipse(dotRectOf(option.rect));
             right -= 14 + pad;
         }
-        if (c.markGlyph || !c.markText.isEmpty()) {
+        if (hasMark(c)) {
             const QRect m(right - markWidth + 1, box.top() + pad, markWidth, box.height() - 2 * pad);
             const int iconTop = m.center().y() - (c.markText.isEmpty() ? 11 : 20);
             if (c.markGlyph)
                 GlyphIcon::paint(*p, QRectF(m.center().x() - 11, iconTop, 22, 22), c.markGlyph, c.markColour);
             p->setPen(c.markColour);
-            p->setFont(boldOf(option.font, 12));
+            p->setFont(markFontOf(option.font));
             p->drawText(QRect(m.left(), iconTop + 24, m.width(), 18), Qt::AlignCenter,
                         QFontMetrics(p->font()).elidedText(c.markText, Qt::ElideRight, m.width()));
         }
@@ -330,7 +354,7 @@ QRect CardList::dotRect(int row) const
 QRect CardList::buttonRect(int row, const QString &id) const
 {
     const Card c = card(row);
-    const QList<QRect> rects = buttonRects(c, visualRect(m_model->index(row)), QFontMetrics(font()));
+    const QList<QRect> rects = buttonRects(c, visualRect(m_model->index(row)), font());
     for (qsizetype i = 0; i < c.buttons.size(); ++i)
         if (c.buttons[i].id == id)
             return rects[i];
@@ -353,7 +377,7 @@ void CardList::mouseReleaseEvent(QMouseEvent *event)
     // A little slack round the dot: a tap that just misses it is still not a card tap.
     if (c.dot && dotRectOf(visualRect(index)).adjusted(-4, -4, 4, 4).contains(at))
         return;
-    const QList<QRect> rects = buttonRects(c, visualRect(index), QFontMetrics(font()));
+    const QList<QRect> rects = buttonRects(c, visualRect(index), font());
     for (qsizetype i = 0; i < c.buttons.size(); ++i) {
         if (rects[i].contains(at)) {
             if (c.buttons[i].enabled)
@@ -379,7 +403,7 @@ bool CardList::viewportEvent(QEvent *event)
         const QModelIndex index = indexAt(help->pos());
         if (index.isValid()) {
             const Card c = card(index.row());
-            const QList<QRect> rects = buttonRects(c, visualRect(index), QFontMetrics(font()));
+            const QList<QRect> rects = buttonRects(c, visualRect(index), font());
             for (qsizetype i = 0; i < c.buttons.size(); ++i)
                 if (rects[i].contains(help->pos()) && !c.buttons[i].tooltip.isEmpty()) {
                     QToolTip::showText(help->globalPos(), c.buttons[i].tooltip, viewport(), rects[i]);

@@ -1,6 +1,9 @@
 #include "CellGridView.h"
 
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 
 CellGridView::CellGridView(Columns columnsFor, int cardHeight, QWidget *parent)
     : QListView(parent), m_columnsFor(std::move(columnsFor)), m_cardHeight(cardHeight),
@@ -38,7 +41,7 @@ void CellGridView::updateCells()
     const int windowWidth = window()->width();
     const int columns = qMax(1, m_columnsFor(windowWidth));
     // One pixel spare, or the last column would wrap.
-    const int width = qMax(1, (viewport()->width() - 1) / columns);
+    const int width = qMax(1, (layoutWidth() - 1) / columns);
     const QSize cell(width, m_cardHeight + gap);
     if (cell == m_cell && columns == m_columns)
         return;
@@ -47,6 +50,23 @@ void CellGridView::updateCells()
     setGridSize(cell);
     doItemsLayout();
     emit cellsChanged(windowWidth);
+}
+
+int CellGridView::layoutWidth() const
+{
+    // A left-to-right list lays its rows out as if the vertical bar were
+    // there whenever the bar may come, so the cells are cut from that width:
+    // the same with or without the bar, and the row never wraps a column early.
+    int width = maximumViewportSize().width();
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !verticalScrollBar()->isHidden()) {
+        width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+        if (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, this)) {
+            QStyleOption option;
+            option.initFrom(this);
+            width -= 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option);
+        }
+    }
+    return width;
 }
 
 void CellGridView::resizeEvent(QResizeEvent *event)

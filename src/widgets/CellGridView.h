@@ -5,8 +5,9 @@
 
 // A grid of painted cards of one height in as many columns as the window's
 // width asks for, counted from the real width once the grid is laid out and
-// again on every resize. Cards are 10 apart and 10 from the edges. Its
-// delegate answers sizeHint with cellSize(option.widget).
+// again on every resize, whether or not the vertical bar shows. Cards are
+// 10 apart and 10 from the edges. Its delegate answers sizeHint with
+// cellSize(option.widget).
 class CellGridView : public QListView
 {
     Q_OBJECT
@@ -33,6 +34,7 @@ protected:
 
 private:
     void updateCells();
+    int layoutWidth() const;
 
     Columns m_columnsFor;
     int m_cardHeight;

@@ -5,6 +5,7 @@
 #include "GlyphIcon.h"
 #include "JsonText.h"
 #include "ProgressIndicator.h"
+#include "RowListFit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +48,7 @@ CustomerSelectorDialog::CustomerSelectorDialog(const QJsonArray &shown, Search s
     m_list->setModel(m_model);
     m_list->setItemDelegate(new CustomerRowDelegate(m_list));
     m_list->setUniformItemSizes(true);
+    RowListFit::follow(m_list);
     m_list->setMouseTracking(true);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setFrameShape(QFrame::NoFrame);

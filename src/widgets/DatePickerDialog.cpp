@@ -1,5 +1,6 @@
 #include "DatePickerDialog.h"
 
+#include "BoundedCalendar.h"
 #include "TapFilter.h"
 
 #include <QCalendarWidget>
@@ -12,7 +13,7 @@
 #include <QVBoxLayout>
 
 DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last)
-    : m_calendar(new QCalendarWidget), m_ok(new QPushButton(QStringLiteral("OK"))),
+    : m_calendar(new BoundedCalendar), m_ok(new QPushButton(QStringLiteral("OK"))),
       m_cancel(new QPushButton(QStringLiteral("Cancel")))
 {
     setObjectName(QStringLiteral("datePicker"));

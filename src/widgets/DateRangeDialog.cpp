@@ -1,5 +1,6 @@
 #include "DateRangeDialog.h"
 
+#include "BoundedCalendar.h"
 #include "TimeText.h"
 
 #include <QCalendarWidget>
@@ -24,9 +25,8 @@ DateRangeDialog::DateRangeDialog(QDate first, QDate last)
     m_label = new QLabel;
     m_label->setObjectName(QStringLiteral("rangeLabel"));
     body()->addWidget(m_label);
-    m_calendar = new QCalendarWidget;
+    m_calendar = new BoundedCalendar;
     m_calendar->setObjectName(QStringLiteral("rangeCalendar"));
-    m_calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     m_calendar->setGridVisible(true);
     m_calendar->setDateRange(first, last);
     m_calendar->setSelectedDate(last);

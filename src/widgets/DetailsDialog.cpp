@@ -1,5 +1,6 @@
 #include "DetailsDialog.h"
 
+#include "LongText.h"
 #include "OverlayDialog.h"
 
 #include <QLabel>
@@ -13,8 +14,9 @@ DetailsDialog DetailsDialog::make(const QString &objectName, const QString &titl
     auto *dialog = new OverlayDialog;
     dialog->setObjectName(objectName);
     dialog->setDismissOnTapOutside(true);
-    auto *heading = new QLabel(title);
-    heading->setTextFormat(Qt::PlainText);
+    // A title of any length keeps to the box's width.
+    auto *heading = new ElidingLabel(title);
+    heading->setMaximumWidth(windowSize.width() * 6 / 10);
     QFont f = heading->font();
     f.setBold(true);
     if (titleScale != 1)

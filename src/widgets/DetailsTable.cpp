@@ -1,6 +1,7 @@
 #include "DetailsTable.h"
 
 #include "JsonText.h"
+#include "LongText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -12,7 +13,13 @@ DetailsTable::DetailsTable(const QJsonObject &record, const Rows &rows, QWidget 
     const QString cell = QStringLiteral("border: 1px solid black; padding: 10px;"); // setRuleColour matches it
     for (int i = 0; i < rows.size(); ++i) {
         auto *label = new QLabel(rows[i].first);
-        auto *value = new QLabel(JsonText::of(record, rows[i].second));
+        const QString text = JsonText::of(record, rows[i].second);
+        // A value without spaces still wraps, and one of kilobytes shows its
+        // start only, so the dialog keeps its width and its buttons in view.
+        constexpr int shownAtMost = 400;
+        const QString shown = text.size() > shownAtMost ? text.left(shownAtMost) + QChar(0x2026) : text;
+        auto *value = new QLabel(LongText::breakable(shown));
+        value->setMinimumWidth(1);
         label->setStyleSheet(cell);
         value->setStyleSheet(cell);
         label->setTextFormat(Qt::PlainText);
@@ -23,13 +30,14 @@ DetailsTable::DetailsTable(const QJsonObject &record, const Rows &rows, QWidget 
         grid->addWidget(value, i, 1);
         m_labels.append(label);
         m_values.append(value);
+        m_texts.append(text);
     }
     grid->setColumnStretch(1, 1);
 }
 
 QString DetailsTable::valueAt(int row) const
 {
-    return m_values.value(row) ? m_values[row]->text() : QString();
+    return m_texts.value(row);
 }
 
 void DetailsTable::setValueBold(int row)

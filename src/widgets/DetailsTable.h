@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QStringList>
 #include <QWidget>
 
 // The bordered two-column table of a details dialog: each value is the
@@ -19,4 +20,5 @@ public:
 
 private:
     QList<class QLabel *> m_labels, m_values;
+    QStringList m_texts; // as the record has them, without break chances
 };

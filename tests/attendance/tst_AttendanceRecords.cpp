@@ -277,6 +277,36 @@ private slots:
         AttendanceFixture::click(close);
         QTRY_VERIFY(!f.nav->topDialog());
     }
+
+    // Taps on a chip while its slow reply is on the way, and while its dialog
+    // is open, open one dialog; once closed, a tap opens it again.
+    void onePhotosDialogPerRecord()
+    {
+        const QJsonObject added = addShift({{"startTime", "2025-03-10 09:00:00"}, {"endTime", "2025-03-10 10:00:00"},
+                                            {"photos", "demo"}});
+        QVERIFY(added.value("status").toBool());
+        AttendanceRecordsList *list = openRecords();
+        QVERIFY(list);
+        showDay(list, QDate(2025, 3, 10));
+        CardList *cards = list->cards();
+        const int row = cards->count() - 1;
+        auto tap = [&] { QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->buttonRect(row, "photos").center()); };
+        const int before = int(f.sent("roster/getAttendanceImgs.php").size());
+        QVERIFY(f.demo.server.setFault("roster/getAttendanceImgs.php", {{"delayMs", "600"}, {"once", "1"}}));
+        tap();
+        tap();
+        tap();
+        QTRY_VERIFY(f.nav->topDialog());
+        tap();
+        QTest::qWait(300);
+        QCOMPARE(f.nav->dialogs().size(), 1);
+        QCOMPARE(int(f.sent("roster/getAttendanceImgs.php").size()), before + 1);
+        AttendanceFixture::click(f.nav->topDialog()->findChild<QPushButton *>("closeButton"));
+        QTRY_VERIFY(!f.nav->topDialog());
+        tap();
+        QTRY_VERIFY(qobject_cast<AttendanceImagesDialog *>(f.nav->topDialog()));
+        QCOMPARE(f.nav->dialogs().size(), 1);
+    }
 };
 
 QTEST_MAIN(TestAttendanceRecords)

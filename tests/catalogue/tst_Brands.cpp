@@ -4,6 +4,7 @@
 #include "OverlayDialog.h"
 #include "RecordText.h"
 #include "ScreenLoader.h"
+#include "GridColumns.h"
 #include "StandinSession.h"
 #include "screens/macOs/inventory_screens/AddNewItem.h"
 #include "screens/macOs/inventory_screens/BrandGridModel.h"
@@ -79,6 +80,42 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, columns);
         QCOMPARE(InventoryHomePage::columnsFor(width), columns);
+    }
+
+    // The cells stand in the table's columns whether the result scrolls or
+    // fits, and at once after a search shrinks it (no mouse move between).
+    void gridColumnsWithAndWithoutScrollBar_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("fits");
+        for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)})
+            for (const bool fits : {false, true})
+                QTest::addRow("%dx%d %s", size.width(), size.height(), fits ? "fits" : "scrolls") << size << fits;
+    }
+    void gridColumnsWithAndWithoutScrollBar()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, fits);
+        win->nav.resize(size);
+        InventoryHomePage *home = openHome();
+        CellGridView *grid = home->grid();
+        const int columns = InventoryHomePage::columnsFor(size.width());
+        QTRY_VERIFY(GridColumns::scrolls(grid));
+        QTRY_COMPARE(GridColumns::misplaced(grid, columns), QString());
+        QTest::qWait(100); // the first layout settles
+        QCOMPARE(GridColumns::misplaced(grid, columns), QString());
+        const int cellWidth = grid->cellSize().width();
+        if (fits) {
+            const QString text = GridColumns::searchToFit(home->searchField(), grid, names(home));
+            QVERIFY2(!text.isEmpty(), "no search leaves a result that fits");
+            QTRY_VERIFY(home->grid() && !home->loader()->isLoading());
+            grid = home->grid(); // the result is drawn in a grid of its own
+            QTRY_VERIFY(!GridColumns::scrolls(grid));
+            QTRY_COMPARE(GridColumns::misplaced(grid, columns), QString());
+            // Cells keep their width when the bar goes.
+            QCOMPARE(grid->cellSize().width(), cellWidth);
+        }
+        QCOMPARE(grid->columns(), columns);
     }
 
     // The grid as a user sees it at 1920x1080: cards of the cell's size, in the

@@ -1,5 +1,8 @@
 #include "support/InvoiceFixture.h"
 
+#include "GridColumns.h"
+#include "JsonText.h"
+
 #include "Navigator.h"
 #include "ScreenLoader.h"
 #include "functions/BoxAccess.h"
@@ -158,6 +161,51 @@ private slots:
         QCOMPARE(nav.depth(), 2);
         QVERIFY(cart(inv).isEmpty());
         QVERIFY(fx.invoiceTotal(inv).toDouble() > 0);
+    }
+
+    // Add Products: the cards stand in the table's columns whether the result
+    // scrolls or fits, and at once after a search shrinks it.
+    void gridColumnsWithAndWithoutScrollBar_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("fits");
+        for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)})
+            for (const bool fits : {false, true})
+                QTest::addRow("%dx%d %s", size.width(), size.height(), fits ? "fits" : "scrolls") << size << fits;
+    }
+    void gridColumnsWithAndWithoutScrollBar()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, fits);
+        Navigator nav;
+        nav.resize(size);
+        nav.show();
+        auto *screen = new AddInvoiceItems(fx.account(), "999999");
+        nav.push(screen);
+        QTRY_VERIFY(screen->grid() && !screen->loader()->isLoading());
+        CellGridView *grid = screen->grid();
+        const int columns = ProductGridView::columnsFor(size.width());
+        QTRY_VERIFY(GridColumns::scrolls(grid));
+        QTRY_COMPARE(GridColumns::misplaced(grid, columns), QString());
+        QTest::qWait(100); // the first layout settles
+        QCOMPARE(GridColumns::misplaced(grid, columns), QString());
+        const int cellWidth = grid->cellSize().width();
+        if (fits) {
+            QStringList varieties;
+            for (int r = 0; r < screen->model()->rowCount(); ++r)
+                varieties.prepend(JsonText::of(screen->model()->productAt(r), "fastcode"));
+            for (int r = 0; r < screen->model()->rowCount(); ++r)
+                varieties << screen->model()->productAt(r).value("variety").toString();
+            const QString text = GridColumns::searchToFit(screen->searchField(), grid, varieties);
+            QVERIFY2(!text.isEmpty(), "no search leaves a result that fits");
+            QTRY_VERIFY(screen->grid() && !screen->loader()->isLoading());
+            grid = screen->grid(); // the result may be drawn in a grid of its own
+            QTRY_VERIFY(!GridColumns::scrolls(grid));
+            QTRY_COMPARE(GridColumns::misplaced(grid, columns), QString());
+            // Cells keep their width when the bar goes.
+            QCOMPARE(grid->cellSize().width(), cellWidth);
+        }
+        QCOMPARE(grid->columns(), columns);
     }
 
     void pricingWithoutCustomerWritesNothing()

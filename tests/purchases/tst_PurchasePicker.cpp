@@ -1,5 +1,8 @@
 #include "support/PurchaseFixture.h"
 
+#include "GridColumns.h"
+#include "JsonText.h"
+
 #include "Navigator.h"
 #include "ScreenLoader.h"
 #include "screens/macOs/invoice_screens/ProductGridModel.h"
@@ -151,6 +154,46 @@ private slots:
         QCOMPARE(second.left() - first.right() - 1, 10);
         QVERIFY(picker->grid()->visualRect(picker->model()->index(columns - 1)).right() < picker->grid()->viewport()->width());
         QVERIFY(!nav->grab().isNull());
+    }
+
+    // The tiles stand in the table's columns whether the result scrolls or
+    // fits, and at once after a search shrinks it (no mouse move between).
+    void gridColumnsWithAndWithoutScrollBar_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("fits");
+        for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)})
+            for (const bool fits : {false, true})
+                QTest::addRow("%dx%d %s", size.width(), size.height(), fits ? "fits" : "scrolls") << size << fits;
+    }
+    void gridColumnsWithAndWithoutScrollBar()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, fits);
+        AddPurchaseItemsActivity *picker = openPicker(nullptr, size);
+        CellGridView *grid = picker->grid();
+        const int columns = ProductGridView::columnsFor(size.width());
+        QTRY_VERIFY(GridColumns::scrolls(grid));
+        QTRY_COMPARE(GridColumns::misplaced(grid, columns), QString());
+        QTest::qWait(100); // the first layout settles
+        QCOMPARE(GridColumns::misplaced(grid, columns), QString());
+        const int cellWidth = grid->cellSize().width();
+        if (fits) {
+            QStringList varieties;
+            for (const auto &p : std::as_const(vendorProducts))
+                varieties << p.value("variety").toString();
+            for (const auto &p : std::as_const(vendorProducts))
+                varieties.prepend(JsonText::of(p, "fastcode"));
+            const QString text = GridColumns::searchToFit(picker->searchField(), grid, varieties);
+            QVERIFY2(!text.isEmpty(), "no search leaves a result that fits");
+            QTRY_VERIFY(picker->grid() && !picker->loader()->isLoading());
+            grid = picker->grid(); // the result may be drawn in a grid of its own
+            QTRY_VERIFY(!GridColumns::scrolls(grid));
+            QTRY_COMPARE(GridColumns::misplaced(grid, columns), QString());
+            // Cells keep their width when the bar goes.
+            QCOMPARE(grid->cellSize().width(), cellWidth);
+        }
+        QCOMPARE(grid->columns(), columns);
     }
 
     void chipsNarrowToACategoryOfTheVendor()

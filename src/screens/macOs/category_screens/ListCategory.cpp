@@ -15,6 +15,7 @@
 #include "screens/macOs/inventory_screens/support/CatalogueData.h"
 #include "widgets/DetailsDialog.h"
 #include "widgets/GlyphIcon.h"
+#include "widgets/RowListFit.h"
 #include "widgets/SearchField.h"
 
 #include <QHBoxLayout>
@@ -34,6 +35,7 @@ ListCategory::ListCategory(const AccountContext &ctx, QWidget *parent)
     auto *rows = new CategoryRowDelegate(m_view);
     m_view->setItemDelegate(rows);
     m_view->setUniformItemSizes(true);
+    RowListFit::follow(m_view);
     m_view->setMouseTracking(true);
     m_view->setObjectName(QStringLiteral("categoryList"));
     m_view->setParent(this);

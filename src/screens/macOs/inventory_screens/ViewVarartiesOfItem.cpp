@@ -132,10 +132,11 @@ OverlayDialog *ViewVarartiesOfItem::OpenVaraityDetail(const QJsonObject &record,
          {QStringLiteral("barcodebottle :"), QStringLiteral("barcodebottle")}},
         windowSize);
     OverlayDialog *dialog = details.dialog;
-    QVBoxLayout *col = details.column;
     auto *editDetails = new QPushButton(GlyphIcon::icon(0xF044, iconGrey), QStringLiteral("Edit Details"));
     editDetails->setObjectName(QStringLiteral("editDetails"));
-    col->addWidget(editDetails, 0, Qt::AlignHCenter);
+    // Sixteen rows fill the box at every size; under it, before Close, the
+    // button is in view without scrolling.
+    dialog->body()->insertWidget(dialog->body()->count() - 1, editDetails, 0, Qt::AlignHCenter);
     connect(editDetails, &QPushButton::clicked, this, [this, dialog, record] {
         dialog->accept();
         openEdit(record);

@@ -5,6 +5,7 @@
 #include "JsonText.h"
 #include "ScreenLoader.h"
 #include "support/CatalogueData.h"
+#include "widgets/LongText.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -90,15 +91,13 @@ QWidget *viewItemCat::buildCards()
         card->setFrameShape(QFrame::StyledPanel);
         auto *row = new QHBoxLayout(card);
         auto *texts = new QVBoxLayout;
-        auto *name = new QLabel(textOr(c, QStringLiteral("categoryName"), QStringLiteral("(no name)")));
-        name->setTextFormat(Qt::PlainText);
+        auto *name = new ElidingLabel(textOr(c, QStringLiteral("categoryName"), QStringLiteral("(no name)")));
+        name->setObjectName(QStringLiteral("catName_") + id);
         QFont f = name->font();
         f.setBold(true);
         name->setFont(f);
         texts->addWidget(name);
-        auto *idLabel = new QLabel(id);
-        idLabel->setTextFormat(Qt::PlainText);
-        texts->addWidget(idLabel);
+        texts->addWidget(new ElidingLabel(id));
         row->addLayout(texts, 1);
         auto *box = new QCheckBox;
         box->setObjectName(QStringLiteral("cat_") + id);

@@ -28,6 +28,10 @@ InvoiceLinesTable::InvoiceLinesTable(const QList<InvoiceDetailsState::Row> &rows
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A line is acted on through its buttons; a selected cell would only lay
+    // the highlight behind a button's dark text.
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
     QFont bold = horizontalHeader()->font();
     bold.setBold(true);
     horizontalHeader()->setFont(bold);

@@ -114,12 +114,17 @@ QWidget *ViewPurchaseDetails::viewVaraties()
     QFont bold = table->horizontalHeader()->font();
     bold.setBold(true);
     table->horizontalHeader()->setFont(bold);
-    // The product column takes what the figures leave.
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The figures share the width; the product column is as wide as its
+    // names, up to two fifths of the window, so on a wide window it does not
+    // take the room and push the figures together at the right.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setMaximumSectionSize(qMax(200, window()->width() * 2 / 5));
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
+    // Nothing in it takes keys; without focus no frame marks a "current" cell.
+    table->setFocusPolicy(Qt::NoFocus);
     for (int r = 0; r < m_state.rows.size(); ++r)
         for (int c = 0; c < m_state.rows[r].size(); ++c)
             table->setItem(r, c, new QTableWidgetItem(m_state.rows[r][c]));

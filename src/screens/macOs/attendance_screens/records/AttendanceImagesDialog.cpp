@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
+#include <memory>
+#include <utility>
 #include <QVBoxLayout>
 
 AttendanceImagesDialog::AttendanceImagesDialog(const QString &staffNum, const QStringList &photos, QWidget *parent)
@@ -85,17 +88,41 @@ void AttendanceImagesDialog::fetchAndShow(QWidget *origin, const AccountContext 
     }
     FormFields fields = ApiClient::sessionFields(ctx);
     fields.append({{QStringLiteral("action"), QStringLiteral("DATE")}, {QStringLiteral("jobNumber"), jobNumber}});
+    // One photos dialog per record: taps while its reply is on the way, or
+    // while its dialog is open, open nothing more.
+    static QSet<QString> busy;
+    const QString key = jobNumber + QLatin1Char('\x1f') + QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    if (busy.contains(key))
+        return;
+    busy.insert(key);
+    // Holds the record's place while the reply is on the way; the screen's
+    // end ends it too, as the reply is then never heard.
+    auto *pending = new QObject(origin);
+    QObject::connect(pending, &QObject::destroyed, [key] { busy.remove(key); });
     QPointer<QWidget> from(origin);
     ApiClient::post(
-        QStringLiteral("roster/getAttendanceImgs.php"), fields, origin,
-        [from, staffNum](const ApiReply &reply) {
+        QStringLiteral("roster/getAttendanceImgs.php"), fields, pending,
+        [from, pending, staffNum, key](const ApiReply &reply) {
             if (reply.isHttp200() && (!reply.isJson || !reply.hasBool(QStringLiteral("status"))))
                 DebugLog::write(QStringLiteral("Error fetching images: ") + reply.describeFailure());
             const QStringList photos = photosOf(reply);
             DebugLog::write(QStringLiteral("Images: ") + photos.join(QStringLiteral(", ")));
-            if (!from)
+            QObject::disconnect(pending, &QObject::destroyed, nullptr, nullptr);
+            pending->deleteLater();
+            if (!from) {
+                busy.remove(key);
                 return;
+            }
+            // The open dialog holds the place until it closes.
             auto *dialog = new AttendanceImagesDialog(staffNum, photos);
+            // Closed, or gone with its window: whichever comes first, once.
+            auto released = std::make_shared<bool>(false);
+            auto release = [key, released] {
+                if (!std::exchange(*released, true))
+                    busy.remove(key);
+            };
+            QObject::connect(dialog, &OverlayDialog::finished, release);
+            QObject::connect(dialog, &QObject::destroyed, release);
             dialog->open(from);
         },
         ApiClient::Timeout::None);
