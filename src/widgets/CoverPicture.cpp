@@ -1,29 +1,63 @@
 #include "CoverPicture.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QtMath>
 
-void CoverPicture::paint(QPainter &painter, const QRect &box, qreal radius, const QPixmap &picture,
-                         const QColor &empty)
+namespace {
+// A screen, unturned and unstretched: there a box is kept as a pixmap.
+bool onScreen(const QPainter &painter)
+{
+    const int kind = painter.device() ? painter.device()->devType() : QInternal::UnknownDevice;
+    return (kind == QInternal::Widget || kind == QInternal::Pixmap || kind == QInternal::Image)
+           && painter.deviceTransform().type() <= QTransform::TxTranslate;
+}
+
+void paintDirectly(QPainter &painter, const QRect &box, qreal radius, const QPixmap &picture, const QColor &empty)
 {
     QPainterPath clip;
     clip.addRoundedRect(box, radius, radius);
-    if (picture.isNull() || box.isEmpty()) {
+    if (picture.isNull()) {
         painter.fillPath(clip, empty);
         return;
     }
-    const QString key =
-        QStringLiteral("cover:%1:%2x%3").arg(picture.cacheKey()).arg(box.width()).arg(box.height());
-    QPixmap scaled;
-    if (!QPixmapCache::find(key, &scaled)) {
-        scaled = picture.scaled(box.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        QPixmapCache::insert(key, scaled);
-    }
+    const QPixmap scaled = picture.scaled(box.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     painter.save();
     painter.setClipPath(clip, Qt::IntersectClip);
     painter.drawPixmap(box, scaled,
                        QRect((scaled.width() - box.width()) / 2, (scaled.height() - box.height()) / 2, box.width(),
                              box.height()));
     painter.restore();
+}
+} // namespace
+
+void CoverPicture::paint(QPainter &painter, const QRect &box, qreal radius, const QPixmap &picture,
+                         const QColor &empty)
+{
+    if (box.isEmpty())
+        return;
+    if (!onScreen(painter)) {
+        paintDirectly(painter, box, radius, picture, empty);
+        return;
+    }
+    // The box is kept already scaled and cut to its rounded corners, so a
+    // grid's new card blits it instead of clipping to a path each time.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QString key = (picture.isNull() ? QStringLiteral("cover:empty:%1").arg(empty.rgba())
+                                          : QStringLiteral("cover:%1").arg(picture.cacheKey()))
+                        + QStringLiteral(":%1x%2:%3@%4").arg(box.width()).arg(box.height()).arg(radius).arg(ratio);
+    QPixmap done;
+    if (!QPixmapCache::find(key, &done)) {
+        done = QPixmap(QSize(qCeil(box.width() * ratio), qCeil(box.height() * ratio)));
+        done.setDevicePixelRatio(ratio);
+        done.fill(Qt::transparent);
+        QPainter p(&done);
+        p.setRenderHints(painter.renderHints());
+        paintDirectly(p, QRect(QPoint(0, 0), box.size()), radius, picture, empty);
+        p.end();
+        QPixmapCache::insert(key, done);
+    }
+    painter.drawPixmap(box.topLeft(), done);
 }

@@ -7,8 +7,9 @@
 class QPainter;
 
 // A picture filling a rounded box without being distorted: scaled to cover
-// the box, keeping its aspect, centred and cut to the box. The scaled copy is
-// cached per picture and size, so painting a grid scales each picture once.
+// the box, keeping its aspect, centred and cut to the box. On a screen the
+// box as painted is cached per picture and size, so a grid scales and cuts
+// each picture once.
 // Without a picture the box is filled with `empty`.
 namespace CoverPicture {
 void paint(QPainter &painter, const QRect &box, qreal radius, const QPixmap &picture,

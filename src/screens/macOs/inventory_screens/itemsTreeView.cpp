@@ -16,6 +16,7 @@ namespace {
 constexpr int inset = 12;
 constexpr int iconSide = 32;
 constexpr int iconRowHeight = 40; // the icon row at the card's foot
+constexpr qreal logoRadius = 12;
 }
 
 itemsTreeView::itemsTreeView(QObject *parent) : QStyledItemDelegate(parent) {}
@@ -82,8 +83,18 @@ QPixmap itemsTreeView::logoFor(const QString &file, const QSize &size) const
     const QPixmap original = PictureCache::instance().picture(QUrl(services().settings().imageBase + file));
     if (original.isNull())
         return {};
-    // Stretched to fill its box.
-    auto *scaled = new QPixmap(original.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // Stretched to fill its box, and cut to its rounded corners here once
+    // rather than clipped to a path on every card that shows it.
+    auto *scaled = new QPixmap(size);
+    scaled->fill(Qt::transparent);
+    {
+        QPainter p(scaled);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), logoRadius, logoRadius);
+        p.setClipPath(clip);
+        p.drawPixmap(0, 0, original.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
     const QPixmap out = *scaled;
     m_scaled.insert(key, scaled, qMax(1, size.width() * size.height() * 4 / 1024));
     return out;
@@ -117,15 +128,16 @@ void itemsTreeView::paintCard(QPainter &painter, const QRect &cell, const QFont 
     p->setPen(Qt::NoPen);
 
     const QRect logo = logoRect(cell);
-    QPainterPath clip;
-    clip.addRoundedRect(logo, 12, 12);
-    p->setClipPath(clip);
     // A logo that is missing or cannot be had keeps the grey box.
-    if (pix.isNull())
-        p->fillRect(logo, QColor(0xe0, 0xe0, 0xe0));
-    else
+    if (pix.isNull()) {
+        p->drawPixmap(logo.topLeft(), CardPixmaps::part(QStringLiteral("brandcard-nologo"), logo.size(), *p, [&](QPainter &g) {
+            QPainterPath box;
+            box.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(logo.size())), logoRadius, logoRadius);
+            g.fillPath(box, QColor(0xe0, 0xe0, 0xe0));
+        }));
+    } else {
         p->drawPixmap(logo.topLeft(), pix);
-    p->setClipping(false);
+    }
 
     QFont f = font;
     f.setBold(true);

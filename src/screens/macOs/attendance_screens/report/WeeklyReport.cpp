@@ -8,11 +8,14 @@
 #include "widgets/DateRangeDialog.h"
 #include "widgets/GlyphIcon.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace {
@@ -85,12 +88,11 @@ void WeeklyReport::getAttendanceData(std::function<void()> done)
                         const QJsonValue staff = reply.json.value(QStringLiteral("staffList"));
                         const QJsonValue roster = reply.json.value(QStringLiteral("roster"));
                         if (reply.succeeded() && staff.isArray() && roster.isArray()) {
-                            QStringList skipped;
-                            m_rows = WeeklyReportRow::build(m_days, staff.toArray(), roster.toArray(), &skipped);
-                            for (const QString &s : std::as_const(skipped))
-                                DebugLog::write(QStringLiteral("Report leaves out ") + s);
-                        } else if (reply.isHttp200()
-                                   && (!reply.isJson || !reply.hasBool(QStringLiteral("status")) || reply.succeeded())) {
+                            buildRows(serial, staff.toArray(), roster.toArray(), std::move(done));
+                            return;
+                        }
+                        if (reply.isHttp200()
+                            && (!reply.isJson || !reply.hasBool(QStringLiteral("status")) || reply.succeeded())) {
                             const QString failure = reply.describeFailure();
                             DebugLog::error(failure.isEmpty()
                                                 ? reply.script + QStringLiteral(": staffList or roster is not a list")
@@ -99,6 +101,38 @@ void WeeklyReport::getAttendanceData(std::function<void()> done)
                         done();
                     },
                     ApiClient::ReplySize::Big); // every active member's shifts of the range
+}
+
+void WeeklyReport::buildRows(quint64 serial, const QJsonArray &staff, const QJsonArray &roster,
+                             std::function<void()> done)
+{
+    // A month of every member's shifts is worked through on a worker, so
+    // the window keeps answering; the rows are shown at once when they are
+    // all made, unless another pick came meanwhile.
+    struct Built
+    {
+        QList<WeeklyReportRow> rows;
+        QStringList skipped;
+    };
+    const QPointer<WeeklyReport> guard(this);
+    QThreadPool::globalInstance()->start([guard, serial, days = m_days, staff, roster, done = std::move(done)] {
+        auto built = std::make_shared<Built>();
+        built->rows = WeeklyReportRow::build(days, staff, roster, &built->skipped);
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [guard, serial, built, done] {
+                if (guard.isNull() || serial != guard->m_readSerial)
+                    return;
+                guard->m_rows = std::move(built->rows);
+                for (const QString &s : std::as_const(built->skipped))
+                    DebugLog::write(QStringLiteral("Report leaves out ") + s);
+                done();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QWidget *WeeklyReport::buildReport()

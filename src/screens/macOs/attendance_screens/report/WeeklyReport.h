@@ -43,6 +43,7 @@ public:
 
 private:
     void getAttendanceData(std::function<void()> done);
+    void buildRows(quint64 serial, const QJsonArray &staff, const QJsonArray &roster, std::function<void()> done);
     QWidget *buildReport();
 
     AccountContext m_ctx;

@@ -8,6 +8,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QtMath>
 #include <cmath>
 
 itemsTreeWithStock::Stock itemsTreeWithStock::stockState(const QJsonObject &product)
@@ -54,19 +56,48 @@ QRect itemsTreeWithStock::addButtonRect(const QRect &cell)
 }
 
 namespace {
+void drawBadge(QPainter &g, const QRect &r, const QString &text, const QColor &bg)
+{
+    g.setPen(Qt::NoPen);
+    g.setBrush(bg);
+    g.drawRoundedRect(r, 6, 6);
+    g.setPen(Qt::white);
+    g.drawText(r, Qt::AlignCenter, text);
+}
+
+// A badge is alike on every card that shows its text: on a screen it is
+// drawn once and blitted.
 void badge(QPainter *p, const QPoint &at, bool right, const QString &text, const QColor &bg, bool bold)
 {
     QFont f = p->font();
     f.setPixelSize(14);
     f.setBold(bold);
-    p->setFont(f);
-    const QSize s = QFontMetrics(f).size(0, text) + QSize(16, 8);
-    QRect r(right ? at - QPoint(s.width(), 0) : at, s);
-    p->setPen(Qt::NoPen);
-    p->setBrush(bg);
-    p->drawRoundedRect(r, 6, 6);
-    p->setPen(Qt::white);
-    p->drawText(r, Qt::AlignCenter, text);
+    const int kind = p->device() ? p->device()->devType() : QInternal::UnknownDevice;
+    if ((kind != QInternal::Widget && kind != QInternal::Pixmap && kind != QInternal::Image)
+        || p->deviceTransform().type() > QTransform::TxTranslate) {
+        p->setFont(f);
+        const QSize s = QFontMetrics(f).size(0, text) + QSize(16, 8);
+        drawBadge(*p, QRect(right ? at - QPoint(s.width(), 0) : at, s), text, bg);
+        return;
+    }
+    const qreal ratio = p->device()->devicePixelRatioF();
+    const QString key = QStringLiteral("stockbadge:") + text + u'\x1f' + QString::number(bg.rgba(), 16) + u'\x1f'
+                        + f.key() + u'@' + QString::number(ratio);
+    QPixmap drawn;
+    if (!QPixmapCache::find(key, &drawn)) {
+        const QSize s = QFontMetrics(f).size(0, text) + QSize(16, 8);
+        drawn = QPixmap(QSize(qCeil(s.width() * ratio), qCeil(s.height() * ratio)));
+        drawn.setDevicePixelRatio(ratio);
+        drawn.fill(Qt::transparent);
+        QPainter g(&drawn);
+        g.setRenderHints(p->renderHints());
+        g.setFont(f);
+        drawBadge(g, QRect(QPoint(0, 0), s), text, bg);
+        g.end();
+        QPixmapCache::insert(key, drawn);
+    }
+    const int width = qRound(drawn.width() / ratio);
+    p->drawPixmap(right ? at - QPoint(width, 0) : at, drawn);
 }
 } // namespace
 
