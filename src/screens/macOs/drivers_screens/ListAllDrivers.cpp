@@ -1,4 +1,5 @@
 #include "ListAllDrivers.h"
+#include "PictureAddress.h"
 
 #include "ApiClient.h"
 #include "AppServices.h"
@@ -98,7 +99,7 @@ QUrl ListAllDrivers::photoUrl(const QJsonObject &record)
     const QString img = JsonText::of(record, QStringLiteral("driverImg"));
     if (img.isEmpty())
         return {};
-    return QUrl(services().settings().imageBase + QStringLiteral("DRIVER/") + img);
+    return PictureAddress::inFolder(QStringLiteral("DRIVER/"), img);
 }
 
 void ListAllDrivers::getLoading(std::function<void()> done)

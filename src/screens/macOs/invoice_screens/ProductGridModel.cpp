@@ -1,4 +1,5 @@
 #include "ProductGridModel.h"
+#include "PictureAddress.h"
 
 #include "AppServices.h"
 #include "JsonText.h"
@@ -105,7 +106,7 @@ QUrl ProductGridModel::pictureUrl(const QJsonObject &product)
     const QString file = JsonText::of(product, QStringLiteral("img"));
     if (file.isEmpty() || file == QLatin1String("null") || !AppServices::isInstalled())
         return {};
-    return QUrl(services().settings().imageBase + QString::fromUtf8(QUrl::toPercentEncoding(file)));
+    return PictureAddress::inFolder(QString(), file);
 }
 
 QVariant ProductGridModel::data(const QModelIndex &index, int role) const
