@@ -1,6 +1,7 @@
 #include "PictureCache.h"
 #include "TestServices.h"
 #include "TinyHttpServer.h"
+#include "widgets/PictureUpload.h"
 #include "widgets/map/TileCache.h"
 
 #include <QBuffer>
@@ -91,6 +92,16 @@ private slots:
         QVERIFY(got.isNull());
         QVERIFY(PictureCache::instance().hasFailed(url));
         QVERIFY2(stalls.longestMs() < stallBoundMs, qPrintable(QString::number(stalls.longestMs())));
+    }
+
+    void aBombChosenForUploadIsRefusedUndecoded()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(PictureUpload::problem(m_bomb),
+                 QStringLiteral("That picture is too large: choose one at most 4096 pixels on a side."));
+        QVERIFY2(clock.elapsed() < stallBoundMs, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(PictureUpload::problem(TinyHttpServer::png(64)), QString());
     }
 
     void bigPicturesAreKeptScaledWithinTheBudget()
