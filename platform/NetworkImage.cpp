@@ -21,7 +21,7 @@ void NetworkImage::setUrl(const QUrl &url)
         m_pixmap = pix;
         update();
         emit pictureLoaded();
-    });
+    }, m_place);
 }
 
 void NetworkImage::paintEvent(QPaintEvent *)

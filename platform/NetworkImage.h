@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureCache.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QUrl>
@@ -14,6 +16,8 @@ public:
     enum class Fit { Contain, Cover };
 
     explicit NetworkImage(QWidget *parent = nullptr);
+    // Set before setUrl: the bound the picture is kept at (a logo by default).
+    void setPlace(PictureCache::Place place) { m_place = place; }
     void setUrl(const QUrl &url);
     void setFit(Fit fit) { m_fit = fit; update(); }
     void setCircle(bool circle) { m_circle = circle; update(); }
@@ -38,4 +42,5 @@ private:
     qreal m_radius = 0;
     QColor m_placeholder = QColor(0xee, 0xee, 0xee);
     quint64 m_request = 0;
+    PictureCache::Place m_place = PictureCache::Place::Logo;
 };

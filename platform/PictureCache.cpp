@@ -3,19 +3,40 @@
 #include "HttpClient.h"
 #include "StandardFolders.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 
 namespace {
-// Decoded pictures kept in memory, in bytes.
-constexpr qint64 memoryBudget = 192LL * 1024 * 1024;
-
 qint64 costOf(const QPixmap &p)
 {
-    return qMax<qint64>(1, qint64(p.width()) * p.height() * qMax(1, p.depth() / 8));
+    return qMax<qint64>(1, qint64(p.width()) * p.height() * 4);
 }
+
+bool withinBounds(const QSize &size)
+{
+    return size.isValid() && !size.isEmpty() && size.width() <= PictureCache::maxSide
+           && size.height() <= PictureCache::maxSide && qint64(size.width()) * size.height() <= PictureCache::maxPixels;
+}
+
+constexpr PictureCache::Place allPlaces[] = {PictureCache::Place::Logo, PictureCache::Place::Tile,
+                                             PictureCache::Place::Photo};
 } // namespace
+
+int PictureCache::sideOf(Place place)
+{
+    switch (place) {
+    case Place::Logo:
+        return 512; // cards, avatars, product cells: a few hundred pixels at most
+    case Place::Tile:
+        return 768;
+    case Place::Photo:
+        return 2048; // a whole window
+    }
+    return 512;
+}
 
 QNetworkAccessManager &PictureCache::manager()
 {
@@ -43,22 +64,72 @@ PictureCache &PictureCache::instance()
 PictureCache::PictureCache()
 {
     m_pictures.setMaxCost(memoryBudget);
+    m_pool.setMaxThreadCount(2);
 }
 
-QPixmap PictureCache::picture(const QUrl &url)
+QImage PictureCache::decode(const QByteArray &bytes, int side)
 {
-    if (const QPixmap *p = m_pictures.object(url))
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!withinBounds(size))
+        return {};
+    if (size.width() > side || size.height() > side)
+        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.width() > side || image.height() > side)
+        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // In the form the screen paints, so the window's thread only wraps it.
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
+bool PictureCache::looksLikePicture(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader reader(&buffer);
+    return reader.canRead() && withinBounds(reader.size());
+}
+
+QString PictureCache::keyOf(const QUrl &url, Place place)
+{
+    return QString::number(int(place)) + u' ' + url.toString(QUrl::FullyEncoded);
+}
+
+QPixmap PictureCache::cached(const QUrl &url, Place place) const
+{
+    const QPixmap *p = m_pictures.object(keyOf(url, place));
+    return p ? *p : QPixmap();
+}
+
+QPixmap PictureCache::picture(const QUrl &url, Place place)
+{
+    if (const QPixmap *p = m_pictures.object(keyOf(url, place)))
         return *p;
-    if (url.isValid() && !url.isEmpty() && !m_failed.contains(url) && !m_waiting.contains(url)) {
-        m_waiting.insert(url, {});
+    if (!url.isValid() || url.isEmpty() || m_failed.contains(url))
+        return {};
+    const bool onItsWay = m_flights.contains(url);
+    Flight &f = m_flights[url];
+    if (f.places.contains(int(place)))
+        return {};
+    f.places.insert(int(place));
+    if (!onItsWay)
         start(url);
-    }
+    else if (f.fetched)
+        decodeFor(url, place);
     return {};
 }
 
-void PictureCache::fetch(const QUrl &url, const QObject *context, std::function<void(const QPixmap &)> done)
+void PictureCache::fetch(const QUrl &url, const QObject *context, std::function<void(const QPixmap &)> done, Place place)
 {
-    if (const QPixmap *p = m_pictures.object(url)) {
+    if (const QPixmap *p = m_pictures.object(keyOf(url, place))) {
         done(*p);
         return;
     }
@@ -66,24 +137,43 @@ void PictureCache::fetch(const QUrl &url, const QObject *context, std::function<
         done(QPixmap());
         return;
     }
-    const bool onItsWay = m_waiting.contains(url);
-    m_waiting[url].append({QPointer<const QObject>(context), std::move(done), {}});
+    const bool onItsWay = m_flights.contains(url);
+    Flight &f = m_flights[url];
+    f.waiters.append({QPointer<const QObject>(context), std::move(done), {}, place});
+    const bool wanted = f.places.contains(int(place));
+    f.places.insert(int(place));
     if (!onItsWay)
         start(url);
+    else if (f.fetched && !wanted)
+        decodeFor(url, place);
 }
 
 void PictureCache::fetchBytes(const QUrl &url, const QObject *context,
                               std::function<void(const QByteArray &, const QString &)> done)
 {
-    const bool onItsWay = m_waiting.contains(url);
-    m_waiting[url].append({QPointer<const QObject>(context), {}, std::move(done)});
+    const auto it = m_flights.constFind(url);
+    if (it != m_flights.constEnd() && it->fetched) {
+        // The bytes are here, held for a decode still under way.
+        const QByteArray bytes = it->bytes;
+        QPointer<const QObject> alive(context);
+        QMetaObject::invokeMethod(
+            this, [alive, bytes, done] {
+                if (alive)
+                    done(bytes, {});
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    const bool onItsWay = it != m_flights.constEnd();
+    m_flights[url].waiters.append({QPointer<const QObject>(context), {}, std::move(done), Place::Logo});
     if (!onItsWay)
         start(url);
 }
 
 void PictureCache::forget(const QUrl &url)
 {
-    m_pictures.remove(url);
+    for (Place place : allPlaces)
+        m_pictures.remove(keyOf(url, place));
     m_failed.remove(url);
 }
 
@@ -111,21 +201,82 @@ void PictureCache::start(const QUrl &url)
 
 void PictureCache::finish(const QUrl &url, const QByteArray &bytes, const QString &error)
 {
-    QPixmap pixmap;
-    if (error.isEmpty())
-        pixmap.loadFromData(bytes);
-    if (pixmap.isNull())
-        m_failed.insert(url);
-    else
-        m_pictures.insert(url, new QPixmap(pixmap), costOf(pixmap));
-    const QList<Waiter> waiters = m_waiting.take(url);
+    const auto it = m_flights.find(url);
+    if (it == m_flights.end())
+        return;
+    Flight &f = *it;
+    QList<Waiter> pictureWaiters;
+    const QList<Waiter> waiters = std::exchange(f.waiters, {});
     for (const Waiter &w : waiters) {
-        if (!w.context)
-            continue;
-        if (w.bytesDone)
+        if (!w.bytesDone) {
+            pictureWaiters.append(w);
+        } else if (w.context) {
             w.bytesDone(error.isEmpty() ? bytes : QByteArray(), error);
-        else if (w.done)
-            w.done(pixmap);
+        }
     }
+    // A callback above may have asked for more of this address.
+    Flight &g = m_flights[url];
+    g.waiters = pictureWaiters + g.waiters;
+    if (!error.isEmpty() || g.places.isEmpty()) {
+        if (!error.isEmpty())
+            m_failed.insert(url);
+        const Flight done = m_flights.take(url);
+        for (const Waiter &w : done.waiters)
+            if (w.context && w.done)
+                w.done(QPixmap());
+        emit arrived(url);
+        return;
+    }
+    g.fetched = true;
+    g.bytes = bytes;
+    for (Place place : allPlaces)
+        if (g.places.contains(int(place)))
+            decodeFor(url, place);
+}
+
+void PictureCache::decodeFor(const QUrl &url, Place place)
+{
+    Flight &f = m_flights[url];
+    if (f.decoding.contains(int(place)))
+        return;
+    f.decoding.insert(int(place));
+    ++m_decodes;
+    const QByteArray bytes = f.bytes;
+    const int side = sideOf(place);
+    m_pool.start([this, url, place, bytes, side] {
+        const QImage image = decode(bytes, side);
+        QMetaObject::invokeMethod(this, [this, url, place, image] { decoded(url, place, image); }, Qt::QueuedConnection);
+    });
+}
+
+void PictureCache::decoded(const QUrl &url, Place place, const QImage &image)
+{
+    const auto it = m_flights.find(url);
+    if (it == m_flights.end())
+        return;
+    QPixmap pixmap;
+    if (image.isNull()) {
+        m_failed.insert(url);
+    } else {
+        pixmap = QPixmap::fromImage(image);
+        m_pictures.insert(keyOf(url, place), new QPixmap(pixmap), costOf(pixmap));
+    }
+    QList<Waiter> mine;
+    Flight &f = *it;
+    for (auto w = f.waiters.begin(); w != f.waiters.end();) {
+        if (w->place == place && !w->bytesDone) {
+            mine.append(*w);
+            w = f.waiters.erase(w);
+        } else {
+            ++w;
+        }
+    }
+    f.decoding.remove(int(place));
+    f.places.remove(int(place));
+    if (f.places.isEmpty() && f.decoding.isEmpty() && f.waiters.isEmpty())
+        m_flights.remove(url);
+    for (const Waiter &w : mine)
+        if (w.context && w.done)
+            w.done(pixmap);
     emit arrived(url);
 }

@@ -2,6 +2,8 @@
 
 #include "HttpClient.h"
 
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -15,6 +17,14 @@ QUrl reverseUrl(double latitude, double longitude);
 QUrl searchUrl(const QString &text);
 // The query written from keys and values in this order.
 QByteArray encodeQuery(const FormFields &items);
+// The first `count` places of a search reply (a JSON array of objects),
+// read element by element: reading stops after the last one kept, so a reply
+// of many thousands of places costs no more than its first few. Elements
+// that are not objects are skipped; a body that is not an array gives none.
+QList<QJsonObject> firstPlaces(const QByteArray &body, int count);
+// The same from a reply, each element's text made well-formed by its charset.
+QList<QJsonObject> firstPlaces(const HttpResult &reply, int count);
+constexpr int shownPlaces = 5;
 // GETs `url`; the reply reaches `callback` only while `context` lives.
 void get(const QUrl &url, const QObject *context, HttpClient::Callback callback);
 }

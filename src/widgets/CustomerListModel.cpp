@@ -1,4 +1,5 @@
 #include "CustomerListModel.h"
+#include "PictureAddress.h"
 
 #include "AppServices.h"
 #include "PictureCache.h"
@@ -63,7 +64,7 @@ QPixmap CustomerListModel::pictureOf(const QString &file) const
     if (!AppServices::isInstalled())
         return {};
     const QPixmap picture = PictureCache::instance().picture(
-        QUrl(services().settings().imageBase + QStringLiteral("CUSTOMERS/") + QString::fromUtf8(QUrl::toPercentEncoding(file))));
+        PictureAddress::inFolder(QStringLiteral("CUSTOMERS/"), file));
     if (picture.isNull())
         return {};
     // Rows paint it small; scaling once spares every paint.

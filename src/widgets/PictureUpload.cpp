@@ -17,6 +17,12 @@ QString PictureUpload::problem(const QByteArray &bytes)
     QBuffer buffer(&copy);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format().toLower();
+    // Measured before it is decoded: a small file may unpack to gigabytes.
+    const QSize size = reader.size();
+    if (size.width() > PictureCache::maxSide || size.height() > PictureCache::maxSide
+        || qint64(size.width()) * size.height() > PictureCache::maxPixels)
+        return QStringLiteral("That picture is too large: choose one at most %1 pixels on a side.")
+            .arg(PictureCache::maxSide);
     if (!QList<QByteArray>{"png", "jpeg", "jpg", "gif", "webp", "bmp"}.contains(format) || reader.read().isNull())
         return QStringLiteral("That file is not a picture: choose a PNG, JPEG, GIF, WebP or BMP file.");
     return {};

@@ -6,6 +6,7 @@
 #include "NetworkImage.h"
 #include "OverlayDialog.h"
 #include "screens/macOs/attendance_screens/records/AttendanceImagesDialog.h"
+#include "widgets/PhotoGrid.h"
 #include "screens/macOs/attendance_screens/records/AttendanceRecordsList.h"
 
 #include <QComboBox>
@@ -267,10 +268,10 @@ private slots:
         QCOMPARE(AttendanceFixture::keys(sent), (QStringList{"userNum", "accNum", "token", "udid", "action", "jobNumber"}));
         QCOMPARE(AttendanceFixture::value(sent, "jobNumber"), added.value("jobNumber").toString());
         if (photos) {
-            auto *first = dialog->findChild<NetworkImage *>("photo0");
-            QVERIFY(first && first->isVisible());
-            QCOMPARE(first->url().toString(), f.demo.server.hostRoot() + "IMGDATA//ATTENDANCE/HD/clock_in.png");
-            QTRY_VERIFY(first->hasPicture());
+            auto *grid = dialog->findChild<PhotoGrid *>("photoGrid");
+            QVERIFY(grid && grid->isVisible());
+            QCOMPARE(grid->url(0).toString(), f.demo.server.hostRoot() + "IMGDATA//ATTENDANCE/HD/clock_in.png");
+            QTRY_VERIFY(grid->hasPicture(0));
         }
         auto *close = dialog->findChild<QPushButton *>("closeButton");
         VERIFY_CLICKABLE(close);

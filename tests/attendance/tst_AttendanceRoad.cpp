@@ -18,6 +18,7 @@
 #include "screens/macOs/attendance_screens/devices/AddNewLocation.h"
 #include "screens/macOs/attendance_screens/devices/DeviceForm.h"
 #include "screens/macOs/attendance_screens/records/AttendanceImagesDialog.h"
+#include "widgets/PhotoGrid.h"
 #include "screens/macOs/attendance_screens/records/AttendanceRecordsList.h"
 #include "screens/macOs/attendance_screens/report/DraggableTableView.h"
 #include "screens/macOs/attendance_screens/report/WeeklyReport.h"
@@ -383,9 +384,9 @@ private slots:
         auto *images = qobject_cast<AttendanceImagesDialog *>(f.nav->topDialog());
         QCOMPARE(images->findChild<QLabel *>("imagesTitle")->text(), "Images for " + staffNum);
         QCOMPARE(images->photos().size(), 2);
-        auto *clockIn = images->findChild<NetworkImage *>("photo0");
-        VERIFY_CLICKABLE(clockIn);
-        QTRY_VERIFY(clockIn->hasPicture());
+        auto *grid = images->findChild<PhotoGrid *>("photoGrid");
+        VERIFY_CLICKABLE(grid);
+        QTRY_VERIFY(grid->hasPicture(0));
         AttendanceFixture::click(images->findChild<QPushButton *>("closeButton"));
         QTRY_VERIFY(!f.nav->topDialog());
 

@@ -1,11 +1,15 @@
 #include "DemoStandin.h"
+#include "Geocoder.h"
 #include "Navigator.h"
 #include "ProgressIndicator.h"
 #include "screens/macOs/attendance_screens/devices/MapPage.h"
 #include "widgets/SearchField.h"
 #include "widgets/map/MapView.h"
 
+#include <QElapsedTimer>
+#include <QJsonArray>
 #include <QListWidget>
+#include <QTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -218,6 +222,56 @@ private slots:
         QVERIFY(!page->selectedPoint());
         QCOMPARE(page->searchField()->text(), QStringLiteral("Nowhere"));
         QCOMPARE(page->map()->zoom(), 13);
+    }
+
+    void aReplyOfNinetyThousandPlacesShowsFiveWithoutHoldingTheWindow()
+    {
+        QByteArray body = "[";
+        for (int i = 0; i < 90000; ++i)
+            body += (i ? "," : "") + QByteArray("{\"display_name\":\"Place ") + QByteArray::number(i)
+                    + "\",\"lat\":\"50.1\",\"lon\":\"30.2\",\"address\":{\"city\":\"C\"}}";
+        body += "]";
+        MapPage *page = open();
+        QVERIFY(page);
+        QVERIFY(demo.server.setFault(QStringLiteral("nominatim/search"), {{"body", QString::fromUtf8(body)}}));
+        QElapsedTimer clock;
+        qint64 longest = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { longest = qMax(longest, clock.restart()); });
+        page->searchField()->setText(QStringLiteral("Place"));
+        clock.start();
+        tick.start(5);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isSearching(), 20000);
+        QTest::qWait(50);
+        QCOMPARE(shownNames(page), (QStringList{"Place 0", "Place 1", "Place 2", "Place 3", "Place 4"}));
+        // Generous for a loaded machine; the whole tree of places took seconds.
+        QVERIFY2(longest < 400, qPrintable(QString::number(longest)));
+    }
+
+    void theFirstFivePlacesAreReadAndNoMore_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("names");
+        const QStringList five{"a", "b", "c", "d", "e"};
+        QTest::newRow("seven") << QByteArray("[{\"n\":\"a\"},{\"n\":\"b\"},{\"n\":\"c\"},{\"n\":\"d\"},{\"n\":\"e\"},{\"n\":\"f\"},{\"n\":\"g\"}]")
+                               << five;
+        QTest::newRow("rest not JSON")
+            << QByteArray(" [ {\"n\":\"a\"} , {\"n\":\"b\"},{\"n\":\"c\"},{\"n\":\"d\"},{\"n\":\"e\"}, garbage that is never read") << five;
+        QTest::newRow("brackets in strings")
+            << QByteArray("[{\"n\":\"a],{\\\"x\"},{\"n\":\"b\",\"k\":[1,{\"z\":\"}\"}]}]") << QStringList{"a],{\"x", "b"};
+        QTest::newRow("non-objects skipped") << QByteArray("[1,\"s\",null,[{\"n\":\"x\"}],{\"n\":\"a\"},true]") << QStringList{"a"};
+        QTest::newRow("cut short") << QByteArray("[{\"n\":\"a\"},{\"n\":\"b\"},{\"n\":\"c") << QStringList{"a", "b"};
+        QTest::newRow("an object") << QByteArray("{\"n\":\"a\"}") << QStringList{};
+        QTest::newRow("empty") << QByteArray() << QStringList{};
+    }
+    void theFirstFivePlacesAreReadAndNoMore()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, names);
+        QStringList got;
+        for (const QJsonObject &place : Geocoder::firstPlaces(body, Geocoder::shownPlaces))
+            got << place.value(QStringLiteral("n")).toString();
+        QCOMPARE(got, names);
     }
 };
 

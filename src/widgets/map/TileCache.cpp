@@ -3,6 +3,7 @@
 #include "HttpClient.h"
 #include "StandardFolders.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -44,6 +46,24 @@ QImage forPainting(const QImage &image)
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
+// Measured from its header first: a tile beyond the bound is not decoded.
+QImage decodeTile(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || size.width() > TileCache::maxTileSide
+        || size.height() > TileCache::maxTileSide)
+        return {};
+    const QImage image = reader.read();
+    if (image.width() > TileCache::maxTileSide || image.height() > TileCache::maxTileSide)
+        return {};
+    return forPainting(image);
+}
+
 QImage readTile(const QString &path)
 {
     const QFileInfo info(path);
@@ -52,9 +72,11 @@ QImage readTile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QImage image;
-    image.loadFromData(file.readAll());
-    return forPainting(image);
+    const QImage image = decodeTile(file.readAll());
+    file.close();
+    if (image.isNull())
+        QFile::remove(path); // not a tile within the bound: asked for again
+    return image;
 }
 
 void writeTile(const QString &path, const QByteArray &bytes)
@@ -203,11 +225,9 @@ void TileCache::fetched(const QString &url, int status, const QByteArray &bytes)
     }
     const QString path = diskPath(url);
     m_pool.start([this, url, path, bytes] {
-        QImage image;
-        image.loadFromData(bytes);
+        const QImage image = decodeTile(bytes);
         if (!image.isNull() && !path.isEmpty())
             writeTile(path, bytes);
-        image = forPainting(image);
         QMetaObject::invokeMethod(this, [this, url, image] { finish(url, image); }, Qt::QueuedConnection);
     });
 }

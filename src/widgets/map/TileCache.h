@@ -15,7 +15,7 @@ class QImage;
 // Map tiles by address for every map of the program. Decoded tiles stay in
 // memory up to a bound; their bytes are kept in a disk folder, so a map
 // opened again draws from there without asking the tile server. Disk reads,
-// writes and decoding run on a small pool of threads of their own, so
+// writes and decoding (of pictures within the tile bound) run on a small pool of threads of their own, so
 // neither painting nor a burst of arriving tiles holds up the window.
 //
 // A load belongs to the maps that asked for it: a tile a map lets go of
@@ -50,6 +50,9 @@ public:
     static constexpr int retryAfterFailureMs = 15000;
     // A 256 x 256 tile is tens of kilobytes; anything far beyond is not a tile.
     static constexpr qint64 replyLimitBytes = 4LL * 1024 * 1024;
+    // Tiles are 256 across, 512 on dense screens; a bigger picture is no tile
+    // and is neither decoded nor kept on disk.
+    static constexpr int maxTileSide = 512;
 
 signals:
     // A tile that was loading arrived (ok) or could not be had.

@@ -1,5 +1,6 @@
 #include "CustomerDetailsDialog.h"
 #include "RecordText.h"
+#include "PictureAddress.h"
 
 #include "ApiClient.h"
 #include "AppServices.h"
@@ -80,8 +81,7 @@ OverlayDialog *CustomerDetailsDialog::open(QWidget *origin, const AccountContext
                             QStringLiteral("Customer Details"), shown, rows(enabled), windowSize, 1.3);
     OverlayDialog *dialog = details.dialog;
 
-    const QUrl logoUrl(services().settings().imageBase + QStringLiteral("CUSTOMERS/")
-                       + JsonText::of(record, QStringLiteral("custImg")));
+    const QUrl logoUrl = PictureAddress::inFolder(QStringLiteral("CUSTOMERS/"), JsonText::of(record, QStringLiteral("custImg")));
     auto *logo = new NetworkImage;
     logo->setObjectName(QStringLiteral("customerLogo"));
     logo->setFixedSize(150, 150);

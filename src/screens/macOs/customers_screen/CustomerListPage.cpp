@@ -1,4 +1,5 @@
 #include "CustomerListPage.h"
+#include "PictureAddress.h"
 
 #include "AppServices.h"
 #include "CustomerDetailsDialog.h"
@@ -108,7 +109,7 @@ Card CustomerListPage::cardAt(int row) const
     card.title = JsonText::of(c, QStringLiteral("name"));
     // A missing or failed picture leaves the circle empty, as in the details dialog.
     card.leadColour = QColor(0xee, 0xee, 0xee);
-    card.picture = QUrl(m_imageFolder + JsonText::of(c, QStringLiteral("custImg")));
+    card.picture = PictureAddress::inFolder(m_imageFolder, QString(), JsonText::of(c, QStringLiteral("custImg")));
     card.lines = {{0xF1AD, JsonText::of(c, QStringLiteral("addr"))},
                   {0xF3C5, JsonText::of(c, QStringLiteral("city"))},
                   {0xF007, JsonText::of(c, QStringLiteral("custType")), true}};

@@ -1,5 +1,6 @@
 #include "ListAllDrivers.h"
 #include "RecordText.h"
+#include "PictureAddress.h"
 
 #include "ApiClient.h"
 #include "AppServices.h"
@@ -101,7 +102,7 @@ QUrl ListAllDrivers::photoUrl(const QJsonObject &record)
     const QString img = JsonText::of(record, QStringLiteral("driverImg"));
     if (img.isEmpty())
         return {};
-    return QUrl(services().settings().imageBase + QStringLiteral("DRIVER/") + img);
+    return PictureAddress::inFolder(QStringLiteral("DRIVER/"), img);
 }
 
 void ListAllDrivers::getLoading(std::function<void()> done)

@@ -1,4 +1,5 @@
 #include "AccountList.h"
+#include "PictureAddress.h"
 
 #include "AccountLevel.h"
 #include "AppServices.h"
@@ -180,8 +181,7 @@ QUrl AccountList::logoUrl(const QJsonObject &account)
 {
     if (!AppServices::isInstalled())
         return {};
-    return QUrl(services().settings().imageBase + QStringLiteral("COMPANY/")
-                + JsonText::of(account, QStringLiteral("companyLogo")));
+    return PictureAddress::inFolder(QStringLiteral("COMPANY/"), JsonText::of(account, QStringLiteral("companyLogo")));
 }
 
 void AccountList::mouseReleaseEvent(QMouseEvent *event)

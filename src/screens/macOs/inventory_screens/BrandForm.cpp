@@ -1,4 +1,5 @@
 #include "BrandForm.h"
+#include "PictureAddress.h"
 
 #include "ApiClient.h"
 #include "AppServices.h"
@@ -129,7 +130,7 @@ QWidget *BrandForm::addnewItem()
         auto *current = new NetworkImage;
         current->setObjectName(QStringLiteral("currentLogo"));
         current->setFixedSize(100, 100);
-        current->setUrl(QUrl(services().settings().imageBase + JsonText::of(*m_record, QStringLiteral("img"))));
+        current->setUrl(PictureAddress::inFolder(QString(), JsonText::of(*m_record, QStringLiteral("img"))));
         logoRow->addWidget(current);
     } else {
         m_preview = new QLabel;

@@ -1,4 +1,5 @@
 #include "itemsTreeView.h"
+#include "PictureAddress.h"
 
 #include "AppServices.h"
 #include "BrandGridModel.h"
@@ -80,7 +81,7 @@ QPixmap itemsTreeView::logoFor(const QString &file, const QSize &size) const
                         + QString::number(size.height());
     if (const QPixmap *done = m_scaled.object(key))
         return *done;
-    const QPixmap original = PictureCache::instance().picture(QUrl(services().settings().imageBase + file));
+    const QPixmap original = PictureCache::instance().picture(PictureAddress::inFolder(QString(), file));
     if (original.isNull())
         return {};
     // Stretched to fill its box, and cut to its rounded corners here once

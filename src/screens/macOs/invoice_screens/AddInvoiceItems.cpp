@@ -1,4 +1,5 @@
 #include "AddInvoiceItems.h"
+#include "PictureAddress.h"
 
 #include "ApiClient.h"
 #include "AppServices.h"
@@ -109,7 +110,7 @@ QWidget *AddInvoiceItems::headerPanel()
     auto *picture = new LetterFallbackImage(m_header.custName, 8, box);
     picture->setObjectName(QStringLiteral("customerPicture"));
     picture->setFixedSize(40, 40);
-    picture->setUrl(QUrl(services().settings().imageBase + QStringLiteral("CUSTOMERS/") + m_header.custImg));
+    picture->setUrl(PictureAddress::inFolder(QStringLiteral("CUSTOMERS/"), m_header.custImg));
     top->addWidget(picture);
     auto *who = new QLabel(QStringLiteral("<b>Client : %1</b><br>Contact : %2")
                                .arg(m_header.custName.toHtmlEscaped(), m_header.contactNumber.toHtmlEscaped()),

@@ -1,4 +1,5 @@
 #include "screens/macOs/invoice_screens/InvoiceHeaderCard.h"
+#include "PictureAddress.h"
 
 #include "AppServices.h"
 #include "ServerText.h"
@@ -42,7 +43,7 @@ InvoiceHeaderCard::InvoiceHeaderCard(const InvoiceDetailsState &s, bool withInvo
     auto *picture = new LetterFallbackImage(s.custName, 12, this);
     picture->setObjectName(QStringLiteral("customerPicture"));
     picture->setFixedHeight(80);
-    picture->setUrl(QUrl(services().settings().imageBase + QStringLiteral("CUSTOMERS/") + s.custImg));
+    picture->setUrl(PictureAddress::inFolder(QStringLiteral("CUSTOMERS/"), s.custImg));
     col->addWidget(picture);
     auto *client = new QLabel(QStringLiteral("Client : <b>") + s.custName.toHtmlEscaped() + QStringLiteral("</b>"), this);
     client->setTextFormat(Qt::RichText);

@@ -1,4 +1,5 @@
 #include "ListInvoices.h"
+#include "PictureAddress.h"
 
 #include "AddInvoiceItems.h"
 #include "ApiClient.h"
@@ -137,7 +138,7 @@ void ListInvoices::showCards()
         const StatusLook look = *lookOf(text("invSystemStatus"));
         Card c;
         c.lead = Card::Lead::Picture;
-        c.picture = QUrl(pictures + text("custImg"));
+        c.picture = PictureAddress::inFolder(pictures, QString(), text("custImg"));
         c.letter = text("custname").left(1);
         c.title = text("custname");
         c.lines = {{receipt, text("invoiceNum")}, {calendar, text("odate")}, {money, text("totalBal"), true}};

@@ -1,4 +1,5 @@
 #include "ProductGridModel.h"
+#include "PictureAddress.h"
 
 #include "AppServices.h"
 #include "JsonText.h"
@@ -114,7 +115,7 @@ QUrl ProductGridModel::pictureUrl(const QString &file)
 {
     if (file.isEmpty() || file == QLatin1String("null") || !AppServices::isInstalled())
         return {};
-    return QUrl(services().settings().imageBase + QString::fromUtf8(QUrl::toPercentEncoding(file)));
+    return PictureAddress::inFolder(QString(), file);
 }
 
 QVariant ProductGridModel::data(const QModelIndex &index, int role) const

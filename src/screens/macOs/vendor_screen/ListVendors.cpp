@@ -1,5 +1,6 @@
 #include "ListVendors.h"
 #include "RecordText.h"
+#include "PictureAddress.h"
 
 #include "ApiClient.h"
 #include "AppServices.h"
@@ -146,8 +147,8 @@ OverlayDialog *ListVendors::OpenPaxDialog(const QJsonObject &record, const QSize
     logo->setObjectName(QStringLiteral("vendorLogo"));
     logo->setCircle(true);
     logo->setFixedSize(150, 150);
-    logo->setUrl(QUrl(services().settings().imageBase + QStringLiteral("COMPANY/") + m_context.accNum + u'/'
-                      + JsonText::of(record, QStringLiteral("custImg"))));
+    logo->setUrl(PictureAddress::inFolder(QStringLiteral("COMPANY/") + PictureAddress::segment(m_context.accNum) + u'/',
+                                          JsonText::of(record, QStringLiteral("custImg"))));
     details.column->insertWidget(0, logo, 0, Qt::AlignHCenter);
 
     auto *row = new QHBoxLayout;

@@ -108,12 +108,8 @@ void MapPage::_fetchSuggestions(const QString &text)
             return;
         m_searching = false;
         m_suggestions.clear();
-        if (r.arrived() && r.status == 200) {
-            const QJsonDocument doc = QJsonDocument::fromJson(r.utf8Body());
-            for (const QJsonValue &v : doc.array())
-                if (v.isObject())
-                    m_suggestions.append(v.toObject());
-        }
+        if (r.arrived() && r.status == 200)
+            m_suggestions = Geocoder::firstPlaces(r, Geocoder::shownPlaces);
         showSuggestions();
     });
 }

@@ -1,13 +1,13 @@
 #include "AttendanceImagesDialog.h"
+#include "PictureAddress.h"
 
 #include "ApiClient.h"
 #include "AppServices.h"
 #include "DebugLog.h"
 #include "JsonText.h"
 #include "Navigator.h"
-#include "NetworkImage.h"
+#include "widgets/PhotoGrid.h"
 
-#include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -38,18 +38,13 @@ AttendanceImagesDialog::AttendanceImagesDialog(const QString &staffNum, const QS
         none->setMinimumSize(420, 160);
         body()->addWidget(none);
     } else {
-        auto *grid = new QGridLayout;
-        grid->setSpacing(8);
-        for (int i = 0; i < photos.size(); ++i) {
-            auto *photo = new NetworkImage;
-            photo->setObjectName(QStringLiteral("photo%1").arg(i));
-            photo->setFit(NetworkImage::Fit::Cover);
-            photo->setCornerRadius(12);
-            photo->setFixedSize(260, 260);
-            photo->setUrl(photoUrl(photos.at(i)));
-            grid->addWidget(photo, i / 2, i % 2);
-        }
-        body()->addLayout(grid);
+        // Painted, and fetched as seen: a shift may carry thousands of photos.
+        auto *grid = new PhotoGrid;
+        grid->setObjectName(QStringLiteral("photoGrid"));
+        grid->setCells(2, QSize(260, 260), 8);
+        grid->setPhotos(int(photos.size()), [photos](int i) { return photoUrl(photos.at(i)); });
+        grid->setFixedSize(grid->sizeHint());
+        body()->addWidget(grid);
     }
     auto *close = new QPushButton(QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("closeButton"));
@@ -61,7 +56,7 @@ AttendanceImagesDialog::AttendanceImagesDialog(const QString &staffNum, const QS
 QUrl AttendanceImagesDialog::photoUrl(const QString &name)
 {
     // The server's folder is joined as it stands, two slashes and all.
-    return QUrl(services().settings().imageBase + QStringLiteral("/ATTENDANCE/HD/") + name);
+    return PictureAddress::inFolder(QStringLiteral("/ATTENDANCE/HD/"), name);
 }
 
 QStringList AttendanceImagesDialog::photosOf(const ApiReply &reply)

@@ -10,7 +10,7 @@
 struct ApiReply;
 
 // The clock photos of one shift, "Images for <staffNum>": two columns of
-// photos cropped to their cells, or "No images found.". The photos are asked
+// photos cropped to their cells, scrolling, or "No images found.". The photos are asked
 // for first (no time-out) and the dialog opens when the answer, or the
 // failure, has come; only an answer with `response` the number 200 counts.
 class AttendanceImagesDialog : public OverlayDialog

@@ -1,4 +1,5 @@
 #include "StaffRequests.h"
+#include "PictureAddress.h"
 
 #include "AppServices.h"
 #include "JsonText.h"
@@ -23,7 +24,7 @@ QUrl StaffRequests::photoUrl(const QJsonObject &staff)
     const QString img = valueOf(staff, QStringLiteral("Img"));
     if (img.isEmpty())
         return {};
-    return QUrl(services().settings().imageBase + QStringLiteral("/STAFF/hdthumb/") + img);
+    return PictureAddress::inFolder(QStringLiteral("/STAFF/hdthumb/"), img);
 }
 
 QString StaffRequests::valueOf(const QJsonObject &staff, const QString &key)

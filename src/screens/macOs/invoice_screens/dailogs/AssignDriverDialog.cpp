@@ -1,4 +1,5 @@
 #include "AssignDriverDialog.h"
+#include "PictureAddress.h"
 
 #include "ApiClient.h"
 #include "AppServices.h"
@@ -34,8 +35,7 @@ AssignDriverDialog::AssignDriverDialog(const QJsonArray &drivers, const QString 
         auto *photo = new NetworkImage(list);
         photo->setCircle(true);
         photo->setFixedSize(40, 40);
-        photo->setUrl(QUrl(services().settings().imageBase + QStringLiteral("DRIVER/")
-                           + JsonText::of(d, QStringLiteral("driverImg"))));
+        photo->setUrl(PictureAddress::inFolder(QStringLiteral("DRIVER/"), JsonText::of(d, QStringLiteral("driverImg"))));
         row->addWidget(photo);
         auto *who = new QLabel(JsonText::of(d, QStringLiteral("driverName")) + QStringLiteral("\n")
                                    + JsonText::of(d, QStringLiteral("driverCarNo")),

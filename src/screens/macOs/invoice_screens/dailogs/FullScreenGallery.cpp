@@ -1,4 +1,5 @@
 #include "screens/macOs/invoice_screens/dailogs/FullScreenGallery.h"
+#include "PictureAddress.h"
 
 #include "BottomBar.h"
 #include "screens/macOs/invoice_screens/dailogs/ImageFileSaver.h"
@@ -94,7 +95,8 @@ FullScreenGallery::FullScreenGallery(const QJsonArray &photos, int startIndex, c
 
 QString FullScreenGallery::addressAt(int index) const
 {
-    return m_root + m_photos.at(index).toObject().value(QStringLiteral("img")).toString();
+    return PictureAddress::onHost(m_root, m_photos.at(index).toObject().value(QStringLiteral("img")).toString())
+        .toString(QUrl::FullyEncoded);
 }
 
 QString FullScreenGallery::positionText() const

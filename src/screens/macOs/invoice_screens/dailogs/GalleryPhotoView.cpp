@@ -32,7 +32,7 @@ void GalleryPhotoView::setUrl(const QUrl &url)
         m_progress->hide();
         update();
         emit photoLoaded();
-    });
+    }, PictureCache::Place::Photo);
 }
 
 QSizeF GalleryPhotoView::fittedSize() const

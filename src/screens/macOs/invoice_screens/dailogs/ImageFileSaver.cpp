@@ -4,13 +4,13 @@
 #include "PrivateFile.h"
 #include "StandardFolders.h"
 
-#include <QImage>
 #include <QUrl>
 
 namespace ImageFileSaver {
 QString safeFileName(const QString &address)
 {
-    const QString name = address.mid(address.lastIndexOf(QLatin1Char('/')) + 1);
+    // The address carries the name percent-encoded; the file gets it as it was.
+    const QString name = QUrl::fromPercentEncoding(address.mid(address.lastIndexOf(QLatin1Char('/')) + 1).toUtf8());
     return PrivateFile::isPlainName(name) ? name : QString();
 }
 
@@ -26,7 +26,8 @@ void fetch(const QString &address, const QObject *context, std::function<void(co
             done({}, error);
             return;
         }
-        if (QImage::fromData(bytes).isNull()) {
+        // Told from its header: the bytes are saved, not shown, so nothing is decoded.
+        if (!PictureCache::looksLikePicture(bytes)) {
             done({}, QStringLiteral("the reply is not a picture"));
             return;
         }

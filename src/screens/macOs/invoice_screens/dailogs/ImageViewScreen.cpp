@@ -1,4 +1,5 @@
 #include "ImageViewScreen.h"
+#include "PictureAddress.h"
 
 #include "ApiClient.h"
 #include "AppServices.h"
@@ -40,7 +41,7 @@ ImageViewScreen::ImageViewScreen(const QString &accNum, const QString &invID_SID
 QString ImageViewScreen::addressOf(const QJsonObject &photo)
 {
     const QString img = photo.value(QStringLiteral("img")).toString();
-    return services().settings().apiHostRoot + img;
+    return PictureAddress::onHost(img).toString(QUrl::FullyEncoded);
 }
 
 void ImageViewScreen::showEvent(QShowEvent *event)

@@ -52,7 +52,7 @@ PhotoTile::PhotoTile(const QUrl &photo, const QString &title, const QString &dat
         if (!m_failed)
             m_fade->start();
         update();
-    });
+    }, PictureCache::Place::Tile);
 }
 
 int PhotoTile::heightForWidth(int width) const

@@ -1,4 +1,5 @@
 #include "ItemsInAddListView.h"
+#include "PictureAddress.h"
 
 #include "AppServices.h"
 #include "IncrementItemVessa.h"
@@ -46,7 +47,7 @@ ItemsInAddListView::ItemsInAddListView(const InvoiceCartLine &line, const QStrin
     picture->setFit(NetworkImage::Fit::Cover);
     picture->setFixedSize(56, 56);
     if (AppServices::isInstalled())
-        picture->setUrl(QUrl(services().settings().imageBase + line.value(QStringLiteral("img"))));
+        picture->setUrl(PictureAddress::inFolder(QString(), line.value(QStringLiteral("img"))));
     row->addWidget(picture, 1);
 
     auto *text = new QLabel(line.value(QStringLiteral("product")).toHtmlEscaped() + QStringLiteral("<br><b>")

@@ -1,4 +1,5 @@
 #include "PurchaseItemsInAddListView.h"
+#include "PictureAddress.h"
 
 #include "AppServices.h"
 #include "Decimal.h"
@@ -52,8 +53,7 @@ QUrl pictureOf(const PurchaseCartLine &line)
 {
     if (!AppServices::isInstalled())
         return {};
-    return QUrl(services().settings().imageBase
-                + QString::fromUtf8(QUrl::toPercentEncoding(line.value(QStringLiteral("img")))));
+    return PictureAddress::inFolder(QString(), line.value(QStringLiteral("img")));
 }
 } // namespace
 

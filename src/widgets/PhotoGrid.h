@@ -1,0 +1,58 @@
+#pragma once
+
+#include "PictureCache.h"
+
+#include <QAbstractScrollArea>
+#include <QList>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+
+// A scrolling grid of photos, painted, of any length: only the photos on
+// screen and the row after them are fetched, at most `maxInFlight` at once,
+// and only once scrolling has settled, so a list of many thousands sends a
+// request for what the user sees and never holds up the window. Each photo
+// covers its cell with curved corners; grey while it loads, a broken-image
+// icon when it cannot be had.
+class PhotoGrid : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    static constexpr int maxInFlight = 4;
+
+    explicit PhotoGrid(QWidget *parent = nullptr);
+    void setPhotos(const QList<QUrl> &photos);
+    // `count` photos whose addresses are made when they are needed: a long
+    // list costs nothing for the photos never seen.
+    void setPhotos(int count, std::function<QUrl(int)> addressOf);
+    void setCells(int columns, const QSize &cell, int spacing);
+    void setCornerRadius(int radius) { m_radius = radius; viewport()->update(); }
+
+    int count() const { return m_count; }
+    QUrl url(int index) const { return index >= 0 && index < m_count ? m_addressOf(index) : QUrl(); }
+    bool hasPicture(int index) const;
+    // In the viewport's coordinates.
+    QRect cellRect(int index) const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void layOut();
+    void fetchWanted();
+    int rowsOf(int n) const { return m_columns > 0 ? (n + m_columns - 1) / m_columns : 0; }
+
+    int m_count = 0;
+    std::function<QUrl(int)> m_addressOf;
+    int m_columns = 2;
+    QSize m_cell{260, 260};
+    int m_spacing = 8;
+    int m_radius = 12;
+    QSet<QUrl> m_inFlight;
+    QTimer m_settle;
+};

@@ -1,0 +1,190 @@
+#include "PictureCache.h"
+#include "TestServices.h"
+#include "TinyHttpServer.h"
+#include "widgets/PictureUpload.h"
+#include "widgets/map/TileCache.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+QByteArray pngOf(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The longest the event loop went without running a 5 ms timer.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        m_clock.start();
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = qMax(m_longest, m_clock.restart());
+        });
+        m_timer.start();
+    }
+    qint64 longestMs() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// Far beyond a stall a user feels, far below the seconds a decode on the
+// window's thread takes: a loaded machine does not trip it.
+constexpr qint64 stallBoundMs = 200;
+} // namespace
+
+// Pictures a hostile server sends: small files that decode to huge images,
+// as a logo, a photo and a map tile. The window keeps answering, memory
+// stays within the cache's budget, and nothing is decoded twice.
+class TestPictureBombs : public QObject
+{
+    Q_OBJECT
+
+    QByteArray m_bomb; // about 100 KB, 5000 x 5000 pixels
+
+private slots:
+    void initTestCase() { m_bomb = pngOf(5000, 5000); }
+
+    void aBombIsRefusedWithoutHoldingTheWindow_data()
+    {
+        QTest::addColumn<int>("place");
+        QTest::newRow("logo") << int(PictureCache::Place::Logo);
+        QTest::newRow("tile") << int(PictureCache::Place::Tile);
+        QTest::newRow("photo") << int(PictureCache::Place::Photo);
+    }
+
+    void aBombIsRefusedWithoutHoldingTheWindow()
+    {
+        QFETCH(int, place);
+        TinyHttpServer server;
+        server.answer.contentType = "image/png";
+        server.answer.body = m_bomb;
+        TestServices env(server.root());
+        const QUrl url(server.root() + QStringLiteral("IMGDATA/CUSTOMERS/bomb%1.png").arg(place));
+        StallMeter stalls;
+        bool done = false;
+        QPixmap got;
+        QObject ctx;
+        PictureCache::instance().fetch(url, &ctx, [&](const QPixmap &p) {
+            got = p;
+            done = true;
+        }, PictureCache::Place(place));
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QTest::qWait(30);
+        QVERIFY(got.isNull());
+        QVERIFY(PictureCache::instance().hasFailed(url));
+        QVERIFY2(stalls.longestMs() < stallBoundMs, qPrintable(QString::number(stalls.longestMs())));
+    }
+
+    void aBombChosenForUploadIsRefusedUndecoded()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(PictureUpload::problem(m_bomb),
+                 QStringLiteral("That picture is too large: choose one at most 4096 pixels on a side."));
+        QVERIFY2(clock.elapsed() < stallBoundMs, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(PictureUpload::problem(TinyHttpServer::png(64)), QString());
+    }
+
+    void bigPicturesAreKeptScaledWithinTheBudget()
+    {
+        // Within the bounds (12 megapixels, a phone's photo) but far beyond any place.
+        TinyHttpServer server;
+        server.answer.contentType = "image/png";
+        server.answer.body = pngOf(4000, 3000);
+        TestServices env(server.root());
+        StallMeter stalls;
+        QList<QPixmap> got;
+        QObject ctx;
+        constexpr int photos = 10; // at full size 48 MB each: more than twice the budget
+        for (int i = 0; i < photos; ++i)
+            PictureCache::instance().fetch(QUrl(server.root() + QStringLiteral("IMGDATA/p%1.png").arg(i)), &ctx,
+                                           [&](const QPixmap &p) { got.append(p); }, PictureCache::Place::Photo);
+        QTRY_COMPARE_WITH_TIMEOUT(got.size(), photos, 30000);
+        for (const QPixmap &p : std::as_const(got)) {
+            QVERIFY(!p.isNull());
+            QCOMPARE(p.size(), QSize(2048, 1536));
+        }
+        QVERIFY(PictureCache::instance().heldBytes() <= PictureCache::memoryBudget);
+        QVERIFY2(stalls.longestMs() < stallBoundMs, qPrintable(QString::number(stalls.longestMs())));
+
+        // A logo is kept at a logo's size.
+        QPixmap logo;
+        PictureCache::instance().fetch(QUrl(server.root() + QStringLiteral("IMGDATA/COMPANY/l.png")), &ctx,
+                                       [&](const QPixmap &p) { logo = p; });
+        QTRY_VERIFY(!logo.isNull());
+        QCOMPARE(logo.size(), QSize(512, 384));
+    }
+
+    void anAddressIsFetchedAndDecodedOnce()
+    {
+        TinyHttpServer server;
+        server.answer.contentType = "image/png";
+        server.answer.body = TinyHttpServer::png(64);
+        TestServices env(server.root());
+        const QUrl url(server.root() + QStringLiteral("IMGDATA/CUSTOMERS/once.png"));
+        PictureCache &cache = PictureCache::instance();
+        const int before = cache.decodeCount();
+        QObject ctx;
+        int called = 0;
+        for (int i = 0; i < 200; ++i) {
+            cache.picture(url);
+            if (i % 50 == 0)
+                cache.fetch(url, &ctx, [&](const QPixmap &p) { called += p.isNull() ? 0 : 1; });
+        }
+        QTRY_COMPARE(called, 4);
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(!cache.picture(url).isNull());
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(cache.decodeCount() - before, 1);
+    }
+
+    void aBombTileIsNeitherShownNorKeptOnDisk()
+    {
+        TinyHttpServer server;
+        server.answer.contentType = "image/png";
+        server.answer.body = m_bomb;
+        QTemporaryDir disk;
+        TileCache tiles(disk.path());
+        const QString url = server.root() + QStringLiteral("tiles/5/1/1.png");
+        QSignalSpy arrived(&tiles, &TileCache::arrived);
+        StallMeter stalls;
+        QObject asker;
+        tiles.load(url, &asker);
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, 10000);
+        tiles.waitForDisk();
+        QCOMPARE(arrived.at(0).at(1).toBool(), false);
+        QVERIFY(tiles.find(url).isNull());
+        QDirIterator files(disk.path(), QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY2(!files.hasNext(), "a tile beyond the bound was written to disk");
+        QVERIFY2(stalls.longestMs() < stallBoundMs, qPrintable(QString::number(stalls.longestMs())));
+
+        // A real tile still arrives and is kept.
+        server.answer.body = TinyHttpServer::png(256);
+        const QString good = server.root() + QStringLiteral("tiles/5/1/2.png");
+        tiles.load(good, &asker);
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 2, 10000);
+        QVERIFY(!tiles.find(good).isNull());
+    }
+};
+
+QTEST_MAIN(TestPictureBombs)
+#include "tst_PictureBombs.moc"
