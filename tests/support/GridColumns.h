@@ -55,13 +55,14 @@ inline QString searchLeavingBetween(QLineEdit *field, const QAbstractItemModel *
                                     int hi)
 {
     QSet<QString> tried;
-    // Pieces of a few lengths, then each text whole.
-    for (const int len : {4, 6, 3, 5, 2, 0}) {
+    // Each text whole, then pieces of a few lengths: whole texts first, so a
+    // data set with many distinct pieces cannot use up the tries before them.
+    for (const int len : {0, 4, 6, 3, 5, 2}) {
         for (const QString &t : texts) {
             const QString lower = t.toLower();
             for (int at = 0; at + len <= lower.size(); ++at) {
                 const QString probe = len ? lower.mid(at, len) : lower;
-                if (probe.trimmed().size() < 2 || tried.contains(probe) || tried.size() > 4000)
+                if (probe.trimmed().size() < 2 || tried.contains(probe) || (len && tried.size() > 4000))
                     continue;
                 tried.insert(probe);
                 field->setText(probe);

@@ -40,9 +40,11 @@ inline QString busiestVendor(StandinProcess &server, const AccountContext &ctx)
     QHash<QString, int> count;
     for (const auto &v : server.post(QStringLiteral("customSync/syncvaratiesAll.php"), session(ctx)).value("varatiesData").toArray())
         ++count[v.toObject().value("vendorID_SID").toString()];
+    // Ties go to the lowest id: a hash's order differs between runs, and the
+    // tests that search this vendor's products need the same ones each time.
     QString best;
     for (auto it = count.cbegin(); it != count.cend(); ++it)
-        if (best.isEmpty() || it.value() > count.value(best))
+        if (best.isEmpty() || it.value() > count.value(best) || (it.value() == count.value(best) && it.key() < best))
             best = it.key();
     return best;
 }
