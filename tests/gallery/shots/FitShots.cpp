@@ -7,6 +7,7 @@
 #include "JsonText.h"
 #include "OverlayDialog.h"
 #include "PurchaseOrders.h"
+#include "OnceOrders.h"
 #include "functions/BoxAccess.h"
 #include "screens/macOs/attendance_screens/AttendanceHomePage.h"
 #include "screens/macOs/attendance_screens/devices/DeviceListScreen.h"
@@ -85,7 +86,7 @@ GALLERY_SHOT("invoices/add-products-search-fits", [](GalleryContext &g) {
 })
 GALLERY_SHOT("purchases/picker-search-fits", [](GalleryContext &g) {
     const QString vendor = PurchaseOrders::busiestVendor(g.server, g.ctx);
-    const QString order = PurchaseOrders::create(g.server, g.ctx, vendor, QStringLiteral("PO-GALLERY-FIT"));
+    const QString order = orderOnce(QStringLiteral("PO-GALLERY-FIT"), [&] { return PurchaseOrders::create(g.server, g.ctx, vendor, QStringLiteral("PO-GALLERY-FIT")); });
     auto *picker = new AddPurchaseItemsActivity(g.ctx, order, vendor);
     g.nav.replaceStack(picker);
     return g.settle() && searchToFit(g, picker->searchField(), [picker] { return picker->grid(); }, varieties(picker->model()));

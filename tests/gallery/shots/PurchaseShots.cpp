@@ -2,6 +2,7 @@
 
 #include "PurchaseLife.h"
 #include "PurchaseOrders.h"
+#include "OnceOrders.h"
 #include "screens/macOs/invoice_screens/ProductGridModel.h"
 #include "screens/macOs/purchase_screens/AddPurchaseItemsActivity.h"
 #include "screens/macOs/purchase_screens/PurchaseHomePage.h"
@@ -60,7 +61,7 @@ GALLERY_SHOT("purchases/line-dialog", [](GalleryContext &g) {
     return g.settle() && !g.nav.dialogs().isEmpty();
 })
 GALLERY_SHOT("purchases/list-pending-receiving", [](GalleryContext &g) {
-    const QString order = PurchaseLife::orderInStatus(g.server, g.ctx, "2", {{"24.0", "12.5", "0.4"}}, "PO-GALLERY-2");
+    const QString order = orderOnce(QStringLiteral("PO-GALLERY-2"), [&] { return PurchaseLife::orderInStatus(g.server, g.ctx, "2", {{"24.0", "12.5", "0.4"}}, "PO-GALLERY-2"); });
     auto *home = new PurchaseHomePage(g.ctx);
     g.nav.replaceStack(home);
     if (order.isEmpty() || !g.settle())
@@ -69,25 +70,33 @@ GALLERY_SHOT("purchases/list-pending-receiving", [](GalleryContext &g) {
     return g.settle();
 })
 GALLERY_SHOT("purchases/details", [](GalleryContext &g) {
-    const QString order = PurchaseLife::orderInStatus(
-        g.server, g.ctx, "3", {{"24.0", "12.5", "0.4", "0.1"}, {"30.0", "9.9", "0.25"}, {"7.0", "31.0"}},
-        "PO-GALLERY-3");
-    if (order.isEmpty() || !PurchaseLife::pay(g.server, g.ctx, order, "100.00").value("status").toBool())
+    const QString order = orderOnce(QStringLiteral("PO-GALLERY-3"), [&] {
+        const QString made = PurchaseLife::orderInStatus(
+            g.server, g.ctx, "3", {{"24.0", "12.5", "0.4", "0.1"}, {"30.0", "9.9", "0.25"}, {"7.0", "31.0"}},
+            "PO-GALLERY-3");
+        const bool paid = !made.isEmpty() && PurchaseLife::pay(g.server, g.ctx, made, "100.00").value("status").toBool();
+        return paid ? made : QString();
+    });
+    if (order.isEmpty())
         return false;
     g.nav.replaceStack(new ViewPurchaseDetails(g.ctx, order, QString()));
     return g.settle();
 })
 GALLERY_SHOT("purchases/details-open", [](GalleryContext &g) {
     // An open order: "Add Items" and "Create Po Bill & Send to Warehouse".
-    const QString order = PurchaseLife::orderInStatus(g.server, g.ctx, "1", {{"12.0", "20.0"}}, "PO-GALLERY-1");
+    const QString order = orderOnce(QStringLiteral("PO-GALLERY-1"), [&] { return PurchaseLife::orderInStatus(g.server, g.ctx, "1", {{"12.0", "20.0"}}, "PO-GALLERY-1"); });
     if (order.isEmpty())
         return false;
     g.nav.replaceStack(new ViewPurchaseDetails(g.ctx, order, QString()));
     return g.settle();
 })
 GALLERY_SHOT("purchases/payments", [](GalleryContext &g) {
-    const QString order = PurchaseLife::orderInStatus(g.server, g.ctx, "3", {{"12.0", "20.0"}}, "PO-GALLERY-4");
-    if (order.isEmpty() || !PurchaseLife::pay(g.server, g.ctx, order, "40.00", "2").value("status").toBool())
+    const QString order = orderOnce(QStringLiteral("PO-GALLERY-4"), [&] {
+        const QString made = PurchaseLife::orderInStatus(g.server, g.ctx, "3", {{"12.0", "20.0"}}, "PO-GALLERY-4");
+        const bool paid = !made.isEmpty() && PurchaseLife::pay(g.server, g.ctx, made, "40.00", "2").value("status").toBool();
+        return paid ? made : QString();
+    });
+    if (order.isEmpty())
         return false;
     auto *details = new ViewPurchaseDetails(g.ctx, order, QString());
     g.nav.replaceStack(details);
