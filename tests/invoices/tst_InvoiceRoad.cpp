@@ -167,11 +167,7 @@ private slots:
     // scrolls or fits, and at once after a search shrinks it.
     void gridColumnsWithAndWithoutScrollBar_data()
     {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<bool>("fits");
-        for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)})
-            for (const bool fits : {false, true})
-                QTest::addRow("%dx%d %s", size.width(), size.height(), fits ? "fits" : "scrolls") << size << fits;
+        GridColumns::addSizeRows();
     }
     void gridColumnsWithAndWithoutScrollBar()
     {
@@ -185,10 +181,9 @@ private slots:
         QTRY_VERIFY(screen->grid() && !screen->loader()->isLoading());
         CellGridView *grid = screen->grid();
         const int columns = ProductGridView::columnsFor(size.width());
-        QTRY_VERIFY(GridColumns::scrolls(grid));
-        QTRY_COMPARE(GridColumns::misplaced(grid, columns), QString());
-        QTest::qWait(100); // the first layout settles
-        QCOMPARE(GridColumns::misplaced(grid, columns), QString());
+        GridColumns::expectPlacedWhileScrolling(grid, columns);
+        if (QTest::currentTestFailed())
+            return;
         const int cellWidth = grid->cellSize().width();
         if (fits) {
             QStringList varieties;

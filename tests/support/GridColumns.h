@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -88,5 +89,25 @@ inline QString searchToFit(QLineEdit *field, const CellGridView *grid, const QSt
     const int hi = columns * rowsThatFit(grid);
     const QString full = searchLeavingBetween(field, model, texts, columns, hi);
     return full.isEmpty() ? searchLeavingBetween(field, model, texts, 1, hi) : full;
+}
+// The rows of a grid test: both window sizes, a result that scrolls and one
+// that fits.
+inline void addSizeRows()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("fits");
+    for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)})
+        for (const bool fits : {false, true})
+            QTest::addRow("%dx%d %s", size.width(), size.height(), fits ? "fits" : "scrolls") << size << fits;
+}
+
+// A grid that scrolls holds its cells in `columns` columns, also once its
+// first layout settled. The caller checks QTest::currentTestFailed().
+inline void expectPlacedWhileScrolling(const CellGridView *grid, int columns)
+{
+    QTRY_VERIFY(scrolls(grid));
+    QTRY_COMPARE(misplaced(grid, columns), QString());
+    QTest::qWait(100); // the first layout settles
+    QCOMPARE(misplaced(grid, columns), QString());
 }
 } // namespace GridColumns
