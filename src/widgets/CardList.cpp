@@ -24,15 +24,64 @@ constexpr int markMinWidth = 110;
 const QColor cardGround(0xf7, 0xf7, 0xf7);
 const QColor ink(0x21, 0x21, 0x21);
 
+constexpr int headingHeight = 16, dividerHeight = 9;
+
+bool buttonsOnLine(const Card &c)
+{
+    return c.buttonsLine >= 0 && c.buttonsLine < c.lines.size() && !c.buttons.isEmpty();
+}
+
+bool hasHeading(const CardLine &l)
+{
+    return !l.heading.isEmpty() || !l.rightHeading.isEmpty();
+}
+
+// What a line's text and headings need, before a row of buttons widens it.
+int contentHeightOf(const CardLine &l)
+{
+    return lineHeight + (hasHeading(l) ? headingHeight : 0);
+}
+
+int lineHeightOf(const Card &c, qsizetype i)
+{
+    const int h = contentHeightOf(c.lines[i]);
+    return buttonsOnLine(c) && i == c.buttonsLine ? qMax(h, buttonSide) : h;
+}
+
+int textHeightOf(const Card &c)
+{
+    int h = titleHeight + (c.divider ? dividerHeight : 0);
+    for (qsizetype i = 0; i < c.lines.size(); ++i)
+        h += lineHeightOf(c, i);
+    return h;
+}
+
 int heightOf(const Card &c)
 {
-    const int text = titleHeight + int(c.lines.size()) * lineHeight;
-    return 2 * outerY + 2 * pad + qMax(avatar, text);
+    return 2 * outerY + 2 * pad + qMax(avatar, textHeightOf(c));
 }
 
 QRect inner(const QRect &row)
 {
     return row.adjusted(outerX, outerY, -outerX, -outerY);
+}
+
+int textTopOf(const Card &c, const QRect &box)
+{
+    return box.center().y() - textHeightOf(c) / 2;
+}
+
+// Top of each line, in the same coordinates as the row: painting and the
+// buttons' hit testing both read it.
+QList<int> lineTopsOf(const Card &c, const QRect &row)
+{
+    QList<int> tops;
+    int y = textTopOf(c, inner(row)) + titleHeight + (c.divider ? dividerHeight : 0);
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+        tops << y;
+        y += lineHeightOf(c, i);
+    }
+    return tops;
 }
 
 int buttonWidth(const CardButton &b, const QFontMetrics &fm)
@@ -86,10 +135,13 @@ QList<QRect> buttonRects(const Card &c, const QRect &row, const QFont &font)
         right -= 14 + pad;
     if (hasMark(c))
         right -= markWidthOf(c, font) + pad;
+    int middle = box.center().y();
+    if (buttonsOnLine(c))
+        middle = lineTopsOf(c, row)[c.buttonsLine] + lineHeightOf(c, c.buttonsLine) / 2;
     QList<QRect> rects;
     for (qsizetype i = c.buttons.size() - 1; i >= 0; --i) {
         const int w = buttonWidth(c.buttons[i], fm);
-        rects.prepend(QRect(right - w + 1, box.center().y() - buttonSide / 2, w, buttonSide));
+        rects.prepend(QRect(right - w + 1, middle - buttonSide / 2, w, buttonSide));
         right -= w + buttonGap;
     }
     return rects;
@@ -165,7 +217,14 @@ private:
             add(l.text);
             number(l.italic);
             number(l.colour.rgba());
+            add(l.heading);
+            add(l.rightHeading);
+            number(l.rightGlyph);
+            add(l.rightText);
         }
+        add(c.titleRight);
+        number(c.divider);
+        number(c.buttonsLine);
         number(c.markGlyph);
         add(c.markText);
         number(c.markColour.rgba());
@@ -216,7 +275,7 @@ private:
         const QList<QRect> buttons = buttonRects(c, option.rect, option.font);
         const int markWidth = markWidthOf(c, option.font);
         int textRight = box.right() - pad;
-        if (!buttons.isEmpty())
+        if (!buttons.isEmpty() && !buttonsOnLine(c))
             textRight = buttons.first().left() - pad;
         else if (hasMark(c))
             textRight -= markWidth + pad;
@@ -234,28 +293,72 @@ private:
             textRight -= w + pad;
         }
 
-        const int textHeight = titleHeight + int(c.lines.size()) * lineHeight;
-        int y = box.center().y() - textHeight / 2;
+        int y = textTopOf(c, box);
+        int titleRight = textRight;
+        if (!c.titleRight.isEmpty()) {
+            QFont f = option.font;
+            f.setPixelSize(13);
+            const int w = qMin(widthOf(c.titleRight, f), (textRight - left) / 2);
+            p->setFont(f);
+            p->setPen(ink);
+            p->drawText(QRect(textRight - w + 1, y, w, titleHeight), Qt::AlignVCenter | Qt::AlignRight,
+                        QFontMetrics(f).elidedText(c.titleRight, Qt::ElideRight, w));
+            titleRight -= w + pad;
+        }
         p->setPen(ink);
         p->setFont(boldOf(option.font, 15));
-        const QRect titleRect(left, y, qMax(0, textRight - left), titleHeight);
+        const QRect titleRect(left, y, qMax(0, titleRight - left), titleHeight);
         p->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
                     QFontMetrics(p->font()).elidedText(c.title, Qt::ElideRight, titleRect.width()));
         y += titleHeight;
-        for (const CardLine &line : c.lines) {
-            int x = left;
-            if (line.glyph) {
-                GlyphIcon::paint(*p, QRectF(x, y + 3, 14, 14), line.glyph, line.colour);
-                x += 20;
+        if (c.divider) {
+            p->setPen(QPen(QColor(0xe0, 0xe0, 0xe0), 1));
+            p->drawLine(QPointF(left, y + dividerHeight / 2 + 0.5), QPointF(textRight, y + dividerHeight / 2 + 0.5));
+        }
+        const QList<int> tops = lineTopsOf(c, option.rect);
+        QFont lineFont = option.font;
+        lineFont.setPixelSize(13);
+        QFont headingFont = option.font;
+        headingFont.setPixelSize(12);
+        // A heading over an icon and a text, the block's width the wider of the two.
+        const auto column = [&](int x, int top, int width, const QString &heading, char32_t glyph, const QString &text,
+                                const CardLine &line) {
+            int rowTop = top;
+            if (hasHeading(line)) {
+                p->setFont(headingFont);
+                p->setPen(QColor(0x61, 0x61, 0x61));
+                p->drawText(QRect(x, top, qMax(0, width), headingHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                            QFontMetrics(headingFont).elidedText(heading, Qt::ElideRight, qMax(0, width)));
+                rowTop += headingHeight;
             }
-            QFont f = option.font;
-            f.setPixelSize(13);
+            int tx = x;
+            if (glyph) {
+                GlyphIcon::paint(*p, QRectF(tx, rowTop + 3, 14, 14), glyph, line.colour);
+                tx += 20;
+            }
+            QFont f = lineFont;
             f.setItalic(line.italic);
             p->setFont(f);
             p->setPen(line.colour);
-            const QRect r(x, y, qMax(0, textRight - x), lineHeight);
-            p->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(f).elidedText(line.text, Qt::ElideRight, r.width()));
-            y += lineHeight;
+            const QRect r(tx, rowTop, qMax(0, x + width - tx), lineHeight);
+            p->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(f).elidedText(text, Qt::ElideRight, r.width()));
+        };
+        for (qsizetype i = 0; i < c.lines.size(); ++i) {
+            const CardLine &line = c.lines[i];
+            int right = textRight;
+            if (buttonsOnLine(c) && i == c.buttonsLine)
+                right = buttons.first().left() - pad;
+            const int top = tops[i] + (lineHeightOf(c, i) - contentHeightOf(line)) / 2;
+            if (!line.rightText.isEmpty() || !line.rightHeading.isEmpty()) {
+                QFont f = lineFont;
+                f.setItalic(line.italic);
+                const int want = qMax(widthOf(line.rightHeading, headingFont),
+                                      (line.rightGlyph ? 20 : 0) + widthOf(line.rightText, f));
+                const int w = qMin(want, (right - left) / 2);
+                column(right - w + 1, top, w, line.rightHeading, line.rightGlyph, line.rightText, line);
+                right -= w + pad;
+            }
+            column(left, top, right - left, line.heading, line.glyph, line.text, line);
         }
 
         for (qsizetype i = 0; i < c.buttons.size(); ++i) {

@@ -21,6 +21,11 @@ struct CardLine
     QString text;       // shown as it is (never rich text)
     bool italic = false;
     QColor colour = QColor(0x42, 0x42, 0x42);
+    QString heading; // small type over the text; the line takes two rows then
+    // A second column that ends at the card's right edge, laid out the same way.
+    QString rightHeading;
+    char32_t rightGlyph = 0;
+    QString rightText;
 };
 
 struct CardButton
@@ -49,6 +54,12 @@ struct Card
     std::optional<QColor> dot; // a filled status dot
     QString aside;             // a note in small type at the right, just before the buttons
     QList<CardButton> buttons; // right to left after the mark, in this order from the left
+    // A record laid out in rows: a text at the right of the title line, a
+    // divider under it, and the buttons at the right of one line rather than
+    // centred on the card, so the other lines take the card's whole width.
+    QString titleRight;
+    bool divider = false;
+    int buttonsLine = -1; // index into lines; -1 centres the buttons on the card
 };
 
 class CardList : public QListView

@@ -51,8 +51,13 @@ class TestAttendanceRecords : public QObject
     static QStringList lines(const Card &c)
     {
         QStringList out;
-        for (const CardLine &l : c.lines)
-            out << l.text;
+        // A line's two columns, each its heading over its text.
+        for (const CardLine &l : c.lines) {
+            QString t = l.heading.isEmpty() ? l.text : l.heading + " " + l.text;
+            if (!l.rightHeading.isEmpty() || !l.rightText.isEmpty())
+                t += " | " + l.rightHeading + " " + l.rightText;
+            out << t;
+        }
         return out;
     }
 
@@ -144,17 +149,18 @@ private slots:
         CardList *cards = list->cards();
         QCOMPARE(cards->count(), 4);
         struct Row { QStringList lines; QString chip; };
-        const QString gap = "          ";
         const QList<Row> rows = {
-            {{"In Time   09:00:00" + gap + "Out Time   17:00:00", "Shift Length : 07:30:00", "Breaks : 00:30:00"}, "Completed"},
-            {{"In Time   18:00:00" + gap + "Out Time   17:30:00", "Shift Length : -00:30:00", "Breaks : 00:00:00"}, "Completed"},
-            {{"In Time   20:00:00" + gap + "Out Time   --:--:--", "Shift Length : --:--:--", "Breaks : 00:00:00"}, "In Progress"},
-            {{"In Time   21:00:00" + gap + "Out Time   22:00:00", "Shift Length : --:--:--", "Breaks : --:--:--"}, "Unknown"},
+            {{"In Time 09:00:00 | Out Time 17:00:00", "Shift Length : 07:30:00", "Breaks : 00:30:00"}, "Completed"},
+            {{"In Time 18:00:00 | Out Time 17:30:00", "Shift Length : -00:30:00", "Breaks : 00:00:00"}, "Completed"},
+            {{"In Time 20:00:00 | Out Time --:--:--", "Shift Length : --:--:--", "Breaks : 00:00:00"}, "In Progress"},
+            {{"In Time 21:00:00 | Out Time 22:00:00", "Shift Length : --:--:--", "Breaks : --:--:--"}, "Unknown"},
         };
         for (int i = 0; i < rows.size(); ++i) {
             const Card c = cards->card(i);
             QCOMPARE(c.title, QString("Sara Quinn"));
-            QCOMPARE(c.aside, QString("2025-03-03")); // the day, at the card's right
+            QCOMPARE(c.titleRight, QString("2025-03-03")); // the day, on the name's line
+            QVERIFY(c.divider);
+            QCOMPARE(c.buttonsLine, 1); // the chip beside the shift length
             QCOMPARE(lines(c), rows[i].lines);
             QCOMPARE(c.buttons.value(0).text, rows[i].chip);
         }

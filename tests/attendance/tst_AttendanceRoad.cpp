@@ -366,8 +366,11 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             const Card card = records->cards()->card(i);
             QCOMPARE(card.title, QString("Vera Holt"));
-            QCOMPARE(card.aside, monday.addDays(week[i].day).toString("yyyy-MM-dd"));
-            QCOMPARE(lineTexts(card).value(0), "In Time   " + week[i].in + "          Out Time   " + week[i].out);
+            QCOMPARE(card.titleRight, monday.addDays(week[i].day).toString("yyyy-MM-dd"));
+            QCOMPARE(card.lines.value(0).heading, QString("In Time"));
+            QCOMPARE(card.lines.value(0).text, week[i].in);
+            QCOMPARE(card.lines.value(0).rightHeading, QString("Out Time"));
+            QCOMPARE(card.lines.value(0).rightText, week[i].out);
             QCOMPARE(lineTexts(card).value(1), "Shift Length : " + lengths[i]);
             QCOMPARE(card.buttons.value(0).text, QString("Completed"));
         }

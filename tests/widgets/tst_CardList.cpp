@@ -68,6 +68,40 @@ private slots:
         }
     }
 
+    // A chip placed on one line is drawn there and takes presses there, not
+    // at the card's middle where a centred button would stand.
+    void buttonsOnALineArePressedWhereTheyAreDrawn()
+    {
+        Card c;
+        c.title = QStringLiteral("Sara Quinn");
+        c.titleRight = QStringLiteral("2025-03-03");
+        c.divider = true;
+        CardLine times{0xF017, QStringLiteral("09:00:00")};
+        times.heading = QStringLiteral("In Time");
+        times.rightHeading = QStringLiteral("Out Time");
+        times.rightText = QStringLiteral("17:00:00");
+        c.lines = {times, {0xF254, QStringLiteral("Shift Length : 07:30:00")}, {0xF0F4, QStringLiteral("Breaks : 00:30:00")}};
+        c.buttonsLine = 1;
+        const QColor green(0x2e, 0x7d, 0x32);
+        c.buttons = {{QStringLiteral("photos"), 0, QStringLiteral("Completed"), {}, green}};
+        CardList list;
+        list.resize(700, 400);
+        list.setCards({c, c});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QRect chip = list.buttonRect(0, QStringLiteral("photos"));
+        const QRect card = list.cardRect(0);
+        QVERIFY(card.contains(chip));
+        QVERIFY2(chip.top() > card.center().y() - 8, "the chip stands on its line, below the middle of the card");
+        const QImage shot = list.viewport()->grab().toImage();
+        QCOMPARE(shot.pixelColor(chip.left() + 3, chip.center().y()), green);
+        QSignalSpy buttons(&list, &CardList::buttonTapped);
+        QSignalSpy cards(&list, &CardList::cardTapped);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(chip.left() + 3, chip.center().y()));
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(cards.size(), 0);
+    }
+
     void backArrowReturnsToThePageBeneath()
     {
         Navigator nav;

@@ -234,14 +234,17 @@ Card AttendanceRecordsList::cardOf(const QJsonObject &record) const
     // Named as the staff dropdown names the same person.
     c.title = JsonText::orElse(record, QStringLiteral("Name"), QStringLiteral("Unknown"));
     const auto worked = RosterRecord::worked(record);
-    // The name at the left and the day at the right, then the two clock
-    // times side by side on one line.
-    c.aside = RosterRecord::startDay(record);
-    c.lines = {{0xF017, QStringLiteral("In Time   ") + RosterRecord::clockTime(record, QStringLiteral("startTime")) +
-                            QStringLiteral("          Out Time   ") +
-                            RosterRecord::clockTime(record, QStringLiteral("endTime"))},
+    c.titleRight = RosterRecord::startDay(record);
+    c.divider = true;
+    CardLine times{0xF017, RosterRecord::clockTime(record, QStringLiteral("startTime"))};
+    times.heading = QStringLiteral("In Time");
+    times.rightHeading = QStringLiteral("Out Time");
+    times.rightGlyph = 0xF017;
+    times.rightText = RosterRecord::clockTime(record, QStringLiteral("endTime"));
+    c.lines = {times,
                {0xF254, QStringLiteral("Shift Length : ") + (worked ? WorkedTime::text(*worked) : WorkedTime::unreadable)},
                {0xF0F4, QStringLiteral("Breaks : ") + RosterRecord::breaksText(record)}};
+    c.buttonsLine = 1; // the status chip stands at the right of the shift length
     const RosterRecord::Status status = RosterRecord::status(record);
     CardButton chip;
     chip.id = QStringLiteral("photos");
