@@ -3,6 +3,8 @@
 #include "PurchaseLife.h"
 #include "screens/macOs/attendance_screens/devices/AddNewDevice.h"
 #include "screens/macOs/attendance_screens/devices/AddNewLocation.h"
+#include "screens/macOs/attendance_screens/devices/AttendanceLocationList.h"
+#include "screens/macOs/attendance_screens/devices/DeviceListScreen.h"
 #include "screens/macOs/attendance_screens/devices/UpdateAttendanceDevice.h"
 #include "screens/macOs/attendance_screens/devices/updateLocationDetails.h"
 #include "screens/macOs/attendance_screens/shifts/AddNewShift.h"
@@ -11,6 +13,7 @@
 #include "screens/macOs/attendance_screens/staff/UpdateAttendanceStaff.h"
 #include "screens/macOs/category_screens/AddNewCategory.h"
 #include "screens/macOs/category_screens/EditCategory.h"
+#include "screens/macOs/category_screens/ListCategory.h"
 #include "screens/macOs/customers_screen/ListCustomers.h"
 #include "screens/macOs/customers_screen/UpdateCustomerData.h"
 #include "screens/macOs/drivers_screens/AddNewDriver.h"
@@ -22,6 +25,7 @@
 #include "screens/macOs/purchase_screens/dailogs/PurchaseDailogs.h"
 #include "widgets/PaymentsDialog.h"
 #include "screens/macOs/inventory_screens/editItemDetail.h"
+#include "screens/macOs/inventory_screens/viewItemCat.h"
 #include "screens/macOs/purchase_screens/ViewPurchaseDetails.h"
 #include "screens/macOs/routes_screens/AddNewRoute.h"
 #include "screens/macOs/vendor_screen/ListVendors.h"
@@ -32,6 +36,7 @@
 #include "OverlayDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -271,6 +276,38 @@ class TestFormSweeps : public QObject
                  return new ViewPurchaseDetails(ss.ctx, order, QString());
              },
              {}},
+            {"assign a category to a brand", "inventory/assigncatitem.php", "inventory/getCatData.php", "assignedBox",
+             [](StandinSession &ss) -> QWidget * {
+                 return new viewItemCat(JsonText::forField(ss.box("items").first().toObject(), "ItemNum_SID"), ss.ctx);
+             },
+             {},
+             [](StandinSession &ss, QWidget *page) -> QWidget * {
+                 const QString cat = JsonText::forField(ss.box("catList").first().toObject(), "categoryNum_SID");
+                 auto *list = qobject_cast<viewItemCat *>(page);
+                 if (!QTest::qWaitFor([&] { return list->box(cat) && list->box(cat)->isEnabled(); }, 10000))
+                     return nullptr;
+                 list->box(cat)->setObjectName("assignedBox");
+                 return page;
+             }},
+            {"disable category", "inventory/updateCatName.php", download, "disableCategory",
+             [](StandinSession &ss) -> QWidget * { return new ListCategory(ss.ctx); },
+             {},
+             [](StandinSession &ss, QWidget *page) -> QWidget * {
+                 return qobject_cast<ListCategory *>(page)->OpenPaxDialog(ss.box("catList").first().toObject(),
+                                                                          QSize(1280, 800));
+             }},
+            {"disable device", "roster/enableDisableDevice.php", QString(), "disableButton",
+             [](StandinSession &ss) -> QWidget * { return new DeviceListScreen(ss.ctx); },
+             {},
+             dialogOf<DeviceListScreen>([](DeviceListScreen *l) {
+                 return l->OpenPaxDialog(fixed({{"deviceNum", "12"}, {"deviceName", "Front"}, {"status", "0"}}));
+             })},
+            {"disable location", "roster/enableDisableLocation.php", QString(), "disableButton",
+             [](StandinSession &ss) -> QWidget * { return new AttendanceLocationList(ss.ctx); },
+             {},
+             dialogOf<AttendanceLocationList>([](AttendanceLocationList *l) {
+                 return l->OpenPaxDialog(fixed({{"locationID", "1"}, {"placeName", "Cellar"}, {"status", "0"}}));
+             })},
             {"line quantity", "invoices/updateInvoiceQtyAuto.php", QString(), "confirmButton",
              [](StandinSession &) -> QWidget * { return new QWidget; },
              {},
@@ -353,33 +390,33 @@ class TestFormSweeps : public QObject
         return all;
     }
 
-    QPushButton *openPress(const Press &p)
+    QAbstractButton *openPress(const Press &p)
     {
         QWidget *page = p.open(s);
         win->nav.push(page);
         QWidget *holder = p.within ? p.within(s, page) : page;
         if (!holder)
             return nullptr;
-        QPushButton *b = shownButton(holder, p.button);
+        QAbstractButton *b = shownButton(holder, p.button);
         for (const auto &t : p.typed)
             if (auto *f = holder->findChild<ValidatedField *>(t.first))
                 f->setText(t.second);
         return b;
     }
 
-    static void pressIfShown(const QPointer<QPushButton> &b)
+    static void pressIfShown(const QPointer<QAbstractButton> &b)
     {
         if (b && b->isVisible())
             QTest::mouseClick(b, Qt::LeftButton);
     }
 
-    QPushButton *shownButton(QWidget *page, const QString &name)
+    QAbstractButton *shownButton(QWidget *page, const QString &name)
     {
         QPointer<QWidget> p(page);
-        QPushButton *b = nullptr;
+        QAbstractButton *b = nullptr;
         QTest::qWaitFor(
             [&] {
-                b = p ? p->findChild<QPushButton *>(name) : nullptr;
+                b = p ? p->findChild<QAbstractButton *>(name) : nullptr;
                 return b && b->isVisible() && b->isEnabled();
             },
             10000);
@@ -444,7 +481,7 @@ private slots:
             record.remove(key);
         QWidget *page = f.open(s, record);
         win->nav.push(page);
-        QPushButton *submit = shownButton(page, f.button);
+        QAbstractButton *submit = shownButton(page, f.button);
         QVERIFY2(submit, "the form did not open");
         QCOMPARE(nullFields(page), QStringList());
         if (f.script.isEmpty())
@@ -474,7 +511,7 @@ private slots:
             QVERIFY(s.server.setFault(p.followUp, {{"delayMs", "1500"}}));
         else
             QVERIFY(s.server.setFault(p.script, {{"delayMs", "400"}}));
-        QPointer<QPushButton> submit = openPress(p);
+        QPointer<QAbstractButton> submit = openPress(p);
         QVERIFY2(submit, "the form did not open");
         const auto followUps = [&] { return p.followUp.isEmpty() ? 0 : s.server.requests(p.followUp).size(); };
         const qsizetype downloadsBefore = followUps();
