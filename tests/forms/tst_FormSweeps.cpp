@@ -20,6 +20,7 @@
 #include "screens/macOs/drivers_screens/ListAllDrivers.h"
 #include "screens/macOs/drivers_screens/UpdateDriverActivity.h"
 #include "screens/macOs/inventory_screens/EditVaratiy.h"
+#include "screens/macOs/invoice_screens/dailogs/DeleteItemDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/EditQuantityDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/InvoiceDailogs.h"
 #include "screens/macOs/purchase_screens/dailogs/PurchaseDailogs.h"
@@ -65,7 +66,21 @@ class TestFormSweeps : public QObject
         QString button;
         std::function<QJsonObject(StandinSession &)> record;
         Open open;
+        // A dialog the page opens from the record, holding the submit; the page itself when empty.
+        std::function<QWidget *(StandinSession &, const QJsonObject &, QWidget *)> within = {};
     };
+
+    static QJsonObject invoiceLine(StandinSession &ss)
+    {
+        return fixed({{"id", "1"},
+                      {"invItem_SID", "1"},
+                      {"varietyNum_SID", "1"},
+                      {"accNum", ss.ctx.accNum},
+                      {"invID_SID", "1"},
+                      {"itemTempNum", "1"},
+                      {"product", "Red"},
+                      {"orderQty", "2"}});
+    }
 
     static QJsonObject fixed(std::initializer_list<QPair<QString, QJsonValue>> values)
     {
@@ -144,6 +159,20 @@ class TestFormSweeps : public QObject
              [](StandinSession &ss, const QJsonObject &r) -> QWidget * {
                  return new UpdateCustomerData(ss.ctx, JsonText::forField(r, "custId_SID"),
                                                QString::fromUtf8(QJsonDocument(r).toJson()));
+             }},
+            {"line quantity", "invoices/updateInvoiceQtyAuto.php", "confirmButton", &TestFormSweeps::invoiceLine,
+             [](StandinSession &, const QJsonObject &) -> QWidget * { return new QWidget; },
+             [](StandinSession &ss, const QJsonObject &r, QWidget *page) -> QWidget * {
+                 auto *d = new EditQuantityDialog(r, ss.ctx);
+                 d->open(page);
+                 return d;
+             }},
+            {"line removal", "syncAPI/deleteItem.php", "confirmButton", &TestFormSweeps::invoiceLine,
+             [](StandinSession &, const QJsonObject &) -> QWidget * { return new QWidget; },
+             [](StandinSession &ss, const QJsonObject &r, QWidget *page) -> QWidget * {
+                 auto *d = new DeleteItemDialog(r, ss.ctx);
+                 d->open(page);
+                 return d;
              }},
         };
         return all;
@@ -481,6 +510,8 @@ private slots:
             record.remove(key);
         QWidget *page = f.open(s, record);
         win->nav.push(page);
+        if (f.within)
+            page = f.within(s, record, page);
         QAbstractButton *submit = shownButton(page, f.button);
         QVERIFY2(submit, "the form did not open");
         QCOMPARE(nullFields(page), QStringList());
