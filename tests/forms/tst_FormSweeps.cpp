@@ -1,23 +1,43 @@
 #include "../catalogue/StandinSession.h"
 #include "Navigator.h"
 #include "PurchaseLife.h"
+#include "screens/macOs/attendance_screens/devices/AddNewDevice.h"
+#include "screens/macOs/attendance_screens/devices/AddNewLocation.h"
+#include "screens/macOs/attendance_screens/devices/AttendanceLocationList.h"
+#include "screens/macOs/attendance_screens/devices/DeviceListScreen.h"
 #include "screens/macOs/attendance_screens/devices/UpdateAttendanceDevice.h"
 #include "screens/macOs/attendance_screens/devices/updateLocationDetails.h"
 #include "screens/macOs/attendance_screens/shifts/AddNewShift.h"
+#include "screens/macOs/attendance_screens/staff/AddNewAttendanceStaff.h"
+#include "screens/macOs/attendance_screens/staff/AttendanceStaffListActivity.h"
 #include "screens/macOs/attendance_screens/staff/UpdateAttendanceStaff.h"
 #include "screens/macOs/category_screens/AddNewCategory.h"
 #include "screens/macOs/category_screens/EditCategory.h"
+#include "screens/macOs/category_screens/ListCategory.h"
+#include "screens/macOs/customers_screen/ListCustomers.h"
 #include "screens/macOs/customers_screen/UpdateCustomerData.h"
 #include "screens/macOs/drivers_screens/AddNewDriver.h"
+#include "screens/macOs/drivers_screens/ListAllDrivers.h"
 #include "screens/macOs/drivers_screens/UpdateDriverActivity.h"
 #include "screens/macOs/inventory_screens/EditVaratiy.h"
+#include "screens/macOs/invoice_screens/dailogs/DeleteItemDialog.h"
+#include "screens/macOs/invoice_screens/dailogs/EditQuantityDialog.h"
+#include "screens/macOs/invoice_screens/dailogs/InvoiceDailogs.h"
+#include "screens/macOs/purchase_screens/dailogs/PurchaseDailogs.h"
+#include "widgets/PaymentsDialog.h"
 #include "screens/macOs/inventory_screens/editItemDetail.h"
+#include "screens/macOs/inventory_screens/viewItemCat.h"
 #include "screens/macOs/purchase_screens/ViewPurchaseDetails.h"
 #include "screens/macOs/routes_screens/AddNewRoute.h"
+#include "screens/macOs/vendor_screen/ListVendors.h"
 #include "screens/macOs/vendor_screen/UpdateVendorData.h"
 #include "JsonText.h"
 #include "ValidatedField.h"
 
+#include "OverlayDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -46,7 +66,21 @@ class TestFormSweeps : public QObject
         QString button;
         std::function<QJsonObject(StandinSession &)> record;
         Open open;
+        // A dialog the page opens from the record, holding the submit; the page itself when empty.
+        std::function<QWidget *(StandinSession &, const QJsonObject &, QWidget *)> within = {};
     };
+
+    static QJsonObject invoiceLine(StandinSession &ss)
+    {
+        return fixed({{"id", "1"},
+                      {"invItem_SID", "1"},
+                      {"varietyNum_SID", "1"},
+                      {"accNum", ss.ctx.accNum},
+                      {"invID_SID", "1"},
+                      {"itemTempNum", "1"},
+                      {"product", "Red"},
+                      {"orderQty", "2"}});
+    }
 
     static QJsonObject fixed(std::initializer_list<QPair<QString, QJsonValue>> values)
     {
@@ -126,6 +160,20 @@ class TestFormSweeps : public QObject
                  return new UpdateCustomerData(ss.ctx, JsonText::forField(r, "custId_SID"),
                                                QString::fromUtf8(QJsonDocument(r).toJson()));
              }},
+            {"line quantity", "invoices/updateInvoiceQtyAuto.php", "confirmButton", &TestFormSweeps::invoiceLine,
+             [](StandinSession &, const QJsonObject &) -> QWidget * { return new QWidget; },
+             [](StandinSession &ss, const QJsonObject &r, QWidget *page) -> QWidget * {
+                 auto *d = new EditQuantityDialog(r, ss.ctx);
+                 d->open(page);
+                 return d;
+             }},
+            {"line removal", "syncAPI/deleteItem.php", "confirmButton", &TestFormSweeps::invoiceLine,
+             [](StandinSession &, const QJsonObject &) -> QWidget * { return new QWidget; },
+             [](StandinSession &ss, const QJsonObject &r, QWidget *page) -> QWidget * {
+                 auto *d = new DeleteItemDialog(r, ss.ctx);
+                 d->open(page);
+                 return d;
+             }},
         };
         return all;
     }
@@ -139,7 +187,46 @@ class TestFormSweeps : public QObject
         QString button;
         std::function<QWidget *(StandinSession &)> open;
         QList<QPair<QString, QString>> typed; // field object name and text
+        // Where the button is once the page shows (a dialog it opens, say); the page itself when empty.
+        std::function<QWidget *(StandinSession &, QWidget *)> within = {};
     };
+
+    // A details dialog opened over `list` from `record`: its status button.
+    template <class List>
+    static std::function<QWidget *(StandinSession &, QWidget *)>
+    dialogOf(std::function<OverlayDialog *(List *)> open)
+    {
+        return [open](StandinSession &, QWidget *page) -> QWidget * { return open(qobject_cast<List *>(page)); };
+    }
+
+    // The first shown T in any window, once it is there.
+    template <class T> static QWidget *shownDialog()
+    {
+        T *found = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    for (T *d : top->findChildren<T *>())
+                        if (d->isVisible())
+                            found = d;
+                return found != nullptr;
+            },
+            10000);
+        return found;
+    }
+
+    // The selectors are filled from the server; each takes its first choice as a user would.
+    static QWidget *chooseFirst(StandinSession &, QWidget *page)
+    {
+        for (const char *name : {"shiftSelector", "locationSelector"}) {
+            auto *box = page->findChild<QComboBox *>(name);
+            if (!box || !QTest::qWaitFor([box] { return box->count() > 0; }, 10000))
+                return nullptr;
+            box->setCurrentIndex(0);
+            emit box->activated(0);
+        }
+        return page;
+    }
 
     static QList<Press> &presses()
     {
@@ -195,6 +282,132 @@ class TestFormSweeps : public QObject
             {"add route", "routes/addNewRoute.php", QString(), "submitButton",
              [](StandinSession &ss) -> QWidget * { return new AddNewRoute(ss.ctx); },
              {{"RouteName", "North"}, {"RouteCity", "Salem"}, {"RouteState", "OR"}}},
+            {"add staff", "roster/addStaff.php", QString(), "addStaffButton",
+             [](StandinSession &ss) -> QWidget * { return new AddNewAttendanceStaff(ss.ctx); },
+             {{"fname", "Ann"},
+              {"lname", "Lee"},
+              {"staffCode", "4321"},
+              {"mobile", "5551234"},
+              {"email", "ann@staff.test"},
+              {"perHourWage", "20"},
+              {"maxShiftLen", "8"}}},
+            {"add device", "roster/addNewDevice.php", QString(), "submitButton",
+             [](StandinSession &ss) -> QWidget * { return new AddNewDevice(ss.ctx); },
+             {{"deviceName", "Back"}, {"deviceEmail", "back@device.test"}, {"deviceNum", "13"}},
+             &TestFormSweeps::chooseFirst},
+            {"add location", "roster/addNewLocation.php", QString(), "addLocationButton",
+             [](StandinSession &ss) -> QWidget * { return new AddNewLocation(ss.ctx); },
+             {{"placeName", "Dock"}, {"latitude", "45.5"}, {"longitude", "-122.6"}, {"accuracy", "50"}}},
+            // Its balance is due, so the server refuses and the button opens again: no download follows.
+            {"close purchase order", "purchases/closePo.php", QString(), "closeOrderButton",
+             [](StandinSession &ss) -> QWidget * {
+                 const QString order = PurchaseLife::orderInStatus(ss.server, ss.ctx, "3", {{"1.0", "20.0"}}, "PO-CLOSE");
+                 return new ViewPurchaseDetails(ss.ctx, order, QString());
+             },
+             {}},
+            {"assign a category to a brand", "inventory/assigncatitem.php", "inventory/getCatData.php", "assignedBox",
+             [](StandinSession &ss) -> QWidget * {
+                 return new viewItemCat(JsonText::forField(ss.box("items").first().toObject(), "ItemNum_SID"), ss.ctx);
+             },
+             {},
+             [](StandinSession &ss, QWidget *page) -> QWidget * {
+                 const QString cat = JsonText::forField(ss.box("catList").first().toObject(), "categoryNum_SID");
+                 auto *list = qobject_cast<viewItemCat *>(page);
+                 if (!QTest::qWaitFor([&] { return list->box(cat) && list->box(cat)->isEnabled(); }, 10000))
+                     return nullptr;
+                 list->box(cat)->setObjectName("assignedBox");
+                 return page;
+             }},
+            {"disable category", "inventory/updateCatName.php", download, "disableCategory",
+             [](StandinSession &ss) -> QWidget * { return new ListCategory(ss.ctx); },
+             {},
+             [](StandinSession &ss, QWidget *page) -> QWidget * {
+                 return qobject_cast<ListCategory *>(page)->OpenPaxDialog(ss.box("catList").first().toObject(),
+                                                                          QSize(1280, 800));
+             }},
+            {"disable device", "roster/enableDisableDevice.php", QString(), "disableButton",
+             [](StandinSession &ss) -> QWidget * { return new DeviceListScreen(ss.ctx); },
+             {},
+             dialogOf<DeviceListScreen>([](DeviceListScreen *l) {
+                 return l->OpenPaxDialog(fixed({{"deviceNum", "12"}, {"deviceName", "Front"}, {"status", "0"}}));
+             })},
+            {"disable location", "roster/enableDisableLocation.php", QString(), "disableButton",
+             [](StandinSession &ss) -> QWidget * { return new AttendanceLocationList(ss.ctx); },
+             {},
+             dialogOf<AttendanceLocationList>([](AttendanceLocationList *l) {
+                 return l->OpenPaxDialog(fixed({{"locationID", "1"}, {"placeName", "Cellar"}, {"status", "0"}}));
+             })},
+            {"line quantity", "invoices/updateInvoiceQtyAuto.php", QString(), "confirmButton",
+             [](StandinSession &) -> QWidget * { return new QWidget; },
+             {},
+             [](StandinSession &ss, QWidget *page) -> QWidget * {
+                 auto *d = new EditQuantityDialog(fixed({{"id", "1"}, {"invItem_SID", "1"}, {"accNum", ss.ctx.accNum},
+                                                         {"invID_SID", "1"}, {"product", "Red"}, {"orderQty", "2"}}),
+                                                  ss.ctx);
+                 d->open(page);
+                 return d;
+             }},
+            {"invoice payment", "invoices/addpayment.php", QString(), "kind_CASH",
+             [](StandinSession &) -> QWidget * { return new QWidget; },
+             {},
+             [](StandinSession &ss, QWidget *page) -> QWidget * {
+                 InvoiceDailogs::openPayments(QSize(1280, 800), page, "10.00", "1", ss.ctx.accNum, ss.ctx.userNum,
+                                              ss.ctx.userName, ss.ctx.token);
+                 return shownDialog<PaymentsDialog>();
+             }},
+            {"purchase payment", "purchases/addPoPayment.php", QString(), "kind_CASH",
+             [](StandinSession &) -> QWidget * { return new QWidget; },
+             {},
+             [](StandinSession &ss, QWidget *page) -> QWidget * {
+                 PurchaseDailogs().openPaymentsPox(QSize(1280, 800), page, "10.00", "1", ss.ctx.accNum,
+                                                   ss.ctx.userNum, ss.ctx.token);
+                 return shownDialog<PaymentsDialog>();
+             }},
+            {"disable driver", "drivers/enableDisableDriver.php", QString(), "disableDriver",
+             [](StandinSession &ss) -> QWidget * { return new ListAllDrivers(ss.ctx, "0"); },
+             {},
+             dialogOf<ListAllDrivers>([](ListAllDrivers *l) {
+                 return l->OpenDriverPaxDialog(fixed({{"driver_ID", "1"}, {"driverName", "Ann"}, {"driverStatus", "0"}}),
+                                               QSize(1280, 800));
+             })},
+            {"enable driver", "drivers/enableDisableDriver.php", QString(), "enableDriver",
+             [](StandinSession &ss) -> QWidget * { return new ListAllDrivers(ss.ctx, "1"); },
+             {},
+             dialogOf<ListAllDrivers>([](ListAllDrivers *l) {
+                 return l->OpenDriverPaxDialog(fixed({{"driver_ID", "1"}, {"driverName", "Ann"}, {"driverStatus", "1"}}),
+                                               QSize(1280, 800));
+             })},
+            {"disable vendor", "vendors/enableDisableVendor.php", QString(), "disableVendor",
+             [](StandinSession &ss) -> QWidget * { return new ListVendors(ss.ctx, "0"); },
+             {},
+             dialogOf<ListVendors>([](ListVendors *l) {
+                 return l->OpenPaxDialog(fixed({{"vendorID_SID", "1"}, {"vendorName", "Cave"}}), QSize(1280, 800));
+             })},
+            {"enable vendor", "vendors/enableDisableVendor.php", QString(), "enableVendor",
+             [](StandinSession &ss) -> QWidget * { return new ListVendors(ss.ctx, "1"); },
+             {},
+             dialogOf<ListVendors>([](ListVendors *l) {
+                 return l->OpenPaxDialog(fixed({{"vendorID_SID", "1"}, {"vendorName", "Cave"}}), QSize(1280, 800));
+             })},
+            {"disable customer", "customers/enable_disable.php", QString(), "disableCustomer",
+             [](StandinSession &ss) -> QWidget * { return new ListCustomers(ss.ctx); },
+             {},
+             [](StandinSession &ss, QWidget *page) -> QWidget * {
+                 return qobject_cast<ListCustomers *>(page)->OpenPaxDialog(ss.box("customers").first().toObject(),
+                                                                           QSize(1280, 800));
+             }},
+            {"disable staff", "roster/enableDisableStaff.php", QString(), "disableButton",
+             [](StandinSession &ss) -> QWidget * { return new AttendanceStaffListActivity(ss.ctx, "0"); },
+             {},
+             dialogOf<AttendanceStaffListActivity>([](AttendanceStaffListActivity *l) {
+                 return l->OpenPaxDialog(fixed({{"staffNum", "7"}, {"Name", "Ann Lee"}, {"status", "0"}}));
+             })},
+            {"enable staff", "roster/enableDisableStaff.php", QString(), "enableButton",
+             [](StandinSession &ss) -> QWidget * { return new AttendanceStaffListActivity(ss.ctx, "1"); },
+             {},
+             dialogOf<AttendanceStaffListActivity>([](AttendanceStaffListActivity *l) {
+                 return l->OpenPaxDialog(fixed({{"staffNum", "7"}, {"Name", "Ann Lee"}, {"status", "1"}}));
+             })},
             {"send order to warehouse", "purchases/updatePoStatus.php", "purchases/getPurchaseItems.php",
              "sendToWarehouseButton",
              [](StandinSession &ss) -> QWidget * {
@@ -206,30 +419,33 @@ class TestFormSweeps : public QObject
         return all;
     }
 
-    QPushButton *openPress(const Press &p)
+    QAbstractButton *openPress(const Press &p)
     {
         QWidget *page = p.open(s);
         win->nav.push(page);
-        QPushButton *b = shownButton(page, p.button);
+        QWidget *holder = p.within ? p.within(s, page) : page;
+        if (!holder)
+            return nullptr;
+        QAbstractButton *b = shownButton(holder, p.button);
         for (const auto &t : p.typed)
-            if (auto *f = page->findChild<ValidatedField *>(t.first))
+            if (auto *f = holder->findChild<ValidatedField *>(t.first))
                 f->setText(t.second);
         return b;
     }
 
-    static void pressIfShown(const QPointer<QPushButton> &b)
+    static void pressIfShown(const QPointer<QAbstractButton> &b)
     {
         if (b && b->isVisible())
             QTest::mouseClick(b, Qt::LeftButton);
     }
 
-    QPushButton *shownButton(QWidget *page, const QString &name)
+    QAbstractButton *shownButton(QWidget *page, const QString &name)
     {
         QPointer<QWidget> p(page);
-        QPushButton *b = nullptr;
+        QAbstractButton *b = nullptr;
         QTest::qWaitFor(
             [&] {
-                b = p ? p->findChild<QPushButton *>(name) : nullptr;
+                b = p ? p->findChild<QAbstractButton *>(name) : nullptr;
                 return b && b->isVisible() && b->isEnabled();
             },
             10000);
@@ -294,7 +510,9 @@ private slots:
             record.remove(key);
         QWidget *page = f.open(s, record);
         win->nav.push(page);
-        QPushButton *submit = shownButton(page, f.button);
+        if (f.within)
+            page = f.within(s, record, page);
+        QAbstractButton *submit = shownButton(page, f.button);
         QVERIFY2(submit, "the form did not open");
         QCOMPARE(nullFields(page), QStringList());
         if (f.script.isEmpty())
@@ -324,7 +542,7 @@ private slots:
             QVERIFY(s.server.setFault(p.followUp, {{"delayMs", "1500"}}));
         else
             QVERIFY(s.server.setFault(p.script, {{"delayMs", "400"}}));
-        QPointer<QPushButton> submit = openPress(p);
+        QPointer<QAbstractButton> submit = openPress(p);
         QVERIFY2(submit, "the form did not open");
         const auto followUps = [&] { return p.followUp.isEmpty() ? 0 : s.server.requests(p.followUp).size(); };
         const qsizetype downloadsBefore = followUps();

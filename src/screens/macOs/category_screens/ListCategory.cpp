@@ -17,11 +17,13 @@
 #include "widgets/GlyphIcon.h"
 #include "widgets/RowListFit.h"
 #include "widgets/SearchField.h"
+#include "widgets/SubmitGate.h"
 
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -121,6 +123,10 @@ OverlayDialog *ListCategory::OpenPaxDialog(const QJsonObject &original, const QS
 
 void ListCategory::disableCategory(const QJsonObject &record, QWidget *origin)
 {
+    // Shut from the press until the download that follows is in, so it disables once.
+    const QPointer<QAbstractButton> pressed = qobject_cast<QAbstractButton *>(origin);
+    if (pressed && !ButtonGate::press(pressed))
+        return;
     DebugLog::write(QStringLiteral("SENDING REQ"));
     FormFields fields = {{QStringLiteral("userNum"), m_ctx.userNum},
                          {QStringLiteral("accNum"), m_ctx.accNum},
@@ -129,18 +135,20 @@ void ListCategory::disableCategory(const QJsonObject &record, QWidget *origin)
                          {QStringLiteral("udid"), ApiClient::udid()},
                          {QStringLiteral("categoryNum_SID"), JsonText::forField(record, QStringLiteral("categoryNum_SID"))}};
     QPointer<QWidget> where(origin);
-    ApiClient::post(QStringLiteral("inventory/updateCatName.php"), fields, this, [this, where](const ApiReply &reply) {
+    ApiClient::post(QStringLiteral("inventory/updateCatName.php"), fields, this, [this, where, pressed](const ApiReply &reply) {
         const QWidget *anchor = where ? where.data() : static_cast<QWidget *>(this);
         if (!reply.arrived() || !reply.isJson || !reply.hasBool(QStringLiteral("status"))) {
             DebugLog::error(reply.describeFailure());
             Toast::error(anchor, QStringLiteral("Sorry, Server is not responding, Please try again later."));
+            ButtonGate::open(pressed);
             return;
         }
         if (!reply.succeeded()) {
             Toast::error(anchor, QStringLiteral("The category could not be disabled."));
+            ButtonGate::open(pressed);
             return;
         }
-        CatalogueData::fullDownload(m_ctx, this, [] {});
+        CatalogueData::fullDownload(m_ctx, this, [pressed] { ButtonGate::open(pressed); });
         BottomBar::show(anchor, QStringLiteral("Category disabled"));
     });
 }

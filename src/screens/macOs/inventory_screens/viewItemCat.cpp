@@ -6,6 +6,7 @@
 #include "ScreenLoader.h"
 #include "support/CatalogueData.h"
 #include "widgets/LongText.h"
+#include "widgets/SubmitGate.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -107,7 +109,10 @@ QWidget *viewItemCat::buildCards()
             // The click asks the server; the tick follows the link list only.
             const bool wasTicked = !box->isChecked();
             box->setChecked(wasTicked);
-            assignCat(id, wasTicked ? QStringLiteral("7") : QStringLiteral("0"));
+            // Shut until the link list is read again, so a second click cannot ask twice.
+            if (!ButtonGate::press(box))
+                return;
+            assignCat(id, wasTicked ? QStringLiteral("7") : QStringLiteral("0"), box);
         });
         row->addWidget(box);
         col->addWidget(card);
@@ -117,7 +122,7 @@ QWidget *viewItemCat::buildCards()
     return scroll;
 }
 
-void viewItemCat::assignCat(const QString &categoryNum, const QString &status)
+void viewItemCat::assignCat(const QString &categoryNum, const QString &status, QAbstractButton *box)
 {
     const FormFields fields = {{QStringLiteral("userNum"), m_ctx.userNum},
                                {QStringLiteral("accNum"), m_ctx.accNum},
@@ -127,15 +132,19 @@ void viewItemCat::assignCat(const QString &categoryNum, const QString &status)
                                {QStringLiteral("ItemNum_SID"), m_itemNum},
                                {QStringLiteral("categoryNum_SID"), categoryNum},
                                {QStringLiteral("status"), status}};
-    ApiClient::post(QStringLiteral("inventory/assigncatitem.php"), fields, this, [this](const ApiReply &r) {
+    const QPointer<QAbstractButton> pressed(box);
+    ApiClient::post(QStringLiteral("inventory/assigncatitem.php"), fields, this, [this, pressed](const ApiReply &r) {
         if (!r.arrived()) {
             DebugLog::error(r.describeFailure());
+            ButtonGate::open(pressed);
             return;
         }
         if (r.isHttp200())
             DebugLog::write(r.http.text());
         if (r.succeeded())
-            m_loader->reload();
+            m_loader->reload(); // builds the boxes afresh
+        else
+            ButtonGate::open(pressed);
     });
 }
 

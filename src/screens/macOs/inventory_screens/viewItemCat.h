@@ -10,6 +10,8 @@ class ScreenLoader;
 
 // "Categories of Product": every active category with a box ticked where the
 // server reports a link to the brand. A box shows the server's state only.
+class QAbstractButton;
+
 class viewItemCat : public QWidget
 {
     Q_OBJECT
@@ -17,7 +19,7 @@ public:
     viewItemCat(const QString &itemNum, const AccountContext &ctx, QWidget *parent = nullptr);
 
     bool checkCat(const QString &categoryNum) const;
-    void assignCat(const QString &categoryNum, const QString &status);
+    void assignCat(const QString &categoryNum, const QString &status, QAbstractButton *box = nullptr);
     ScreenLoader *loader() const { return m_loader; }
     QCheckBox *box(const QString &categoryNum) const;
 

@@ -51,7 +51,8 @@ void DeleteItemDialog::confirm()
     m_pages->setCurrentIndex(1);
     m_cancel->hide();
     m_confirm->setEnabled(false);
-    auto f = [this](const char *key) { return JsonText::of(m_line, QString::fromLatin1(key)); };
+    // A key the line lacks goes as empty, never as the word "null".
+    auto f = [this](const char *key) { return JsonText::forField(m_line, QString::fromLatin1(key)); };
     const FormFields fields = {{QStringLiteral("invItem_SID"), f("invItem_SID")},
                                {QStringLiteral("varietyNum_SID"), f("varietyNum_SID")},
                                {QStringLiteral("accNum"), f("accNum")},

@@ -136,7 +136,8 @@ void EditQuantityDialog::confirm()
     setEscapeCloses(false);
     m_entryButtons->hide();
     m_pages->setCurrentIndex(1);
-    auto f = [this](const char *key) { return JsonText::of(m_line, QString::fromLatin1(key)); };
+    // A key the line lacks goes as empty, never as the word "null".
+    auto f = [this](const char *key) { return JsonText::forField(m_line, QString::fromLatin1(key)); };
     // The sender goes last so the server can check who changes the line.
     const FormFields fields = {{QStringLiteral("id"), f("id")},
                                {QStringLiteral("invItem_SID"), f("invItem_SID")},
