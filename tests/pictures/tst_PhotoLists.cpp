@@ -28,9 +28,6 @@ QSet<QByteArray> namesAsked(const TinyHttpServer &server)
         names.insert(r.path.mid(r.path.lastIndexOf('/') + 1));
     return names;
 }
-
-// Generous: the machine may be loaded; a list built a widget per photo took seconds.
-constexpr qint64 stallBoundMs = 400;
 } // namespace
 
 // A list of thousands of photos sends requests only for what is on screen,
@@ -56,12 +53,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *page = new QWidget;
         window.push(page);
-        QElapsedTimer clock;
-        qint64 longest = 0;
-        QTimer tick;
-        connect(&tick, &QTimer::timeout, this, [&] { longest = qMax(longest, clock.restart()); });
-        clock.start();
-        tick.start(5);
         auto *dialog = new AttendanceImagesDialog(QStringLiteral("S1"), names);
         dialog->open(page);
         auto *grid = dialog->findChild<PhotoGrid *>(QStringLiteral("photoGrid"));
@@ -72,7 +63,9 @@ private slots:
         QTest::qWait(300);
         // Two rows of two on screen, and the row after them.
         QCOMPARE(namesAsked(server), (QSet<QByteArray>{"p0.png", "p1.png", "p2.png", "p3.png", "p4.png", "p5.png"}));
-        QVERIFY2(longest < stallBoundMs, qPrintable(QString::number(longest)));
+        // Painted, not a widget per photo.
+        QVERIFY2(dialog->findChildren<QWidget *>().size() < 100,
+                 qPrintable(QString::number(dialog->findChildren<QWidget *>().size())));
 
         // Scrolled through to the end: what was passed on the way is not asked for.
         const int before = int(server.requests.size());
