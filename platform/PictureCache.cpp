@@ -4,10 +4,14 @@
 #include "StandardFolders.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QThread>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
+
+#include <atomic>
 
 namespace {
 qint64 costOf(const QPixmap &p)
@@ -67,6 +71,20 @@ PictureCache::PictureCache()
     m_pool.setMaxThreadCount(2);
 }
 
+namespace {
+std::atomic<int> readsAll{0}, readsOnWindow{0};
+} // namespace
+
+int PictureCache::pixelReads()
+{
+    return readsAll;
+}
+
+int PictureCache::pixelReadsOnWindowThread()
+{
+    return readsOnWindow;
+}
+
 QImage PictureCache::decode(const QByteArray &bytes, int side)
 {
     QBuffer buffer;
@@ -79,6 +97,9 @@ QImage PictureCache::decode(const QByteArray &bytes, int side)
         return {};
     if (size.width() > side || size.height() > side)
         reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    ++readsAll;
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        ++readsOnWindow;
     QImage image = reader.read();
     if (image.isNull())
         return {};

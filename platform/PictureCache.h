@@ -68,6 +68,10 @@ public:
     qint64 heldBytes() const { return m_pictures.totalCost(); }
     // How many pictures were decoded since start (tests: once per address).
     int decodeCount() const { return m_decodes; }
+    // Pixels read so far, and how many of those reads ran on the window's
+    // thread (tests: none should).
+    static int pixelReads();
+    static int pixelReadsOnWindowThread();
 
     // Decodes within the bounds, scaled down to fit `side`; a null image for
     // anything that is not a picture or lies beyond them. Any thread.

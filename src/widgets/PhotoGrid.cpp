@@ -2,6 +2,7 @@
 
 #include "widgets/GlyphIcon.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -111,13 +112,36 @@ void PhotoGrid::fetchWanted()
             if (u.isEmpty() || m_inFlight.contains(u) || cache.hasFailed(u) || !cache.cached(u, place).isNull())
                 continue;
             m_inFlight.insert(u);
-            cache.fetch(u, this, [this, u](const QPixmap &) {
+            cache.fetch(u, this, [this, u](const QPixmap &pixmap) {
                 m_inFlight.remove(u);
+                if (!pixmap.isNull())
+                    photoArrived(u);
                 viewport()->update();
                 m_settle.start();
             }, place);
         }
     }
+}
+
+int PhotoGrid::indexAt(const QPoint &point) const
+{
+    const int stride = m_cell.height() + m_spacing;
+    const int y = point.y() + verticalScrollBar()->value();
+    if (point.x() < 0 || y < 0)
+        return -1;
+    const int index = (y / stride) * m_columns + point.x() / (m_cell.width() + m_spacing);
+    return index < m_count && point.x() / (m_cell.width() + m_spacing) < m_columns && cellRect(index).contains(point)
+               ? index
+               : -1;
+}
+
+void PhotoGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const int index = event->button() == Qt::LeftButton ? indexAt(at) : -1;
+    if (index >= 0)
+        emit pressed(index, at - cellRect(index).topLeft());
+    QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 void PhotoGrid::paintEvent(QPaintEvent *event)
@@ -131,27 +155,30 @@ void PhotoGrid::paintEvent(QPaintEvent *event)
     PictureCache &cache = PictureCache::instance();
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int i = row * m_columns; i < qMin(count(), (row + 1) * m_columns); ++i) {
-            const QRect cell = cellRect(i);
-            QPainterPath clip;
-            clip.addRoundedRect(QRectF(cell), m_radius, m_radius);
             p.save();
-            p.setClipPath(clip);
-            const QUrl u = m_addressOf(i);
-            const QPixmap photo = cache.cached(u, place);
-            if (photo.isNull()) {
-                p.fillRect(cell, QColor(0xee, 0xee, 0xee));
-                if (u.isEmpty() || cache.hasFailed(u))
-                    GlyphIcon::paint(p, QRectF(cell.center().x() - 20, cell.center().y() - 20, 40, 40), 0xF03E,
-                                     QColor(0x9e, 0x9e, 0x9e)); // image
-            } else {
-                // Cropped to the cell, centred.
-                const QSizeF scaled = QSizeF(photo.size()).scaled(QSizeF(cell.size()), Qt::KeepAspectRatioByExpanding);
-                const QRectF target(cell.center().x() + 0.5 - scaled.width() / 2,
-                                    cell.center().y() + 0.5 - scaled.height() / 2, scaled.width(), scaled.height());
-                p.setRenderHint(QPainter::SmoothPixmapTransform);
-                p.drawPixmap(target, photo, QRectF(photo.rect()));
-            }
+            paintCell(p, i, cellRect(i), cache.cached(m_addressOf(i), place));
             p.restore();
         }
+    }
+}
+
+void PhotoGrid::paintCell(QPainter &p, int index, const QRect &cell, const QPixmap &photo)
+{
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(cell), m_radius, m_radius);
+    p.setClipPath(clip);
+    if (photo.isNull()) {
+        p.fillRect(cell, QColor(0xee, 0xee, 0xee));
+        const QUrl u = m_addressOf(index);
+        if (u.isEmpty() || PictureCache::instance().hasFailed(u))
+            GlyphIcon::paint(p, QRectF(cell.center().x() - 20, cell.center().y() - 20, 40, 40), 0xF03E,
+                             QColor(0x9e, 0x9e, 0x9e)); // image
+    } else {
+        // Cropped to the cell, centred.
+        const QSizeF scaled = QSizeF(photo.size()).scaled(QSizeF(cell.size()), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(cell.center().x() + 0.5 - scaled.width() / 2, cell.center().y() + 0.5 - scaled.height() / 2,
+                            scaled.width(), scaled.height());
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(target, photo, QRectF(photo.rect()));
     }
 }

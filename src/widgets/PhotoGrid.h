@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <functional>
 
+class QPainter;
+
 // A scrolling grid of photos, painted, of any length: only the photos on
 // screen and the row after them are fetched, at most `maxInFlight` at once,
 // and only once scrolling has settled, so a list of many thousands sends a
@@ -35,8 +37,20 @@ public:
     // In the viewport's coordinates.
     QRect cellRect(int index) const;
     QSize sizeHint() const override;
+    // The photo under a point of the viewport, or -1.
+    int indexAt(const QPoint &point) const;
+
+signals:
+    // A left press released over a photo; `inCell` is in the cell's coordinates.
+    void pressed(int index, const QPoint &inCell);
 
 protected:
+    // Draws one cell; `photo` is null while it loads or when it failed.
+    virtual void paintCell(QPainter &p, int index, const QRect &cell, const QPixmap &photo);
+    virtual void photoArrived(const QUrl &) {}
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    const QSize &cellSize() const { return m_cell; }
+    int columns() const { return m_columns; }
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;

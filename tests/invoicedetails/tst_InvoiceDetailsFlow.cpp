@@ -15,7 +15,9 @@
 #include "screens/macOs/invoice_screens/dailogs/FullScreenGallery.h"
 #include "screens/macOs/invoice_screens/dailogs/GalleryPhotoView.h"
 #include "screens/macOs/invoice_screens/dailogs/ImageViewScreen.h"
-#include "screens/macOs/invoice_screens/dailogs/PhotoTile.h"
+#include "screens/macOs/invoice_screens/dailogs/PhotoTileGrid.h"
+#include "ShareService.h"
+#include "ControlPixels.h"
 #include "widgets/PaymentsDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
 
@@ -418,25 +420,39 @@ private slots:
         ImageViewScreen *screen = nullptr;
         QTRY_VERIFY((screen = qobject_cast<ImageViewScreen *>(fx.nav.current())));
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 10000);
-        auto *first = screen->findChild<PhotoTile *>("tile_0");
-        auto *second = screen->findChild<PhotoTile *>("tile_1");
-        QVERIFY(first && second);
-        QTRY_VERIFY(first->isVisible() && first->width() > 100);
-        QVERIFY2(qAbs(first->width() / double(first->height()) - 0.78) < 0.01,
-                 qPrintable(QStringLiteral("%1 x %2").arg(first->width()).arg(first->height())));
-        QCOMPARE(second->geometry().top(), first->geometry().top()); // 4 columns at 1400
-        QCOMPARE(second->geometry().left() - first->geometry().right() - 1, 12);
-        QCOMPARE(first->title(), QString("Delivery"));
-        QCOMPARE(first->date(), QString("2025-01-15"));
+        auto *grid = screen->findChild<PhotoTileGrid *>("photoTiles");
+        QVERIFY(grid);
+        QTRY_VERIFY(grid->isVisible() && grid->cellRect(0).width() > 100);
+        const QRect first = grid->cellRect(0), second = grid->cellRect(1);
+        QVERIFY2(qAbs(first.width() / double(first.height()) - 0.78) < 0.01,
+                 qPrintable(QStringLiteral("%1 x %2").arg(first.width()).arg(first.height())));
+        QCOMPARE(grid->columnCount(), 4); // at 1400
+        QCOMPARE(second.top(), first.top());
+        QCOMPARE(second.left() - first.right() - 1, 12);
+        QCOMPARE(grid->tile(0).title, QString("Delivery"));
+        QCOMPARE(grid->tile(0).date, QString("2025-01-15"));
         // The strip lies along the photo's foot, the description under the photo.
-        QCOMPARE(first->stripRect().bottom(), first->photoRect().bottom());
-        QVERIFY(first->photoRect().contains(first->stripRect()));
-        QVERIFY(first->findChild<QLabel *>("description")->geometry().top() > first->photoRect().bottom());
+        const PhotoTileGrid::Parts parts = PhotoTileGrid::partsOf(first.size());
+        QCOMPARE(parts.strip.bottom(), parts.photo.bottom());
+        QVERIFY(parts.photo.contains(parts.strip));
+        QVERIFY(parts.description.top() > parts.photo.bottom());
 
-        // The share button does not open the photo; a tap elsewhere on the tile does.
-        QTest::mouseClick(first->shareButton(), Qt::LeftButton);
+        // The share glyph where it is drawn shares the photo and does not open
+        // it; a press on the photo does.
+        QString sharedPath;
+        ShareService::setHandler([&](const QString &path, const QString &) { sharedPath = path; return true; });
+        const QRect foot(first.left(), first.top() + parts.photo.bottom() + 1, first.width(),
+                         first.height() - parts.photo.height());
+        const auto glyph = ControlPixels::pick(
+            ControlPixels::blobs(ControlPixels::picture(grid->viewport()), foot, QColor(0x42, 0x42, 0x42), 4),
+            ControlPixels::Pick::Rightmost);
+        QVERIFY(glyph);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, glyph->box.center());
+        QTRY_VERIFY_WITH_TIMEOUT(!sharedPath.isEmpty(), 10000);
+        ShareService::setHandler({});
         QCOMPARE(fx.nav.current(), screen);
-        QTest::mouseClick(second, Qt::LeftButton, {}, second->photoRect().center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          second.topLeft() + PhotoTileGrid::partsOf(second.size()).photo.center());
         FullScreenGallery *gallery = nullptr;
         QTRY_VERIFY((gallery = qobject_cast<FullScreenGallery *>(fx.nav.current())));
         QCOMPARE(gallery->currentIndex(), 1);

@@ -230,22 +230,15 @@ private slots:
         for (int i = 0; i < 90000; ++i)
             body += (i ? "," : "") + QByteArray("{\"display_name\":\"Place ") + QByteArray::number(i)
                     + "\",\"lat\":\"50.1\",\"lon\":\"30.2\",\"address\":{\"city\":\"C\"}}";
-        body += "]";
+        // Never closed: a reader that kept every element would refuse the whole.
+        body += ",{\"display_name\": never read";
         MapPage *page = open();
         QVERIFY(page);
         QVERIFY(demo.server.setFault(QStringLiteral("nominatim/search"), {{"body", QString::fromUtf8(body)}}));
-        QElapsedTimer clock;
-        qint64 longest = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] { longest = qMax(longest, clock.restart()); });
         page->searchField()->setText(QStringLiteral("Place"));
-        clock.start();
-        tick.start(5);
         QTRY_VERIFY_WITH_TIMEOUT(!page->isSearching(), 20000);
         QTest::qWait(50);
         QCOMPARE(shownNames(page), (QStringList{"Place 0", "Place 1", "Place 2", "Place 3", "Place 4"}));
-        // Generous for a loaded machine; the whole tree of places took seconds.
-        QVERIFY2(longest < 400, qPrintable(QString::number(longest)));
     }
 
     void theFirstFivePlacesAreReadAndNoMore_data()

@@ -4,6 +4,15 @@
 #include "TinyHttpServer.h"
 #include "screens/macOs/attendance_screens/records/AttendanceImagesDialog.h"
 #include "widgets/PhotoGrid.h"
+#include "ControlPixels.h"
+#include "ShareService.h"
+#include "screens/macOs/invoice_screens/dailogs/FullScreenGallery.h"
+#include "screens/macOs/invoice_screens/dailogs/ImageViewScreen.h"
+#include "screens/macOs/invoice_screens/dailogs/PhotoTileGrid.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -19,9 +28,6 @@ QSet<QByteArray> namesAsked(const TinyHttpServer &server)
         names.insert(r.path.mid(r.path.lastIndexOf('/') + 1));
     return names;
 }
-
-// Generous: the machine may be loaded; a list built a widget per photo took seconds.
-constexpr qint64 stallBoundMs = 400;
 } // namespace
 
 // A list of thousands of photos sends requests only for what is on screen,
@@ -47,12 +53,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *page = new QWidget;
         window.push(page);
-        QElapsedTimer clock;
-        qint64 longest = 0;
-        QTimer tick;
-        connect(&tick, &QTimer::timeout, this, [&] { longest = qMax(longest, clock.restart()); });
-        clock.start();
-        tick.start(5);
         auto *dialog = new AttendanceImagesDialog(QStringLiteral("S1"), names);
         dialog->open(page);
         auto *grid = dialog->findChild<PhotoGrid *>(QStringLiteral("photoGrid"));
@@ -63,7 +63,9 @@ private slots:
         QTest::qWait(300);
         // Two rows of two on screen, and the row after them.
         QCOMPARE(namesAsked(server), (QSet<QByteArray>{"p0.png", "p1.png", "p2.png", "p3.png", "p4.png", "p5.png"}));
-        QVERIFY2(longest < stallBoundMs, qPrintable(QString::number(longest)));
+        // Painted, not a widget per photo.
+        QVERIFY2(dialog->findChildren<QWidget *>().size() < 100,
+                 qPrintable(QString::number(dialog->findChildren<QWidget *>().size())));
 
         // Scrolled through to the end: what was passed on the way is not asked for.
         const int before = int(server.requests.size());
@@ -76,6 +78,74 @@ private slots:
         QVERIFY2(server.requests.size() - before <= 12, qPrintable(QString::number(server.requests.size() - before)));
         QVERIFY(namesAsked(server).contains("p19996.png"));
         dialog->reject();
+    }
+
+    // The invoice images screen: the tiles on screen and the row after them
+    // are fetched, no widget is made per photo, and the share glyph and the
+    // photo answer a press where they are drawn.
+    void aTwentyThousandPhotoInvoiceFetchesOnlyWhatIsSeen()
+    {
+        TinyHttpServer server;
+        QJsonArray photos;
+        for (int i = 0; i < 20000; ++i)
+            photos.append(QJsonObject{{"img", QStringLiteral("IMGDATA/INVOICES/p%1.png").arg(i)},
+                                      {"title", QStringLiteral("T%1").arg(i)},
+                                      {"date", "2025-01-15"},
+                                      {"desc", "note"}});
+        TinyHttpServer::Answer list;
+        list.body = QJsonDocument(QJsonObject{{"status", true}, {"accData", photos}}).toJson(QJsonDocument::Compact);
+        server.queue << list;
+        server.answer.contentType = "image/png";
+        server.answer.body = TinyHttpServer::png(32);
+        TestServices env(server.root());
+
+        Navigator window;
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *screen = new ImageViewScreen(QStringLiteral("1001"), QStringLiteral("9"), QStringLiteral("test-udid"),
+                                           QStringLiteral("1"), QStringLiteral("tok"));
+        window.push(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 10000);
+        QCOMPARE(screen->photos().size(), 20000);
+        auto *grid = screen->findChild<PhotoTileGrid *>(QStringLiteral("photoTiles"));
+        QVERIFY(grid);
+        QTRY_VERIFY(grid->hasPicture(0));
+        QTest::qWait(300);
+        QVERIFY2(screen->findChildren<QWidget *>().size() < 100,
+                 qPrintable(QString::number(screen->findChildren<QWidget *>().size())));
+
+        // Every row that shows, and the one after: nothing beyond.
+        int seen = 0;
+        while (seen < grid->count() && grid->cellRect(seen).top() < grid->viewport()->height())
+            ++seen;
+        const int wanted = qMin(grid->count(), seen + grid->columnCount());
+        QSet<QByteArray> expected;
+        for (int i = 0; i < wanted; ++i)
+            expected.insert(QStringLiteral("p%1.png").arg(i).toUtf8());
+        QSet<QByteArray> asked = namesAsked(server);
+        asked.remove("getInvoiceImages.php");
+        QCOMPARE(asked, expected);
+
+        QString sharedPath;
+        ShareService::setHandler([&](const QString &path, const QString &) { sharedPath = path; return true; });
+        const QRect cell = grid->cellRect(1);
+        const PhotoTileGrid::Parts parts = PhotoTileGrid::partsOf(cell.size());
+        const QRect foot(cell.left(), cell.top() + parts.photo.bottom() + 1, cell.width(),
+                         cell.height() - parts.photo.height());
+        const auto glyph = ControlPixels::pick(
+            ControlPixels::blobs(ControlPixels::picture(grid->viewport()), foot, QColor(0x42, 0x42, 0x42), 4),
+            ControlPixels::Pick::Rightmost);
+        QVERIFY(glyph);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, glyph->box.center());
+        QTRY_VERIFY_WITH_TIMEOUT(sharedPath.endsWith(QStringLiteral("p1.png")), 10000);
+        ShareService::setHandler({});
+        QCOMPARE(window.current(), screen);
+
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.topLeft() + parts.photo.center());
+        FullScreenGallery *gallery = nullptr;
+        QTRY_VERIFY((gallery = qobject_cast<FullScreenGallery *>(window.current())));
+        QCOMPARE(gallery->currentIndex(), 1);
     }
 
     void aSlowServerIsAskedForAFewAtOnce()

@@ -25,30 +25,6 @@ QByteArray pngOf(int width, int height)
     return bytes;
 }
 
-// The longest the event loop went without running a 5 ms timer.
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        m_clock.start();
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = qMax(m_longest, m_clock.restart());
-        });
-        m_timer.start();
-    }
-    qint64 longestMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
-
-// Far beyond a stall a user feels, far below the seconds a decode on the
-// window's thread takes: a loaded machine does not trip it.
-constexpr qint64 stallBoundMs = 200;
 } // namespace
 
 // Pictures a hostile server sends: small files that decode to huge images,
@@ -79,7 +55,7 @@ private slots:
         server.answer.body = m_bomb;
         TestServices env(server.root());
         const QUrl url(server.root() + QStringLiteral("IMGDATA/CUSTOMERS/bomb%1.png").arg(place));
-        StallMeter stalls;
+        const int reads = PictureCache::pixelReads();
         bool done = false;
         QPixmap got;
         QObject ctx;
@@ -91,16 +67,13 @@ private slots:
         QTest::qWait(30);
         QVERIFY(got.isNull());
         QVERIFY(PictureCache::instance().hasFailed(url));
-        QVERIFY2(stalls.longestMs() < stallBoundMs, qPrintable(QString::number(stalls.longestMs())));
+        QCOMPARE(PictureCache::pixelReads(), reads); // refused from its header, never unpacked
     }
 
     void aBombChosenForUploadIsRefusedUndecoded()
     {
-        QElapsedTimer clock;
-        clock.start();
         QCOMPARE(PictureUpload::problem(m_bomb),
                  QStringLiteral("That picture is too large: choose one at most 4096 pixels on a side."));
-        QVERIFY2(clock.elapsed() < stallBoundMs, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(PictureUpload::problem(TinyHttpServer::png(64)), QString());
     }
 
@@ -111,7 +84,8 @@ private slots:
         server.answer.contentType = "image/png";
         server.answer.body = pngOf(4000, 3000);
         TestServices env(server.root());
-        StallMeter stalls;
+        const int reads = PictureCache::pixelReads();
+        const int readsOnWindow = PictureCache::pixelReadsOnWindowThread();
         QList<QPixmap> got;
         QObject ctx;
         constexpr int photos = 10; // at full size 48 MB each: more than twice the budget
@@ -124,7 +98,9 @@ private slots:
             QCOMPARE(p.size(), QSize(2048, 1536));
         }
         QVERIFY(PictureCache::instance().heldBytes() <= PictureCache::memoryBudget);
-        QVERIFY2(stalls.longestMs() < stallBoundMs, qPrintable(QString::number(stalls.longestMs())));
+        // Each unpacked once, none on the window's thread.
+        QCOMPARE(PictureCache::pixelReads() - reads, photos);
+        QCOMPARE(PictureCache::pixelReadsOnWindowThread(), readsOnWindow);
 
         // A logo is kept at a logo's size.
         QPixmap logo;
@@ -166,7 +142,8 @@ private slots:
         TileCache tiles(disk.path());
         const QString url = server.root() + QStringLiteral("tiles/5/1/1.png");
         QSignalSpy arrived(&tiles, &TileCache::arrived);
-        StallMeter stalls;
+        const int reads = TileCache::pixelReads();
+        const int readsOnWindow = TileCache::pixelReadsOnWindowThread();
         QObject asker;
         tiles.load(url, &asker);
         QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, 10000);
@@ -175,7 +152,7 @@ private slots:
         QVERIFY(tiles.find(url).isNull());
         QDirIterator files(disk.path(), QDir::Files, QDirIterator::Subdirectories);
         QVERIFY2(!files.hasNext(), "a tile beyond the bound was written to disk");
-        QVERIFY2(stalls.longestMs() < stallBoundMs, qPrintable(QString::number(stalls.longestMs())));
+        QCOMPARE(TileCache::pixelReads(), reads); // refused from its header, never unpacked
 
         // A real tile still arrives and is kept.
         server.answer.body = TinyHttpServer::png(256);
@@ -183,6 +160,8 @@ private slots:
         tiles.load(good, &asker);
         QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 2, 10000);
         QVERIFY(!tiles.find(good).isNull());
+        QCOMPARE(TileCache::pixelReads(), reads + 1);
+        QCOMPARE(TileCache::pixelReadsOnWindowThread(), readsOnWindow);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "StandardFolders.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -14,9 +15,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 // Decoded tiles kept in memory, in bytes: about 600 tiles of 256 x 256.
@@ -46,6 +49,8 @@ QImage forPainting(const QImage &image)
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
+std::atomic<int> tileReads{0}, tileReadsOnWindow{0};
+
 // Measured from its header first: a tile beyond the bound is not decoded.
 QImage decodeTile(const QByteArray &bytes)
 {
@@ -58,6 +63,9 @@ QImage decodeTile(const QByteArray &bytes)
     if (!size.isValid() || size.isEmpty() || size.width() > TileCache::maxTileSide
         || size.height() > TileCache::maxTileSide)
         return {};
+    ++tileReads;
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        ++tileReadsOnWindow;
     const QImage image = reader.read();
     if (image.width() > TileCache::maxTileSide || image.height() > TileCache::maxTileSide)
         return {};
@@ -215,6 +223,16 @@ void TileCache::fetch(const QString &url)
         return;
     m_http->get(QUrl(url), replyLimitBytes, load->context,
                 [this, url](const HttpResult &r) { fetched(url, r.arrived() ? r.status : 0, r.body); });
+}
+
+int TileCache::pixelReads()
+{
+    return tileReads;
+}
+
+int TileCache::pixelReadsOnWindowThread()
+{
+    return tileReadsOnWindow;
 }
 
 void TileCache::fetched(const QString &url, int status, const QByteArray &bytes)

@@ -53,6 +53,9 @@ public:
     // Tiles are 256 across, 512 on dense screens; a bigger picture is no tile
     // and is neither decoded nor kept on disk.
     static constexpr int maxTileSide = 512;
+    // Tiles whose pixels were read, and those read on the window's thread (tests).
+    static int pixelReads();
+    static int pixelReadsOnWindowThread();
 
 signals:
     // A tile that was loading arrived (ok) or could not be had.

@@ -12,13 +12,12 @@
 #include "ProgressIndicator.h"
 #include "ShareService.h"
 #include "Toast.h"
-#include "screens/macOs/invoice_screens/dailogs/PhotoTile.h"
+#include "screens/macOs/invoice_screens/dailogs/PhotoTileGrid.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -51,13 +50,6 @@ void ImageViewScreen::showEvent(QShowEvent *event)
         m_started = true;
         fetchImages();
     }
-}
-
-void ImageViewScreen::resizeEvent(QResizeEvent *event)
-{
-    MainScreenFrame::resizeEvent(event);
-    if (!m_loading && m_columns != (width() > 900 ? 4 : 2))
-        build();
 }
 
 void ImageViewScreen::fetchImages()
@@ -112,32 +104,27 @@ void ImageViewScreen::build()
     count->setObjectName(QStringLiteral("photoCount"));
     col->addWidget(count);
     col->addSpacing(10);
-    auto *scroll = new QScrollArea(m_body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto *grid = new QWidget;
-    auto *g = new QGridLayout(grid);
-    g->setSpacing(12);
-    m_columns = width() > 900 ? 4 : 2;
-    for (int c = 0; c < m_columns; ++c)
-        g->setColumnStretch(c, 1);
-    for (int i = 0; i < m_photos.size(); ++i) {
-        const QJsonObject p = m_photos[i].toObject();
-        const QString address = addressOf(p);
+    // Painted and fetched as seen: an invoice of thousands of photos costs
+    // the window what is on screen.
+    QList<QUrl> addresses;
+    QList<PhotoTileGrid::Tile> tiles;
+    addresses.reserve(m_photos.size());
+    tiles.reserve(m_photos.size());
+    for (const QJsonValue &v : std::as_const(m_photos)) {
+        const QJsonObject p = v.toObject();
+        addresses << QUrl(addressOf(p));
         // A photo without a title is an "Invoice" on its tile.
         const QJsonValue given = p.value(QStringLiteral("title"));
-        const QString title = given.isString() ? given.toString() : QStringLiteral("Invoice");
-        auto *tile = new PhotoTile(QUrl(address), title, p.value(QStringLiteral("date")).toString(),
-                                   p.value(QStringLiteral("desc")).toString(), grid);
-        tile->setObjectName(QStringLiteral("tile_%1").arg(i));
-        connect(tile, &PhotoTile::opened, this, [this, i] { openFullScreen(i); });
-        connect(tile, &PhotoTile::shareRequested, this, [this, address] { shareFileFromUrl(address); });
-        g->addWidget(tile, i / m_columns, i % m_columns, Qt::AlignTop);
+        tiles << PhotoTileGrid::Tile{given.isString() ? given.toString() : QStringLiteral("Invoice"),
+                                     p.value(QStringLiteral("date")).toString(), p.value(QStringLiteral("desc")).toString()};
     }
-    g->setRowStretch(g->rowCount(), 1);
-    scroll->setWidget(grid);
-    col->addWidget(scroll, 1);
+    auto *grid = new PhotoTileGrid(m_body);
+    grid->setObjectName(QStringLiteral("photoTiles"));
+    grid->setTiles(addresses, tiles);
+    connect(grid, &PhotoTileGrid::opened, this, &ImageViewScreen::openFullScreen);
+    connect(grid, &PhotoTileGrid::shareRequested, this,
+            [this, grid](int i) { shareFileFromUrl(grid->url(i).toString(QUrl::FullyEncoded)); });
+    col->addWidget(grid, 1);
 }
 
 void ImageViewScreen::openFullScreen(int index)

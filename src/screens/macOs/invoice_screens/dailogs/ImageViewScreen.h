@@ -27,7 +27,6 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void fetchImages();
@@ -40,5 +39,4 @@ private:
     QJsonArray m_photos;
     QWidget *m_host;
     QWidget *m_body = nullptr;
-    int m_columns = 0;
 };
