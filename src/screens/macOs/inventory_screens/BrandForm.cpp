@@ -130,7 +130,10 @@ QWidget *BrandForm::addnewItem()
         auto *current = new NetworkImage;
         current->setObjectName(QStringLiteral("currentLogo"));
         current->setFixedSize(100, 100);
-        current->setUrl(PictureAddress::inFolder(QString(), JsonText::of(*m_record, QStringLiteral("img"))));
+        // A brand without a logo asks for none.
+        const QString logo = JsonText::forField(*m_record, QStringLiteral("img"));
+        if (!logo.isEmpty())
+            current->setUrl(PictureAddress::inFolder(QString(), logo));
         logoRow->addWidget(current);
     } else {
         m_preview = new QLabel;
