@@ -33,20 +33,39 @@ QString PictureUpload::imgData(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toBase64());
 }
 
+namespace {
+const char *const shutProperty = "pictureUploadShut";
+}
+
 void PictureUpload::choose(QWidget *parent, Chosen chosen)
 {
+    if (parent->property(shutProperty).toBool())
+        return;
+    parent->setProperty(shutProperty, true);
     QPointer<QWidget> owner(parent);
     ImagePicker::pick(parent, [owner, chosen](std::optional<QByteArray> bytes) {
-        if (!owner || !bytes)
+        if (!owner)
             return;
+        if (!bytes) {
+            uploaded(owner);
+            return;
+        }
         Choice choice;
         choice.problem = problem(*bytes);
-        if (choice.accepted())
+        if (choice.accepted()) {
             choice.imgData = imgData(*bytes);
-        else
+        } else {
             BottomBar::show(owner, choice.problem);
+            uploaded(owner);
+        }
         chosen(choice);
     });
+}
+
+void PictureUpload::uploaded(QWidget *parent)
+{
+    if (parent)
+        parent->setProperty(shutProperty, false);
 }
 
 void PictureUpload::replaced(const QUrl &oldAddress)

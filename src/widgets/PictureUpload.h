@@ -28,8 +28,13 @@ struct Choice
 using Chosen = std::function<void(const Choice &choice)>;
 
 // Opens the picker over `parent`; `chosen` runs once a file was picked, only
-// while parent lives, after a refusal has been shown.
+// while parent lives, after a refusal has been shown. One upload per picture
+// at a time: from the tap until cancel, a refusal or uploaded(parent), a
+// further tap opens no picker, so one tap never posts twice.
 void choose(QWidget *parent, Chosen chosen);
+// The upload of an accepted choice and its whole follow-up (reply, refresh)
+// are over, or it was never sent: the picture takes taps again.
+void uploaded(QWidget *parent);
 // The refusal message for these bytes, empty when they are an acceptable picture.
 QString problem(const QByteArray &bytes);
 // Standard Base64 (RFC 4648, padded, no line breaks) of the bytes.

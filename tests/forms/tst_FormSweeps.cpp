@@ -1,6 +1,12 @@
 #include "../catalogue/StandinSession.h"
+#include "ControlPixels.h"
+#include "DemoRecords.h"
+#include "ImagePicker.h"
 #include "Navigator.h"
+#include "PrintService.h"
 #include "PurchaseLife.h"
+#include "ScreenLoader.h"
+#include "Theme.h"
 #include "screens/macOs/attendance_screens/devices/AddNewDevice.h"
 #include "screens/macOs/attendance_screens/devices/AddNewLocation.h"
 #include "screens/macOs/attendance_screens/devices/AttendanceLocationList.h"
@@ -23,6 +29,16 @@
 #include "screens/macOs/invoice_screens/dailogs/DeleteItemDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/EditQuantityDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/InvoiceDailogs.h"
+#include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
+#include "screens/macOs/invoice_screens/AddInvoiceItems.h"
+#include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
+#include "screens/macOs/invoice_screens/local/addItemVessa.h"
+#include "screens/macOs/purchase_screens/AddPurchaseItemsActivity.h"
+#include "screens/macOs/purchase_screens/PurchaseHomePage.h"
+#include "screens/macOs/purchase_screens/VendorSelectorDialog.h"
+#include "screens/macOs/purchase_screens/local/addPurchaseItemVessa.h"
+#include "screens/macOs/routes_screens/AssignRouteCustomer.h"
+#include "widgets/CardList.h"
 #include "screens/macOs/purchase_screens/dailogs/PurchaseDailogs.h"
 #include "widgets/PaymentsDialog.h"
 #include "screens/macOs/inventory_screens/editItemDetail.h"
@@ -37,6 +53,9 @@
 #include "OverlayDialog.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
@@ -182,14 +201,81 @@ class TestFormSweeps : public QObject
     struct Press
     {
         QString name;
-        QString script;
-        QString followUp; // the download its reply starts; empty when none
-        QString button;
+        QString script = {};
+        QString followUp = {}; // the download its reply starts; empty when none
+        QString button = {};
         std::function<QWidget *(StandinSession &)> open;
-        QList<QPair<QString, QString>> typed; // field object name and text
+        QList<QPair<QString, QString>> typed = {}; // field object name and text
         // Where the button is once the page shows (a dialog it opens, say); the page itself when empty.
         std::function<QWidget *(StandinSession &, QWidget *)> within = {};
+        // A control that is no button (a tick box painted in a list, a picture):
+        // pressed where the user sees it; false when it is not on screen.
+        std::function<bool(QWidget *holder)> tap = {};
+        // What it sends when that is no request to `script` (a print): how many so far.
+        std::function<qsizetype(TestFormSweeps &)> posts = {};
     };
+
+    int m_prints = 0; // print dialogs asked for since the row began
+
+    // Presses the middle of a painted control's own pixels in a row of a
+    // list, found by the control's colour; false when the row shows none.
+    static bool pressPixels(QAbstractItemView *view, int row, const QList<QColor> &colours, ControlPixels::Pick pick)
+    {
+        if (!view || !view->isVisible() || view->model()->rowCount() <= row)
+            return false;
+        const QRect item = view->visualRect(view->model()->index(row, 0));
+        const QRect band(0, item.top(), view->viewport()->width(), item.height());
+        const QImage picture = ControlPixels::picture(view->viewport());
+        QList<ControlPixels::Blob> found;
+        for (const QColor &c : colours)
+            found += ControlPixels::blobs(picture, band, c);
+        const auto control = ControlPixels::pick(found, pick);
+        if (!control)
+            return false;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, control->box.center());
+        return true;
+    }
+
+    // A picture shown in a dialog that uploads a new one when tapped.
+    static std::function<bool(QWidget *)> tapPicture(const QString &name)
+    {
+        return [name](QWidget *holder) {
+            auto *picture = holder->findChild<QWidget *>(name);
+            if (!picture || !picture->isVisible())
+                return false;
+            QTest::mouseClick(picture, Qt::LeftButton);
+            return true;
+        };
+    }
+
+    static QByteArray smallPng()
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkRed);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    // A product of the account that an invoice may sell now.
+    static QJsonObject sellable(StandinSession &ss)
+    {
+        for (const QJsonValue &v : ss.box("varieties")) {
+            const QJsonObject p = v.toObject();
+            if (JsonText::of(p, "manageStock") == "0" || JsonText::of(p, "onhand").toDouble() >= 5)
+                return p;
+        }
+        return {};
+    }
+
+    // A new invoice of two bottles moved on to `status` on the server.
+    static QString invoiceIn(StandinSession &ss, const QString &status)
+    {
+        const QString inv = DemoRecords::invoiceWithLines(ss.server, ss.ctx, QJsonArray{sellable(ss)}, {2});
+        return !inv.isEmpty() && DemoRecords::advanceInvoice(ss.server, ss.ctx, inv, status) ? inv : QString();
+    }
 
     // A details dialog opened over `list` from `record`: its status button.
     template <class List>
@@ -415,28 +501,166 @@ class TestFormSweeps : public QObject
                  return new ViewPurchaseDetails(ss.ctx, order, QString());
              },
              {}},
+            // A tap on a vendor's row makes the order and opens its product picker.
+            {.name = "choose the new order's vendor",
+             .script = "purchases/createNewPo.php",
+             .followUp = "purchases/getPurchaseStatus.php",
+             .open = [](StandinSession &ss) -> QWidget * { return new PurchaseHomePage(ss.ctx); },
+             .typed = {{"poNumber", "PO-VENDOR"}},
+             .within = [](StandinSession &, QWidget *page) -> QWidget * {
+                 auto *home = qobject_cast<PurchaseHomePage *>(page);
+                 if (!QTest::qWaitFor([home] { return !home->vendors().isEmpty(); }, 10000))
+                     return nullptr;
+                 home->showVendorSelector();
+                 return home->selector();
+             },
+             .tap = [](QWidget *holder) {
+                 auto *selector = qobject_cast<VendorSelectorDialog *>(holder);
+                 return pressPixels(selector->vendorRows(), 0, {Qt::black}, ControlPixels::Pick::Largest);
+             }},
+            {.name = "route checklist tick box",
+             .script = "routes/assignRouteCustomer.php",
+             .followUp = "routes/getRoutes.php",
+             .open = [](StandinSession &ss) -> QWidget * {
+                 return new AssignRouteCustomer(ss.ctx, JsonText::forField(ss.box("customers").first().toObject(),
+                                                                           "custId_SID"));
+             },
+             .within = [](StandinSession &, QWidget *page) -> QWidget * {
+                 auto *list = qobject_cast<RouteChecklist *>(page);
+                 return QTest::qWaitFor([list] { return !list->loader()->isLoading() && list->cards()
+                                                        && list->cards()->count() > 0; },
+                                        10000)
+                            ? page
+                            : nullptr;
+             },
+             .tap = [](QWidget *holder) {
+                 // The box is drawn green when ticked, grey when not.
+                 return pressPixels(qobject_cast<RouteChecklist *>(holder)->cards(), 0,
+                                    {Theme::success, Theme::iconMuted}, ControlPixels::Pick::Rightmost);
+             }},
+            {.name = "customer logo upload",
+             .script = "customers/updateCustomerImg.php",
+             .followUp = "downloadAllData.php",
+             .open = [](StandinSession &ss) -> QWidget * { return new ListCustomers(ss.ctx); },
+             .within = [](StandinSession &ss, QWidget *page) -> QWidget * {
+                 return qobject_cast<ListCustomers *>(page)->OpenPaxDialog(ss.box("customers").first().toObject(),
+                                                                           QSize(1280, 800));
+             },
+             .tap = tapPicture("customerLogo")},
+            {.name = "driver photo upload",
+             .script = "drivers/updateDriverImg.php",
+             .followUp = "drivers/getDrivers.php",
+             .open = [](StandinSession &ss) -> QWidget * { return new ListAllDrivers(ss.ctx, "0"); },
+             .within = dialogOf<ListAllDrivers>([](ListAllDrivers *l) {
+                 return l->OpenDriverPaxDialog(fixed({{"driver_ID", "1"}, {"driverName", "Ann"}, {"driverStatus", "0"}}),
+                                               QSize(1280, 800));
+             }),
+             .tap = tapPicture("driverPhoto")},
+            {.name = "staff photo upload",
+             .script = "roster/updateStaffImg.php",
+             .followUp = "roster/getStaff.php",
+             .open = [](StandinSession &ss) -> QWidget * { return new AttendanceStaffListActivity(ss.ctx, "0"); },
+             .within = dialogOf<AttendanceStaffListActivity>([](AttendanceStaffListActivity *l) {
+                 return l->OpenPaxDialog(fixed({{"staffNum", "7"}, {"Name", "Ann Lee"}, {"status", "0"}}));
+             }),
+             .tap = tapPicture("staffPhoto")},
+            {.name = "print the pick sheet",
+             .button = "printButton",
+             .open = [](StandinSession &ss) -> QWidget * {
+                 // The warehouse prints; the sales level is not offered the sheet.
+                 AccountContext warehouse = ss.ctx;
+                 warehouse.accountLevel = "1";
+                 return new ViewInvoiceDetails(warehouse, invoiceIn(ss, "6"));
+             },
+             .within = [](StandinSession &, QWidget *page) -> QWidget * {
+                 QPointer<QWidget> p(page);
+                 QPushButton *open = nullptr;
+                 if (!QTest::qWaitFor([&] { return p && (open = p->findChild<QPushButton *>("pickSheetButton"))
+                                                   && open->isVisible() && open->isEnabled(); },
+                                      10000))
+                     return nullptr;
+                 QTest::mouseClick(open, Qt::LeftButton);
+                 return shownDialog<PickSheetDialog>();
+             },
+             .posts = [](TestFormSweeps &t) -> qsizetype { return t.m_prints; }},
+            {.name = "invoice cart confirm",
+             .script = "syncAPI/syncInvoiceItems.php",
+             .followUp = "invoices/getInvoiceItems.php",
+             .button = "cartConfirm",
+             .open = [](StandinSession &ss) -> QWidget * {
+                 const QString inv = DemoRecords::invoiceWithLines(ss.server, ss.ctx, {}, {});
+                 const QJsonObject p = sellable(ss);
+                 bool added = false;
+                 addItemVessa().addItem(inv, JsonText::of(p, "varietyNum_SID"), p, "1.0", "120.0", "10.0", "0.5", "0",
+                                        "0.25", qApp, [&](InvoiceCartRules::Outcome) { added = true; });
+                 // A page without the button fails the row as "did not open".
+                 if (!QTest::qWaitFor([&] { return added; }, 5000))
+                     return new QWidget;
+                 return new AddInvoiceItems(ss.ctx, inv);
+             }},
+            {.name = "purchase cart confirm",
+             .script = "syncAPI/syncPurchaseItems.php",
+             .followUp = "purchases/getPurchaseItems.php",
+             .button = "purchaseCartConfirm",
+             .open = [](StandinSession &ss) -> QWidget * {
+                 const QString vendor = PurchaseOrders::busiestVendor(ss.server, ss.ctx);
+                 const QString order = PurchaseOrders::create(ss.server, ss.ctx, vendor, "PO-CART");
+                 const QJsonObject p = PurchaseOrders::productsOf(ss.server, ss.ctx, vendor).value(0);
+                 bool added = false;
+                 addPurchaseItemVessa().addItem(order, JsonText::of(p, "varietyNum_SID"), p, "30.0", "120.0", "10.0",
+                                                "0", "0", "0", qApp, [&](bool) { added = true; });
+                 if (!QTest::qWaitFor([&] { return added; }, 5000))
+                     return new QWidget;
+                 return new AddPurchaseItemsActivity(ss.ctx, order, vendor);
+             }},
+            // Delivered and paid in full, so the server closes it.
+            {.name = "close a delivered invoice",
+             .script = "invoices/closeinvoice.php",
+             .followUp = "invoices/getInvoiceItems.php",
+             .button = "closeOrderButton",
+             .open = [](StandinSession &ss) -> QWidget * {
+                 const QString inv = invoiceIn(ss, "9");
+                 const StandinProcess::Fields which = DemoRecords::session(ss.ctx) + StandinProcess::Fields{{"action", "1"}, {"invID_SID", inv}};
+                 const QString due = ss.server.post("invoices/getInvoiceStatus.php", which)
+                                         .value("accData").toArray().at(0).toObject().value("totalBal").toString();
+                 ss.server.post("invoices/addpayment.php",
+                                DemoRecords::session(ss.ctx) + StandinProcess::Fields{{"invID_SID", inv},
+                                                                                      {"amount", due},
+                                                                                      {"type", "1"},
+                                                                                      {"date", "2025-01-15"},
+                                                                                      {"TransNum", "5150"}});
+                 return new ViewInvoiceDetails(ss.ctx, inv);
+             }},
         };
         return all;
     }
 
-    QAbstractButton *openPress(const Press &p)
+    // Opens the row's page and types its input; then presses its control as
+    // the user does, each call, when it is on screen (false when it is not).
+    // Empty when the page or its control never showed.
+    std::function<bool()> openPress(const Press &p)
     {
         QWidget *page = p.open(s);
         win->nav.push(page);
-        QWidget *holder = p.within ? p.within(s, page) : page;
+        QPointer<QWidget> holder = p.within ? p.within(s, page) : page;
         if (!holder)
-            return nullptr;
-        QAbstractButton *b = shownButton(holder, p.button);
+            return {};
+        QPointer<QAbstractButton> b = p.tap ? nullptr : shownButton(holder, p.button);
         for (const auto &t : p.typed)
             if (auto *f = holder->findChild<ValidatedField *>(t.first))
                 f->setText(t.second);
-        return b;
-    }
-
-    static void pressIfShown(const QPointer<QAbstractButton> &b)
-    {
-        if (b && b->isVisible())
+        if (p.tap) {
+            const auto tap = p.tap;
+            return [holder, tap] { return holder && tap(holder); };
+        }
+        if (!b)
+            return {};
+        return [b] {
+            if (!b || !b->isVisible())
+                return false;
             QTest::mouseClick(b, Qt::LeftButton);
+            return true;
+        };
     }
 
     QAbstractButton *shownButton(QWidget *page, const QString &name)
@@ -475,10 +699,29 @@ class TestFormSweeps : public QObject
     }
 
 private slots:
-    void initTestCase() { QVERIFY(s.start()); }
+    void initTestCase()
+    {
+        QVERIFY(s.start());
+        static const QByteArray picture = smallPng();
+        ImagePicker::setPicker([](QWidget *, ImagePicker::Picked picked) { picked(picture); });
+        PrintService::setHandler([this](const PrintService::Request &, PrintService::Finished done) {
+            ++m_prints;
+            // The print dialog stays up a while, as it does for a user.
+            QTimer::singleShot(400, [done] {
+                if (done)
+                    done(false);
+            });
+        });
+    }
+    void cleanupTestCase()
+    {
+        ImagePicker::setPicker({});
+        PrintService::setHandler({});
+    }
     void init()
     {
         s.server.reset();
+        m_prints = 0;
         win = std::make_unique<Window>();
     }
     void cleanup() { win.reset(); }
@@ -540,23 +783,24 @@ private slots:
         const Press &p = presses().at(press);
         if (afterReply)
             QVERIFY(s.server.setFault(p.followUp, {{"delayMs", "1500"}}));
-        else
+        else if (!p.script.isEmpty())
             QVERIFY(s.server.setFault(p.script, {{"delayMs", "400"}}));
-        QPointer<QAbstractButton> submit = openPress(p);
-        QVERIFY2(submit, "the form did not open");
+        const auto pressControl = openPress(p);
+        QVERIFY2(pressControl, "the form did not open");
+        const auto posts = [&] { return p.posts ? p.posts(*this) : s.server.requests(p.script).size(); };
         const auto followUps = [&] { return p.followUp.isEmpty() ? 0 : s.server.requests(p.followUp).size(); };
         const qsizetype downloadsBefore = followUps();
-        QTest::mouseClick(submit, Qt::LeftButton);
+        QVERIFY2(pressControl(), "the control is not on screen");
         if (afterReply) {
             // The reply is in once its download has been asked for.
             QVERIFY(QTest::qWaitFor([&] { return followUps() > downloadsBefore; }, 10000));
         } else {
             QTest::qWait(80);
         }
-        pressIfShown(submit);
-        QVERIFY(QTest::qWaitFor([&] { return !s.server.requests(p.script).isEmpty(); }, 10000));
+        pressControl(); // where it is still shown
+        QVERIFY(QTest::qWaitFor([&] { return posts() > 0; }, 10000));
         QTest::qWait(afterReply ? 300 : 700);
-        QCOMPARE(s.server.requests(p.script).size(), 1);
+        QCOMPARE(posts(), 1);
     }
 };
 

@@ -93,12 +93,12 @@ OverlayDialog *CustomerDetailsDialog::open(QWidget *origin, const AccountContext
     if (enabled) {
         logo->setToolTip(QStringLiteral("Change logo"));
         TapFilter::onTap(logo, [guard, logo, ctx, custId, logoUrl] {
-            PictureUpload::choose(logo, [guard, ctx, custId, logoUrl](const PictureUpload::Choice &choice) {
+            PictureUpload::choose(logo, [guard, logo, ctx, custId, logoUrl](const PictureUpload::Choice &choice) {
                 if (!choice.accepted()) {
                     DebugLog::write(QStringLiteral("IMG OK"));
                     return;
                 }
-                uploadLogo(guard, ctx, custId, choice.imgData, logoUrl);
+                uploadLogo(guard, ctx, custId, choice.imgData, logoUrl, logo);
             });
         });
     }
@@ -177,20 +177,23 @@ void CustomerDetailsDialog::changeStatus(OverlayDialog *dialog, const AccountCon
 }
 
 void CustomerDetailsDialog::uploadLogo(OverlayDialog *dialog, const AccountContext &ctx, const QString &custId,
-                                       const QString &imgData, const QUrl &oldLogo)
+                                       const QString &imgData, const QUrl &oldLogo, QWidget *logo)
 {
     FormFields fields = ApiClient::sessionFields(ctx);
     fields.append({QStringLiteral("custId_SID"), custId});
     fields.append({QStringLiteral("imgData"), imgData});
     QPointer<OverlayDialog> guard(dialog);
+    QPointer<QWidget> picture(logo);
     ApiClient::post(QStringLiteral("customers/updateCustomerImg.php"), fields, QCoreApplication::instance(),
-                    [guard, ctx, oldLogo](const ApiReply &reply) {
+                    [guard, ctx, oldLogo, picture](const ApiReply &reply) {
                         if (!reply.succeeded()) {
+                            PictureUpload::uploaded(picture);
                             DebugLog::write(QStringLiteral("IMG OK"));
                             return;
                         }
                         PictureUpload::replaced(oldLogo);
-                        ReferenceRefresh::afterChange(ctx, [guard] {
+                        ReferenceRefresh::afterChange(ctx, [guard, picture] {
+                            PictureUpload::uploaded(picture);
                             if (stillOpen(guard)) {
                                 Toast::success(guard, QStringLiteral("Logo Updated Successfully."));
                                 guard->accept();

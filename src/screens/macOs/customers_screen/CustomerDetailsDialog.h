@@ -30,9 +30,10 @@ OverlayDialog *open(QWidget *origin, const AccountContext &ctx, const QJsonObjec
                     bool enabled);
 
 // The status change and the logo upload, as the dialog's buttons run them.
-// The button, when given, stays shut until the change and its download are over.
+// The button, when given, stays shut until the change and its download are
+// over; so does the logo, when given, for a tap on it.
 void changeStatus(OverlayDialog *dialog, const AccountContext &ctx, const QString &custId, bool enable,
                   QPointer<QAbstractButton> button = {});
 void uploadLogo(OverlayDialog *dialog, const AccountContext &ctx, const QString &custId, const QString &imgData,
-                const QUrl &oldLogo);
+                const QUrl &oldLogo, QWidget *logo = nullptr);
 }

@@ -214,9 +214,13 @@ OverlayDialog *ListAllDrivers::OpenDriverPaxDialog(const QJsonObject &record, co
 
     QPointer<OverlayDialog> guard(dialog);
     TapFilter::onTap(photo, [this, photo, record, guard] {
-        PictureUpload::choose(photo, [this, record, guard](const PictureUpload::Choice &choice) {
-            if (choice.accepted() && guard)
-                uploadPhoto(record, choice.imgData, guard);
+        PictureUpload::choose(photo, [this, record, guard, photo](const PictureUpload::Choice &choice) {
+            if (!choice.accepted())
+                return;
+            if (guard)
+                uploadPhoto(record, choice.imgData, guard, photo);
+            else
+                PictureUpload::uploaded(photo);
         });
     });
     connect(edit, &QPushButton::clicked, this, [this, record, guard] {
@@ -260,7 +264,8 @@ void ListAllDrivers::setDriverStatus(const QJsonObject &record, const QString &a
     });
 }
 
-void ListAllDrivers::uploadPhoto(const QJsonObject &record, const QString &imgData, OverlayDialog *dialog)
+void ListAllDrivers::uploadPhoto(const QJsonObject &record, const QString &imgData, OverlayDialog *dialog,
+                                 QWidget *photo)
 {
     FormFields fields = {{QStringLiteral("userNum"), m_ctx.userNum},
                          {QStringLiteral("accNum"), m_ctx.accNum},
@@ -269,13 +274,17 @@ void ListAllDrivers::uploadPhoto(const QJsonObject &record, const QString &imgDa
                          {QStringLiteral("imgData"), imgData},
                          {QStringLiteral("driver_ID"), JsonText::forField(record, QStringLiteral("driver_ID"))}};
     QPointer<OverlayDialog> guard(dialog);
+    QPointer<QWidget> picture(photo);
     const QUrl oldPhoto = photoUrl(record);
-    ApiClient::post(QStringLiteral("drivers/updateDriverImg.php"), fields, this, [this, guard, oldPhoto](const ApiReply &reply) {
-        if (!reply.succeeded())
+    ApiClient::post(QStringLiteral("drivers/updateDriverImg.php"), fields, this, [this, guard, oldPhoto, picture](const ApiReply &reply) {
+        if (!reply.succeeded()) {
+            PictureUpload::uploaded(picture);
             return;
+        }
         // A server that keeps the file name shows the new photo there now.
         if (!oldPhoto.isEmpty())
             PictureUpload::replaced(oldPhoto);
+        // The dialog closes with its photo still shut: the upload is done.
         if (guard)
             guard->accept();
         m_loader->reload();

@@ -40,10 +40,14 @@ Table defaults()
                 done({});
             });
     };
-    t.printer = [](QWidget *parent, const InvoiceData &sheet, const QString &jobName) {
+    t.printer = [](QWidget *parent, const InvoiceData &sheet, const QString &jobName, std::function<void()> closed) {
         PrintService::print(
             parent, [sheet](const QPageSize &) { return InvoicePdf(sheet).build(); },
-            [sheet](QPrinter &printer) { return InvoicePdf(sheet).print(printer); }, jobName);
+            [sheet](QPrinter &printer) { return InvoicePdf(sheet).print(printer); }, jobName,
+            [closed](bool) {
+                if (closed)
+                    closed();
+            });
     };
     t.addProducts = [](const AccountContext &ctx, const QString &invId) -> QWidget * {
         return new AddInvoiceItems(ctx, invId);

@@ -22,8 +22,10 @@ using ChatSender = std::function<void(const QString &chatId, const QString &text
 using QtyView = std::function<std::optional<QString>(const QString &bottles, const QString &perCase)>;
 // The main box's product list ("varieties"), handed over once it is read.
 using VarietiesReader = std::function<void(const QObject *context, std::function<void(const QJsonArray &)>)>;
-// Lays out the sheet and shows the print dialog under the job name.
-using PickSheetPrinter = std::function<void(QWidget *parent, const InvoiceData &sheet, const QString &jobName)>;
+// Lays out the sheet and shows the print dialog under the job name; `closed`
+// runs once that dialog has closed.
+using PickSheetPrinter = std::function<void(QWidget *parent, const InvoiceData &sheet, const QString &jobName,
+                                            std::function<void()> closed)>;
 // The Add Products picker for an open invoice.
 using AddProductsScreen = std::function<QWidget *(const AccountContext &ctx, const QString &invId)>;
 

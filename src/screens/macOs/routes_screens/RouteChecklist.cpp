@@ -85,6 +85,10 @@ void RouteChecklist::tapped(int row, const QString &button)
     if (button != tickButton)
         return;
     const QString routeID = JsonText::forField(m_all.value(row), QStringLiteral("routeID"));
+    // A second tap before the box shows the server's answer would send the
+    // same change again.
+    if (m_toggling.contains(routeID))
+        return;
     // The box's new value decides: a box to be ticked links, one to be unticked unlinks.
     assignRoute(routeID, m_id, checkRoute(routeID) ? QStringLiteral("1") : QStringLiteral("0"));
 }
@@ -99,12 +103,20 @@ void RouteChecklist::assignRoute(const QString &routeID, const QString &id, cons
                          {m_scripts.idField, id},
                          {QStringLiteral("routeID"), routeID},
                          {QStringLiteral("status"), linkState}};
-    ApiClient::post(m_scripts.toggle, fields, this, [this](const ApiReply &reply) {
+    m_toggling.insert(routeID);
+    ApiClient::post(m_scripts.toggle, fields, this, [this, routeID](const ApiReply &reply) {
         if (!reply.succeeded()) {
             if (!reply.isHttp200() || !reply.isJson)
                 DebugLog::error(reply.describeFailure());
+            m_toggling.remove(routeID);
             return;
         }
+        // Free again once the boxes show a read taken after this change.
+        auto *const freed = new QObject(this);
+        connect(m_loader, &ScreenLoader::loaded, freed, [this, routeID, freed] {
+            m_toggling.remove(routeID);
+            freed->deleteLater();
+        });
         m_loader->reload();
     });
 }

@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 class CardList;
@@ -13,10 +14,12 @@ struct Card;
 // "Assign Routes": every route of the account with a tick box that shows
 // whether one customer or one driver is on it, as the server last said. A
 // tap on a box asks the server to link or unlink and, once accepted, reads
-// the checklist again; the box never changes at the tap. Taps are never
-// blocked: each accepted toggle starts a read, and only the newest read is
-// taken. The customer's and the driver's checklists are twins that differ
-// only in their scripts, id field and reply keys.
+// the checklist again; the box never changes at the tap. A box asks once
+// per tap: while its toggle and the read that follows are on their way, a
+// tap on it sends nothing; other boxes stay free. Each accepted toggle starts
+// a read, and only the newest read is taken. The customer's and the driver's
+// checklists are twins that differ only in their scripts, id field and reply
+// keys.
 class RouteChecklist : public MainScreenFrame
 {
     Q_OBJECT
@@ -58,6 +61,7 @@ private:
     Scripts m_scripts;
     QStringList m_linked; // routeIDs
     QList<QJsonObject> m_all;
+    QSet<QString> m_toggling; // routeIDs whose toggle or its read is on its way
     quint64 m_reads = 0; // the newest read's number
     ScreenLoader *m_loader;
     CardList *m_cards = nullptr;

@@ -71,9 +71,13 @@ OverlayDialog *AttendanceStaffListActivity::OpenPaxDialog(const QJsonObject &sta
     details.column->addStretch();
     QPointer<OverlayDialog> open(dialog);
     TapFilter::onTap(photo, [this, photo, staff, open] {
-        PictureUpload::choose(photo, [this, staff, open](const PictureUpload::Choice &choice) {
-            if (choice.accepted() && open)
-                uploadPhoto(open, staff, choice.imgData);
+        PictureUpload::choose(photo, [this, staff, open, photo](const PictureUpload::Choice &choice) {
+            if (!choice.accepted())
+                return;
+            if (open)
+                uploadPhoto(open, staff, choice.imgData, photo);
+            else
+                PictureUpload::uploaded(photo);
         });
     });
     // The dialog stays under the edit page; the list behind it reads again when the page closes.
@@ -83,16 +87,21 @@ OverlayDialog *AttendanceStaffListActivity::OpenPaxDialog(const QJsonObject &sta
     return dialog;
 }
 
-void AttendanceStaffListActivity::uploadPhoto(OverlayDialog *dialog, const QJsonObject &staff, const QString &imgData)
+void AttendanceStaffListActivity::uploadPhoto(OverlayDialog *dialog, const QJsonObject &staff, const QString &imgData,
+                                              QWidget *photo)
 {
     FormFields fields = ApiClient::sessionFields(context());
     fields.append({{QStringLiteral("imgData"), imgData},
                    {QStringLiteral("staffNum"), JsonText::forField(staff, QStringLiteral("staffNum"))}});
     QPointer<OverlayDialog> open(dialog);
+    QPointer<QWidget> picture(photo);
     const QUrl old = StaffRequests::photoUrl(staff);
-    ApiClient::post(QStringLiteral("roster/updateStaffImg.php"), fields, this, [this, open, old](const ApiReply &reply) {
-        if (!reply.succeeded())
+    ApiClient::post(QStringLiteral("roster/updateStaffImg.php"), fields, this, [this, open, old, picture](const ApiReply &reply) {
+        if (!reply.succeeded()) {
+            PictureUpload::uploaded(picture);
             return;
+        }
+        // The dialog closes with its photo still shut: the upload is done.
         // A server that keeps the file name shows the new photo there now.
         if (!old.isEmpty())
             PictureUpload::replaced(old);

@@ -15,8 +15,9 @@ public:
 
     // "Staff Details" for one record, over this screen.
     OverlayDialog *OpenPaxDialog(const QJsonObject &staff);
-    // Sends a new photo for the member; on success the dialog closes and the list reads again.
-    void uploadPhoto(OverlayDialog *dialog, const QJsonObject &staff, const QString &imgData);
+    // Sends a new photo for the member; on success the dialog closes and the
+    // list reads again. The photo, when given, takes taps again after a failure.
+    void uploadPhoto(OverlayDialog *dialog, const QJsonObject &staff, const QString &imgData, QWidget *photo = nullptr);
 
 protected:
     Card cardOf(const QJsonObject &staff) const override;

@@ -4,6 +4,7 @@
 #include "BottomBar.h"
 #include "TimeText.h"
 #include "widgets/GlyphIcon.h"
+#include "widgets/SubmitGate.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -42,7 +43,7 @@ PickSheetDialog::PickSheetDialog(const Setup &setup, QWidget *origin)
     col->addSpacing(20);
     auto *printButton = new QPushButton(GlyphIcon::icon(0xF02F, QColor(0x42, 0x42, 0x42)), QStringLiteral("Print Pick-sheet"), content);
     printButton->setObjectName(QStringLiteral("printButton"));
-    connect(printButton, &QPushButton::clicked, this, &PickSheetDialog::print);
+    connect(printButton, &QPushButton::clicked, this, [this, printButton] { print(printButton); });
     col->addWidget(printButton);
     col->addSpacing(20);
     if (PicksheetpoxClass::readyFlag(setup.lines)) {
@@ -131,16 +132,21 @@ void PickSheetDialog::markReady()
                                       });
 }
 
-void PickSheetDialog::print()
+void PickSheetDialog::print(QAbstractButton *button)
 {
+    // Shut from the press until the print dialog has closed, so one press prints once.
+    if (!ButtonGate::press(button))
+        return;
     QPointer<PickSheetDialog> self(this);
-    InvoiceCollaborators::varietiesReader()(this, [self](const QJsonArray &varieties) {
+    const QPointer<QAbstractButton> pressed(button);
+    InvoiceCollaborators::varietiesReader()(this, [self, pressed](const QJsonArray &varieties) {
         if (!self)
             return;
         const InvoiceData sheet =
             PicksheetpoxClass::sheetFor(self->m_setup.lines, varieties, self->m_setup.header, self->m_setup.accName,
                                         TimeText::printTime(QDateTime::currentDateTime()));
         InvoiceCollaborators::pickSheetPrinter()(self, sheet,
-                                                 QStringLiteral("invoice_") + sheet.invoiceNumber + QStringLiteral(".pdf"));
+                                                 QStringLiteral("invoice_") + sheet.invoiceNumber + QStringLiteral(".pdf"),
+                                                 [pressed] { ButtonGate::open(pressed); });
     });
 }

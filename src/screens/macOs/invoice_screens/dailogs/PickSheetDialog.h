@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSize>
 
+class QAbstractButton;
 class QCheckBox;
 class QPushButton;
 class QTableWidget;
@@ -37,7 +38,7 @@ private:
     void buildTable();
     void pickChanged(int row, bool picked);
     void markReady();
-    void print();
+    void print(QAbstractButton *button);
 
     Setup m_setup;
     QPointer<QWidget> m_origin;
