@@ -22,6 +22,7 @@
 #include "screens/macOs/category_screens/ListCategory.h"
 #include "screens/macOs/customers_screen/ListCustomers.h"
 #include "screens/macOs/customers_screen/UpdateCustomerData.h"
+#include "screens/macOs/dashboard/dashboardHome.h"
 #include "screens/macOs/drivers_screens/AddNewDriver.h"
 #include "screens/macOs/drivers_screens/ListAllDrivers.h"
 #include "screens/macOs/drivers_screens/UpdateDriverActivity.h"
@@ -257,6 +258,14 @@ class TestFormSweeps : public QObject
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
         return bytes;
+    }
+
+    static QPushButton *printAll(QWidget *dashboard)
+    {
+        for (QPushButton *b : dashboard->findChildren<QPushButton *>())
+            if (b->text() == QLatin1String("Print All PickSheets") && b->isVisible())
+                return b;
+        return nullptr;
     }
 
     // A product of the account that an invoice may sell now.
@@ -583,6 +592,24 @@ class TestFormSweeps : public QObject
                  return shownDialog<PickSheetDialog>();
              },
              .posts = [](TestFormSweeps &t) -> qsizetype { return t.m_prints; }},
+            // Reads the sheets of every order in the warehouse, then prints them as one.
+            {.name = "print all pick sheets",
+             .script = "invoices/printPicksheet.php",
+             .followUp = "invoices/printPicksheetInvItems.php",
+             .open = [](StandinSession &ss) -> QWidget * {
+                 // An order in the warehouse, so there is a sheet to read.
+                 invoiceIn(ss, "6");
+                 return new dashboardHome(ss.ctx);
+             },
+             .within = [](StandinSession &, QWidget *page) -> QWidget * {
+                 return QTest::qWaitFor([page] { return printAll(page) != nullptr; }, 10000) ? page : nullptr;
+             },
+             .tap = [](QWidget *holder) {
+                 QPushButton *b = printAll(holder);
+                 if (b)
+                     QTest::mouseClick(b, Qt::LeftButton);
+                 return b != nullptr;
+             }},
             {.name = "invoice cart confirm",
              .script = "syncAPI/syncInvoiceItems.php",
              .followUp = "invoices/getInvoiceItems.php",
