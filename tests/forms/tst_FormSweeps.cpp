@@ -829,6 +829,34 @@ private slots:
         QTest::qWait(afterReply ? 300 : 700);
         QCOMPARE(posts(), 1);
     }
+
+    // A guard that shuts at the press must open again when the press came to
+    // nothing, or the user can never try again.
+    void aPressAfterARefusalPostsAgain_data()
+    {
+        QTest::addColumn<int>("press");
+        for (const char *name : {"route checklist tick box", "customer logo upload", "driver photo upload",
+                                 "staff photo upload", "print the pick sheet"})
+            for (int i = 0; i < presses().size(); ++i)
+                if (presses().at(i).name == QLatin1String(name))
+                    QTest::addRow("%s", name) << i;
+    }
+    void aPressAfterARefusalPostsAgain()
+    {
+        QFETCH(int, press);
+        const Press &p = presses().at(press);
+        // A print has no refusal: its dialog closing is the end.
+        if (!p.script.isEmpty())
+            QVERIFY(s.server.setFault(p.script, {{"setKey", "status"}, {"value", "false"}}));
+        const auto pressControl = openPress(p);
+        QVERIFY2(pressControl, "the form did not open");
+        const auto posts = [&] { return p.posts ? p.posts(*this) : s.server.requests(p.script).size(); };
+        QVERIFY2(pressControl(), "the control is not on screen");
+        QVERIFY(QTest::qWaitFor([&] { return posts() == 1; }, 10000));
+        QTest::qWait(p.script.isEmpty() ? 600 : 300);
+        QVERIFY2(pressControl(), "the control went away");
+        QVERIFY(QTest::qWaitFor([&] { return posts() == 2; }, 10000));
+    }
 };
 
 QTEST_MAIN(TestFormSweeps)
