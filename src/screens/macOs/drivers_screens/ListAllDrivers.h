@@ -44,7 +44,7 @@ private:
     void openButton(int row, const QString &id);
     void setDriverStatus(const QJsonObject &record, const QString &action, OverlayDialog *dialog,
                          QPointer<QAbstractButton> button = {});
-    // The photo, when given, takes taps again once the upload failed or the list was read again.
+    // The photo, when given, takes taps again once the upload failed.
     void uploadPhoto(const QJsonObject &record, const QString &imgData, OverlayDialog *dialog, QWidget *photo = nullptr);
 
     AccountContext m_ctx;

@@ -101,10 +101,10 @@ void AttendanceStaffListActivity::uploadPhoto(OverlayDialog *dialog, const QJson
             PictureUpload::uploaded(picture);
             return;
         }
-        // The dialog closes with its photo still shut: the upload is done.
         // A server that keeps the file name shows the new photo there now.
         if (!old.isEmpty())
             PictureUpload::replaced(old);
+        // The dialog closes with its photo still shut: the upload is done.
         if (open)
             open->accept();
         reload();
