@@ -2,6 +2,8 @@
 // executors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support.h"
 
 using namespace vessa;
@@ -403,4 +405,62 @@ TEST(Box, FailedCompactionIsRetriedOnlyAfterAFurtherStep) {
   EXPECT_EQ(box.keystore().deletedEntries(), 0u);
   EXPECT_EQ(readBytes(box.path()).size(), encodeFrames({Frame::valueFrame("key0", 0)}).size() * 12 +
                                                /* keys 10 and 11 are one byte longer */ 2);
+}
+
+// A box opened from its file keeps the values encoded and decodes them at
+// each read: a read, a watcher of a failed write's undo, a compaction, a
+// clear and a frame kept past close all see the values the file holds.
+TEST(Box, ValuesReplayedFromTheFileStayRightThroughUndoCompactionAndClear) {
+  TempDir dir;
+  constexpr int kLines = 40;
+  {
+    Store s(dir.path());
+    auto& box = s.open("box");
+    for (int i = 0; i < kLines; ++i) box.put(i, cartLine(i));
+    box.put("note", "Ch\xc3\xa2teau");  // not ASCII
+    s.run();
+  }
+  auto fs = std::make_shared<FaultyFileSystem>();
+  Store s(dir.path(), fs);
+  auto& box = s.open("box");
+  ASSERT_EQ(box.length(), static_cast<std::size_t>(kLines + 1));
+  EXPECT_EQ(box.get(3), cartLine(3));
+  EXPECT_EQ(box.get("note"), BoxValue("Ch\xc3\xa2teau"));
+  auto values = box.values();
+  for (int i = 0; i < kLines; ++i) EXPECT_EQ(values[static_cast<std::size_t>(i)], cartLine(i)) << i;
+  FramePtr kept = *box.keystore().get(5);
+
+  // A failed write over a replayed frame puts that frame back, and its
+  // watcher is told the value it holds.
+  std::vector<BoxEvent> events;
+  box.watch([&](const BoxEvent& e) { events.push_back(e); });
+  fs->partialWrite = 3;
+  auto failed = box.put(7, "lost");
+  s.run();
+  ASSERT_TRUE(failed.hasError());
+  EXPECT_EQ(box.get(7), cartLine(7));
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().key, BoxKey(7));
+  EXPECT_EQ(events.back().value, cartLine(7));
+
+  // Half the lines rewritten, then compacted into a new file.
+  for (int i = 0; i < kLines; i += 2) box.put(i, cartLine(i + 1000));
+  auto compacted = box.compact();
+  s.run();
+  EXPECT_FALSE(compacted.hasError());
+  for (int i = 0; i < kLines; ++i) EXPECT_EQ(box.get(i), cartLine(i % 2 ? i : i + 1000)) << i;
+  {
+    std::filesystem::create_directories(dir.path() + "/copy");
+    std::filesystem::copy_file(box.path(), dir.path() + "/copy/box.vessa");
+    Store again(dir.path() + "/copy");
+    EXPECT_EQ(again.open("box").get(9), cartLine(9));
+  }
+
+  auto cleared = box.clear();
+  s.run();
+  EXPECT_EQ(cleared.value(), static_cast<std::size_t>(kLines + 1));
+  EXPECT_TRUE(box.isEmpty());
+  box.close();
+  s.run();
+  EXPECT_EQ(kept->readValue(), cartLine(5));  // the frame keeps the bytes it was read from
 }

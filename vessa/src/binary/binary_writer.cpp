@@ -248,7 +248,12 @@ std::uint32_t BinaryWriterImpl::writeFrame(Frame& frame) {
   try {
     claim(4);
     writeKey(frame.key);
-    if (!frame.deleted) write(frame.value);
+    if (frame.deleted) {
+    } else if (frame.encoded) {
+      std::memcpy(claim(frame.encodedSize), frame.encoded, frame.encodedSize);
+    } else {
+      write(frame.value);
+    }
   } catch (...) {
     pos_ = start;  // nothing of a frame that could not be encoded is kept
     depth_ = 0;

@@ -237,7 +237,7 @@ Pending<void> BoxBaseImpl::close() {
 BoxValue BoxImpl::get(const BoxKey& key) const {
   checkOpen();
   const FramePtr* f = keystore_.get(key);
-  return f ? (*f)->value : BoxValue();
+  return f ? (*f)->readValue() : BoxValue();
 }
 
 std::vector<BoxValue> BoxImpl::values() const {
@@ -248,7 +248,7 @@ std::vector<BoxValue> BoxImpl::values() const {
 BoxEntries BoxImpl::toMap() const {
   BoxEntries out;
   out.reserve(keystore_.length());
-  keystore_.forEachFrame([&](const FramePtr& f) { out.emplace_back(f->key, f->value); });
+  keystore_.forEachFrame([&](const FramePtr& f) { out.emplace_back(f->key, f->readValue()); });
   return out;
 }
 

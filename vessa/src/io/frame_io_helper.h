@@ -19,6 +19,9 @@ class FrameHelper {
   // Errors inside a frame whose checksum is right are raised.
   static std::int64_t framesFromBytes(const std::uint8_t* bytes, std::size_t size, Keystore& keystore,
                                       const TypeRegistry& registry);
+  // The same from a buffer the replayed frames keep: their values stay
+  // encoded in it until they are read.
+  static std::int64_t framesFromBuffer(io::ByteBuffer bytes, Keystore& keystore, const TypeRegistry& registry);
 };
 
 class FrameIoHelper {
