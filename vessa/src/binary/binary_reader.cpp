@@ -50,6 +50,38 @@ std::string BinaryReaderImpl::readString(std::optional<std::size_t> byteCount) {
   return std::string(p, n);
 }
 
+// Short ASCII texts, the bulk of a record's fields, are built in place: two
+// word loads, no calls. Anything else takes read().
+BoxValue BinaryReaderImpl::readElement() {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  const std::size_t left = limit_ - pos_;
+  if (left >= 5 + BoxValue::kInlineTextBytes && data_[pos_] == 4) {
+    const std::uint8_t* p = data_ + pos_;
+    const std::uint32_t n = static_cast<std::uint32_t>(p[1]) | (static_cast<std::uint32_t>(p[2]) << 8) |
+                            (static_cast<std::uint32_t>(p[3]) << 16) | (static_cast<std::uint32_t>(p[4]) << 24);
+    if (n <= BoxValue::kInlineTextBytes) {
+      std::uint64_t lo, hi;
+      std::memcpy(&lo, p + 5, 8);   // chars 0..7 (6 and 7 again in hi)
+      std::memcpy(&hi, p + 11, 8);  // chars 6..13
+      const std::uint64_t loMask = n >= 6 ? 0xFFFFFFFFFFFFULL : ((std::uint64_t{1} << (8 * n)) - 1);
+      const std::uint64_t hiMask = n <= 6 ? 0 : n >= 14 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (8 * (n - 6))) - 1);
+      lo &= loMask;
+      hi &= hiMask;
+      if (((lo | hi) & 0x8080808080808080ULL) == 0) {
+        BoxValue v;
+        const std::uint64_t w0 = static_cast<std::uint64_t>(BoxValue::Tag::TextInline) |
+                                 (static_cast<std::uint64_t>(n) << 8) | (lo << 16);
+        std::memcpy(v.raw_.b, &w0, 8);
+        std::memcpy(v.raw_.b + 8, &hi, 8);
+        pos_ += 5 + n;
+        return v;
+      }
+    }
+  }
+#endif
+  return read();
+}
+
 BoxValue BinaryReaderImpl::readTextValue(std::size_t n) {
   need(n);
   const char* p = reinterpret_cast<const char*>(data_ + pos_);
@@ -176,7 +208,7 @@ std::uint64_t BinaryReaderImpl::quickHash(const BoxValue& v) noexcept {
     std::memcpy(&a, v.raw_.b, 8);
     std::memcpy(&b, v.raw_.b + 8, 8);
     std::uint64_t h = (a * 0x9E3779B97F4A7C15ULL) ^ (b * 0xC2B2AE3D27D4EB4FULL);
-    return h >> 58;
+    return h >> 56;
   }
   return v.hash() >> 7;
 }
@@ -186,7 +218,7 @@ BoxList BinaryReaderImpl::readList(std::optional<std::size_t> length) {
   DepthGuard guard(depth_);
   BoxList l(ListKind::Any);
   l.reserve(countAtMost(n, 1));
-  for (std::size_t i = 0; i < n; ++i) l.push_back(read());
+  for (std::size_t i = 0; i < n; ++i) l.push_back(readElement());
   return l;
 }
 
@@ -203,17 +235,19 @@ BoxMap BinaryReaderImpl::readMap(std::optional<std::size_t> length) {
     }
     return m;
   }
-  // Small maps: a 64-bit filter of the keys' hashes spares the search for
+  // Small maps: a 256-bit filter of the keys' hashes spares the search for
   // keys that cannot be repeats.
-  std::uint64_t seen = 0;
+  std::uint64_t seen[4] = {0, 0, 0, 0};
   for (std::size_t i = 0; i < n; ++i) {
-    BoxValue k = read();
-    BoxValue v = read();
-    std::uint64_t bit = std::uint64_t{1} << (quickHash(k) & 63);
-    if (seen & bit) {
+    BoxValue k = readElement();
+    BoxValue v = readElement();
+    const std::uint64_t h = quickHash(k);
+    std::uint64_t& word = seen[(h >> 6) & 3];
+    const std::uint64_t bit = std::uint64_t{1} << (h & 63);
+    if (word & bit) {
       m.set(std::move(k), std::move(v));
     } else {
-      seen |= bit;
+      word |= bit;
       m.appendUnchecked(std::move(k), std::move(v));
     }
   }
@@ -380,6 +414,10 @@ void BinaryReaderImpl::skipValue() {
     bool value;
     ~Restore() { flag = value; }
   } restore{checked_, wasChecked};
+  // The innermost open list or map: how many values it still holds, and how
+  // many are open; the outer ones' counts wait on the stack.
+  std::uint64_t left = 0;
+  std::size_t depth = 0;
   for (;;) {
     std::uint8_t t = readByte();
     switch (t) {
@@ -387,7 +425,14 @@ void BinaryReaderImpl::skipValue() {
       case 1: skipInt(); break;
       case 2: skip(8); break;
       case 3: skip(1); break;
-      case 4: skipText(readUint32()); break;
+      case 4: {
+        const std::size_t n = readUint32();
+        need(n);
+        if (!checked_ && !utf8::isValid(reinterpret_cast<const char*>(data_ + pos_), n))
+          throw FormatException("Malformed UTF-8 text.");
+        pos_ += n;
+        break;
+      }
       case 5: skip(readUint32()); break;
       case 6: {
         std::size_t n = readUint32();
@@ -411,7 +456,9 @@ void BinaryReaderImpl::skipValue() {
       case 11: {
         std::uint64_t n = std::uint64_t{readUint32()} * (t == 11 ? 2 : 1);
         if (n != 0) {
-          skipStack_.push_back(n);
+          if (depth) skipStack_.push_back(left);
+          left = n;
+          ++depth;
           continue;  // its elements come next
         }
         break;  // an empty one ends at once
@@ -434,9 +481,12 @@ void BinaryReaderImpl::skipValue() {
     // One value has ended: it counts for the innermost open list or map,
     // which may end with it, and so on outwards.
     for (;;) {
-      if (skipStack_.empty()) return;
-      if (--skipStack_.back() != 0) break;
-      skipStack_.pop_back();
+      if (depth == 0) return;
+      if (--left != 0) break;
+      if (--depth) {
+        left = skipStack_.back();
+        skipStack_.pop_back();
+      }
     }
   }
 }

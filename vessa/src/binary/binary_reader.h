@@ -84,6 +84,7 @@ class BinaryReaderImpl {
   [[noreturn]] static void notEnoughBytes();
   static std::uint64_t quickHash(const BoxValue& v) noexcept;
   BoxValue readTextValue(std::size_t n);
+  BoxValue readElement();
   // A list (type 10) or map (type 11) whose type byte has been read, however
   // deeply nested, on a stack of its own.
   BoxValue readDeep(std::uint8_t type);

@@ -202,17 +202,9 @@ class PosixFileSystem final : public FileSystem {
   ByteBuffer readFile(const std::string& path) override {
     PosixFile f(path, OpenMode::Read);
     std::uint64_t n = f.length();
-    // Large files are mapped rather than copied (one pass over the page
-    // cache, no buffer to fault in); the box holds the lock meanwhile.
-    if (n >= (1u << 20)) {
-      void* p = ::mmap(nullptr, static_cast<std::size_t>(n), PROT_READ, MAP_PRIVATE | MAP_POPULATE, f.fd(), 0);
-      if (p != MAP_FAILED) {
-        ::madvise(p, static_cast<std::size_t>(n), MADV_SEQUENTIAL);
-        f.close();
-        return ByteBuffer(static_cast<std::uint8_t*>(p), static_cast<std::size_t>(n),
-                          [](std::uint8_t* q, std::size_t size) noexcept { ::munmap(q, size); });
-      }
-    }
+    // One sized read into a buffer of the store's own: the replayed frames
+    // keep their values in it, and a mapping of the file would fault (SIGBUS)
+    // once `clear` or another process cut the file.
     ByteBuffer buf(static_cast<std::size_t>(n));
     std::size_t got = n ? f.read(buf.data.get(), buf.size) : 0;
     buf.size = got;  // a file that shrank meanwhile gives what it holds
