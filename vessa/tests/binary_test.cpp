@@ -215,6 +215,12 @@ TEST(FrameFormat, KeysAndTheirLimits) {
 
 TEST(Values, TypeBytesAndRoundTrips) {
   BoxMap map{{"b", 1}, {"a", BoxValue()}, {"c", "x"}};
+  // Texts of every inline length, empty, of 14 bytes exactly, not ASCII, longer.
+  BoxMap texts{{"", "e"},
+               {"fourteen bytes", "13 bytes long"},
+               {"k\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+               {"long key over fourteen", std::string(15, 'v')},
+               {"6bytes", "7 bytes"}};
   BigInt big = BigInt::parse("-123456789012345678901234567890");
   struct Case {
     const char* name;
@@ -239,6 +245,7 @@ TEST(Values, TypeBytesAndRoundTrips) {
       {"int list holding a null", BoxValue(BoxList(ListKind::Integer, {1, BoxValue()})), 10},
       {"int list holding a text", BoxValue(BoxList(ListKind::Integer, {1, "x"})), 10},
       {"map with a null value", BoxValue(map), 11},
+      {"map of texts", BoxValue(texts), 11},
       {"nested", BoxValue(BoxList{BoxValue(map), BoxValue(BoxList{1, "two", 3.0})}), 10},
       {"UTC date-time", BoxValue(DateTime{1700000000123000, true}), 18},
       {"local date-time", BoxValue(DateTime{-86400000000, false}), 18},

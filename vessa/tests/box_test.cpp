@@ -464,3 +464,31 @@ TEST(Box, ValuesReplayedFromTheFileStayRightThroughUndoCompactionAndClear) {
   s.run();
   EXPECT_EQ(kept->readValue(), cartLine(5));  // the frame keeps the bytes it was read from
 }
+
+// Queued writes wait with their bytes side by side; a write refused or one
+// that changes nothing between them leaves no bytes behind, a write made
+// while earlier ones run lands after them, and after the queue drains the
+// next write starts afresh.
+TEST(Box, QueuedWritesReachTheFileWithExactlyTheirOwnBytes) {
+  TempDir dir;
+  Store s(dir.path());
+  auto& box = s.open("box");
+  const std::string big(3 << 20, 'b');  // more than the writer keeps between writes
+  std::vector<Pending<void>> done;
+  done.push_back(box.put("a", cartLine(1)));
+  done.push_back(box.put(BoxKey(std::int64_t{1} << 40), "refused: key out of range"));
+  done.push_back(box.putAll({{"x", 1}, {"bad", std::string("\xc3\x28")}}));  // not UTF-8: all refused
+  done.push_back(box.delete_("absent"));                    // changes nothing
+  done.push_back(box.putAll({{"b", 2}, {"c", "three"}}));
+  s.exec->runOne();
+  done.push_back(box.put("d", big));  // while "a" is written and the others wait
+  s.run();
+  done.push_back(box.put("e", 5));
+  s.run();
+  for (std::size_t i : {0u, 3u, 4u, 5u, 6u}) EXPECT_FALSE(done[i].hasError()) << i;
+  EXPECT_TRUE(done[1].hasError());
+  EXPECT_TRUE(done[2].hasError());
+  EXPECT_EQ(readBytes(box.path()),
+            encodeFrames({Frame::valueFrame("a", cartLine(1)), Frame::valueFrame("b", 2),
+                          Frame::valueFrame("c", "three"), Frame::valueFrame("d", big), Frame::valueFrame("e", 5)}));
+}

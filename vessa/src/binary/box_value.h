@@ -301,6 +301,7 @@ class BoxValue {
   };
 
   friend class BinaryReaderImpl;
+  friend class BinaryWriterImpl;
   friend struct detail::ListRep;
   friend struct detail::MapRep;
 
