@@ -23,6 +23,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -269,11 +272,57 @@ void sqliteReopen(const std::string& dir) {
 
 // ---- compaction ----
 
-// A 100 MB box whose last tenth of lines was written twice; the compaction
-// runs on a ManualExecutor, and the longest task is what the calling thread
-// waits for at once.
+// The window's thread: runs the store's tasks one at a time and times each
+// task alone (not the waits between them, when the thread would be free).
+class WindowThread final : public Executor {
+ public:
+  void post(std::function<void()> task) override {
+    std::lock_guard<std::mutex> hold(m_);
+    q_.push_back(std::move(task));
+  }
+  void expectWorkerPost() override {
+    std::lock_guard<std::mutex> hold(m_);
+    ++expected_;
+  }
+  void postFromWorker(std::function<void()> task) override {
+    {
+      std::lock_guard<std::mutex> hold(m_);
+      q_.push_back(std::move(task));
+      --expected_;
+    }
+    cv_.notify_all();
+  }
+  // Runs every task until none is queued or due; the longest one's seconds.
+  double runAll() {
+    double longest = 0;
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock<std::mutex> hold(m_);
+        cv_.wait(hold, [this] { return !q_.empty() || expected_ == 0; });
+        if (q_.empty()) return longest;
+        task = std::move(q_.front());
+        q_.pop_front();
+      }
+      auto t0 = Clock::now();
+      runTask(task);
+      double s = secondsSince(t0);
+      longest = std::max(longest, s);
+      if (std::getenv("VESSA_BENCH_TASKS")) std::fprintf(stderr, "task %.1f ms\n", s * 1e3);
+    }
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> q_;
+  std::size_t expected_ = 0;
+};
+
+// A 100 MB box whose last tenth of lines was written twice; the longest task
+// of the store's executor is what the calling thread waits for at once.
 void vessaCompact(const std::string& dir) {
-  auto exec = std::make_shared<ManualExecutor>();
+  auto exec = std::make_shared<WindowThread>();
   VessaImpl store;
   store.setExecutor(exec);
   store.init(dir);
@@ -282,13 +331,7 @@ void vessaCompact(const std::string& dir) {
   BoxImpl* box = opened.value();
   auto t = Clock::now();
   auto done = box->compact();
-  double longest = 0;
-  for (;;) {
-    auto t0 = Clock::now();
-    if (!exec->runOne()) break;
-    longest = std::max(longest, secondsSince(t0));
-    if (std::getenv("VESSA_BENCH_TASKS")) std::fprintf(stderr, "task %.1f ms\n", secondsSince(t0) * 1e3);
-  }
+  double longest = exec->runAll();
   double s = secondsSince(t);
   if (!done.isDone() || done.hasError()) std::abort();
   figure("compact_ms", s * 1e3);

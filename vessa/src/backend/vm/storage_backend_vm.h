@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend/storage_backend.h"
@@ -77,6 +78,9 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
   bool compactionPending() const noexcept { return compactionPending_; }
   bool holdsLock() const noexcept { return lockObtained_; }
   bool idle() const noexcept { return sync_.idle(); }
+  // Waits until a compaction's file work on its own thread has ended (its
+  // end is then queued on the executor).
+  void waitForWorker();
 
  private:
   void ensureOpen();
@@ -86,11 +90,12 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
   bool cutBack() noexcept;
   void closeHandles() noexcept;
   struct CompactionRun;
+  struct CompactionJob;
   void startCompaction(CompactionRun& run);
-  void compactionSlice(const std::shared_ptr<CompactionRun>& run);
-  // Copies frames until `budget` bytes are done; true when all are.
-  bool copyFrames(CompactionRun& run, std::size_t budget);
-  void replaceBoxFile(const std::vector<Frame*>& frames);
+  // The file work of a compaction: copy, flush, rename, flush the folder.
+  // It touches nothing but the job, so it may run on a thread of its own.
+  static void copyAndReplace(CompactionJob& job) noexcept;
+  void finishCompaction(CompactionRun& run) noexcept;
   void endCompaction(CompactionRun& run, std::exception_ptr error) noexcept;
 
   std::shared_ptr<io::FileSystem> fs_;
@@ -109,6 +114,7 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
   bool tailDirty_ = false;
   bool lockObtained_ = false;
   bool closed_ = false;
+  std::thread worker_;
 };
 
 // BackendManager: makes the file backend of a box name in the
