@@ -52,7 +52,10 @@ std::string BinaryReaderImpl::readString(std::optional<std::size_t> byteCount) {
 
 // Short ASCII texts, the bulk of a record's fields, are built in place: two
 // word loads, no calls. Anything else takes read().
-BoxValue BinaryReaderImpl::readElement() {
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline BoxValue BinaryReaderImpl::readElement() {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   const std::size_t left = limit_ - pos_;
   if (left >= 5 + BoxValue::kInlineTextBytes && data_[pos_] == 4) {
@@ -420,7 +423,18 @@ void BinaryReaderImpl::skipValue() {
   std::size_t depth = 0;
   for (;;) {
     std::uint8_t t = readByte();
-    switch (t) {
+    bool passed = false;
+    if (t == 4 && checked_ && limit_ - pos_ >= 4) {
+      // Texts are most of what a record holds: a test, not the jump table.
+      const std::uint8_t* p = data_ + pos_;
+      const std::size_t n = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+      if (n <= limit_ - pos_ - 4) {
+        pos_ += 4 + n;
+        passed = true;
+      }
+    }
+    if (!passed) switch (t) {
       case 0: break;
       case 1: skipInt(); break;
       case 2: skip(8); break;

@@ -149,6 +149,24 @@ class PosixFile final : public FileHandle {
   std::uint64_t pos_ = 0;
 };
 
+// The replay keeps a file's bytes for as long as the box is open. Larger
+// files get pages of their own rather than heap memory: the heap may be
+// advised to use huge pages, which would round a file of a few megabytes up
+// by as much again; from 32 MB on, huge pages themselves take fewer faults
+// for the same memory.
+ByteBuffer bufferFor(std::size_t n) {
+  constexpr std::size_t kOwnPagesFrom = 256u << 10, kHugeFrom = 32u << 20;
+  if (n >= kOwnPagesFrom) {
+    void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) {
+      ::madvise(p, n, n >= kHugeFrom ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+      return ByteBuffer(static_cast<std::uint8_t*>(p), n,
+                        [](std::uint8_t* q, std::size_t size) noexcept { ::munmap(q, size); });
+    }
+  }
+  return ByteBuffer(n);
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   char separator() const noexcept override { return '/'; }
@@ -205,7 +223,7 @@ class PosixFileSystem final : public FileSystem {
     // One sized read into a buffer of the store's own: the replayed frames
     // keep their values in it, and a mapping of the file would fault (SIGBUS)
     // once `clear` or another process cut the file.
-    ByteBuffer buf(static_cast<std::size_t>(n));
+    ByteBuffer buf = bufferFor(static_cast<std::size_t>(n));
     std::size_t got = n ? f.read(buf.data.get(), buf.size) : 0;
     buf.size = got;  // a file that shrank meanwhile gives what it holds
     f.close();
