@@ -421,20 +421,41 @@ void BinaryReaderImpl::skipValue() {
   // many are open; the outer ones' counts wait on the stack.
   std::uint64_t left = 0;
   std::size_t depth = 0;
-  for (;;) {
-    std::uint8_t t = readByte();
-    bool passed = false;
-    if (t == 4 && checked_ && limit_ - pos_ >= 4) {
-      // Texts are most of what a record holds: a test, not the jump table.
-      const std::uint8_t* p = data_ + pos_;
-      const std::size_t n = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-      if (n <= limit_ - pos_ - 4) {
-        pos_ += 4 + n;
-        passed = true;
+  // One value has ended: it counts for the innermost open list or map,
+  // which may end with it, and so on outwards; true when all has ended.
+  const auto ended = [&]() {
+    for (;;) {
+      if (depth == 0) return true;
+      if (--left != 0) return false;
+      if (--depth) {
+        left = skipStack_.back();
+        skipStack_.pop_back();
       }
     }
-    if (!passed) switch (t) {
+  };
+  for (;;) {
+    if (checked_) {
+      // Runs of texts, most of what a record holds, in a loop of their own.
+      const std::uint8_t* const d = data_;
+      const std::size_t lim = limit_;
+      std::size_t pos = pos_;
+      bool done = false;
+      while (lim - pos >= 5 && d[pos] == 4) {
+        const std::size_t n = static_cast<std::uint32_t>(d[pos + 1]) | (static_cast<std::uint32_t>(d[pos + 2]) << 8) |
+                              (static_cast<std::uint32_t>(d[pos + 3]) << 16) |
+                              (static_cast<std::uint32_t>(d[pos + 4]) << 24);
+        if (n > lim - pos - 5) break;
+        pos += 5 + n;
+        if (ended()) {
+          done = true;
+          break;
+        }
+      }
+      pos_ = pos;
+      if (done) return;
+    }
+    std::uint8_t t = readByte();
+    switch (t) {
       case 0: break;
       case 1: skipInt(); break;
       case 2: skip(8); break;
@@ -492,16 +513,7 @@ void BinaryReaderImpl::skipValue() {
         break;
       }
     }
-    // One value has ended: it counts for the innermost open list or map,
-    // which may end with it, and so on outwards.
-    for (;;) {
-      if (depth == 0) return;
-      if (--left != 0) break;
-      if (--depth) {
-        left = skipStack_.back();
-        skipStack_.pop_back();
-      }
-    }
+    if (ended()) return;
   }
 }
 
