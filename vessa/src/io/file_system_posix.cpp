@@ -149,17 +149,16 @@ class PosixFile final : public FileHandle {
   std::uint64_t pos_ = 0;
 };
 
-// The replay keeps a file's bytes for as long as the box is open. Larger
-// files get pages of their own rather than heap memory: the heap may be
-// advised to use huge pages, which would round a file of a few megabytes up
-// by as much again; from 32 MB on, huge pages themselves take fewer faults
-// for the same memory.
+// The replay keeps a file's bytes for as long as the box is open, and their
+// pages are taken as the read fills them: in large pages, which take far
+// fewer faults than small ones (the client's heap is advised so; a block
+// of 32 MB or more, which the heap maps apart, is advised here).
 ByteBuffer bufferFor(std::size_t n) {
-  constexpr std::size_t kOwnPagesFrom = 256u << 10, kHugeFrom = 32u << 20;
-  if (n >= kOwnPagesFrom) {
+  constexpr std::size_t kMappedFrom = 32u << 20;
+  if (n >= kMappedFrom) {
     void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p != MAP_FAILED) {
-      ::madvise(p, n, n >= kHugeFrom ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+      ::madvise(p, n, MADV_HUGEPAGE);
       return ByteBuffer(static_cast<std::uint8_t*>(p), n,
                         [](std::uint8_t* q, std::size_t size) noexcept { ::munmap(q, size); });
     }
