@@ -292,10 +292,8 @@ void StorageBackendVm::endCompaction(CompactionRun& run, std::exception_ptr erro
 
 void StorageBackendVm::startCompaction(CompactionRun& run) {
   ensureOpen();
-  std::vector<Frame*> all = run.framesNow();
-  run.frames.reserve(all.size());
-  for (Frame* f : all)
-    if (f->offset != -1) run.frames.push_back(f);
+  run.frames = run.framesNow();
+  std::erase_if(run.frames, [](const Frame* f) { return f->offset == -1; });
   const auto byOffset = [](const Frame* a, const Frame* b) { return a->offset < b->offset; };
   // Frames in key order are often in file order already (keys counted up).
   if (!std::is_sorted(run.frames.begin(), run.frames.end(), byOffset))
