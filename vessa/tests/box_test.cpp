@@ -412,7 +412,7 @@ TEST(Box, FailedCompactionIsRetriedOnlyAfterAFurtherStep) {
 // clear and a frame kept past close all see the values the file holds.
 TEST(Box, ValuesReplayedFromTheFileStayRightThroughUndoCompactionAndClear) {
   TempDir dir;
-  constexpr int kLines = 40;
+  constexpr int kLines = 700;  // 300 KB: a file the open maps rather than reads
   {
     Store s(dir.path());
     auto& box = s.open("box");
@@ -491,4 +491,28 @@ TEST(Box, QueuedWritesReachTheFileWithExactlyTheirOwnBytes) {
   EXPECT_EQ(readBytes(box.path()),
             encodeFrames({Frame::valueFrame("a", cartLine(1)), Frame::valueFrame("b", 2),
                           Frame::valueFrame("c", "three"), Frame::valueFrame("d", big), Frame::valueFrame("e", 5)}));
+}
+
+// The open maps a larger file and its frames keep their values in the
+// mapping; `clear` empties that very file, and a frame read before it (and
+// kept) still reads its value afterwards instead of faulting.
+TEST(Box, FrameReadAtOpenOutlivesAClearOfItsFile) {
+  TempDir dir;
+  {
+    Store s(dir.path());
+    auto& box = s.open("box");
+    for (int i = 0; i < 700; ++i) box.put(i, cartLine(i));
+    s.run();
+  }
+  Store s(dir.path());
+  auto& box = s.open("box");
+  FramePtr kept = *box.keystore().get(650);
+  auto cleared = box.clear();
+  s.run();
+  EXPECT_EQ(cleared.value(), 700u);
+  EXPECT_EQ(readBytes(box.path()).size(), 0u);
+  EXPECT_EQ(kept->readValue(), cartLine(650));
+  box.put(1, "after");
+  s.run();
+  EXPECT_EQ(box.get(1), BoxValue("after"));
 }

@@ -41,9 +41,15 @@ std::int64_t FrameHelper::framesFromBytes(const std::uint8_t* bytes, std::size_t
   return -1;
 }
 
-std::int64_t FrameHelper::framesFromBuffer(io::ByteBuffer bytes, Keystore& keystore, const TypeRegistry& registry) {
+std::int64_t FrameHelper::framesFromBuffer(io::ByteBuffer bytes, Keystore& keystore, const TypeRegistry& registry,
+                                          std::function<void()>* detach) {
   auto file = std::make_shared<ReplayedFile>();
   file->bytes = std::move(bytes);
+  if (detach && file->bytes.detach) {
+    *detach = [weak = std::weak_ptr<ReplayedFile>(file)] {
+      if (auto f = weak.lock()) f->bytes.detachFromFile();
+    };
+  }
   const std::size_t size = file->bytes.size;
   BinaryReaderImpl reader(file->bytes.data.get(), size, registry);
   while (reader.position() < size) {
@@ -56,8 +62,8 @@ std::int64_t FrameHelper::framesFromBuffer(io::ByteBuffer bytes, Keystore& keyst
 }
 
 std::int64_t FrameIoHelper::framesFromFile(io::FileSystem& fs, const std::string& path, Keystore& keystore,
-                                           const TypeRegistry& registry) {
-  return FrameHelper::framesFromBuffer(fs.readFile(path), keystore, registry);
+                                           const TypeRegistry& registry, std::function<void()>* detach) {
+  return FrameHelper::framesFromBuffer(fs.readFile(path), keystore, registry, detach);
 }
 
 }  // namespace vessa

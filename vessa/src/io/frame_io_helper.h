@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "box/keystore.h"
@@ -21,13 +22,17 @@ class FrameHelper {
                                       const TypeRegistry& registry);
   // The same from a buffer the replayed frames keep: their values stay
   // encoded in it until they are read.
-  static std::int64_t framesFromBuffer(io::ByteBuffer bytes, Keystore& keystore, const TypeRegistry& registry);
+  // `detach`, when given, becomes what makes those bytes independent of the
+  // file (for a mapping of it), to be called before the file is cut below
+  // them; it does nothing once the frames are gone.
+  static std::int64_t framesFromBuffer(io::ByteBuffer bytes, Keystore& keystore, const TypeRegistry& registry,
+                                       std::function<void()>* detach = nullptr);
 };
 
 class FrameIoHelper {
  public:
   static std::int64_t framesFromFile(io::FileSystem& fs, const std::string& path, Keystore& keystore,
-                                     const TypeRegistry& registry);
+                                     const TypeRegistry& registry, std::function<void()>* detach = nullptr);
 };
 
 }  // namespace vessa

@@ -79,7 +79,7 @@ void StorageBackendVm::lock() {
 void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
   registry_ = &registry;
   lock();
-  std::int64_t badOffset = FrameIoHelper::framesFromFile(*fs_, boxPath_, keystore, registry);
+  std::int64_t badOffset = FrameIoHelper::framesFromFile(*fs_, boxPath_, keystore, registry, &detachReplay_);
   if (badOffset != -1) {
     log("Recovering corrupted box.");
     writeRaf_->truncate(static_cast<std::uint64_t>(badOffset));
@@ -168,6 +168,11 @@ Pending<void> StorageBackendVm::clear() {
   auto self = shared_from_this();
   return sync_.syncReadWrite<void>([self] {
     self->ensureOpen();
+    // Frames read at open may still point into a mapping of this file.
+    if (self->detachReplay_) {
+      self->detachReplay_();
+      self->detachReplay_ = nullptr;
+    }
     self->writeRaf_->truncate(0);
     self->writeRaf_->setPosition(0);
     self->writeOffset_ = 0;
@@ -389,6 +394,8 @@ void StorageBackendVm::finishCompaction(CompactionRun& run) noexcept {
       offset += f->length;
     }
     tailDirty_ = false;
+    // The old file is gone from the folder: nothing can cut it any more.
+    detachReplay_ = nullptr;
   }
   try {
     open();

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,6 +116,8 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
   bool lockObtained_ = false;
   bool closed_ = false;
   std::thread worker_;
+  // Makes the bytes of the frames read at open independent of the file.
+  std::function<void()> detachReplay_;
 };
 
 // BackendManager: makes the file backend of a box name in the
