@@ -1,5 +1,6 @@
 // Replay of box files: FrameHelper replays bytes into a keystore,
-// FrameIoHelper reads a whole file (one read) and replays it.
+// FrameIoHelper takes a whole file's bytes (mapped or read at once) and
+// replays it, the values left encoded in those bytes.
 #pragma once
 
 #include <cstddef>

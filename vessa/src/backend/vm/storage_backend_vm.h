@@ -4,7 +4,9 @@
 // a damaged tail; afterwards it appends the frames of each write in one file
 // write, empties the file (clear), rewrites it without displaced frames
 // (compact) and closes it. Every file operation after initialize runs through
-// the box's ReadWriteSync, on the store's executor.
+// the box's ReadWriteSync, on the store's executor; a compaction's copy,
+// flushes and rename run on a thread of its own meanwhile (the file is
+// that thread's alone until its end is back on the executor).
 //
 // Beyond the plain format (choices and guards):
 // - a failed append also cuts the file back to the last good frame, so that no
