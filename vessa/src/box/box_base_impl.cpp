@@ -121,10 +121,11 @@ bool BoxBaseImpl::writeFramesThen(std::vector<FramePtr> frames, Finish finish, s
 
 Pending<void> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
   Completer<void> done;
+  Pending<void> result = done.pending();
   std::exception_ptr refused;
   bool queued = writeFramesThen(
       std::move(frames),
-      [done](const std::exception_ptr& e) {
+      [done = std::move(done)](const std::exception_ptr& e) {
         if (e) {
           done.fail(e);
         } else {
@@ -134,7 +135,7 @@ Pending<void> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
       refused);
   if (refused) return Pending<void>::failed(refused);
   if (!queued) return Pending<void>::completed();
-  return done.pending();
+  return result;
 }
 
 bool BoxBaseImpl::compactionDue() {
