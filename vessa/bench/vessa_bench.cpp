@@ -5,7 +5,7 @@
 //   put      N puts of a 17-field cart line into a new store, per put; and a
 //            bare write() of the same frame bytes, per write
 //   reopen   open a store of 1, 10, 44.8 or 100 MB and read every value
-//            (decoded into box values for all three), with the peak memory
+//            (each decoded into box values and let go, for all three), with the peak memory
 //            (VmHWM less the resident memory before the open)
 //   compact  compaction of a 100 MB box, and the longest the calling thread
 //            waits for the store meanwhile
@@ -23,6 +23,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -196,15 +199,34 @@ void sqlitePut(const std::string& dir, const Lines& lines, bool timed) {
 
 // ---- reopen and read all ----
 
+// Read all: every value decoded into box values and looked at, then let go,
+// the same for all three engines (none keeps them: the peak memory is the
+// engine's own, not that of 100,000 decoded lines held by the caller).
+struct ReadAll {
+  std::size_t values = 0, entries = 0, textBytes = 0;
+  void take(const BoxValue& v) {
+    ++values;
+    if (!v.isMap()) std::abort();
+    for (const auto& [k, x] : v.asMap()) {
+      ++entries;
+      if (x.isText()) textBytes += x.asText().size();
+    }
+  }
+  void check() const {
+    if (values == 0 || entries != values * 17 || textBytes == 0) std::abort();
+  }
+};
+
 void vessaReopen(const std::string& dir) {
   auto t = Clock::now();
   VessaImpl store;
   store.init(dir);
   BoxImpl* box = store.openBox("myLocalInvoiceItems").value();
-  std::vector<BoxValue> values = box->values();
-  std::size_t n = values.size();
+  if (std::getenv("VESSA_BENCH_TASKS")) std::fprintf(stderr, "open %.1f ms\n", secondsSince(t) * 1e3);
+  ReadAll all;
+  box->keystore().forEachFrame([&](const FramePtr& f) { all.take(f->readValue()); });
   double s = secondsSince(t);
-  if (n == 0) std::abort();
+  all.check();
   figure("reopen_ms", s * 1e3);
   figure("reopen_MBps", static_cast<double>(fs::file_size(box->path())) / 1e6 / s);
   figure("peak_MB", peakMb());
@@ -215,11 +237,11 @@ void leveldbReopen(const std::string& dir) {
   leveldb::DB* db = nullptr;
   leveldb::Options o;
   if (!leveldb::DB::Open(o, dir + "/ldb", &db).ok()) std::abort();
-  std::vector<BoxValue> values;
+  ReadAll all;
   std::unique_ptr<leveldb::Iterator> it(db->NewIterator(leveldb::ReadOptions()));
-  for (it->SeekToFirst(); it->Valid(); it->Next()) values.push_back(decodeValue(it->value().data(), it->value().size()));
+  for (it->SeekToFirst(); it->Valid(); it->Next()) all.take(decodeValue(it->value().data(), it->value().size()));
   double s = secondsSince(t);
-  if (values.empty()) std::abort();
+  all.check();
   std::uint64_t bytes = 0;
   for (auto& e : fs::directory_iterator(dir + "/ldb")) bytes += e.file_size();
   figure("reopen_ms", s * 1e3);
@@ -234,14 +256,14 @@ void sqliteReopen(const std::string& dir) {
   sqlite3* db = nullptr;
   if (sqlite3_open((dir + "/box.sqlite").c_str(), &db) != SQLITE_OK) std::abort();
   sqliteExec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-  std::vector<BoxValue> values;
+  ReadAll all;
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "SELECT k, v FROM box ORDER BY k", -1, &st, nullptr);
   while (sqlite3_step(st) == SQLITE_ROW)
-    values.push_back(decodeValue(sqlite3_column_blob(st, 1), static_cast<std::size_t>(sqlite3_column_bytes(st, 1))));
+    all.take(decodeValue(sqlite3_column_blob(st, 1), static_cast<std::size_t>(sqlite3_column_bytes(st, 1))));
   sqlite3_finalize(st);
   double s = secondsSince(t);
-  if (values.empty()) std::abort();
+  all.check();
   figure("reopen_ms", s * 1e3);
   figure("reopen_MBps", static_cast<double>(fs::file_size(dir + "/box.sqlite")) / 1e6 / s);
   figure("peak_MB", peakMb());
@@ -250,11 +272,57 @@ void sqliteReopen(const std::string& dir) {
 
 // ---- compaction ----
 
-// A 100 MB box whose last tenth of lines was written twice; the compaction
-// runs on a ManualExecutor, and the longest task is what the calling thread
-// waits for at once.
+// The window's thread: runs the store's tasks one at a time and times each
+// task alone (not the waits between them, when the thread would be free).
+class WindowThread final : public Executor {
+ public:
+  void post(std::function<void()> task) override {
+    std::lock_guard<std::mutex> hold(m_);
+    q_.push_back(std::move(task));
+  }
+  void expectWorkerPost() override {
+    std::lock_guard<std::mutex> hold(m_);
+    ++expected_;
+  }
+  void postFromWorker(std::function<void()> task) override {
+    {
+      std::lock_guard<std::mutex> hold(m_);
+      q_.push_back(std::move(task));
+      --expected_;
+    }
+    cv_.notify_all();
+  }
+  // Runs every task until none is queued or due; the longest one's seconds.
+  double runAll() {
+    double longest = 0;
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock<std::mutex> hold(m_);
+        cv_.wait(hold, [this] { return !q_.empty() || expected_ == 0; });
+        if (q_.empty()) return longest;
+        task = std::move(q_.front());
+        q_.pop_front();
+      }
+      auto t0 = Clock::now();
+      runTask(task);
+      double s = secondsSince(t0);
+      longest = std::max(longest, s);
+      if (std::getenv("VESSA_BENCH_TASKS")) std::fprintf(stderr, "task %.1f ms\n", s * 1e3);
+    }
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> q_;
+  std::size_t expected_ = 0;
+};
+
+// A 100 MB box whose last tenth of lines was written twice; the longest task
+// of the store's executor is what the calling thread waits for at once.
 void vessaCompact(const std::string& dir) {
-  auto exec = std::make_shared<ManualExecutor>();
+  auto exec = std::make_shared<WindowThread>();
   VessaImpl store;
   store.setExecutor(exec);
   store.init(dir);
@@ -263,13 +331,7 @@ void vessaCompact(const std::string& dir) {
   BoxImpl* box = opened.value();
   auto t = Clock::now();
   auto done = box->compact();
-  double longest = 0;
-  for (;;) {
-    auto t0 = Clock::now();
-    if (!exec->runOne()) break;
-    longest = std::max(longest, secondsSince(t0));
-    if (std::getenv("VESSA_BENCH_TASKS")) std::fprintf(stderr, "task %.1f ms\n", secondsSince(t0) * 1e3);
-  }
+  double longest = exec->runAll();
   double s = secondsSince(t);
   if (!done.isDone() || done.hasError()) std::abort();
   figure("compact_ms", s * 1e3);

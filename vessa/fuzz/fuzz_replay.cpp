@@ -1,11 +1,14 @@
 // libFuzzer target: replays arbitrary bytes as a box file. Any error is an
 // allowed outcome; a crash, a leak or undefined behaviour is not. Every frame
 // that decodes is encoded again (unless nested deeper than the writer goes)
-// and must decode to the same key and value.
+// and must decode to the same key and value; the same bytes replayed with the
+// values left encoded must give the same outcome, keys and values.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <string_view>
+#include <vector>
 
 #include "vessa.h"
 
@@ -18,10 +21,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return r;
   }();
   Keystore keystore;
+  std::int64_t bad = -2;
   try {
-    FrameHelper::framesFromBytes(data, size, keystore, *registry);
+    bad = FrameHelper::framesFromBytes(data, size, keystore, *registry);
   } catch (const std::exception&) {
     // A frame with a right checksum that does not decode: the box would not open.
+  }
+  Keystore encoded;
+  std::int64_t encodedBad = -2;
+  {
+    io::ByteBuffer copy(size);
+    if (size) std::memcpy(copy.data.get(), data, size);
+    try {
+      encodedBad = FrameHelper::framesFromBuffer(std::move(copy), encoded, *registry);
+    } catch (const std::exception&) {
+    }
+  }
+  if (bad != encodedBad) __builtin_trap();
+  if (bad != -2) {
+    std::vector<FramePtr> a = keystore.frames(), b = encoded.frames();
+    if (a.size() != b.size()) __builtin_trap();
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!(a[i]->key == b[i]->key) || !(a[i]->value == b[i]->readValue()) || a[i]->length != b[i]->length)
+        __builtin_trap();
   }
   BinaryWriterImpl writer(*registry);
   keystore.forEachFrame([&](const FramePtr& f) {

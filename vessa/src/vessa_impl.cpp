@@ -127,6 +127,9 @@ BoxImpl* VessaImpl::getBoxWithoutCheckInternal(std::string_view rawName) const {
 void VessaImpl::closeAll() {
   std::vector<std::shared_ptr<BoxImpl>> open;
   for (const auto& [name, box] : boxes_) open.push_back(box);
+  // A compaction still copying on its own thread has its end queued first,
+  // so that whoever runs the queue now finds every write and close in it.
+  for (const auto& box : open) box->backend().waitForWorker();
   for (const auto& box : open) box->close().onError([](std::exception_ptr e) { detail::logUnhandledError(e); });
 }
 

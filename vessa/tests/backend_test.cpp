@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "support.h"
 
@@ -168,7 +170,9 @@ TEST(Compaction, SecondRequestWhileOneWaitsDoesNothingAndLaterWritesFollowIt) {
   ASSERT_TRUE(late);
   FramePtr lateFrame = *late;
   EXPECT_EQ(lateFrame->offset, -1);
-  s.exec->runOne();  // the compaction
+  // The compaction: its start, then its end once its thread is done.
+  while (!first.isDone() && s.exec->runOne()) {
+  }
   EXPECT_TRUE(first.isDone());
   EXPECT_EQ(lateFrame->offset, -1);
   EXPECT_EQ(readBytes(dir.file("box.vessa")), encodeFrames({Frame::valueFrame("k", 3)}));
@@ -382,33 +386,37 @@ TEST(Files, FolderIsFlushedAfterEachNewOrRenamedBoxFile) {
   }
 }
 
-TEST(Compaction, RunsInSlicesAndWritesMadeMeanwhileFollowIt) {
-  // A box of about 12 MB: its compaction spans several tasks of the
-  // executor, so the thread that runs them is never held for the whole copy.
-  // A write made between two slices is in memory at once, reaches the file
-  // behind the compacted frames, and everything is there after a reopen.
+TEST(Compaction, CopiesOffTheCallingThreadAndWritesMadeMeanwhileFollowIt) {
+  // A box of about 12 MB: its copy, its flushes and its rename run on a
+  // thread of the store's own, so the thread that runs the executor (the
+  // window's, in the client) only takes the snapshot and the swap. A write
+  // made while the copy runs is in memory at once, reaches the file behind
+  // the compacted frames, and everything is there after a reopen.
   TempDir dir;
-  Store s(dir.path());
+  auto fs = std::make_shared<FaultyFileSystem>();
+  Store s(dir.path(), fs);
   auto& box = s.open("big");
   const std::string big(40000, 'x');
   for (int k = 0; k < 300; ++k) box.put(k, big + std::to_string(k));
   for (int k = 0; k < 5; ++k) box.put(k, "short " + std::to_string(k));
   s.run();
+  std::mutex m;
+  std::vector<std::pair<std::string, std::thread::id>> ops;
+  fs->hook = [&](const std::string& op, const std::string& path) {
+    std::lock_guard<std::mutex> hold(m);
+    if (path.ends_with(".vessac") || op == "sync" || op == "syncDirectory") ops.emplace_back(op, std::this_thread::get_id());
+  };
   auto done = box.compact();
-  std::size_t tasks = 0;
-  bool wroteBetween = false;
-  while (s.exec->runOne()) {
-    ++tasks;
-    if (!done.isDone() && !wroteBetween) {
-      wroteBetween = true;
-      box.put("during", 1);
-      EXPECT_EQ(box.get("during"), BoxValue(1));
-    }
-  }
+  ASSERT_TRUE(s.exec->runOne());  // the snapshot; the copy goes on elsewhere
+  box.put("during", 1);
+  EXPECT_EQ(box.get("during"), BoxValue(1));
+  s.run();
+  fs->hook = nullptr;
   ASSERT_TRUE(done.isDone());
   EXPECT_FALSE(done.hasError());
-  EXPECT_GE(tasks, 3u) << "the compaction ran as one task";
-  EXPECT_TRUE(wroteBetween);
+  for (const auto& [op, id] : ops) EXPECT_NE(id, std::this_thread::get_id()) << op << " ran on the calling thread";
+  for (const char* op : {"write", "sync", "rename", "syncDirectory"})
+    EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), [&](const auto& e) { return e.first == op; })) << op;
   EXPECT_EQ(box.keystore().deletedEntries(), 0u);
   auto bytes = readBytes(box.path());
   Keystore ks;

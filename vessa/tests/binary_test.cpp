@@ -128,15 +128,39 @@ TEST(FrameFormat, ErrorsInsideAFrameWithARightChecksum) {
       {"infinite integer", hex("01 01 6b 01 00 00 00 00 00 00 f0 7f"), "FormatException: Infinity or NaN toInt"},
       {"bad big integer", hex("01 01 6b 11 02 31 78"), "FormatException: Could not parse BigInt: \"1x\""},
       {"date-time out of range", hex("01 01 6b 12 00 00 00 00 00 00 40 43 01"), "DateTime is outside valid range: 9007199254740992"},
+      // Deep inside lists and maps, behind texts that are all ASCII.
+      {"malformed UTF-8 as a map's second value",
+       hex("01 01 6b 0b 02 00 00 00 04 01 00 00 00 61 04 01 00 00 00 62 04 01 00 00 00 63 04 02 00 00 00 c3 28"),
+       "FormatException: Malformed UTF-8 text."},
+      {"malformed UTF-8 in a text list", hex("01 01 6b 09 01 00 00 00 02 00 00 00 c3 28"),
+       "FormatException: Malformed UTF-8 text."},
+      {"infinite integer in an integer list", hex("01 01 6b 06 01 00 00 00 00 00 00 00 00 00 f0 7f"),
+       "FormatException: Infinity or NaN toInt"},
+      {"real list runs past the content", hex("01 01 6b 07 02 00 00 00 00 00 00 00 00 00 f0 3f"),
+       "Not enough bytes available."},
+      {"list counts more than it holds", hex("01 01 6b 0a 05 00 00 00 00"), "Not enough bytes available."},
+      {"type byte 20 after an empty map in a list", hex("01 01 6b 0a 02 00 00 00 0b 00 00 00 00 14"),
+       "VessaError: Cannot read, unknown typeId: 20. Did you forget to register an adapter?"},
+      {"object list with key kind 2", hex("01 01 6b 0c 01 00 00 00 01 62 02"),
+       "VessaError: Unsupported key type. Frame might be corrupted."},
   };
+  // A frame read with its value left encoded is checked as strictly as one
+  // read whole: the same error at the same frame.
   for (const auto& c : cases) {
     auto bytes = frameAround(c.content);
-    BinaryReaderImpl r(bytes.data(), bytes.size(), builtInRegistry());
-    try {
-      r.readFrame(0);
-      ADD_FAILURE() << c.name << ": no error";
-    } catch (const std::exception& e) {
-      EXPECT_STREQ(e.what(), c.what) << c.name;
+    for (bool encoded : {false, true}) {
+      BinaryReaderImpl r(bytes.data(), bytes.size(), builtInRegistry());
+      try {
+        Frame f;
+        if (encoded) {
+          r.readEncodedFrame(f, 0);
+        } else {
+          r.readFrame(0);
+        }
+        ADD_FAILURE() << c.name << (encoded ? " (encoded)" : "") << ": no error";
+      } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), c.what) << c.name << (encoded ? " (encoded)" : "");
+      }
     }
   }
 }
@@ -191,6 +215,12 @@ TEST(FrameFormat, KeysAndTheirLimits) {
 
 TEST(Values, TypeBytesAndRoundTrips) {
   BoxMap map{{"b", 1}, {"a", BoxValue()}, {"c", "x"}};
+  // Texts of every inline length, empty, of 14 bytes exactly, not ASCII, longer.
+  BoxMap texts{{"", "e"},
+               {"fourteen bytes", "13 bytes long"},
+               {"k\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+               {"long key over fourteen", std::string(15, 'v')},
+               {"6bytes", "7 bytes"}};
   BigInt big = BigInt::parse("-123456789012345678901234567890");
   struct Case {
     const char* name;
@@ -215,6 +245,7 @@ TEST(Values, TypeBytesAndRoundTrips) {
       {"int list holding a null", BoxValue(BoxList(ListKind::Integer, {1, BoxValue()})), 10},
       {"int list holding a text", BoxValue(BoxList(ListKind::Integer, {1, "x"})), 10},
       {"map with a null value", BoxValue(map), 11},
+      {"map of texts", BoxValue(texts), 11},
       {"nested", BoxValue(BoxList{BoxValue(map), BoxValue(BoxList{1, "two", 3.0})}), 10},
       {"UTC date-time", BoxValue(DateTime{1700000000123000, true}), 18},
       {"local date-time", BoxValue(DateTime{-86400000000, false}), 18},
@@ -226,6 +257,18 @@ TEST(Values, TypeBytesAndRoundTrips) {
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes[0], c.typeByte) << c.name;
     BoxValue back = decodeValue(bytes);
+    {
+      // The same value kept encoded in a frame and read from there.
+      std::vector<std::uint8_t> content = hex("01 01 6b");
+      content.insert(content.end(), bytes.begin(), bytes.end());
+      auto frame = frameAround(content);
+      BinaryReaderImpl r(frame.data(), frame.size(), builtInRegistry());
+      Frame f;
+      ASSERT_TRUE(r.readEncodedFrame(f, 0)) << c.name;
+      EXPECT_EQ(f.readValue(), back) << c.name;
+      EXPECT_EQ(Frame(f).value, back) << c.name << ": a copy holds the value itself";
+      EXPECT_EQ(r.position(), frame.size()) << c.name;
+    }
     if (c.typeByte == 10 && c.value.asList().kind() != ListKind::Any) {
       // Written as a list of any values, so read back as one.
       EXPECT_EQ(back.asList().kind(), ListKind::Any) << c.name;

@@ -2,6 +2,8 @@
 // executors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support.h"
 
 using namespace vessa;
@@ -403,4 +405,114 @@ TEST(Box, FailedCompactionIsRetriedOnlyAfterAFurtherStep) {
   EXPECT_EQ(box.keystore().deletedEntries(), 0u);
   EXPECT_EQ(readBytes(box.path()).size(), encodeFrames({Frame::valueFrame("key0", 0)}).size() * 12 +
                                                /* keys 10 and 11 are one byte longer */ 2);
+}
+
+// A box opened from its file keeps the values encoded and decodes them at
+// each read: a read, a watcher of a failed write's undo, a compaction, a
+// clear and a frame kept past close all see the values the file holds.
+TEST(Box, ValuesReplayedFromTheFileStayRightThroughUndoCompactionAndClear) {
+  TempDir dir;
+  constexpr int kLines = 700;  // 300 KB: a file the open maps rather than reads
+  {
+    Store s(dir.path());
+    auto& box = s.open("box");
+    for (int i = 0; i < kLines; ++i) box.put(i, cartLine(i));
+    box.put("note", "Ch\xc3\xa2teau");  // not ASCII
+    s.run();
+  }
+  auto fs = std::make_shared<FaultyFileSystem>();
+  Store s(dir.path(), fs);
+  auto& box = s.open("box");
+  ASSERT_EQ(box.length(), static_cast<std::size_t>(kLines + 1));
+  EXPECT_EQ(box.get(3), cartLine(3));
+  EXPECT_EQ(box.get("note"), BoxValue("Ch\xc3\xa2teau"));
+  auto values = box.values();
+  for (int i = 0; i < kLines; ++i) EXPECT_EQ(values[static_cast<std::size_t>(i)], cartLine(i)) << i;
+  FramePtr kept = *box.keystore().get(5);
+
+  // A failed write over a replayed frame puts that frame back, and its
+  // watcher is told the value it holds.
+  std::vector<BoxEvent> events;
+  box.watch([&](const BoxEvent& e) { events.push_back(e); });
+  fs->partialWrite = 3;
+  auto failed = box.put(7, "lost");
+  s.run();
+  ASSERT_TRUE(failed.hasError());
+  EXPECT_EQ(box.get(7), cartLine(7));
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().key, BoxKey(7));
+  EXPECT_EQ(events.back().value, cartLine(7));
+
+  // Half the lines rewritten, then compacted into a new file.
+  for (int i = 0; i < kLines; i += 2) box.put(i, cartLine(i + 1000));
+  auto compacted = box.compact();
+  s.run();
+  EXPECT_FALSE(compacted.hasError());
+  for (int i = 0; i < kLines; ++i) EXPECT_EQ(box.get(i), cartLine(i % 2 ? i : i + 1000)) << i;
+  {
+    std::filesystem::create_directories(dir.path() + "/copy");
+    std::filesystem::copy_file(box.path(), dir.path() + "/copy/box.vessa");
+    Store again(dir.path() + "/copy");
+    EXPECT_EQ(again.open("box").get(9), cartLine(9));
+  }
+
+  auto cleared = box.clear();
+  s.run();
+  EXPECT_EQ(cleared.value(), static_cast<std::size_t>(kLines + 1));
+  EXPECT_TRUE(box.isEmpty());
+  box.close();
+  s.run();
+  EXPECT_EQ(kept->readValue(), cartLine(5));  // the frame keeps the bytes it was read from
+}
+
+// Queued writes wait with their bytes side by side; a write refused or one
+// that changes nothing between them leaves no bytes behind, a write made
+// while earlier ones run lands after them, and after the queue drains the
+// next write starts afresh.
+TEST(Box, QueuedWritesReachTheFileWithExactlyTheirOwnBytes) {
+  TempDir dir;
+  Store s(dir.path());
+  auto& box = s.open("box");
+  const std::string big(3 << 20, 'b');  // more than the writer keeps between writes
+  std::vector<Pending<void>> done;
+  done.push_back(box.put("a", cartLine(1)));
+  done.push_back(box.put(BoxKey(std::int64_t{1} << 40), "refused: key out of range"));
+  done.push_back(box.putAll({{"x", 1}, {"bad", std::string("\xc3\x28")}}));  // not UTF-8: all refused
+  done.push_back(box.delete_("absent"));                    // changes nothing
+  done.push_back(box.putAll({{"b", 2}, {"c", "three"}}));
+  s.exec->runOne();
+  done.push_back(box.put("d", big));  // while "a" is written and the others wait
+  s.run();
+  done.push_back(box.put("e", 5));
+  s.run();
+  for (std::size_t i : {0u, 3u, 4u, 5u, 6u}) EXPECT_FALSE(done[i].hasError()) << i;
+  EXPECT_TRUE(done[1].hasError());
+  EXPECT_TRUE(done[2].hasError());
+  EXPECT_EQ(readBytes(box.path()),
+            encodeFrames({Frame::valueFrame("a", cartLine(1)), Frame::valueFrame("b", 2),
+                          Frame::valueFrame("c", "three"), Frame::valueFrame("d", big), Frame::valueFrame("e", 5)}));
+}
+
+// The open maps a larger file and its frames keep their values in the
+// mapping; `clear` empties that very file, and a frame read before it (and
+// kept) still reads its value afterwards instead of faulting.
+TEST(Box, FrameReadAtOpenOutlivesAClearOfItsFile) {
+  TempDir dir;
+  {
+    Store s(dir.path());
+    auto& box = s.open("box");
+    for (int i = 0; i < 700; ++i) box.put(i, cartLine(i));
+    s.run();
+  }
+  Store s(dir.path());
+  auto& box = s.open("box");
+  FramePtr kept = *box.keystore().get(650);
+  auto cleared = box.clear();
+  s.run();
+  EXPECT_EQ(cleared.value(), 700u);
+  EXPECT_EQ(readBytes(box.path()).size(), 0u);
+  EXPECT_EQ(kept->readValue(), cartLine(650));
+  box.put(1, "after");
+  s.run();
+  EXPECT_EQ(box.get(1), BoxValue("after"));
 }

@@ -415,7 +415,8 @@ TEST(Reliability, CompactionKeepsFramesThatAFailingPendingWritePutsBack) {
   s.run();
   auto c = box.compact();            // waits in the queue
   auto w = box.put("k", "doomed");   // displaces k=4, runs after the compaction
-  s.exec->runOne();                  // the compaction
+  while (!c.isDone() && s.exec->runOne()) {  // the compaction, start and end
+  }
   ASSERT_TRUE(c.isDone());
   fs->partialWrite = 2;
   s.run();

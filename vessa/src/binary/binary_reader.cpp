@@ -14,26 +14,11 @@
 
 namespace vessa {
 
-void BinaryReaderImpl::need(std::size_t n) const {
-  if (n > limit_ - pos_) throw RangeError("Not enough bytes available.");
-}
+void BinaryReaderImpl::notEnoughBytes() { throw RangeError("Not enough bytes available."); }
 
 void BinaryReaderImpl::skip(std::size_t n) {
   need(n);
   pos_ += n;
-}
-
-std::uint8_t BinaryReaderImpl::readByte() {
-  need(1);
-  return data_[pos_++];
-}
-
-std::uint32_t BinaryReaderImpl::readUint32() {
-  need(4);
-  const std::uint8_t* p = data_ + pos_;
-  pos_ += 4;
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 double BinaryReaderImpl::readDouble() {
@@ -65,10 +50,45 @@ std::string BinaryReaderImpl::readString(std::optional<std::size_t> byteCount) {
   return std::string(p, n);
 }
 
+// Short ASCII texts, the bulk of a record's fields, are built in place: two
+// word loads, no calls. Anything else takes read().
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline BoxValue BinaryReaderImpl::readElement() {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  const std::size_t left = limit_ - pos_;
+  if (left >= 5 + BoxValue::kInlineTextBytes && data_[pos_] == 4) {
+    const std::uint8_t* p = data_ + pos_;
+    const std::uint32_t n = static_cast<std::uint32_t>(p[1]) | (static_cast<std::uint32_t>(p[2]) << 8) |
+                            (static_cast<std::uint32_t>(p[3]) << 16) | (static_cast<std::uint32_t>(p[4]) << 24);
+    if (n <= BoxValue::kInlineTextBytes) {
+      std::uint64_t lo, hi;
+      std::memcpy(&lo, p + 5, 8);   // chars 0..7 (6 and 7 again in hi)
+      std::memcpy(&hi, p + 11, 8);  // chars 6..13
+      const std::uint64_t loMask = n >= 6 ? 0xFFFFFFFFFFFFULL : ((std::uint64_t{1} << (8 * n)) - 1);
+      const std::uint64_t hiMask = n <= 6 ? 0 : n >= 14 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (8 * (n - 6))) - 1);
+      lo &= loMask;
+      hi &= hiMask;
+      if (((lo | hi) & 0x8080808080808080ULL) == 0) {
+        BoxValue v;
+        const std::uint64_t w0 = static_cast<std::uint64_t>(BoxValue::Tag::TextInline) |
+                                 (static_cast<std::uint64_t>(n) << 8) | (lo << 16);
+        std::memcpy(v.raw_.b, &w0, 8);
+        std::memcpy(v.raw_.b + 8, &hi, 8);
+        pos_ += 5 + n;
+        return v;
+      }
+    }
+  }
+#endif
+  return read();
+}
+
 BoxValue BinaryReaderImpl::readTextValue(std::size_t n) {
   need(n);
   const char* p = reinterpret_cast<const char*>(data_ + pos_);
-  if (!utf8::isValid(p, n)) throw FormatException("Malformed UTF-8 text.");
+  if (!checked_ && !utf8::isValid(p, n)) throw FormatException("Malformed UTF-8 text.");
   BoxValue v;
   char* dst = v.initText(n);
   if (n) std::memcpy(dst, p, n);
@@ -191,7 +211,7 @@ std::uint64_t BinaryReaderImpl::quickHash(const BoxValue& v) noexcept {
     std::memcpy(&a, v.raw_.b, 8);
     std::memcpy(&b, v.raw_.b + 8, 8);
     std::uint64_t h = (a * 0x9E3779B97F4A7C15ULL) ^ (b * 0xC2B2AE3D27D4EB4FULL);
-    return h >> 58;
+    return h >> 56;
   }
   return v.hash() >> 7;
 }
@@ -201,7 +221,7 @@ BoxList BinaryReaderImpl::readList(std::optional<std::size_t> length) {
   DepthGuard guard(depth_);
   BoxList l(ListKind::Any);
   l.reserve(countAtMost(n, 1));
-  for (std::size_t i = 0; i < n; ++i) l.push_back(read());
+  for (std::size_t i = 0; i < n; ++i) l.push_back(readElement());
   return l;
 }
 
@@ -218,17 +238,19 @@ BoxMap BinaryReaderImpl::readMap(std::optional<std::size_t> length) {
     }
     return m;
   }
-  // Small maps: a 64-bit filter of the keys' hashes spares the search for
+  // Small maps: a 256-bit filter of the keys' hashes spares the search for
   // keys that cannot be repeats.
-  std::uint64_t seen = 0;
+  std::uint64_t seen[4] = {0, 0, 0, 0};
   for (std::size_t i = 0; i < n; ++i) {
-    BoxValue k = read();
-    BoxValue v = read();
-    std::uint64_t bit = std::uint64_t{1} << (quickHash(k) & 63);
-    if (seen & bit) {
+    BoxValue k = readElement();
+    BoxValue v = readElement();
+    const std::uint64_t h = quickHash(k);
+    std::uint64_t& word = seen[(h >> 6) & 3];
+    const std::uint64_t bit = std::uint64_t{1} << (h & 63);
+    if (word & bit) {
       m.set(std::move(k), std::move(v));
     } else {
-      seen |= bit;
+      word |= bit;
       m.appendUnchecked(std::move(k), std::move(v));
     }
   }
@@ -282,19 +304,31 @@ BoxValue BinaryReaderImpl::read(std::optional<std::uint8_t> typeId) {
   return resolved->adapter->read(*this);
 }
 
-FramePtr BinaryReaderImpl::readFrame(std::int64_t offset) {
-  const std::size_t start = pos_;
-  if (limit_ - pos_ < 4) return nullptr;
-  const std::uint32_t L = readUint32();
-  if (L < 8) return nullptr;
-  if (limit_ - pos_ < L - 4) return nullptr;
+bool BinaryReaderImpl::frameAt(std::size_t start, std::uint32_t& length) const noexcept {
+  if (limit_ - start < 4) return false;
+  const std::uint8_t* p = data_ + start;
+  const std::uint32_t L = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+  if (L < 8 || limit_ - start - 4 < L - 4) return false;
+  // The sum first, then the stored one after it: the bytes are met in file
+  // order, which is what the memory's prefetching expects.
+  const std::uint32_t sum = Crc32::compute(data_, start, L - 4);
   const std::size_t crcAt = start + L - 4;
   const std::uint32_t stored = static_cast<std::uint32_t>(data_[crcAt]) |
                                (static_cast<std::uint32_t>(data_[crcAt + 1]) << 8) |
                                (static_cast<std::uint32_t>(data_[crcAt + 2]) << 16) |
                                (static_cast<std::uint32_t>(data_[crcAt + 3]) << 24);
-  if (stored != Crc32::compute(data_, start, L - 4)) return nullptr;
+  if (stored != sum) return false;
+  length = L;
+  return true;
+}
 
+FramePtr BinaryReaderImpl::readFrame(std::int64_t offset) {
+  const std::size_t start = pos_;
+  std::uint32_t L = 0;
+  if (!frameAt(start, L)) return nullptr;
+  const std::size_t crcAt = start + L - 4;
+  pos_ = start + 4;
   limit_ = crcAt;
   auto frame = std::make_shared<Frame>();
   frame->key = readKey();
@@ -309,6 +343,185 @@ FramePtr BinaryReaderImpl::readFrame(std::int64_t offset) {
   limit_ = size_;
   pos_ += 4;
   return frame;
+}
+
+bool BinaryReaderImpl::readEncodedFrame(Frame& frame, std::int64_t offset) {
+  const std::size_t start = pos_;
+  std::uint32_t L = 0;
+  if (!frameAt(start, L)) return false;
+  const std::size_t crcAt = start + L - 4;
+  pos_ = start + 4;
+  limit_ = crcAt;
+  frame.key = readKey();
+  if (pos_ == limit_) {
+    frame.deleted = true;
+  } else {
+    const std::size_t valueAt = pos_;
+    skipValue();
+    // What follows the value inside the frame is passed over, as a read does.
+    frame.encoded = data_ + valueAt;
+    frame.encodedSize = static_cast<std::uint32_t>(crcAt - valueAt);
+    frame.registry = registry_;
+  }
+  frame.length = L;
+  frame.offset = offset;
+  pos_ = crcAt + 4;
+  limit_ = size_;
+  return true;
+}
+
+void BinaryReaderImpl::skipText(std::size_t n) {
+  need(n);
+  if (!checked_ && !utf8::isValid(reinterpret_cast<const char*>(data_ + pos_), n)) throw FormatException("Malformed UTF-8 text.");
+  pos_ += n;
+}
+
+void BinaryReaderImpl::skipInt() { (void)readInt(); }
+
+void BinaryReaderImpl::skipKey() {
+  std::uint8_t kind = readByte();
+  if (kind == 0) {
+    skip(4);
+  } else if (kind == 1) {
+    skipText(readByte());
+  } else {
+    throw VessaError("Unsupported key type. Frame might be corrupted.");
+  }
+}
+
+namespace {
+bool isAscii(const std::uint8_t* p, std::size_t n) noexcept {
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    any |= w;
+  }
+  for (; i < n; ++i) any |= p[i];
+  return (any & 0x8080808080808080ULL) == 0;
+}
+}  // namespace
+
+// The checks are those of read(), in the same order, so a value that passes
+// here reads without error later; lists and maps of any depth are walked on
+// a stack of counts.
+void BinaryReaderImpl::skipValue() {
+  skipStack_.clear();
+  // Where no byte up to the limit has its high bit set, every text in there
+  // is ASCII and so UTF-8: one pass over the bytes instead of one per text.
+  const bool wasChecked = checked_;
+  if (!checked_) checked_ = isAscii(data_ + pos_, limit_ - pos_);
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{checked_, wasChecked};
+  // The innermost open list or map: how many values it still holds, and how
+  // many are open; the outer ones' counts wait on the stack.
+  std::uint64_t left = 0;
+  std::size_t depth = 0;
+  // One value has ended: it counts for the innermost open list or map,
+  // which may end with it, and so on outwards; true when all has ended.
+  const auto ended = [&]() {
+    for (;;) {
+      if (depth == 0) return true;
+      if (--left != 0) return false;
+      if (--depth) {
+        left = skipStack_.back();
+        skipStack_.pop_back();
+      }
+    }
+  };
+  for (;;) {
+    if (checked_) {
+      // Runs of texts, most of what a record holds, in a loop of their own.
+      const std::uint8_t* const d = data_;
+      const std::size_t lim = limit_;
+      std::size_t pos = pos_;
+      bool done = false;
+      while (lim - pos >= 5 && d[pos] == 4) {
+        const std::size_t n = static_cast<std::uint32_t>(d[pos + 1]) | (static_cast<std::uint32_t>(d[pos + 2]) << 8) |
+                              (static_cast<std::uint32_t>(d[pos + 3]) << 16) |
+                              (static_cast<std::uint32_t>(d[pos + 4]) << 24);
+        if (n > lim - pos - 5) break;
+        pos += 5 + n;
+        if (ended()) {
+          done = true;
+          break;
+        }
+      }
+      pos_ = pos;
+      if (done) return;
+    }
+    std::uint8_t t = readByte();
+    switch (t) {
+      case 0: break;
+      case 1: skipInt(); break;
+      case 2: skip(8); break;
+      case 3: skip(1); break;
+      case 4: {
+        const std::size_t n = readUint32();
+        need(n);
+        if (!checked_ && !utf8::isValid(reinterpret_cast<const char*>(data_ + pos_), n))
+          throw FormatException("Malformed UTF-8 text.");
+        pos_ += n;
+        break;
+      }
+      case 5: skip(readUint32()); break;
+      case 6: {
+        std::size_t n = readUint32();
+        if (n > availableBytes() / 8) throw RangeError("Not enough bytes available.");
+        for (std::size_t i = 0; i < n; ++i) skipInt();
+        break;
+      }
+      case 7: {
+        std::size_t n = readUint32();
+        if (n > availableBytes() / 8) throw RangeError("Not enough bytes available.");
+        pos_ += n * 8;
+        break;
+      }
+      case 8: skip(readUint32()); break;
+      case 9: {
+        std::size_t n = readUint32();
+        for (std::size_t i = 0; i < n; ++i) skipText(readUint32());
+        break;
+      }
+      case 10:
+      case 11: {
+        std::uint64_t n = std::uint64_t{readUint32()} * (t == 11 ? 2 : 1);
+        if (n != 0) {
+          if (depth) skipStack_.push_back(left);
+          left = n;
+          ++depth;
+          continue;  // its elements come next
+        }
+        break;  // an empty one ends at once
+      }
+      case 12: {
+        std::size_t n = readUint32();
+        skip(readByte());  // the box name, Latin-1
+        for (std::size_t i = 0; i < n; ++i) skipKey();
+        break;
+      }
+      default: {
+        auto resolved = registry_->findAdapterForTypeId(t);
+        if (!resolved)
+          throw VessaError("Cannot read, unknown typeId: " + std::to_string(t) +
+                           ". Did you forget to register an adapter?");
+        (void)resolved->adapter->read(*this);
+        break;
+      }
+    }
+    if (ended()) return;
+  }
+}
+
+BoxValue Frame::readValue() const {
+  if (!encoded) return value;
+  BinaryReaderImpl reader(encoded, encodedSize, *registry);
+  reader.checked_ = true;  // its texts were checked when the frame was read
+  return reader.read();
 }
 
 }  // namespace vessa

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "binary/box_key.h"
 #include "binary/box_value.h"
@@ -33,8 +34,17 @@ class BinaryReaderImpl {
   const TypeRegistry& registry() const noexcept { return *registry_; }
 
   void skip(std::size_t n);
-  std::uint8_t readByte();
-  std::uint32_t readUint32();
+  std::uint8_t readByte() {
+    need(1);
+    return data_[pos_++];
+  }
+  std::uint32_t readUint32() {
+    need(4);
+    const std::uint8_t* p = data_ + pos_;
+    pos_ += 4;
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+  }
   // An f64 turned into an integer by truncation; a value that is not finite
   // raises a FormatException.
   std::int64_t readInt();
@@ -58,11 +68,23 @@ class BinaryReaderImpl {
   // are not a good frame; `offset` becomes the frame's offset. Errors inside a
   // frame whose checksum is right are raised.
   FramePtr readFrame(std::int64_t offset);
+  // The same frame read into `frame` with its value left encoded in the
+  // reader's bytes (checked as a read would check it, nothing built); false
+  // when the bytes there are not a good frame.
+  bool readEncodedFrame(Frame& frame, std::int64_t offset);
+  // Checks the value that starts at the read position as read() would, and
+  // moves past it, without building it.
+  void skipValue();
 
  private:
-  void need(std::size_t n) const;
+  void need(std::size_t n) const {
+    if (n > limit_ - pos_) [[unlikely]]
+      notEnoughBytes();
+  }
+  [[noreturn]] static void notEnoughBytes();
   static std::uint64_t quickHash(const BoxValue& v) noexcept;
   BoxValue readTextValue(std::size_t n);
+  BoxValue readElement();
   // A list (type 10) or map (type 11) whose type byte has been read, however
   // deeply nested, on a stack of its own.
   BoxValue readDeep(std::uint8_t type);
@@ -71,12 +93,20 @@ class BinaryReaderImpl {
     return count < most ? count : most;
   }
 
+  bool frameAt(std::size_t start, std::uint32_t& length) const noexcept;
+  void skipText(std::size_t n);
+  void skipInt();
+  void skipKey();
+
   const std::uint8_t* data_;
   std::size_t size_;
   std::size_t pos_ = 0;
   std::size_t limit_;
   const TypeRegistry* registry_;
+  friend struct Frame;
   int depth_ = 0;
+  bool checked_ = false;  // the bytes passed skipValue() before
+  std::vector<std::uint64_t> skipStack_;  // values still to pass in each open list or map
 };
 
 }  // namespace vessa

@@ -105,12 +105,37 @@ void BinaryWriterImpl::writeList(const BoxList& list, bool writeLength) {
   for (const auto& v : list) write(v);
 }
 
+// A short text held inline: its 14 bytes sit in the value, zero behind the
+// text, so one test of two words tells whether it is ASCII (and so UTF-8),
+// and it goes out with its type and count in a few stores.
+bool BinaryWriterImpl::writeInlineAscii(const BoxValue& v) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (v.tag() != BoxValue::Tag::TextInline) return false;
+  std::uint64_t w0, w1;
+  std::memcpy(&w0, v.raw_.b, 8);
+  std::memcpy(&w1, v.raw_.b + 8, 8);
+  if (((w0 >> 16) | w1) & 0x8080808080808080ULL) return false;
+  const std::size_t n = v.s_.len;
+  if (cap_ - pos_ < 5 + BoxValue::kInlineTextBytes) reserve(5 + BoxValue::kInlineTextBytes);
+  std::uint8_t* p = buf_.get() + pos_;
+  p[0] = 4;
+  p[1] = static_cast<std::uint8_t>(n);
+  p[2] = p[3] = p[4] = 0;
+  std::memcpy(p + 5, v.s_.chars, BoxValue::kInlineTextBytes);  // what lies past n is overwritten later
+  pos_ += 5 + n;
+  return true;
+#else
+  (void)v;
+  return false;
+#endif
+}
+
 void BinaryWriterImpl::writeMap(const BoxMap& map, bool writeLength) {
   checkLength(map.size());
   if (writeLength) writeUint32(static_cast<std::uint32_t>(map.size()));
   for (const auto& [k, v] : map) {
-    write(k);
-    write(v);
+    if (!writeInlineAscii(k)) write(k);
+    if (!writeInlineAscii(v)) write(v);
   }
 }
 
@@ -248,7 +273,12 @@ std::uint32_t BinaryWriterImpl::writeFrame(Frame& frame) {
   try {
     claim(4);
     writeKey(frame.key);
-    if (!frame.deleted) write(frame.value);
+    if (frame.deleted) {
+    } else if (frame.encoded) {
+      std::memcpy(claim(frame.encodedSize), frame.encoded, frame.encodedSize);
+    } else {
+      write(frame.value);
+    }
   } catch (...) {
     pos_ = start;  // nothing of a frame that could not be encoded is kept
     depth_ = 0;

@@ -42,6 +42,8 @@ class BinaryWriterImpl {
   std::size_t capacity() const noexcept { return cap_; }
   // Starts over at position 0, keeping the buffer.
   void reset() noexcept { pos_ = 0; }
+  // Drops what was written after `position` (at most position()).
+  void rewind(std::size_t position) noexcept { pos_ = position; }
   // Hands over the buffer (holding position() bytes) and starts over with a
   // new buffer of the initial size.
   std::unique_ptr<std::uint8_t[]> takeBuffer();
@@ -73,6 +75,7 @@ class BinaryWriterImpl {
     return p;
   }
   void putUint32At(std::size_t at, std::uint32_t v) noexcept;
+  bool writeInlineAscii(const BoxValue& v);
   void checkLength(std::size_t n);
 
   const TypeRegistry* registry_;

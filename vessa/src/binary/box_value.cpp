@@ -779,10 +779,6 @@ void BoxMap::set(BoxValue key, BoxValue value) {
   }
 }
 
-void BoxMap::appendUnchecked(BoxValue key, BoxValue value) {
-  entries_.emplace_back(std::move(key), std::move(value));
-}
-
 void BoxMap::finishDecoded() {
   if (entries_.size() > kIndexThreshold) buildIndex();
 }

@@ -301,6 +301,7 @@ class BoxValue {
   };
 
   friend class BinaryReaderImpl;
+  friend class BinaryWriterImpl;
   friend struct detail::ListRep;
   friend struct detail::MapRep;
 
@@ -432,7 +433,9 @@ class BoxMap {
   friend class BinaryReaderImpl;
   std::ptrdiff_t indexOf(const BoxValue& key, std::size_t hash) const noexcept;
   void buildIndex();
-  void appendUnchecked(BoxValue key, BoxValue value);  // for the decoder
+  void appendUnchecked(BoxValue&& key, BoxValue&& value) {  // for the decoder
+    entries_.emplace_back(std::move(key), std::move(value));
+  }
   void finishDecoded();                                // for the decoder
 
   std::vector<Entry> entries_;

@@ -61,38 +61,47 @@ bool BoxBaseImpl::writeFramesThen(std::vector<FramePtr> frames, Finish finish, s
     refused = closedError();
     return false;
   }
-  // Encode first: a write that cannot be encoded changes nothing.
-  std::unique_ptr<std::uint8_t[]> bytes;
+  // Encode first: a write that cannot be encoded changes nothing. The
+  // writes whose file writes are still queued keep their bytes in the
+  // writer's buffer, one after another, so a write is encoded in place once
+  // and the buffer is reused once the queue has drained.
+  const std::size_t start = writer_->position();
+  std::shared_ptr<std::uint8_t[]> own;
   std::size_t size = 0;
   try {
-    writer_->reset();
     for (auto& f : frames) writer_->writeFrame(*f);
-    size = writer_->position();
-    if (writer_->capacity() > kKeepWriterBufferUpTo) {
-      bytes = writer_->takeBuffer();  // a large write keeps the buffer it was encoded in
-    } else {
-      bytes.reset(new std::uint8_t[size ? size : 1]);
-      if (size) std::memcpy(bytes.get(), writer_->toBytes().data(), size);
+    size = writer_->position() - start;
+    if (start == 0 && writer_->capacity() > kKeepWriterBufferUpTo) {
+      own = writer_->takeBuffer();  // a large write keeps the buffer it was encoded in
     }
   } catch (...) {
-    writer_->reset();
+    writer_->rewind(start);
     refused = std::current_exception();
     return false;
   }
-  if (!keystore_.beginTransaction(std::move(frames))) return false;
+  if (!keystore_.beginTransaction(std::move(frames))) {
+    if (!own) writer_->rewind(start);
+    return false;
+  }
+  if (!own) ++queuedInWriter_;
 
   auto self = shared_from_this();
-  std::shared_ptr<std::uint8_t[]> shared(std::move(bytes));
-  backend_->enqueue([self, shared, size, finish = std::move(finish)]() mutable {
+  backend_->enqueue([self, own = std::move(own), start, size, finish = std::move(finish)]() mutable {
     std::exception_ptr error;
     try {
       // This write's transaction is the oldest pending one: file writes run
       // in the order in which the writes were made.
-      self->backend_->append(self->keystore_.oldestFrames(), shared.get(), size);
+      const std::uint8_t* bytes = own ? own.get() : self->writer_->toBytes().data() + start;
+      self->backend_->append(self->keystore_.oldestFrames(), bytes, size);
     } catch (...) {
       error = std::current_exception();
     }
-    shared.reset();
+    if (own) {
+      own.reset();
+    } else if (--self->queuedInWriter_ == 0) {
+      self->writer_->reset();
+      if (self->writer_->capacity() > kKeepWriterBufferUpTo) (void)self->writer_->takeBuffer();
+    }
     if (error) {
       self->keystore_.cancelTransaction();
       finish(error);
@@ -112,10 +121,11 @@ bool BoxBaseImpl::writeFramesThen(std::vector<FramePtr> frames, Finish finish, s
 
 Pending<void> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
   Completer<void> done;
+  Pending<void> result = done.pending();
   std::exception_ptr refused;
   bool queued = writeFramesThen(
       std::move(frames),
-      [done](const std::exception_ptr& e) {
+      [done = std::move(done)](const std::exception_ptr& e) {
         if (e) {
           done.fail(e);
         } else {
@@ -125,7 +135,7 @@ Pending<void> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
       refused);
   if (refused) return Pending<void>::failed(refused);
   if (!queued) return Pending<void>::completed();
-  return done.pending();
+  return result;
 }
 
 bool BoxBaseImpl::compactionDue() {
@@ -237,7 +247,7 @@ Pending<void> BoxBaseImpl::close() {
 BoxValue BoxImpl::get(const BoxKey& key) const {
   checkOpen();
   const FramePtr* f = keystore_.get(key);
-  return f ? (*f)->value : BoxValue();
+  return f ? (*f)->readValue() : BoxValue();
 }
 
 std::vector<BoxValue> BoxImpl::values() const {
@@ -248,7 +258,7 @@ std::vector<BoxValue> BoxImpl::values() const {
 BoxEntries BoxImpl::toMap() const {
   BoxEntries out;
   out.reserve(keystore_.length());
-  keystore_.forEachFrame([&](const FramePtr& f) { out.emplace_back(f->key, f->value); });
+  keystore_.forEachFrame([&](const FramePtr& f) { out.emplace_back(f->key, f->readValue()); });
   return out;
 }
 

@@ -102,6 +102,8 @@ class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
   std::shared_ptr<StorageBackendVm> backend_;
   Keystore keystore_;
   std::unique_ptr<BinaryWriterImpl> writer_;
+  // Queued file writes whose bytes wait in writer_'s buffer.
+  std::size_t queuedInWriter_ = 0;
   bool open_ = true;
   // The deleted-entries count when a compaction last failed: the next one is
   // tried only once as many frames again have been displaced as would set a

@@ -32,7 +32,7 @@ class ChangeNotifier {
   std::size_t listen(Listener listener);
   void cancel(std::size_t id);
   void notify(const Frame& frame) {
-    if (!listeners_.empty()) publish(frame.key, frame.deleted ? BoxValue() : frame.value, frame.deleted);
+    if (!listeners_.empty()) publish(frame.key, frame.deleted ? BoxValue() : frame.readValue(), frame.deleted);
   }
   void notifyDeleted(const BoxKey& key) {
     if (!listeners_.empty()) publish(key, BoxValue(), true);

@@ -89,7 +89,7 @@ std::vector<FramePtr> Keystore::frames() const {
 std::vector<BoxValue> Keystore::getValues() const {
   std::vector<BoxValue> out;
   out.reserve(list_.length());
-  list_.forEach([&](const FramePtr& f) { out.push_back(f->value); });
+  list_.forEach([&](const FramePtr& f) { out.push_back(f->readValue()); });
   return out;
 }
 
@@ -99,11 +99,14 @@ FramePtr Keystore::insert(FramePtr frame, bool notify) {
     if (auto old = list_.remove(frame->key)) displaced = std::move(*old);
   } else {
     if (frame->key.isInt() && frame->key.asInt() > autoIncrement_) autoIncrement_ = frame->key.asInt();
-    const BoxKey& key = frame->key;
-    if (auto old = list_.insert(key, frame)) displaced = std::move(*old);
+    const Frame& f = *frame;  // the list keeps it alive
+    if (auto old = list_.insert(f.key, std::move(frame))) displaced = std::move(*old);
+    if (displaced) ++deletedEntries_;
+    if (notify) notifier_.notify(f);
+    return displaced;
   }
   if (displaced) ++deletedEntries_;
-  if (notify && (!frame->deleted || displaced)) notifier_.notify(*frame);
+  if (notify && displaced) notifier_.notify(*frame);
   return displaced;
 }
 

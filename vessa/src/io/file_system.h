@@ -35,6 +35,13 @@ struct BufferDeleter {
 struct ByteBuffer {
   std::unique_ptr<std::uint8_t[], BufferDeleter> data;
   std::size_t size = 0;
+  // For a mapping: makes its bytes the process's own, so that they stay
+  // readable when the file is cut afterwards; throws when it cannot.
+  void (*detach)(std::uint8_t*, std::size_t) = nullptr;
+  void detachFromFile() {
+    if (detach && data) detach(data.get(), size);
+    detach = nullptr;
+  }
   ByteBuffer() = default;
   explicit ByteBuffer(std::size_t n) : data(n ? new std::uint8_t[n] : nullptr, BufferDeleter{}), size(n) {}
   ByteBuffer(std::uint8_t* mapped, std::size_t n, BufferReleaser release)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "io/file_system.h"
@@ -149,6 +150,36 @@ class PosixFile final : public FileHandle {
   std::uint64_t pos_ = 0;
 };
 
+// The replay keeps a file's bytes for as long as the box is open. A file of
+// some size is mapped: its pages are the page cache's, so the open neither
+// copies the file nor has fresh pages cleared for it (on a virtual machine
+// that clearing alone took half of a large open). Cutting a file takes even
+// a private mapping's copied pages with it, so before `clear` cuts the file
+// the mapping is replaced, at the same address, by memory of its own.
+constexpr std::size_t kMapFrom = 256u << 10;
+
+void detachMapping(std::uint8_t* p, std::size_t n) {
+  void* fresh = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (fresh == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "Cannot keep the replayed bytes");
+  std::memcpy(fresh, p, n);
+#if defined(__linux__)
+  // Moves the copy over the mapping in one step: the address never dangles.
+  if (::mremap(fresh, n, n, MREMAP_MAYMOVE | MREMAP_FIXED, p) == MAP_FAILED) {
+    int err = errno;
+    ::munmap(fresh, n);
+    throw std::system_error(err, std::generic_category(), "Cannot keep the replayed bytes");
+  }
+#else
+  if (::mmap(p, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) {
+    int err = errno;
+    ::munmap(fresh, n);
+    throw std::system_error(err, std::generic_category(), "Cannot keep the replayed bytes");
+  }
+  std::memcpy(p, fresh, n);
+  ::munmap(fresh, n);
+#endif
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   char separator() const noexcept override { return '/'; }
@@ -202,15 +233,15 @@ class PosixFileSystem final : public FileSystem {
   ByteBuffer readFile(const std::string& path) override {
     PosixFile f(path, OpenMode::Read);
     std::uint64_t n = f.length();
-    // Large files are mapped rather than copied (one pass over the page
-    // cache, no buffer to fault in); the box holds the lock meanwhile.
-    if (n >= (1u << 20)) {
+    // A small file: one sized read into a buffer of the store's own.
+    if (n >= kMapFrom) {
       void* p = ::mmap(nullptr, static_cast<std::size_t>(n), PROT_READ, MAP_PRIVATE | MAP_POPULATE, f.fd(), 0);
       if (p != MAP_FAILED) {
-        ::madvise(p, static_cast<std::size_t>(n), MADV_SEQUENTIAL);
         f.close();
-        return ByteBuffer(static_cast<std::uint8_t*>(p), static_cast<std::size_t>(n),
+        ByteBuffer mapped(static_cast<std::uint8_t*>(p), static_cast<std::size_t>(n),
                           [](std::uint8_t* q, std::size_t size) noexcept { ::munmap(q, size); });
+        mapped.detach = detachMapping;
+        return mapped;
       }
     }
     ByteBuffer buf(static_cast<std::size_t>(n));

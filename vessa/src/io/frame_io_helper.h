@@ -1,9 +1,11 @@
 // Replay of box files: FrameHelper replays bytes into a keystore,
-// FrameIoHelper reads a whole file (one read) and replays it.
+// FrameIoHelper takes a whole file's bytes (mapped or read at once) and
+// replays it, the values left encoded in those bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "box/keystore.h"
@@ -19,12 +21,19 @@ class FrameHelper {
   // Errors inside a frame whose checksum is right are raised.
   static std::int64_t framesFromBytes(const std::uint8_t* bytes, std::size_t size, Keystore& keystore,
                                       const TypeRegistry& registry);
+  // The same from a buffer the replayed frames keep: their values stay
+  // encoded in it until they are read.
+  // `detach`, when given, becomes what makes those bytes independent of the
+  // file (for a mapping of it), to be called before the file is cut below
+  // them; it does nothing once the frames are gone.
+  static std::int64_t framesFromBuffer(io::ByteBuffer bytes, Keystore& keystore, const TypeRegistry& registry,
+                                       std::function<void()>* detach = nullptr);
 };
 
 class FrameIoHelper {
  public:
   static std::int64_t framesFromFile(io::FileSystem& fs, const std::string& path, Keystore& keystore,
-                                     const TypeRegistry& registry);
+                                     const TypeRegistry& registry, std::function<void()>* detach = nullptr);
 };
 
 }  // namespace vessa

@@ -25,12 +25,39 @@ void runTask(const std::function<void()>& task) noexcept {
 
 void InlineExecutor::post(std::function<void()> task) { runTask(task); }
 
-void ManualExecutor::post(std::function<void()> task) { queue_.push_back(std::move(task)); }
+void ManualExecutor::post(std::function<void()> task) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  queue_.push_back(std::move(task));
+}
+
+void ManualExecutor::expectWorkerPost() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  ++expected_;
+}
+
+void ManualExecutor::postFromWorker(std::function<void()> task) {
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    queue_.push_back(std::move(task));
+    if (expected_) --expected_;
+  }
+  posted_.notify_all();
+}
+
+std::size_t ManualExecutor::pending() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return queue_.size() + expected_;
+}
 
 bool ManualExecutor::runOne() {
-  if (queue_.empty()) return false;
-  auto task = std::move(queue_.front());
-  queue_.pop_front();
+  std::function<void()> task;
+  {
+    std::unique_lock<std::mutex> hold(mutex_);
+    posted_.wait(hold, [this] { return !queue_.empty() || expected_ == 0; });
+    if (queue_.empty()) return false;
+    task = std::move(queue_.front());
+    queue_.pop_front();
+  }
   runTask(task);
   return true;
 }

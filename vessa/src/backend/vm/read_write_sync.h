@@ -56,7 +56,7 @@ class ReadWriteSync {
  private:
   void schedule(std::shared_ptr<void> owner) {
     scheduled_ = true;
-    executor_->post([this, owner] { runNext(owner); });
+    executor_->post([this, owner = std::move(owner)] { runNext(owner); });
   }
 
   struct Op {

@@ -29,7 +29,16 @@ StorageBackendVm::StorageBackendVm(std::shared_ptr<io::FileSystem> fs, std::stri
       executor_(executor),
       sync_(std::move(executor)) {}
 
-StorageBackendVm::~StorageBackendVm() { closeHandles(); }
+StorageBackendVm::~StorageBackendVm() {
+  if (worker_.joinable()) {
+    if (worker_.get_id() == std::this_thread::get_id()) {
+      worker_.detach();
+    } else {
+      worker_.join();
+    }
+  }
+  closeHandles();
+}
 
 void StorageBackendVm::closeHandles() noexcept {
   for (auto* h : {&readRaf_, &writeRaf_}) {
@@ -70,7 +79,7 @@ void StorageBackendVm::lock() {
 void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
   registry_ = &registry;
   lock();
-  std::int64_t badOffset = FrameIoHelper::framesFromFile(*fs_, boxPath_, keystore, registry);
+  std::int64_t badOffset = FrameIoHelper::framesFromFile(*fs_, boxPath_, keystore, registry, &detachReplay_);
   if (badOffset != -1) {
     log("Recovering corrupted box.");
     writeRaf_->truncate(static_cast<std::uint64_t>(badOffset));
@@ -159,6 +168,11 @@ Pending<void> StorageBackendVm::clear() {
   auto self = shared_from_this();
   return sync_.syncReadWrite<void>([self] {
     self->ensureOpen();
+    // Frames read at open may still point into a mapping of this file.
+    if (self->detachReplay_) {
+      self->detachReplay_();
+      self->detachReplay_ = nullptr;
+    }
     self->writeRaf_->truncate(0);
     self->writeRaf_->setPosition(0);
     self->writeOffset_ = 0;
@@ -201,17 +215,20 @@ Pending<void> StorageBackendVm::close() {
   }, self);
 }
 
-constexpr std::size_t kCompactionSliceBytes = 2u << 20;
+// One compaction: what the executor's thread keeps (the frames, whose offsets
+// change at the end) and the job handed to the worker.
+struct StorageBackendVm::CompactionJob {
+  std::shared_ptr<io::FileSystem> fs;
+  std::string boxPath, compactionPath, folder;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;  // offset, length; by offset
+  std::exception_ptr error;
+  bool renamed = false;
+};
 
-// The copying of one compaction, carried over from one slice to the next.
 struct StorageBackendVm::CompactionRun {
   std::function<std::vector<Frame*>()> framesNow;  // keeps the box, and so its frames, alive
   std::vector<Frame*> frames;                       // sorted by offset, all in the file
-  std::size_t next = 0;
-  std::uint64_t bytes = 0;  // to copy
-  std::unique_ptr<io::BufferedFileReader> reader;
-  std::unique_ptr<io::FileHandle> out;
-  std::unique_ptr<io::BufferedFileWriter> writer;
+  CompactionJob job;
   Completer<void> result;
   ReadWriteSync::Done done;
 };
@@ -231,15 +248,37 @@ Pending<void> StorageBackendVm::compact(std::function<std::vector<Frame*>()> fra
       self->endCompaction(*run, std::current_exception());
       return;
     }
-    // A box of one slice is copied in the same task; a larger one's
-    // snapshot is a task of its own.
-    if (run->bytes <= kCompactionSliceBytes) {
-      self->compactionSlice(run);
-    } else {
-      self->executor_->post([self, run] { self->compactionSlice(run); });
+    if (self->executor_->runsInline()) {
+      copyAndReplace(run->job);
+      self->finishCompaction(*run);
+      return;
+    }
+    // The copy and its flushes run on a thread of their own: the thread that
+    // runs the store (the window's, in the client) is held only for the
+    // snapshot of the frames here and for the short swap at the end. The
+    // box's later file operations wait in its queue meanwhile (the file is
+    // the worker's alone), and its writes are in memory at once as ever;
+    // their frames follow the compacted ones in the new file.
+    if (self->worker_.joinable()) self->worker_.join();
+    std::function<void()> finish = [self, run] { self->finishCompaction(*run); };
+    std::shared_ptr<Executor> executor = self->executor_;
+    executor->expectWorkerPost();
+    try {
+      self->worker_ = std::thread([run, executor, finish = std::move(finish)]() mutable {
+        copyAndReplace(run->job);
+        executor->postFromWorker(std::move(finish));
+      });
+    } catch (...) {
+      // No thread to be had: the work is done here instead.
+      copyAndReplace(run->job);
+      executor->postFromWorker(std::move(finish));
     }
   }, self);
   return result;
+}
+
+void StorageBackendVm::waitForWorker() {
+  if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
 }
 
 void StorageBackendVm::endCompaction(CompactionRun& run, std::exception_ptr error) noexcept {
@@ -258,121 +297,113 @@ void StorageBackendVm::endCompaction(CompactionRun& run, std::exception_ptr erro
 
 void StorageBackendVm::startCompaction(CompactionRun& run) {
   ensureOpen();
-  std::vector<Frame*> all = run.framesNow();
-  run.frames.reserve(all.size());
-  for (Frame* f : all)
-    if (f->offset != -1) {
-      run.frames.push_back(f);
-      run.bytes += static_cast<std::uint64_t>(f->length);
-    }
+  run.frames = run.framesNow();
+  std::erase_if(run.frames, [](const Frame* f) { return f->offset == -1; });
   const auto byOffset = [](const Frame* a, const Frame* b) { return a->offset < b->offset; };
   // Frames in key order are often in file order already (keys counted up).
   if (!std::is_sorted(run.frames.begin(), run.frames.end(), byOffset))
     std::sort(run.frames.begin(), run.frames.end(), byOffset);
-  readRaf_->setPosition(0);
-  run.reader = std::make_unique<io::BufferedFileReader>(*readRaf_, io::BufferedFileReader::kDefaultBufferSize);
-  run.out = fs_->open(compactionPath_, io::OpenMode::Truncate);
-  run.writer = std::make_unique<io::BufferedFileWriter>(*run.out);
-}
-
-// The copy goes in slices of a few megabytes, each one task of the executor:
-// the thread that runs the store (the window's, in the client) is held for
-// one slice at a time, never for the whole box. The box's later operations
-// wait in its queue meanwhile, and its writes are in memory at once as ever.
-void StorageBackendVm::compactionSlice(const std::shared_ptr<CompactionRun>& run) {
-  bool copied = false;
-  try {
-    copied = copyFrames(*run, kCompactionSliceBytes);
-    // Each slice takes its own bytes to the device, so that the flush the
-    // rename must wait for is never that of the whole file at once.
-    run->writer->flush();
-    run->out->sync();
-    if (copied) run->out->close();
-  } catch (...) {
-    std::exception_ptr error = std::current_exception();
-    try {
-      run->out->close();
-    } catch (...) {
-    }
-    try {
-      fs_->deleteFile(compactionPath_);
-    } catch (...) {
-    }
-    endCompaction(*run, error);
-    return;
-  }
-  if (!copied) {
-    auto self = shared_from_this();
-    executor_->post([self, run] { self->compactionSlice(run); });
-    return;
-  }
-  std::exception_ptr error;
-  try {
-    replaceBoxFile(run->frames);
-  } catch (...) {
-    error = std::current_exception();
-  }
-  endCompaction(*run, error);
-}
-
-bool StorageBackendVm::copyFrames(CompactionRun& run, std::size_t budget) {
-  io::BufferedFileReader& reader = *run.reader;
-  const auto eof = [] { throw VessaError("Could not compact box: Unexpected EOF."); };
-  std::size_t copied = 0;
-  while (run.next < run.frames.size()) {
-    if (copied >= budget) return false;
-    Frame* f = run.frames[run.next++];
-    auto at = static_cast<std::uint64_t>(f->offset);
-    auto length = static_cast<std::size_t>(f->length);
-    if (at < reader.offset() || length < 8) throw VessaError("Could not compact box: frames overlap.");
-    // Displaced frames between live ones are passed over without reading
-    // them; a frame that runs past the end of the file is caught below.
-    if (at > reader.offset()) reader.skipAhead(at - reader.offset());
-    if (reader.remainingInBuffer() < length && reader.loadBytes(length) < length) eof();
-    const std::uint8_t* bytes = reader.viewBytes(length);
-    // A frame is copied only when its bytes are the frame: its length field
-    // and its checksum must match.
-    std::uint32_t storedLength = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-                                 (static_cast<std::uint32_t>(bytes[2]) << 16) |
-                                 (static_cast<std::uint32_t>(bytes[3]) << 24);
-    std::uint32_t storedCrc = static_cast<std::uint32_t>(bytes[length - 4]) |
-                              (static_cast<std::uint32_t>(bytes[length - 3]) << 8) |
-                              (static_cast<std::uint32_t>(bytes[length - 2]) << 16) |
-                              (static_cast<std::uint32_t>(bytes[length - 1]) << 24);
-    if (storedLength != length || storedCrc != Crc32::compute(bytes, length - 4))
-      throw VessaError("Could not compact box: a frame does not match its checksum.");
-    run.writer->write(bytes, length);
-    copied += length;
-  }
-  return true;
-}
-
-void StorageBackendVm::replaceBoxFile(const std::vector<Frame*>& frames) {
+  CompactionJob& job = run.job;
+  job.fs = fs_;
+  job.boxPath = boxPath_;
+  job.compactionPath = compactionPath_;
+  job.folder = folderOf(boxPath_);
+  job.spans.reserve(run.frames.size());
+  for (const Frame* f : run.frames)
+    job.spans.emplace_back(static_cast<std::uint64_t>(f->offset), static_cast<std::uint64_t>(f->length));
+  // The worker has the file to itself until the end (and a file that is
+  // open cannot be renamed over everywhere).
   closeHandles();
+}
+
+void StorageBackendVm::copyAndReplace(CompactionJob& job) noexcept {
+  io::FileSystem& fs = *job.fs;
+  std::unique_ptr<io::FileHandle> in, out;
   try {
-    fs_->rename(compactionPath_, boxPath_);
+    in = fs.open(job.boxPath, io::OpenMode::Read);
+    io::BufferedFileReader reader(*in);
+    out = fs.open(job.compactionPath, io::OpenMode::Truncate);
+    io::BufferedFileWriter writer(*out);
+    const auto eof = [] { throw VessaError("Could not compact box: Unexpected EOF."); };
+    for (const auto& [at, len] : job.spans) {
+      const auto length = static_cast<std::size_t>(len);
+      if (at < reader.offset() || length < 8) throw VessaError("Could not compact box: frames overlap.");
+      // Displaced frames between live ones are passed over without reading
+      // them; a frame that runs past the end of the file is caught below.
+      if (at > reader.offset()) reader.skipAhead(at - reader.offset());
+      if (reader.remainingInBuffer() < length && reader.loadBytes(length) < length) eof();
+      const std::uint8_t* bytes = reader.viewBytes(length);
+      // A frame is copied only when its bytes are the frame: its length field
+      // and its checksum must match.
+      std::uint32_t storedLength = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+                                   (static_cast<std::uint32_t>(bytes[2]) << 16) |
+                                   (static_cast<std::uint32_t>(bytes[3]) << 24);
+      std::uint32_t storedCrc = static_cast<std::uint32_t>(bytes[length - 4]) |
+                                (static_cast<std::uint32_t>(bytes[length - 3]) << 8) |
+                                (static_cast<std::uint32_t>(bytes[length - 2]) << 16) |
+                                (static_cast<std::uint32_t>(bytes[length - 1]) << 24);
+      if (storedLength != length || storedCrc != Crc32::compute(bytes, length - 4))
+        throw VessaError("Could not compact box: a frame does not match its checksum.");
+      writer.write(bytes, length);
+    }
+    writer.flush();
+    out->sync();
+    out->close();
+    in->close();
   } catch (...) {
-    // The box file is still the old one: go on with it.
+    job.error = std::current_exception();
     try {
-      open();
+      if (out) out->close();
     } catch (...) {
     }
     try {
-      fs_->deleteFile(compactionPath_);
+      fs.deleteFile(job.compactionPath);
     } catch (...) {
     }
-    throw;
+    return;
   }
-  // The new file is the box file now: the frames' offsets are those in it.
-  std::int64_t offset = 0;
-  for (Frame* f : frames) {
-    f->offset = offset;
-    offset += f->length;
+  try {
+    fs.rename(job.compactionPath, job.boxPath);
+  } catch (...) {
+    job.error = std::current_exception();  // the box file is still the old one
+    try {
+      fs.deleteFile(job.compactionPath);
+    } catch (...) {
+    }
+    return;
   }
-  tailDirty_ = false;
-  open();  // when this fails, the next operation opens the handles again
-  // The rename is only durable once the folder's entry is on the device.
-  fs_->syncDirectory(folderOf(boxPath_));
+  job.renamed = true;
+  try {
+    // The rename is only durable once the folder's entry is on the device.
+    fs.syncDirectory(job.folder);
+  } catch (...) {
+    job.error = std::current_exception();
+  }
+}
+
+// Back on the executor's thread: the new file is the box file (or the old
+// one still is); the handles open again and the queue goes on.
+void StorageBackendVm::finishCompaction(CompactionRun& run) noexcept {
+  if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+  std::exception_ptr error = run.job.error;
+  if (run.job.renamed) {
+    // The frames' offsets are those in the new file now.
+    std::int64_t offset = 0;
+    for (Frame* f : run.frames) {
+      f->offset = offset;
+      offset += f->length;
+    }
+    tailDirty_ = false;
+    // The old file is gone from the folder: nothing can cut it any more.
+    detachReplay_ = nullptr;
+  }
+  try {
+    open();
+  } catch (...) {
+    // The next operation opens the handles again.
+    if (!error) error = std::current_exception();
+  }
+  endCompaction(run, error);
 }
 
 // ---- BackendManager ----

@@ -4,7 +4,9 @@
 // a damaged tail; afterwards it appends the frames of each write in one file
 // write, empties the file (clear), rewrites it without displaced frames
 // (compact) and closes it. Every file operation after initialize runs through
-// the box's ReadWriteSync, on the store's executor.
+// the box's ReadWriteSync, on the store's executor; a compaction's copy,
+// flushes and rename run on a thread of its own meanwhile (the file is
+// that thread's alone until its end is back on the executor).
 //
 // Beyond the plain format (choices and guards):
 // - a failed append also cuts the file back to the last good frame, so that no
@@ -26,9 +28,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend/storage_backend.h"
@@ -77,6 +81,9 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
   bool compactionPending() const noexcept { return compactionPending_; }
   bool holdsLock() const noexcept { return lockObtained_; }
   bool idle() const noexcept { return sync_.idle(); }
+  // Waits until a compaction's file work on its own thread has ended (its
+  // end is then queued on the executor).
+  void waitForWorker();
 
  private:
   void ensureOpen();
@@ -86,11 +93,12 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
   bool cutBack() noexcept;
   void closeHandles() noexcept;
   struct CompactionRun;
+  struct CompactionJob;
   void startCompaction(CompactionRun& run);
-  void compactionSlice(const std::shared_ptr<CompactionRun>& run);
-  // Copies frames until `budget` bytes are done; true when all are.
-  bool copyFrames(CompactionRun& run, std::size_t budget);
-  void replaceBoxFile(const std::vector<Frame*>& frames);
+  // The file work of a compaction: copy, flush, rename, flush the folder.
+  // It touches nothing but the job, so it may run on a thread of its own.
+  static void copyAndReplace(CompactionJob& job) noexcept;
+  void finishCompaction(CompactionRun& run) noexcept;
   void endCompaction(CompactionRun& run, std::exception_ptr error) noexcept;
 
   std::shared_ptr<io::FileSystem> fs_;
@@ -109,6 +117,9 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
   bool tailDirty_ = false;
   bool lockObtained_ = false;
   bool closed_ = false;
+  std::thread worker_;
+  // Makes the bytes of the frames read at open independent of the file.
+  std::function<void()> detachReplay_;
 };
 
 // BackendManager: makes the file backend of a box name in the
