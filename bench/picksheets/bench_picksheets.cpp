@@ -140,7 +140,7 @@ bool wholeBatch(int invoices)
     look.start();
     if (!PickSheetBatch::start(standin.ctx, screen, [&] { closed = true; }))
         return false;
-    (void)QTest::qWaitFor([&] { return closed; }, 20 * 60 * 1000);
+    (void)BenchWindow::waitUntil([&] { return closed; }, 20 * 60 * 1000);
     look.stop();
     const double longestStop = stops.stop();
     PrintService::setHandler({});

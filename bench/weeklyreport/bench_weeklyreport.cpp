@@ -106,7 +106,9 @@ int oneRound(double size)
         }
     }
     const double shown = ms(s);
-    QTest::qWait(50); // a stop right after the table shows counts too
+    QElapsedTimer after; // a stop right after the table shows counts too
+    after.start();
+    (void)BenchWindow::waitUntil([&] { return after.elapsed() >= 50; }, 1000);
     const double longestStop = stops.stop();
     const double longestStopAfterReply = stopsAfterReply.stop();
     const int shownRows = int(screen->rows().size());

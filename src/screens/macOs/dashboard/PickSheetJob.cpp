@@ -125,7 +125,9 @@ void PickSheetJob::onLines(const QJsonObject &invoice, const ApiReply &reply)
     m_totalPages += PickSheetDocument::pagesOf(m_laid.last());
     m_sheets.append(sheet);
     ++m_next;
-    QTimer::singleShot(pauseAfterInvoiceMs, this, [this] {
+    // Precise: a coarse timer may fire 5 % late, which over a long batch
+    // adds seconds to what the user waits.
+    QTimer::singleShot(pauseAfterInvoiceMs, Qt::PreciseTimer, this, [this] {
         if (m_next < m_invoices.size())
             fetchNext();
         else
