@@ -142,8 +142,9 @@ struct PickSheetPainter::Fixed
 
     QPaintDevice *device = nullptr;
     std::array<QFont, 5> fonts;
-    // Bounded: every line has a barcode of its own, which never comes again.
-    QCache<TextKey, Text> texts{4096};
+    // The texts met last, bounded: every line has a barcode of its own,
+    // which never comes again, while the texts that repeat stay.
+    QCache<TextKey, Text> texts{512};
 
     Text laid(const QString &text, Face face, qreal width)
     {
