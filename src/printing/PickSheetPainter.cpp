@@ -291,7 +291,10 @@ struct Glyphs
 // objects per page rather than one per cell.
 struct Item
 {
-    enum class Kind { Fill, Border, Line, Text };
+    // RowBorders: the borders of a table row's seven cells, its rect the
+    // row's top and height; one item rather than seven, as a batch keeps
+    // every page until its pages are counted.
+    enum class Kind { Fill, Border, RowBorders, Line, Text };
     Kind kind;
     QColor colour;
     QRectF rect; // a line goes from its top left to its bottom right
@@ -489,8 +492,7 @@ std::shared_ptr<PickSheetPainter::Laid> PickSheetPainter::record(const Layout &l
         // The rows' borders, then their texts: nothing of one covers the other.
         qreal rowY = y;
         for (const Piece &piece : l.pages[p]) {
-            for (int c = 0; c < 7; ++c)
-                page.shape(Item::Kind::Border, QRectF(columnX(c), rowY, columnWidth(c), piece.height), Qt::black);
+            page.shape(Item::Kind::RowBorders, QRectF(0, rowY, m_area.width(), piece.height), Qt::black);
             rowY += piece.height;
         }
         for (const Piece &piece : l.pages[p]) {
@@ -540,14 +542,21 @@ void PickSheetPainter::paint(const Laid &laid, DocumentPages numbers)
                 m_painter.fillRect(item.rect, item.colour);
                 break;
             case Item::Kind::Border:
-                borders.append(item.rect);
-                if (i + 1 < page.items.size() && page.items[i + 1].kind == Item::Kind::Border
-                    && page.items[i + 1].colour == item.colour)
+            case Item::Kind::RowBorders: {
+                if (item.kind == Item::Kind::Border) {
+                    borders.append(item.rect);
+                } else {
+                    for (int c = 0; c < 7; ++c)
+                        borders.append(QRectF(columnX(c), item.rect.top(), columnWidth(c), item.rect.height()));
+                }
+                const auto isBorder = [](Item::Kind k) { return k == Item::Kind::Border || k == Item::Kind::RowBorders; };
+                if (i + 1 < page.items.size() && isBorder(page.items[i + 1].kind) && page.items[i + 1].colour == item.colour)
                     break;
                 m_painter.setPen(QPen(item.colour, border));
                 m_painter.drawRects(borders.constData(), int(borders.size()));
                 borders.clear();
                 break;
+            }
             case Item::Kind::Line:
                 m_painter.setPen(QPen(item.colour, border));
                 m_painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
