@@ -277,12 +277,13 @@ struct Piece
 
 // The glyphs of one font in one colour, in the order they are drawn. A
 // batch keeps every sheet's glyphs until its pages are counted, so they are
-// kept small: positions in the 64ths of a point the PDF writer rounds to.
+// kept small: positions in the 64ths of a point the PDF writer rounds to,
+// glyph numbers in the 16 bits a font has for them.
 struct Glyphs
 {
     QRawFont font;
     QColor colour;
-    QList<quint32> indexes;
+    QList<quint16> indexes;
     QList<QPoint> positions;
 };
 
@@ -319,7 +320,8 @@ struct Page
                 glyphs.append({run.rawFont(), colour, {}, {}});
             }
             Glyphs &g = glyphs.last();
-            g.indexes += run.glyphIndexes();
+            for (quint32 index : run.glyphIndexes())
+                g.indexes.append(quint16(index));
             for (const QPointF &at : run.positions())
                 g.positions.append(QPoint(qRound((at.x() + shift.x()) * 64), qRound((at.y() + shift.y()) * 64)));
         });
@@ -569,7 +571,8 @@ void PickSheetPainter::paint(const Laid &laid, DocumentPages numbers)
                     positions.append(QPointF(at.x() / 64.0, at.y() / 64.0));
                 QGlyphRun run;
                 run.setRawFont(g.font);
-                run.setRawData(g.indexes.constData(), positions.constData(), int(g.indexes.size()));
+                const QList<quint32> indexes(g.indexes.cbegin(), g.indexes.cend());
+                run.setRawData(indexes.constData(), positions.constData(), int(indexes.size()));
                 m_painter.setPen(g.colour);
                 m_painter.drawGlyphRun(QPointF(0, 0), run);
                 break;
