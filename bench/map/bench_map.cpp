@@ -56,8 +56,10 @@ double settle(MapView &map)
 {
     BenchWindow::StopWatch stops;
     stops.start();
-    (void)QTest::qWaitFor([&] { return map.missingTiles() == 0; }, 10000);
-    QTest::qWait(20); // the last arrivals' paint
+    (void)BenchWindow::waitUntil([&] { return map.missingTiles() == 0; }, 10000);
+    QElapsedTimer last; // the last arrivals' paint
+    last.start();
+    (void)BenchWindow::waitUntil([&] { return last.elapsed() >= 20; }, 1000);
     return stops.stop();
 }
 

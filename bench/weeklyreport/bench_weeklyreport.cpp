@@ -10,6 +10,7 @@
 // exact pay) are timed too.
 //   bench_weeklyreport [rounds] [--sizes 0.25,1,4]
 
+#include "ApiClient.h"
 #include "ApiReply.h"
 #include "BenchFigures.h"
 #include "BenchRuns.h"
@@ -81,6 +82,13 @@ int oneRound(double size)
     nav.push(screen);
     (void)QTest::qWaitFor([&] { return !screen->loader()->isLoading() && screen->table(); }, 10000);
     QApplication::processEvents();
+    // The user has signed in and opened the section before the pick: the
+    // request layer's first start (its thread, its connection) is not the pick's.
+    bool warm = false;
+    ApiClient::post(QStringLiteral("roster/getReportData.php"), ApiClient::sessionFields(ctx), screen,
+                    [&](const ApiReply &) { warm = true; }, ApiClient::ReplySize::Big);
+    if (!BenchWindow::waitUntil([&] { return warm; }, 10000))
+        return 1;
 
     // The pick: the post, the reply, the rows, the table painted. The screen
     // logs the reply first thing once it has it read and parsed.
@@ -106,7 +114,9 @@ int oneRound(double size)
         }
     }
     const double shown = ms(s);
-    QTest::qWait(50); // a stop right after the table shows counts too
+    QElapsedTimer after; // a stop right after the table shows counts too
+    after.start();
+    (void)BenchWindow::waitUntil([&] { return after.elapsed() >= 50; }, 1000);
     const double longestStop = stops.stop();
     const double longestStopAfterReply = stopsAfterReply.stop();
     const int shownRows = int(screen->rows().size());

@@ -1,8 +1,16 @@
 #include "printing/PickSheetDocument.h"
 
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+std::atomic<int> endedOnWindow{0};
+}
 
 PickSheetDocument::PickSheetDocument(const QString &title) : m_buffer(&m_bytes)
 {
@@ -71,8 +79,15 @@ bool PickSheetDocument::finishPrinting()
     return m_painter.end();
 }
 
+int PickSheetDocument::finishedOnWindowThread()
+{
+    return endedOnWindow;
+}
+
 QByteArray PickSheetDocument::finish()
 {
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        ++endedOnWindow;
     if (!m_writer || !finishPrinting())
         return {};
     m_buffer.close();

@@ -37,6 +37,9 @@ public:
     QByteArray finish();
     // Ends the printed document; false when the printer refused it.
     bool finishPrinting();
+    // Written documents ended on the window's thread (tests): a batch's
+    // hundreds of pages are made on a worker.
+    static int finishedOnWindowThread();
 
 private:
     bool painting();

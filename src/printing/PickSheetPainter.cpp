@@ -3,7 +3,9 @@
 #include "printing/PickSheetFonts.h"
 #include "printing/WrappedText.h"
 
+#include <QCache>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QPagedPaintDevice>
 #include <QRawFont>
@@ -35,17 +37,124 @@ struct Block
     QStringList lines;
 };
 
-using Cells = std::vector<std::unique_ptr<WrappedText>>;
+// A text laid out once, kept as what painting and page breaks need of it:
+// each line's place and glyphs. A batch meets the same texts again and again
+// (row numbers, vintages, quantities, locations, products), so they are laid
+// out once per document rather than once per cell.
+class LaidText
+{
+public:
+    explicit LaidText(const WrappedText &t) : m_height(t.height()), m_naturalWidth(t.naturalWidth())
+    {
+        m_lines.reserve(size_t(t.lineCount()));
+        for (int i = 0; i < t.lineCount(); ++i)
+            m_lines.push_back({t.heightOf(0, i), t.heightOf(i, i + 1), t.glyphRuns(i, i + 1)});
+    }
+
+    qreal height() const { return m_height; }
+    qreal naturalWidth() const { return m_naturalWidth; }
+    int lineCount() const { return int(m_lines.size()); }
+    qreal heightOf(int from, int to) const
+    {
+        if (from >= to)
+            return 0;
+        const Line &last = m_lines[size_t(to - 1)];
+        return last.y + last.height - m_lines[size_t(from)].y;
+    }
+    int linesFitting(int from, qreal height, bool atLeastOne) const
+    {
+        int to = from;
+        while (to < lineCount() && heightOf(from, to + 1) <= height)
+            ++to;
+        if (to == from && atLeastOne && from < lineCount())
+            ++to;
+        return to - from;
+    }
+    // The glyphs of lines [from, to), placed as laid out from the text's top.
+    template<typename Use>
+    void forRuns(int from, int to, const Use &use) const
+    {
+        for (int i = from; i < to; ++i)
+            for (const QGlyphRun &run : m_lines[size_t(i)].runs)
+                use(run);
+    }
+    QPointF shiftTo(const QPointF &topLeft, int from) const
+    {
+        return from < lineCount() ? topLeft - QPointF(0, m_lines[size_t(from)].y) : topLeft;
+    }
+
+private:
+    struct Line
+    {
+        qreal y;
+        qreal height;
+        QList<QGlyphRun> runs;
+    };
+    qreal m_height;
+    qreal m_naturalWidth;
+    std::vector<Line> m_lines;
+};
+using Text = std::shared_ptr<const LaidText>;
+using Cells = std::vector<Text>;
+
+// The faces a sheet is written in.
+enum class Face { Body, Bold, Heading, Small, Closing };
+
+QFont fontOf(Face face)
+{
+    switch (face) {
+    case Face::Body:
+        return PickSheetFonts::font(10);
+    case Face::Bold:
+        return PickSheetFonts::font(10, true);
+    case Face::Heading:
+        return PickSheetFonts::font(12, true);
+    case Face::Small:
+        return PickSheetFonts::font(8);
+    case Face::Closing:
+        return PickSheetFonts::font(9);
+    }
+    return PickSheetFonts::font(10);
+}
+
+struct TextKey
+{
+    QString text;
+    Face face;
+    qreal width;
+    bool operator==(const TextKey &o) const { return face == o.face && width == o.width && text == o.text; }
+};
+
+size_t qHash(const TextKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, int(k.face), k.width);
+}
 } // namespace
 
 // Texts every sheet has, laid out once.
 struct PickSheetPainter::Fixed
 {
-    std::array<std::unique_ptr<WrappedText>, 7> headers;
+    std::array<Text, 7> headers;
     qreal headerHeight = 0;
-    std::unique_ptr<WrappedText> closing;
+    Text closing;
     qreal footerHeight = 0;
     qreal continuationLine = 0; // one line of the continuation's bold text
+
+    QPaintDevice *device = nullptr;
+    std::array<QFont, 5> fonts;
+    // The texts met last, bounded: every line has a barcode of its own,
+    // which never comes again, while the texts that repeat stay.
+    QCache<TextKey, Text> texts{512};
+
+    Text laid(const QString &text, Face face, qreal width)
+    {
+        TextKey key{text, face, width};
+        if (const Text *found = texts.object(key))
+            return *found;
+        auto made = std::make_shared<const LaidText>(WrappedText(text, fonts[size_t(face)], width, device));
+        texts.insert(std::move(key), new Text(made));
+        return made;
+    }
 };
 
 PickSheetPainter::PickSheetPainter(QPagedPaintDevice &writer, QPainter &painter)
@@ -53,18 +162,18 @@ PickSheetPainter::PickSheetPainter(QPagedPaintDevice &writer, QPainter &painter)
 {
     const QRectF paint = writer.pageLayout().paintRect(QPageLayout::Point);
     m_area = QRectF(0, 0, paint.width(), paint.height());
-    const QFont bold = PickSheetFonts::font(10, true);
+    Fixed &fixed = *m_fixed;
+    fixed.device = &m_writer;
+    for (Face face : {Face::Body, Face::Bold, Face::Heading, Face::Small, Face::Closing})
+        fixed.fonts[size_t(face)] = fontOf(face);
     for (int c = 0; c < 7; ++c) {
-        m_fixed->headers[size_t(c)] =
-            std::make_unique<WrappedText>(headers()[size_t(c)], bold, columnWidth(c) - 2 * cellPadding, &m_writer);
-        m_fixed->headerHeight = qMax(m_fixed->headerHeight, m_fixed->headers[size_t(c)]->height());
+        fixed.headers[size_t(c)] = fixed.laid(headers()[size_t(c)], Face::Bold, columnWidth(c) - 2 * cellPadding);
+        fixed.headerHeight = qMax(fixed.headerHeight, fixed.headers[size_t(c)]->height());
     }
-    m_fixed->headerHeight += 2 * cellPadding;
-    m_fixed->closing = std::make_unique<WrappedText>(QStringLiteral("Thank you for your business!"),
-                                                     PickSheetFonts::font(9), m_area.width(), &m_writer);
-    m_fixed->footerHeight =
-        WrappedText(pageFooter(9999, 9999), PickSheetFonts::font(8), m_area.width(), &m_writer).height();
-    m_fixed->continuationLine = WrappedText(QStringLiteral("Route"), bold, m_area.width(), &m_writer).height();
+    fixed.headerHeight += 2 * cellPadding;
+    fixed.closing = fixed.laid(QStringLiteral("Thank you for your business!"), Face::Closing, m_area.width());
+    fixed.footerHeight = fixed.laid(pageFooter(9999, 9999), Face::Small, m_area.width())->height();
+    fixed.continuationLine = fixed.laid(QStringLiteral("Route"), Face::Bold, m_area.width())->height();
 }
 
 qreal PickSheetPainter::columnX(int column) const
@@ -97,23 +206,22 @@ struct HeaderRow
     qreal gap = 0;
     qreal height = 0;
 
-    HeaderRow(const InvoiceData &sheet, qreal width, QPaintDevice *device)
+    template<typename Laid>
+    HeaderRow(const InvoiceData &sheet, qreal width, const Laid &laidText)
     {
         const std::array<Block, 4> blocks = {
             Block{QStringLiteral("Route"), {sheet.routeName, sheet.routeCity, sheet.routeState}},
             Block{QStringLiteral("Invoice "), {QStringLiteral("#: ") + sheet.invoiceNumber, sheet.orderDate}},
             Block{QStringLiteral("Customer"), {sheet.customerName, sheet.addressLine1, sheet.addressLine2}},
             Block{QStringLiteral("Client"), {sheet.clientName}}};
-        const QFont heading = PickSheetFonts::font(12, true);
-        const QFont body = PickSheetFonts::font(10);
 
         // Natural widths first; blocks too wide together share the width
         // equally and wrap, so a long address never runs into the next block.
         qreal total = 0;
         for (size_t b = 0; b < blocks.size(); ++b) {
-            widths[b] = WrappedText(blocks[b].heading, heading, width, device).naturalWidth();
+            widths[b] = laidText(blocks[b].heading, Face::Heading, width)->naturalWidth();
             for (const QString &line : blocks[b].lines)
-                widths[b] = qMax(widths[b], WrappedText(line, body, width, device).naturalWidth());
+                widths[b] = qMax(widths[b], laidText(line, Face::Body, width)->naturalWidth());
             widths[b] = std::ceil(widths[b]) + 1;
             total += widths[b];
         }
@@ -123,9 +231,9 @@ struct HeaderRow
             widths.fill((width - 3 * gap) / 4);
         }
         for (size_t b = 0; b < blocks.size(); ++b) {
-            laid[b].push_back(std::make_unique<WrappedText>(blocks[b].heading, heading, widths[b], device));
+            laid[b].push_back(laidText(blocks[b].heading, Face::Heading, widths[b]));
             for (const QString &line : blocks[b].lines)
-                laid[b].push_back(std::make_unique<WrappedText>(line, body, widths[b], device));
+                laid[b].push_back(laidText(line, Face::Body, widths[b]));
             for (const auto &t : laid[b])
                 heights[b] += t->height();
             height = qMax(height, heights[b]);
@@ -169,12 +277,13 @@ struct Piece
 
 // The glyphs of one font in one colour, in the order they are drawn. A
 // batch keeps every sheet's glyphs until its pages are counted, so they are
-// kept small: positions in the 64ths of a point the PDF writer rounds to.
+// kept small: positions in the 64ths of a point the PDF writer rounds to,
+// glyph numbers in the 16 bits a font has for them.
 struct Glyphs
 {
     QRawFont font;
     QColor colour;
-    QList<quint32> indexes;
+    QList<quint16> indexes;
     QList<QPoint> positions;
 };
 
@@ -183,7 +292,10 @@ struct Glyphs
 // objects per page rather than one per cell.
 struct Item
 {
-    enum class Kind { Fill, Border, Line, Text };
+    // RowBorders: the borders of a table row's seven cells, its rect the
+    // row's top and height; one item rather than seven, as a batch keeps
+    // every page until its pages are counted.
+    enum class Kind { Fill, Border, RowBorders, Line, Text };
     Kind kind;
     QColor colour;
     QRectF rect; // a line goes from its top left to its bottom right
@@ -196,11 +308,11 @@ struct Page
     QList<Glyphs> glyphs;
 
     void shape(Item::Kind kind, const QRectF &rect, const QColor &colour) { items.append({kind, colour, rect, -1}); }
-    void text(const WrappedText &t, const QPointF &topLeft, const QColor &colour) { text(t, topLeft, 0, t.lineCount(), colour); }
-    void text(const WrappedText &t, const QPointF &topLeft, int from, int to, const QColor &colour)
+    void text(const LaidText &t, const QPointF &topLeft, const QColor &colour) { text(t, topLeft, 0, t.lineCount(), colour); }
+    void text(const LaidText &t, const QPointF &topLeft, int from, int to, const QColor &colour)
     {
         const QPointF shift = t.shiftTo(topLeft, from);
-        for (const QGlyphRun &run : t.glyphRuns(from, to)) {
+        t.forRuns(from, to, [&](const QGlyphRun &run) {
             const bool joins = !items.isEmpty() && items.last().kind == Item::Kind::Text
                                && glyphs.last().colour == colour && glyphs.last().font == run.rawFont();
             if (!joins) {
@@ -208,10 +320,11 @@ struct Page
                 glyphs.append({run.rawFont(), colour, {}, {}});
             }
             Glyphs &g = glyphs.last();
-            g.indexes += run.glyphIndexes();
+            for (quint32 index : run.glyphIndexes())
+                g.indexes.append(quint16(index));
             for (const QPointF &at : run.positions())
                 g.positions.append(QPoint(qRound((at.x() + shift.x()) * 64), qRound((at.y() + shift.y()) * 64)));
-        }
+        });
     }
     void squeeze()
     {
@@ -229,8 +342,8 @@ struct PickSheetPainter::Layout
 {
     std::vector<Cells> rows;
     std::unique_ptr<HeaderRow> header;
-    std::unique_ptr<WrappedText> printed;
-    std::unique_ptr<WrappedText> notice;
+    Text printed;
+    Text notice;
     qreal printedY = 0;
     qreal firstTop = 0;  // where the first page's rows begin
     qreal pageFoot = 0;  // the foot of every page's content, above the page number if any
@@ -252,7 +365,8 @@ std::unique_ptr<PickSheetPainter::Layout> PickSheetPainter::layOut(const Invoice
 {
     auto layout = std::make_unique<Layout>();
     Layout &l = *layout;
-    const QFont body = PickSheetFonts::font(10);
+    Fixed &fixed = *m_fixed;
+    const auto laid = [&fixed](const QString &text, Face face, qreal width) { return fixed.laid(text, face, width); };
     const int count = int(sheet.lines.size());
     l.rows.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -260,21 +374,18 @@ std::unique_ptr<PickSheetPainter::Layout> PickSheetPainter::layOut(const Invoice
         const std::array<QString, 7> texts = {QString::number(i + 1), item.location,   item.vintage, item.quantity,
                                               item.barcodes,          item.itemNumber, item.product};
         for (int c = 0; c < 7; ++c)
-            l.rows[size_t(i)].push_back(std::make_unique<WrappedText>(texts[size_t(c)], body,
-                                                                      columnWidth(c) - 2 * cellPadding, &m_writer));
+            l.rows[size_t(i)].push_back(laid(texts[size_t(c)], Face::Body, columnWidth(c) - 2 * cellPadding));
     }
 
     if (!sheet.notice.isEmpty())
-        l.notice = std::make_unique<WrappedText>(sheet.notice, PickSheetFonts::font(10, true), m_area.width(), &m_writer);
-    const Fixed &fixed = *m_fixed;
+        l.notice = laid(sheet.notice, Face::Bold, m_area.width());
     const qreal closingReserve = fixed.closing->height() + (l.notice ? l.notice->height() + 8 : 0);
     const qreal headerHeight = tableHeaderHeight();
     const qreal continuationTop = fixed.continuationLine + 8 + headerHeight;
 
-    l.header = std::make_unique<HeaderRow>(sheet, m_area.width(), &m_writer);
+    l.header = std::make_unique<HeaderRow>(sheet, m_area.width(), laid);
     l.printedY = l.header->height + 8;
-    l.printed = std::make_unique<WrappedText>(QStringLiteral("Printed on: ") + sheet.printTime, PickSheetFonts::font(8),
-                                              m_area.width(), &m_writer);
+    l.printed = laid(QStringLiteral("Printed on: ") + sheet.printTime, Face::Small, m_area.width());
     l.firstTop = l.printedY + l.printed->height() + dividerHeight + headerHeight;
 
     // The pieces of every page, above a foot at pageFoot.
@@ -311,7 +422,7 @@ std::unique_ptr<PickSheetPainter::Layout> PickSheetPainter::layOut(const Invoice
                 qreal used = 0;
                 bool progress = false;
                 for (int c = 0; c < 7; ++c) {
-                    const WrappedText &t = *cells[size_t(c)];
+                    const LaidText &t = *cells[size_t(c)];
                     const int n = t.linesFitting(from[size_t(c)], limit - at - 2 * cellPadding, pageEmpty);
                     piece.to[size_t(c)] = from[size_t(c)] + n;
                     used = qMax(used, t.heightOf(from[size_t(c)], piece.to[size_t(c)]));
@@ -350,10 +461,9 @@ std::shared_ptr<PickSheetPainter::Laid> PickSheetPainter::record(const Layout &l
     laid->numbered = l.numbered;
     laid->pageFoot = l.pageFoot;
     const int pageCount = int(l.pages.size());
-    const QFont bold = PickSheetFonts::font(10, true);
     for (int p = 0; p < pageCount; ++p) {
         Page &page = laid->pages.emplace_back();
-        const auto text = [&page](const WrappedText &t, const QPointF &at, const QColor &colour) {
+        const auto text = [&page](const LaidText &t, const QPointF &at, const QColor &colour) {
             page.text(t, at, colour);
         };
         qreal y = 0;
@@ -366,12 +476,12 @@ std::shared_ptr<PickSheetPainter::Laid> PickSheetPainter::record(const Layout &l
             y = l.firstTop - tableHeaderHeight();
         } else {
             // Whoever holds a loose page still knows whose order it is.
-            const WrappedText line(QStringLiteral("Route: ") + sheet.routeName + QStringLiteral("    Invoice #: ")
-                                       + sheet.invoiceNumber + QStringLiteral("    Customer: ") + sheet.customerName
-                                       + QStringLiteral("    (continued)"),
-                                   bold, m_area.width(), &m_writer);
-            page.text(line, QPointF(0, 0), Qt::black);
-            y = line.height() + 8;
+            const Text line = m_fixed->laid(QStringLiteral("Route: ") + sheet.routeName + QStringLiteral("    Invoice #: ")
+                                                + sheet.invoiceNumber + QStringLiteral("    Customer: ")
+                                                + sheet.customerName + QStringLiteral("    (continued)"),
+                                            Face::Bold, m_area.width());
+            page.text(*line, QPointF(0, 0), Qt::black);
+            y = line->height() + 8;
         }
         // The table's header row.
         for (int c = 0; c < 7; ++c) {
@@ -384,8 +494,7 @@ std::shared_ptr<PickSheetPainter::Laid> PickSheetPainter::record(const Layout &l
         // The rows' borders, then their texts: nothing of one covers the other.
         qreal rowY = y;
         for (const Piece &piece : l.pages[p]) {
-            for (int c = 0; c < 7; ++c)
-                page.shape(Item::Kind::Border, QRectF(columnX(c), rowY, columnWidth(c), piece.height), Qt::black);
+            page.shape(Item::Kind::RowBorders, QRectF(0, rowY, m_area.width(), piece.height), Qt::black);
             rowY += piece.height;
         }
         for (const Piece &piece : l.pages[p]) {
@@ -397,7 +506,7 @@ std::shared_ptr<PickSheetPainter::Laid> PickSheetPainter::record(const Layout &l
         if (p == pageCount - 1) {
             if (l.notice)
                 page.text(*l.notice, QPointF(0, y + 8), Qt::black);
-            const WrappedText &closing = *m_fixed->closing;
+            const LaidText &closing = *m_fixed->closing;
             page.text(closing, QPointF(m_area.width() - closing.naturalWidth(), l.pageFoot - closing.height()), Qt::black);
         }
         page.squeeze();
@@ -427,15 +536,29 @@ void PickSheetPainter::paint(const Laid &laid, DocumentPages numbers)
     for (qsizetype p = 0; p < laid.pages.size(); ++p) {
         startPage();
         const Page &page = laid.pages[p];
-        for (const Item &item : page.items) {
+        QList<QRectF> borders; // a run of borders in one colour, drawn in one call
+        for (qsizetype i = 0; i < page.items.size(); ++i) {
+            const Item &item = page.items[i];
             switch (item.kind) {
             case Item::Kind::Fill:
                 m_painter.fillRect(item.rect, item.colour);
                 break;
             case Item::Kind::Border:
+            case Item::Kind::RowBorders: {
+                if (item.kind == Item::Kind::Border) {
+                    borders.append(item.rect);
+                } else {
+                    for (int c = 0; c < 7; ++c)
+                        borders.append(QRectF(columnX(c), item.rect.top(), columnWidth(c), item.rect.height()));
+                }
+                const auto isBorder = [](Item::Kind k) { return k == Item::Kind::Border || k == Item::Kind::RowBorders; };
+                if (i + 1 < page.items.size() && isBorder(page.items[i + 1].kind) && page.items[i + 1].colour == item.colour)
+                    break;
                 m_painter.setPen(QPen(item.colour, border));
-                m_painter.drawRect(item.rect);
+                m_painter.drawRects(borders.constData(), int(borders.size()));
+                borders.clear();
                 break;
+            }
             case Item::Kind::Line:
                 m_painter.setPen(QPen(item.colour, border));
                 m_painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
@@ -448,7 +571,8 @@ void PickSheetPainter::paint(const Laid &laid, DocumentPages numbers)
                     positions.append(QPointF(at.x() / 64.0, at.y() / 64.0));
                 QGlyphRun run;
                 run.setRawFont(g.font);
-                run.setRawData(g.indexes.constData(), positions.constData(), int(g.indexes.size()));
+                const QList<quint32> indexes(g.indexes.cbegin(), g.indexes.cend());
+                run.setRawData(indexes.constData(), positions.constData(), int(indexes.size()));
                 m_painter.setPen(g.colour);
                 m_painter.drawGlyphRun(QPointF(0, 0), run);
                 break;

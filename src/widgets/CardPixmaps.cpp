@@ -5,7 +5,8 @@
 #include <QPixmapCache>
 #include <QtMath>
 
-void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard)
+void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard,
+                        const QColor &ground)
 {
     const QTransform device = painter.deviceTransform();
     const int kind = painter.device() ? painter.device()->devType() : QInternal::UnknownDevice;
@@ -21,12 +22,15 @@ void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key
         painter.restore();
         return;
     }
-    const QString full = key + QStringLiteral("@%1x%2@%3").arg(cell.width()).arg(cell.height()).arg(ratio);
+    const bool onGround = ground.isValid() && ground.alpha() == 255;
+    QString full = key + QStringLiteral("@%1x%2@%3").arg(cell.width()).arg(cell.height()).arg(ratio);
+    if (onGround)
+        full += u'@' + ground.name();
     const QPixmap *card = m_cache.object(full);
     if (!card) {
         QPixmap fresh(QSize(qCeil(cell.width() * ratio), qCeil(cell.height() * ratio)));
         fresh.setDevicePixelRatio(ratio);
-        fresh.fill(Qt::transparent);
+        fresh.fill(onGround ? ground : QColor(Qt::transparent));
         QPainter p(&fresh);
         // The card starts from the state the view's painter had.
         p.setFont(painter.font());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCache>
+#include <QColor>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -22,7 +23,10 @@ public:
 
     explicit CardPixmaps(int kilobytes = 12 * 1024) : m_cache(kilobytes) {}
 
-    void paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard);
+    // `ground`, when opaque, is the flat colour the card stands on: the card
+    // is kept on it, opaque, so showing it again is a copy, not a blend.
+    void paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard,
+               const QColor &ground = QColor());
     void clear() { m_cache.clear(); }
 
     // A part alike on every card of a size (its ground, a button), drawn

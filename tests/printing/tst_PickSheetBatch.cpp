@@ -9,6 +9,7 @@
 #include "StandinProcess.h"
 #include "TestServices.h"
 #include "screens/macOs/dashboard/PickSheetBatch.h"
+#include "printing/PickSheetDocument.h"
 #include "screens/macOs/dashboard/PickSheetJob.h"
 #include "screens/macOs/dashboard/PickSheetProgressDialog.h"
 
@@ -193,7 +194,10 @@ private slots:
 
     void threeInvoicesMakeOnePdfAndPrintIt()
     {
+        const int endedOnWindow = PickSheetDocument::finishedOnWindowThread();
         const Run run = runBatch();
+        // Made on a worker: a long batch's pages never stop the window.
+        QCOMPARE(PickSheetDocument::finishedOnWindowThread(), endedOnWindow);
         QCOMPARE(m_closed, 1);
         QVERIFY(run.escapeIgnored);
         QCOMPARE(run.statuses, (QStringList{"Starting...", "Processing invoice 1/3", "Processing invoice 2/3",

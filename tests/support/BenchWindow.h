@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 
 namespace BenchWindow {
 // Counts the paint events a widget gets.
@@ -139,4 +140,22 @@ struct MainWindow
     }
     ~MainWindow() { Navigator::setMain(nullptr); }
 };
+
+// Until `done` holds, the window's own event loop running meanwhile as the
+// program runs it: every event is handled as it comes. (QTest::qWaitFor
+// sleeps 10 ms between its passes, which a stop watch reads as stops and
+// every cross-thread hand-over pays as a wait.) False after `timeoutMs`.
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    QTimer wake; // so the time-out is seen even when nothing else comes
+    wake.start(20);
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
 } // namespace BenchWindow

@@ -8,12 +8,13 @@
 #include "PrivateFile.h"
 #include "StandardFolders.h"
 #include "TimeText.h"
-#include "printing/PickSheetDocument.h"
 #include "screens/macOs/dashboard/PickSheetProgressDialog.h"
 #include "screens/macOs/dashboard/PickSheetRows.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -118,44 +119,41 @@ void PickSheetJob::onLines(const QJsonObject &invoice, const ApiReply &reply)
     }
     InvoiceData2 sheet = PickSheetRows::sheetOf(invoice, items, TimeText::printTime(QDateTime::currentDateTime()));
     sheet.notice = notice;
-    // Laid out once, now, while the batch waits anyway; painted when all are in.
-    if (!m_document)
-        m_document = std::make_unique<PickSheetDocument>(QStringLiteral("All pick sheets"));
-    m_laid.append(m_document->layOut(sheet));
-    m_totalPages += PickSheetDocument::pagesOf(m_laid.last());
     m_sheets.append(sheet);
     ++m_next;
-    QTimer::singleShot(pauseAfterInvoiceMs, this, [this] {
+    // Precise: a coarse timer may fire 5 % late, which over a long batch
+    // adds seconds to what the user waits.
+    QTimer::singleShot(pauseAfterInvoiceMs, Qt::PreciseTimer, this, [this] {
         if (m_next < m_invoices.size())
             fetchNext();
         else
-            generateNext();
+            generate();
     });
 }
 
-void PickSheetJob::generateNext()
+void PickSheetJob::generate()
 {
-    if (m_generated == 0 && m_dialog)
+    if (m_dialog)
         m_dialog->setStatus(QStringLiteral("Generating PDF..."));
-    // A few sheets per turn of the event loop keeps the window responsive.
-    // Every sheet is laid out and counted already: the pages are numbered
-    // across the document.
-    const int n = int(m_laid.size());
-    QElapsedTimer turn;
-    turn.start();
-    while (m_generated < n && turn.elapsed() < paintingTurnMs) {
-        m_document->addSheet(m_laid[m_generated], {m_nextPage, m_totalPages});
-        m_nextPage += PickSheetDocument::pagesOf(m_laid[m_generated]);
-        m_laid[m_generated].reset(); // painted: its glyphs are in the document now
-        ++m_generated;
-    }
-    if (m_generated < n) {
-        QTimer::singleShot(0, this, &PickSheetJob::generateNext);
-        return;
-    }
-    m_bytes = m_document->finish();
-    m_document.reset();
-    writeAndPrint();
+    // The whole document is laid out and painted on a worker, with fonts of
+    // its own thread: hundreds of pages, and the document's end (its fonts
+    // and index) in one piece, would stop the window for long.
+    const QPointer<PickSheetJob> self(this);
+    QThreadPool::globalInstance()->start([self, sheets = m_sheets] {
+        auto bytes = std::make_shared<QByteArray>(PrintSheetPDF(sheets).build());
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [self, bytes] {
+                if (!self)
+                    return;
+                self->m_bytes = std::move(*bytes);
+                self->writeAndPrint();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void PickSheetJob::writeAndPrint()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ApiReply.h"
-#include "printing/PickSheetPainter.h"
 #include "printing/PrintSheetPDF.h"
 
 #include <QJsonArray>
@@ -10,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class PickSheetDocument;
 class PickSheetProgressDialog;
 
 // The batch: the invoice list, then each invoice's lines one after the
@@ -35,15 +33,13 @@ public:
 
     static constexpr int pauseAfterInvoiceMs = 100;
     static constexpr int pauseBeforeCloseMs = 1000;
-    // Sheets are painted in turns of about this long, so the window keeps answering.
-    static constexpr int paintingTurnMs = 8;
     static QString fileName() { return QStringLiteral("all_pick_sheets.pdf"); }
 
 private:
     void onInvoices(const ApiReply &reply);
     void fetchNext();
     void onLines(const QJsonObject &invoice, const ApiReply &reply);
-    void generateNext();
+    void generate();
     void writeAndPrint();
     void closeWith(const QString &bar);
     void fail(const QString &reason);
@@ -57,12 +53,6 @@ private:
     int m_next = 0;
     QList<InvoiceData2> m_sheets;
     int m_unreadable = 0;
-    std::unique_ptr<PickSheetDocument> m_document;
-    // Each sheet laid out as its lines came in, until it is painted.
-    QList<std::shared_ptr<const PickSheetPainter::Laid>> m_laid;
-    int m_totalPages = 0;
-    int m_generated = 0;
-    int m_nextPage = 1;
     QByteArray m_bytes;
     bool m_ended = false;
 };

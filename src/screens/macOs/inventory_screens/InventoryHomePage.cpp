@@ -100,7 +100,9 @@ QWidget *InventoryHomePage::viewInventoryPage()
     m_grid->setObjectName(QStringLiteral("brandGrid"));
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(m_cards);
-    m_grid->setStyleSheet(QStringLiteral("QListView { background: #eeeeee; }"));
+    const QColor ground(0xee, 0xee, 0xee);
+    m_grid->setStyleSheet(QStringLiteral("QListView { background: %1; }").arg(ground.name()));
+    m_cards->setGround(ground);
     m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &CellGridView::cellsChanged, m_cards, &itemsTreeView::setWindowWidth);
     column->addWidget(m_grid, 1);

@@ -106,8 +106,10 @@ void itemsTreeView::paint(QPainter *p, const QStyleOptionViewItem &option, const
     const QPixmap logo = logoFor(index.data(BrandGridModel::ImageRole).toString(), logoRect(option.rect).size());
     const QString name = index.data(BrandGridModel::NameRole).toString();
     const QString key = name + u'\x1f' + QString::number(logo.cacheKey()) + u'\x1f' + QString::number(m_namePx);
-    m_cards.paint(*p, option.rect, key,
-                  [&](QPainter &painter, const QRect &cell) { paintCard(painter, cell, option.font, name, logo); });
+    m_cards.paint(
+        *p, option.rect, key,
+        [&](QPainter &painter, const QRect &cell) { paintCard(painter, cell, option.font, name, logo); },
+        m_ground);
 }
 
 void itemsTreeView::paintCard(QPainter &painter, const QRect &cell, const QFont &font, const QString &name,

@@ -28,12 +28,16 @@ public:
     void setWindowWidth(int width);
     int namePixelSize() const { return m_namePx; }
 
+    // The grid's own flat colour under the cards: they are kept opaque on it.
+    void setGround(const QColor &ground) { m_ground = ground; }
+
 private:
     QPixmap logoFor(const QString &file, const QSize &size) const;
     void paintCard(QPainter &painter, const QRect &cell, const QFont &font, const QString &name,
                    const QPixmap &logo) const;
 
     int m_namePx = 12;
+    QColor m_ground;
     // Logos scaled to their box, so a repaint of a full grid scales none
     // again; bounded in kilobytes (a few screens of cards).
     mutable QCache<QString, QPixmap> m_scaled{16 * 1024};

@@ -4,6 +4,7 @@
 #include "DebugLog.h"
 #include "DraggableTableView.h"
 #include "ScreenLoader.h"
+#include "WeeklyReportCells.h"
 #include "WeeklyReportModel.h"
 #include "widgets/DateRangeDialog.h"
 #include "widgets/GlyphIcon.h"
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 // The reply as the log may hold it: no staff member's clock-in code.
@@ -50,6 +52,7 @@ void WeeklyReport::useRange(const QDate &first, const QDate &last)
     m_days = WeeklyReportRow::dayKeys(first, last);
     m_heads.clear();
     m_rows.clear();
+    m_cells.clear();
     for (QDate d = first; d.isValid() && d <= last; d = d.addDays(1))
         m_heads << WeeklyReportRow::dayHead(d);
     m_from = m_days.value(0);
@@ -63,6 +66,7 @@ void WeeklyReport::getAttendanceData(std::function<void()> done)
 {
     const quint64 serial = ++m_readSerial;
     m_rows.clear();
+    m_cells.clear();
     // Nothing to ask before a range is picked.
     if (m_from.isEmpty()) {
         done();
@@ -112,12 +116,14 @@ void WeeklyReport::buildRows(quint64 serial, const QJsonArray &staff, const QJso
     struct Built
     {
         QList<WeeklyReportRow> rows;
+        QList<QStringList> cells;
         QStringList skipped;
     };
     const QPointer<WeeklyReport> guard(this);
     QThreadPool::globalInstance()->start([guard, serial, days = m_days, staff, roster, done = std::move(done)] {
         auto built = std::make_shared<Built>();
         built->rows = WeeklyReportRow::build(days, staff, roster, &built->skipped);
+        built->cells = WeeklyReportModel::cellsOf(built->rows, days.size());
         QCoreApplication *app = QCoreApplication::instance();
         if (!app)
             return;
@@ -127,6 +133,7 @@ void WeeklyReport::buildRows(quint64 serial, const QJsonArray &staff, const QJso
                 if (guard.isNull() || serial != guard->m_readSerial)
                     return;
                 guard->m_rows = std::move(built->rows);
+                guard->m_cells = std::move(built->cells);
                 for (const QString &s : std::as_const(built->skipped))
                     DebugLog::write(QStringLiteral("Report leaves out ") + s);
                 done();
@@ -159,10 +166,14 @@ QWidget *WeeklyReport::buildReport()
     m_title->setFont(f);
     column->addWidget(m_title);
 
-    m_model->setReport(m_heads, m_rows);
+    // Cells made with the rows, unless the rows came otherwise.
+    if (m_cells.size() != m_rows.size())
+        m_cells = WeeklyReportModel::cellsOf(m_rows, m_heads.size());
+    m_model->setReport(m_heads, m_rows, std::exchange(m_cells, {}));
     m_table = new DraggableTableView;
     m_table->setObjectName(QStringLiteral("reportTable"));
     m_table->setModel(m_model);
+    m_table->setItemDelegate(new WeeklyReportCells(m_table));
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setFocusPolicy(Qt::NoFocus);

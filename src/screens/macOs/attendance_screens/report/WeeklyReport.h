@@ -50,6 +50,7 @@ private:
     QString m_from, m_to;
     QStringList m_days, m_heads;
     QList<WeeklyReportRow> m_rows;
+    QList<QStringList> m_cells; // made with the rows, handed to the model
     quint64 m_readSerial = 0;
 
     ScreenLoader *m_loader;

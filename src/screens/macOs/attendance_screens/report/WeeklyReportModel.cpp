@@ -3,22 +3,43 @@
 #include <QColor>
 #include <QFont>
 
+namespace {
+qsizetype columnsFor(qsizetype dayCount)
+{
+    return dayCount > 0 ? 1 + dayCount + 2 : 1;
+}
+} // namespace
+
+QList<QStringList> WeeklyReportModel::cellsOf(const QList<WeeklyReportRow> &rows, qsizetype dayCount)
+{
+    QList<QStringList> cells;
+    cells.reserve(rows.size());
+    for (const WeeklyReportRow &r : rows) {
+        QStringList row{r.name};
+        row << r.attendance();
+        // A row never has more or fewer cells than the table has columns.
+        row.resize(columnsFor(dayCount));
+        cells << row;
+    }
+    return cells;
+}
+
 void WeeklyReportModel::setReport(const QStringList &dayHeads, QList<WeeklyReportRow> rows)
+{
+    QList<QStringList> cells = cellsOf(rows, dayHeads.size());
+    setReport(dayHeads, std::move(rows), std::move(cells));
+}
+
+void WeeklyReportModel::setReport(const QStringList &dayHeads, QList<WeeklyReportRow> rows, QList<QStringList> cells)
 {
     beginResetModel();
     m_heads = QStringList{QStringLiteral("Staff Name")};
     if (!dayHeads.isEmpty())
         m_heads << dayHeads << QStringLiteral("Total Hours") << QStringLiteral("Estimated Pay");
     m_rows = std::move(rows);
-    m_cells.clear();
-    m_cells.reserve(m_rows.size());
-    for (const WeeklyReportRow &r : std::as_const(m_rows)) {
-        QStringList cells{r.name};
-        cells << r.attendance();
-        // A row never has more or fewer cells than the table has columns.
-        cells.resize(m_heads.size());
-        m_cells << cells;
-    }
+    m_cells = std::move(cells);
+    for (QStringList &row : m_cells)
+        row.resize(m_heads.size());
     endResetModel();
 }
 

@@ -16,6 +16,10 @@ public:
 
     // The day heads and the rows; no heads: the table before a range is picked.
     void setReport(const QStringList &dayHeads, QList<WeeklyReportRow> rows);
+    // The same with each row's cell texts made beforehand by cellsOf: a
+    // month of a large staff's cells is made on a worker.
+    void setReport(const QStringList &dayHeads, QList<WeeklyReportRow> rows, QList<QStringList> cells);
+    static QList<QStringList> cellsOf(const QList<WeeklyReportRow> &rows, qsizetype dayCount);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
