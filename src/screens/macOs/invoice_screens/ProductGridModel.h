@@ -48,6 +48,19 @@ private:
     // rather than resetting, so a key that changes nothing does nothing.
     void showInScope(QList<int> places);
 
+    // The places in the scope whose column text holds `needle`.
+    QList<int> placesHolding(Column column, const QString &needle);
+
+    // A column's texts of every loaded product, one after another, each
+    // ended by a NUL: a search looks through them in one pass instead of
+    // once per product. Made at the first search that needs it.
+    struct Joined
+    {
+        QString text;
+        QList<qsizetype> starts; // where each product's text starts, and the end
+    };
+    Joined m_joined[2]; // FastCode, NameLower
+
     std::shared_ptr<const RecordTable> m_all;
     QList<int> m_scope, m_shown;
     QList<int> m_shownInScope; // the shown rows' places in the scope
