@@ -8,6 +8,8 @@
 #include "ShownRows.h"
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
 
+#include <QStringMatcher>
+
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -97,9 +99,11 @@ QList<int> ProductGridModel::placesHolding(Column column, const QString &needle)
     }
     // The needle holds no NUL, so a match never runs from one text into the next.
     std::vector<char> holds(size_t(count), 0);
+    // One matcher for the whole pass: its table is made once, not per match.
+    const QStringMatcher matcher(needle);
     const QStringView all(joined.text);
     qsizetype at = 0;
-    while ((at = all.indexOf(needle, at)) >= 0) {
+    while ((at = matcher.indexIn(all, at)) >= 0) {
         const auto next = std::upper_bound(joined.starts.cbegin(), joined.starts.cend(), at);
         holds[size_t(next - joined.starts.cbegin() - 1)] = 1;
         if (next == joined.starts.cend())
