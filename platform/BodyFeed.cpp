@@ -1,5 +1,6 @@
 #include "BodyFeed.h"
 
+#include <system_error>
 #include <thread>
 
 BodyFeed::View BodyFeed::waitBeyond(qsizetype have)
@@ -28,12 +29,19 @@ void BodyFeed::begin()
     }
     // A thread of its own: it waits on the network for most of its life,
     // which would hold a worker of the shared pool.
-    std::thread([self = shared_from_this()] {
-        self->m_read(*self);
-        std::lock_guard lock(self->m_mutex);
-        self->m_reading = false;
-        self->m_changed.notify_all();
-    }).detach();
+    try {
+        std::thread([self = shared_from_this()] {
+            self->m_read(*self);
+            std::lock_guard lock(self->m_mutex);
+            self->m_reading = false;
+            self->m_changed.notify_all();
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: the body is read after its last byte instead.
+        std::lock_guard lock(m_mutex);
+        m_view.state = State::Abandoned;
+        m_reading = false;
+    }
 }
 
 void BodyFeed::wrote(const QByteArray &body)

@@ -52,8 +52,7 @@ void ProductGridModel::setProducts(std::shared_ptr<const RecordTable> products)
 {
     beginResetModel();
     m_all = products ? std::move(products) : RecordTable::fromArray({}, columns());
-    for (Joined &joined : m_joined)
-        joined = {};
+    m_joins = std::async(std::launch::async | std::launch::deferred, [table = m_all] { return join(*table); }).share();
     m_scope = allPlaces(m_all->size());
     m_shown = m_scope;
     m_shownInScope = m_scope;
@@ -81,22 +80,33 @@ void ProductGridModel::filter(const QString &text)
         [this](int i) { return m_all->text(NameLower, m_scope[i]); }));
 }
 
-QList<int> ProductGridModel::placesHolding(Column column, const QString &needle)
+std::shared_ptr<const ProductGridModel::Joins> ProductGridModel::join(const RecordTable &table)
 {
-    Joined &joined = m_joined[column == FastCode ? 0 : 1];
-    const int count = m_all->size();
-    if (joined.starts.isEmpty()) {
+    auto joins = std::make_shared<Joins>();
+    const int count = table.size();
+    for (const Column column : {FastCode, NameLower}) {
+        Joined &joined = column == FastCode ? joins->code : joins->name;
         qsizetype length = 0;
         for (int i = 0; i < count; ++i)
-            length += m_all->text(column, i).size() + 1;
+            length += table.text(column, i).size() + 1;
         joined.text.reserve(length);
         joined.starts.reserve(count + 1);
         for (int i = 0; i < count; ++i) {
             joined.starts.append(joined.text.size());
-            joined.text.append(m_all->text(column, i)).append(QChar(0));
+            joined.text.append(table.text(column, i)).append(QChar(0));
         }
         joined.starts.append(joined.text.size());
     }
+    return joins;
+}
+
+QList<int> ProductGridModel::placesHolding(Column column, const QString &needle)
+{
+    if (!m_joins.valid()) // no products set yet
+        m_joins = std::async(std::launch::deferred, [table = m_all] { return join(*table); }).share();
+    const std::shared_ptr<const Joins> joins = m_joins.get();
+    const Joined &joined = column == FastCode ? joins->code : joins->name;
+    const int count = m_all->size();
     // The needle holds no NUL, so a match never runs from one text into the next.
     std::vector<char> holds(size_t(count), 0);
     // One matcher for the whole pass: its table is made once, not per match.
