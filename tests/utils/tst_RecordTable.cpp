@@ -113,8 +113,11 @@ private slots:
     {
         QFETCH(QByteArray, body);
         const RecordTable::Split whole = RecordTable::split(body, QStringLiteral("list"), columns);
-        for (const qsizetype chunk : {qsizetype(1), qsizetype(3), qsizetype(7), qsizetype(1) << 20}) {
+        // Where the pieces are cut never decides whether it is taken.
+        const bool takenInOnePiece = bool(streamed(body, body.size() + 1));
+        for (const qsizetype chunk : {qsizetype(1), qsizetype(3), qsizetype(7)}) {
             const std::optional<RecordTable::Split> s = streamed(body, chunk);
+            QCOMPARE(bool(s), takenInOnePiece);
             if (!s)
                 continue;
             QCOMPARE(s->isJson, whole.isJson);
