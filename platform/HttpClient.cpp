@@ -71,19 +71,25 @@ bool cutShort(QNetworkReply::NetworkError error)
 constexpr qint64 readAheadBytes = 1 << 20;
 
 // Appends what the reply has (at most up to one byte past the limit, to see
-// it passed) straight into the body's own storage.
-void readInto(QNetworkReply &reply, QByteArray &body, qint64 limit)
+// it passed) straight into the body's own storage, and tells the feed.
+void readInto(QNetworkReply &reply, QByteArray &body, qint64 limit, BodyFeed *feed)
 {
     const qint64 room = limit + 1 - body.size();
     const qint64 want = qMin(reply.bytesAvailable(), room);
     if (want <= 0)
         return;
     const qsizetype at = body.size();
-    if (body.capacity() < at + want)
+    if (body.capacity() < at + want) {
+        // The storage moves: the feed's reader keeps the old one and stops.
+        if (feed)
+            feed->abandon(body);
         body.reserve(qMax<qsizetype>(at + want, body.capacity() * 2)); // beyond the announced length, doubling
+    }
     body.resize(at + want);
     const qint64 got = reply.read(body.data() + at, want);
     body.resize(at + qMax<qint64>(0, got));
+    if (feed)
+        feed->wrote(body);
 }
 
 } // namespace
@@ -128,7 +134,8 @@ QString HttpClient::decodeBody(const QByteArray &body, const QByteArray &content
 }
 
 void HttpClient::postForm(const QString &url, const FormFields &fields, std::optional<int> timeoutMs,
-                          qint64 maxReplyBytes, const QObject *context, Callback callback)
+                          qint64 maxReplyBytes, const QObject *context, Callback callback,
+                          std::shared_ptr<BodyFeed> feed)
 {
     QNetworkRequest request{QUrl(url)};
     const QByteArray body = encodeForm(fields);
@@ -140,7 +147,7 @@ void HttpClient::postForm(const QString &url, const FormFields &fields, std::opt
     auto *device = new OneShotBody(body);
     QNetworkReply *reply = m_manager->post(request, device);
     device->setParent(reply);
-    track(reply, timeoutMs, maxReplyBytes, context, std::move(callback));
+    track(reply, timeoutMs, maxReplyBytes, context, std::move(callback), std::move(feed));
 }
 
 void HttpClient::get(const QUrl &url, qint64 maxReplyBytes, const QObject *context, Callback callback)
@@ -159,7 +166,7 @@ void HttpClient::get(const QUrl &url, qint64 maxReplyBytes, const QObject *conte
 }
 
 void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint64 maxReplyBytes, const QObject *context,
-                       Callback callback)
+                       Callback callback, std::shared_ptr<BodyFeed> feed)
 {
     struct Watch
     {
@@ -167,15 +174,29 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
         QString why;
         bool redirect = false;
         QByteArray body;
+        std::shared_ptr<BodyFeed> feed;
+        // Before the body is dropped: the feed's reader may still be in it.
+        void dropBody()
+        {
+            if (feed)
+                feed->abandon(body);
+            body.clear();
+        }
+        ~Watch()
+        {
+            if (feed)
+                feed->abandon(body);
+        }
     };
     auto watch = std::make_shared<Watch>();
+    watch->feed = std::move(feed);
     const qint64 limit = qMax<qint64>(0, maxReplyBytes);
     auto stop = [reply, watch](HttpResult::Failure as, const QString &why) {
         if (watch->stoppedAs != HttpResult::Failure::None || watch->redirect)
             return;
         watch->stoppedAs = as;
         watch->why = why;
-        watch->body.clear();
+        watch->dropBody();
         reply->abort();
     };
     auto tooLong = [stop, limit] {
@@ -194,7 +215,7 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
         if (status >= 300 && status < 400) {
             // Its body is not the server's answer, and where it points is not ours to follow.
             watch->redirect = true;
-            watch->body.clear();
+            watch->dropBody();
             reply->abort();
             return;
         }
@@ -205,13 +226,16 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
         }
         // The body is read into one buffer of its announced size: growing it
         // by appends copies a big reply many times over.
-        if (length.isValid() && length.toLongLong() > 0)
+        if (length.isValid() && length.toLongLong() > 0) {
             watch->body.reserve(qsizetype(length.toLongLong()));
+            if (watch->feed && isUtf8(charsetOf(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())))
+                watch->feed->begin();
+        }
     });
     connect(reply, &QNetworkReply::readyRead, reply, [reply, watch, limit, tooLong] {
         if (watch->stoppedAs != HttpResult::Failure::None || watch->redirect)
             return;
-        readInto(*reply, watch->body, limit);
+        readInto(*reply, watch->body, limit, watch->feed.get());
         if (watch->body.size() > limit)
             tooLong();
     });
@@ -221,7 +245,7 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
                      [reply, watch, limit, tooLong, hasContext, guard, callback = std::move(callback)] {
         reply->deleteLater();
         if (watch->stoppedAs == HttpResult::Failure::None && !watch->redirect) {
-            readInto(*reply, watch->body, limit);
+            readInto(*reply, watch->body, limit, watch->feed.get());
             if (watch->body.size() > limit)
                 tooLong();
         }
@@ -238,7 +262,10 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
             result.errorText = networkErrorName(reply->error());
         } else {
             result.body = std::move(watch->body);
+            if (watch->feed)
+                watch->feed->end(result.body);
         }
+        watch->dropBody(); // after a failure: not an answer, and the feed's reader stops now
         if (hasContext && guard.isNull())
             return; // the asker is gone
         if (callback)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BodyFeed.h"
 #include "HttpResult.h"
 
 #include <QList>
@@ -39,9 +40,10 @@ public:
     explicit HttpClient(QObject *parent = nullptr);
 
     // The whole exchange is abandoned after timeoutMs when one is given (Qt's
-    // own transfer time-out only counts idle time).
+    // own transfer time-out only counts idle time). A feed is handed the body
+    // as it arrives, when its length is announced and it is UTF-8.
     void postForm(const QString &url, const FormFields &fields, std::optional<int> timeoutMs, qint64 maxReplyBytes,
-                  const QObject *context, Callback callback);
+                  const QObject *context, Callback callback, std::shared_ptr<BodyFeed> feed = {});
     void get(const QUrl &url, qint64 maxReplyBytes, const QObject *context, Callback callback);
 
     // Each key and value percent-encoded on its own, in the given order;
@@ -54,7 +56,7 @@ public:
     // Watches a reply to the end under the rules above (the picture cache's
     // fetches go through it too).
     static void track(QNetworkReply *reply, std::optional<int> timeoutMs, qint64 maxReplyBytes, const QObject *context,
-                      Callback callback);
+                      Callback callback, std::shared_ptr<BodyFeed> feed = {});
 
     QNetworkAccessManager *manager() const { return m_manager; }
 

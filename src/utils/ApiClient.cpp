@@ -115,18 +115,23 @@ void ApiClient::post(const QString &script, const FormFields &fields, const QObj
 void ApiClient::postList(const QString &script, const FormFields &fields, const QString &listKey,
                          const RecordTable::Columns &columns, const QObject *context, ListCallback callback)
 {
+    // Read while it streams in; a body the stream could not take whole is
+    // read again once it is all there.
+    auto stream = std::make_shared<RecordTable::Stream>(listKey, columns);
     services().http().postForm(
         scriptUrl(script), fields, timeoutMs(Timeout::Data), limitOf(ReplySize::Big), context,
-        [script, listKey, columns, context, callback = std::move(callback)](const HttpResult &http) {
+        [script, listKey, columns, context, stream, callback = std::move(callback)](const HttpResult &http) {
             const bool hasContext = context != nullptr;
             QPointer<const QObject> guard(context);
-            QThreadPool::globalInstance()->start([script, listKey, columns, http, hasContext, guard, callback] {
+            QThreadPool::globalInstance()->start([script, listKey, columns, http, hasContext, guard, stream, callback] {
                 auto reply = std::make_shared<ApiReply>();
                 reply->script = script;
                 reply->http = http;
                 std::shared_ptr<const RecordTable> table;
                 if (http.arrived()) {
-                    RecordTable::Split split = RecordTable::split(http.utf8Body(), listKey, columns);
+                    std::optional<RecordTable::Split> streamed = stream->take(http.body);
+                    RecordTable::Split split = streamed ? std::move(*streamed)
+                                                        : RecordTable::split(http.utf8Body(), listKey, columns);
                     reply->isJson = split.isJson;
                     reply->json = std::move(split.rest);
                     table = std::move(split.table);
@@ -147,7 +152,8 @@ void ApiClient::postList(const QString &script, const FormFields &fields, const 
                     },
                     Qt::QueuedConnection);
             });
-        });
+        },
+        stream->feed());
 }
 
 QString ApiClient::udid()

@@ -1,57 +1,92 @@
 #include "RecordTable.h"
 
+#include "BodyFeed.h"
 #include "JsonText.h"
+#include "util/utf8.h"
 
 #include <QJsonDocument>
 #include <cctype>
 #include <cstring>
 
-namespace {
+// A value as it stands in the body.
+struct RecordTable::Raw
+{
+    const char *begin = nullptr, *end = nullptr;
+    bool plainString = false; // a string with no escapes
+};
+
 // A reader that takes only JSON it is sure QJsonDocument takes too, and gives
 // up (the caller then parses the usual way) on anything less plain: keys
 // with escapes, numbers near the ends of a double's range, deep nesting.
-class Reader
+// Over a feed it reads the bytes as they arrive, waiting where it ran out,
+// and takes only well-formed UTF-8 (the body is not checked beforehand).
+class RecordTable::Reader
 {
 public:
     Reader(const char *begin, const char *end) : m_begin(begin), p(begin), m_end(end) {}
-
-    struct Raw
+    explicit Reader(BodyFeed &feed) : m_feed(&feed)
     {
-        const char *begin = nullptr, *end = nullptr;
-        bool plainString = false; // a string with no escapes
-    };
+        const BodyFeed::View v = feed.waitBeyond(0);
+        if (v.state == BodyFeed::State::Abandoned || !v.data) {
+            m_feed = nullptr; // nothing to read: done at once
+            m_abandoned = v.state == BodyFeed::State::Abandoned;
+            return;
+        }
+        m_begin = p = v.data;
+        m_end = v.data + v.size;
+    }
 
+    using Raw = RecordTable::Raw;
+
+    // More bytes at p, waiting for them over a feed.
+    bool have() { return p < m_end || more(); }
+    bool need(qsizetype n)
+    {
+        while (m_end - p < n)
+            if (!more())
+                return false;
+        return true;
+    }
     void ws()
     {
-        while (p < m_end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+        while (have() && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
             ++p;
     }
-    bool at(char c) const { return p < m_end && *p == c; }
-    bool done() const { return p == m_end; }
+    bool at(char c) { return have() && *p == c; }
+    bool done() { return !have(); }
     qsizetype offset() const { return p - m_begin; }
+    const char *begin() const { return m_begin; }
+    // The feed gave out before its end: the body is not this reader's to judge.
+    bool abandoned() const { return m_abandoned; }
 
     // After the opening quote; false on what JSON does not allow.
     bool string(bool *escaped)
     {
         *escaped = false;
-        while (p < m_end) {
+        const char *from = p;
+        bool high = false;
+        while (have()) {
             const auto c = static_cast<unsigned char>(*p);
             if (c == '"') {
+                if (high && m_feed && !vessa::utf8::isValid(from, size_t(p - from)))
+                    return false;
                 ++p;
                 return true;
             }
+            high |= c >= 0x80;
             if (c < 0x20)
                 return false;
             if (c == '\\') {
                 *escaped = true;
-                if (++p >= m_end)
+                ++p;
+                if (!have())
                     return false;
                 switch (*p) {
                 case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
                     ++p;
                     break;
                 case 'u':
-                    if (m_end - p < 5)
+                    if (!need(5))
                         return false;
                     for (int k = 1; k <= 4; ++k)
                         if (!std::isxdigit(static_cast<unsigned char>(p[k])))
@@ -79,8 +114,8 @@ public:
         if (at('0')) {
             ++p;
             ++digits;
-        } else if (p < m_end && *p >= '1' && *p <= '9') {
-            while (p < m_end && std::isdigit(static_cast<unsigned char>(*p))) {
+        } else if (have() && *p >= '1' && *p <= '9') {
+            while (have() && std::isdigit(static_cast<unsigned char>(*p))) {
                 ++p;
                 ++digits;
             }
@@ -90,7 +125,7 @@ public:
         if (at('.')) {
             ++p;
             const char *from = p;
-            while (p < m_end && std::isdigit(static_cast<unsigned char>(*p))) {
+            while (have() && std::isdigit(static_cast<unsigned char>(*p))) {
                 ++p;
                 ++digits;
             }
@@ -102,7 +137,7 @@ public:
             if (at('+') || at('-'))
                 ++p;
             int exponent = 0, expDigits = 0;
-            while (p < m_end && std::isdigit(static_cast<unsigned char>(*p))) {
+            while (have() && std::isdigit(static_cast<unsigned char>(*p))) {
                 exponent = std::min(exponent * 10 + (*p - '0'), 100000);
                 ++p;
                 ++expDigits;
@@ -115,8 +150,8 @@ public:
 
     bool literal(const char *word)
     {
-        const size_t n = std::strlen(word);
-        if (size_t(m_end - p) < n || std::memcmp(p, word, n) != 0)
+        const auto n = qsizetype(std::strlen(word));
+        if (!need(n) || std::memcmp(p, word, size_t(n)) != 0)
             return false;
         p += n;
         return true;
@@ -124,7 +159,7 @@ public:
 
     bool value(int depth, Raw *raw = nullptr)
     {
-        if (depth > 200 || p >= m_end)
+        if (depth > 200 || !have())
             return false;
         const char *from = p;
         bool ok = false;
@@ -266,12 +301,31 @@ public:
         }
     }
 
-    const char *m_begin;
-    const char *p;
-    const char *m_end;
+    const char *m_begin = nullptr;
+    const char *p = nullptr;
+    const char *m_end = nullptr;
+
+private:
+    bool more()
+    {
+        if (!m_feed)
+            return false;
+        const BodyFeed::View v = m_feed->waitBeyond(m_end - m_begin);
+        if (v.state == BodyFeed::State::Abandoned || v.data != m_begin) {
+            m_abandoned = true;
+            m_feed = nullptr;
+            m_end = p; // nothing past here is to be read
+            return false;
+        }
+        m_end = m_begin + v.size;
+        return p < m_end;
+    }
+
+    BodyFeed *m_feed = nullptr;
+    bool m_abandoned = false;
 };
 
-QString textOf(const Reader::Raw &raw)
+QString RecordTable::textOf(const Raw &raw)
 {
     if (!raw.begin)
         return QStringLiteral("null");
@@ -282,12 +336,9 @@ QString textOf(const Reader::Raw &raw)
     wrapped.append('[').append(raw.begin, raw.end - raw.begin).append(']');
     return JsonText::of(QJsonDocument::fromJson(wrapped).array().at(0));
 }
-} // namespace
 
-std::optional<RecordTable::Split> RecordTable::scan(const QByteArray &utf8, const QString &listKey,
-                                                    const Columns &columns)
+std::optional<RecordTable::Split> RecordTable::scan(Reader &r, const QString &listKey, const Columns &columns)
 {
-    Reader r(utf8.constData(), utf8.constData() + utf8.size());
     const QByteArray key = listKey.toUtf8();
     r.ws();
     if (!r.at('{'))
@@ -303,7 +354,18 @@ std::optional<RecordTable::Split> RecordTable::scan(const QByteArray &utf8, cons
     std::vector<QByteArray> want;
     for (const Column &c : columns)
         want.push_back(c.key.toUtf8());
-    std::vector<std::vector<Reader::Raw>> raws;
+    table->m_columns.assign(want.size(), {});
+    // Each record's texts are read as soon as it is scanned, while the rest
+    // of a streamed body is still on its way.
+    std::vector<Raw> values(want.size());
+    const auto keep = [&] {
+        for (size_t c = 0; c < want.size(); ++c) {
+            QString text = textOf(values[c]);
+            if (columns[qsizetype(c)].lowerCase)
+                text = std::move(text).toLower();
+            table->m_columns[c].push_back(std::move(text));
+        }
+    };
     ++r.p;
     r.ws();
     if (r.at(']')) {
@@ -312,17 +374,15 @@ std::optional<RecordTable::Split> RecordTable::scan(const QByteArray &utf8, cons
         while (true) {
             Span span;
             span.begin = r.offset();
+            std::fill(values.begin(), values.end(), Raw());
             if (r.at('{')) {
-                std::vector<Reader::Raw> values(want.size());
                 if (!r.object(3, &want, &values))
                     return std::nullopt;
                 span.isObject = true;
-                raws.push_back(std::move(values));
-            } else {
-                if (!r.value(2))
-                    return std::nullopt;
-                raws.emplace_back(want.size());
+            } else if (!r.value(2)) {
+                return std::nullopt;
             }
+            keep();
             span.end = r.offset();
             table->m_spans.push_back(span);
             r.ws();
@@ -347,7 +407,10 @@ std::optional<RecordTable::Split> RecordTable::scan(const QByteArray &utf8, cons
         return std::nullopt;
 
     Split out;
-    QByteArray rest = utf8.left(listBegin) + "[]" + utf8.mid(listEnd);
+    const char *body = r.begin();
+    QByteArray rest;
+    rest.reserve(r.offset() - (listEnd - listBegin) + 2);
+    rest.append(body, listBegin).append("[]").append(body + listEnd, r.offset() - listEnd);
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(rest, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject())
@@ -355,17 +418,46 @@ std::optional<RecordTable::Split> RecordTable::scan(const QByteArray &utf8, cons
     out.isJson = true;
     out.rest = doc.object();
     out.listIsArray = true;
-
-    table->m_columns.assign(size_t(columns.size()), {});
-    for (size_t c = 0; c < want.size(); ++c) {
-        auto &column = table->m_columns[c];
-        column.reserve(raws.size());
-        const bool lower = columns[qsizetype(c)].lowerCase;
-        for (const auto &values : raws)
-            column.push_back(lower ? textOf(values[c]).toLower() : textOf(values[c]));
-    }
-    table->m_body = utf8;
     out.table = std::move(table);
+    return out;
+}
+
+std::optional<RecordTable::Split> RecordTable::scan(const QByteArray &utf8, const QString &listKey,
+                                                    const Columns &columns)
+{
+    Reader r(utf8.constData(), utf8.constData() + utf8.size());
+    auto out = scan(r, listKey, columns);
+    if (out)
+        std::const_pointer_cast<RecordTable>(out->table)->m_body = utf8;
+    return out;
+}
+
+RecordTable::Stream::Stream(const QString &listKey, const Columns &columns)
+{
+    // The reader holds the feed while it reads, and the feed the reader's
+    // code: the result is kept apart so neither keeps the other alive.
+    auto result = std::make_shared<Result>();
+    m_result = result;
+    m_feed = std::make_shared<BodyFeed>([result, listKey, columns](BodyFeed &feed) {
+        Reader r(feed);
+        std::optional<Split> split = scan(r, listKey, columns);
+        if (r.abandoned() || !split)
+            return;
+        result->split = std::move(split);
+        result->data = r.begin();
+        result->size = r.offset();
+    });
+}
+
+std::optional<RecordTable::Split> RecordTable::Stream::take(const QByteArray &body)
+{
+    m_feed->waitForReader();
+    std::optional<Split> out = std::move(m_result->split);
+    m_result->split.reset();
+    // The offsets are into the bytes it read: only the very same body will do.
+    if (!out || m_result->data != body.constData() || m_result->size != body.size())
+        return std::nullopt;
+    std::const_pointer_cast<RecordTable>(out->table)->m_body = body;
     return out;
 }
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class BodyFeed;
+
 // A long list of records as it came in a reply body: the body's bytes kept
 // once, where each record starts and ends in them, and a few columns read
 // out as text (JsonText::of of the key) when the list is read. A record is
@@ -43,6 +45,31 @@ public:
     // The table of records already parsed (tests and screens handed a list).
     static std::shared_ptr<const RecordTable> fromArray(const QJsonArray &records, const Columns &columns);
 
+    // The same reading of a reply's body while it streams in: the feed goes
+    // to HttpClient, and its reader (a thread of its own) reads each record
+    // as it arrives, its texts too.
+    class Stream
+    {
+    public:
+        Stream(const QString &listKey, const Columns &columns);
+        const std::shared_ptr<BodyFeed> &feed() const { return m_feed; }
+        // Once the body ended (waits for the reader): what split() gives for
+        // `body`, or nothing when the body was not read whole as it came
+        // (not streamed, abandoned, or not for the fast reader): the caller
+        // then splits it the usual way.
+        std::optional<Split> take(const QByteArray &body);
+
+    private:
+        struct Result
+        {
+            std::optional<Split> split;
+            const char *data = nullptr;
+            qsizetype size = 0;
+        };
+        std::shared_ptr<BodyFeed> m_feed;
+        std::shared_ptr<Result> m_result;
+    };
+
     int size() const { return int(m_spans.size()); }
     // The record; an empty object where the list held something else.
     QJsonObject record(int i) const;
@@ -55,7 +82,11 @@ private:
         qsizetype begin = 0, end = 0;
         bool isObject = false;
     };
+    class Reader;
+    struct Raw;
+    static QString textOf(const Raw &raw);
     static std::optional<Split> scan(const QByteArray &utf8, const QString &listKey, const Columns &columns);
+    static std::optional<Split> scan(Reader &reader, const QString &listKey, const Columns &columns);
 
     QByteArray m_body;
     std::vector<Span> m_spans;

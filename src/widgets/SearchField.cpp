@@ -52,6 +52,22 @@ public:
         }
         painter->drawPixmap(option->rect.topLeft(), pixmap);
     }
+
+    // The common style looks the clear button up in the icon theme on disk
+    // and decodes its pictures again for every field made (tens of
+    // milliseconds on the window's thread as a screen is built): a glyph
+    // like the field's other icon, made once.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (icon != SP_LineEditClearButton)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        if (m_clear.isNull())
+            m_clear = GlyphIcon::icon(0xF057, QColor(0x75, 0x75, 0x75)); // circle-xmark
+        return m_clear;
+    }
+
+private:
+    mutable QIcon m_clear;
 };
 
 QStyle *framePixmapStyle()

@@ -1,4 +1,8 @@
+#include "JsonText.h"
 #include "ListSearch.h"
+#include "screens/macOs/invoice_screens/ProductGridModel.h"
+
+#include <QJsonArray>
 
 #include <QJsonObject>
 #include <QTest>
@@ -50,6 +54,40 @@ private slots:
         for (const auto &r : ListSearch::filterRecords(loaded, text, "categoryNum_SID", "categoryName"))
             got << r.value("categoryName").toString();
         QCOMPARE(got, names);
+    }
+
+    // The product grid looks through all its texts in one pass: it must show
+    // exactly what the list search shows, within its scope, in its order.
+    void productGridShowsWhatTheSearchFinds()
+    {
+        const QList<QPair<QString, QString>> rows = {
+            {"512", "Pinot NOIR"}, {"12", "Merlot"},     {"1205", "ab"},          {"77", "cd"},
+            {"", ""},              {"9912", "Élan Rosé"}, {"3", QString::fromUtf8("x\0mer", 5)}, {"120", "Domaine MER"}};
+        QJsonArray products;
+        for (const auto &[code, variety] : rows)
+            products.append(QJsonObject{{"fastcode", code}, {"variety", variety}, {"name", "Brand"}});
+        products.append(QJsonObject{{"variety", "merlot"}}); // no code: "null"
+        const QList<QList<int>> scopes = {{}, {8, 7, 5, 1, 0}};
+        for (const QList<int> &scope : scopes) {
+            ProductGridModel model;
+            model.setProducts(products);
+            if (!scope.isEmpty())
+                model.setScope(scope);
+            const QList<int> in = scope.isEmpty() ? QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8} : scope;
+            // "bc" would only match across two products' texts, "ll" across the code's end.
+            for (const QString &text : {"me", "MER", "bc", "12", "120", "lan ros", "élan", "ot", "ll", "x", "null", ""}) {
+                model.filter(text);
+                const QList<int> expected = ListSearch::filterIndexes(
+                    int(in.size()), text, [&](int i) { return JsonText::of(products[in[i]].toObject(), "fastcode"); },
+                    [&](int i) { return JsonText::of(products[in[i]].toObject(), "variety").toLower(); });
+                QList<QJsonObject> shown, want;
+                for (int r = 0; r < model.rowCount(); ++r)
+                    shown.append(model.productAt(r));
+                for (int i : expected)
+                    want.append(products[in[i]].toObject());
+                QCOMPARE(shown, want);
+            }
+        }
     }
 };
 

@@ -1,3 +1,4 @@
+#include "BodyFeed.h"
 #include "JsonText.h"
 #include "RecordTable.h"
 
@@ -15,6 +16,24 @@ QByteArray j(const char *text)
 }
 
 const RecordTable::Columns columns = {{QStringLiteral("code"), false}, {QStringLiteral("name"), true}};
+
+// The body handed to a stream's reader as a reply hands it: `chunk` bytes at
+// a time into one buffer of the announced size, then ended; each piece only
+// once the reader has read all before it, so it runs out exactly there.
+std::optional<RecordTable::Split> streamed(const QByteArray &body, qsizetype chunk)
+{
+    RecordTable::Stream stream(QStringLiteral("list"), columns);
+    QByteArray arriving;
+    arriving.reserve(body.size());
+    stream.feed()->begin();
+    for (qsizetype at = 0; at < body.size(); at += chunk) {
+        arriving.append(body.constData() + at, std::min(chunk, body.size() - at));
+        stream.feed()->wrote(arriving);
+        stream.feed()->waitForReaderAt(arriving.size());
+    }
+    stream.feed()->end(arriving);
+    return stream.take(arriving);
+}
 } // namespace
 
 class TestRecordTable : public QObject
@@ -84,6 +103,87 @@ private slots:
     {
         QFETCH(QByteArray, body);
         compareWithFullParse(body);
+    }
+
+    // Read while it arrives, in pieces cut anywhere (inside a key, an escape,
+    // a number, a UTF-8 sequence): the same table, or none, and the caller
+    // then splits the whole body; never a different answer.
+    void readsAsItArrivesAsWhole_data() { readsAsTheFullParseDoes_data(); }
+    void readsAsItArrivesAsWhole()
+    {
+        QFETCH(QByteArray, body);
+        const RecordTable::Split whole = RecordTable::split(body, QStringLiteral("list"), columns);
+        // Where the pieces are cut never decides whether it is taken.
+        const bool takenInOnePiece = bool(streamed(body, body.size() + 1));
+        for (const qsizetype chunk : {qsizetype(1), qsizetype(3), qsizetype(7)}) {
+            const std::optional<RecordTable::Split> s = streamed(body, chunk);
+            QCOMPARE(bool(s), takenInOnePiece);
+            if (!s)
+                continue;
+            QCOMPARE(s->isJson, whole.isJson);
+            QCOMPARE(s->rest, whole.rest);
+            QVERIFY(s->table && whole.table);
+            QCOMPARE(s->table->size(), whole.table->size());
+            for (int i = 0; i < whole.table->size(); ++i) {
+                QCOMPARE(s->table->record(i), whole.table->record(i));
+                QCOMPARE(s->table->text(0, i), whole.table->text(0, i));
+                QCOMPARE(s->table->text(1, i), whole.table->text(1, i));
+            }
+        }
+    }
+
+    // What the stream must take (a plain list, whatever the pieces) and what
+    // it must leave to the usual path: bytes that are not UTF-8, which the
+    // usual path replaces before it parses.
+    void streamTakesPlainListsOnly_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("plain") << j("{'status':true,'list':[{'code':'1','name':'A'},{'code':'2','name':'B'}]}")
+                               << true;
+        QTest::newRow("UTF-8 names") << QByteArray("{\"list\":[{\"name\":\"\xc3\x89LAN\"}]}") << true;
+        QTest::newRow("a byte that is not UTF-8") << QByteArray("{\"list\":[{\"name\":\"caf\xe9\"}]}") << false;
+        QTest::newRow("a sequence cut short") << QByteArray("{\"list\":[{\"name\":\"\xc3\"}]}") << false;
+        QTest::newRow("cut short") << j("{'list':[{'code':'1'}") << false;
+    }
+    void streamTakesPlainListsOnly()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, taken);
+        for (const qsizetype chunk : {qsizetype(1), qsizetype(5), body.size()})
+            QCOMPARE(bool(streamed(body, chunk)), taken);
+    }
+
+    // A body that moved or was dropped while it was read (it outgrew its
+    // announced length, the reply failed) is never the stream's to answer,
+    // and a body other than the one it read is refused too.
+    void abandonedOrOtherBodyIsNotTaken()
+    {
+        const QByteArray body = j("{'list':[{'code':'1','name':'A'},{'code':'2','name':'B'}]}");
+        {
+            RecordTable::Stream stream(QStringLiteral("list"), columns);
+            QByteArray arriving = body.left(10);
+            stream.feed()->begin();
+            stream.feed()->wrote(arriving);
+            stream.feed()->abandon(arriving);
+            arriving = body; // the old bytes stay with the feed until the reader lets go
+            stream.feed()->end(arriving);
+            QVERIFY(!stream.take(arriving));
+        }
+        {
+            RecordTable::Stream stream(QStringLiteral("list"), columns);
+            stream.feed()->begin();
+            stream.feed()->wrote(body);
+            stream.feed()->end(body);
+            const QByteArray copy(body.constData(), body.size());
+            QVERIFY(!stream.take(copy));
+        }
+        {
+            // Never begun (no length announced, another charset): no reader.
+            RecordTable::Stream stream(QStringLiteral("list"), columns);
+            stream.feed()->end(body);
+            QVERIFY(!stream.take(body));
+        }
     }
 
     // A list handed over already parsed gives the same table.

@@ -8,7 +8,11 @@
 #include "ShownRows.h"
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
 
+#include <QStringMatcher>
+
+#include <algorithm>
 #include <numeric>
+#include <vector>
 
 namespace {
 QList<int> allPlaces(qsizetype count)
@@ -48,6 +52,7 @@ void ProductGridModel::setProducts(std::shared_ptr<const RecordTable> products)
 {
     beginResetModel();
     m_all = products ? std::move(products) : RecordTable::fromArray({}, columns());
+    m_joins = std::async(std::launch::async | std::launch::deferred, [table = m_all] { return join(*table); }).share();
     m_scope = allPlaces(m_all->size());
     m_shown = m_scope;
     m_shownInScope = m_scope;
@@ -65,9 +70,62 @@ void ProductGridModel::setScope(QList<int> rows)
 
 void ProductGridModel::filter(const QString &text)
 {
+    if (text.size() >= 2 && !text.contains(QChar(0))) {
+        const bool numeric = ListSearch::isNumeric(text);
+        showInScope(placesHolding(numeric ? FastCode : NameLower, numeric ? text : text.toLower()));
+        return;
+    }
     showInScope(ListSearch::filterIndexes(
         int(m_scope.size()), text, [this](int i) { return m_all->text(FastCode, m_scope[i]); },
         [this](int i) { return m_all->text(NameLower, m_scope[i]); }));
+}
+
+std::shared_ptr<const ProductGridModel::Joins> ProductGridModel::join(const RecordTable &table)
+{
+    auto joins = std::make_shared<Joins>();
+    const int count = table.size();
+    for (const Column column : {FastCode, NameLower}) {
+        Joined &joined = column == FastCode ? joins->code : joins->name;
+        qsizetype length = 0;
+        for (int i = 0; i < count; ++i)
+            length += table.text(column, i).size() + 1;
+        joined.text.reserve(length);
+        joined.starts.reserve(count + 1);
+        for (int i = 0; i < count; ++i) {
+            joined.starts.append(joined.text.size());
+            joined.text.append(table.text(column, i)).append(QChar(0));
+        }
+        joined.starts.append(joined.text.size());
+    }
+    return joins;
+}
+
+QList<int> ProductGridModel::placesHolding(Column column, const QString &needle)
+{
+    if (!m_joins.valid()) // no products set yet
+        m_joins = std::async(std::launch::deferred, [table = m_all] { return join(*table); }).share();
+    const std::shared_ptr<const Joins> joins = m_joins.get();
+    const Joined &joined = column == FastCode ? joins->code : joins->name;
+    const int count = m_all->size();
+    // The needle holds no NUL, so a match never runs from one text into the next.
+    std::vector<char> holds(size_t(count), 0);
+    // One matcher for the whole pass: its table is made once, not per match.
+    const QStringMatcher matcher(needle);
+    const QStringView all(joined.text);
+    qsizetype at = 0;
+    while ((at = matcher.indexIn(all, at)) >= 0) {
+        const auto next = std::upper_bound(joined.starts.cbegin(), joined.starts.cend(), at);
+        holds[size_t(next - joined.starts.cbegin() - 1)] = 1;
+        if (next == joined.starts.cend())
+            break;
+        at = *next; // one match is enough for a product
+    }
+    QList<int> places;
+    places.reserve(m_scope.size());
+    for (qsizetype k = 0; k < m_scope.size(); ++k)
+        if (holds[size_t(m_scope[k])])
+            places.append(int(k));
+    return places;
 }
 
 void ProductGridModel::showInScope(QList<int> places)

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QUrl>
 #include <QVector>
+#include <future>
 
 // A product picker's products for its painted grid: all of them as loaded
 // (a RecordTable read off the window's thread; a product becomes an object
@@ -47,6 +48,25 @@ private:
     // Shows the scope's rows at these places (increasing), changing rows
     // rather than resetting, so a key that changes nothing does nothing.
     void showInScope(QList<int> places);
+
+    // The places in the scope whose column text holds `needle`.
+    QList<int> placesHolding(Column column, const QString &needle);
+
+    // A column's texts of every loaded product, one after another, each
+    // ended by a NUL: a search looks through them in one pass instead of
+    // once per product. Made off the window's thread as the products are
+    // set; the first search waits for them if it comes sooner.
+    struct Joined
+    {
+        QString text;
+        QList<qsizetype> starts; // where each product's text starts, and the end
+    };
+    struct Joins
+    {
+        Joined code, name;
+    };
+    static std::shared_ptr<const Joins> join(const RecordTable &table);
+    std::shared_future<std::shared_ptr<const Joins>> m_joins;
 
     std::shared_ptr<const RecordTable> m_all;
     QList<int> m_scope, m_shown;

@@ -105,18 +105,40 @@ void itemsTreeWithStock::paint(QPainter *p, const QStyleOptionViewItem &option, 
 {
     const QJsonObject product = index.data(ProductRole).toJsonObject();
     const QPixmap picture = index.data(PictureRole).value<QPixmap>();
-    // Everything the card shows, so equal keys paint equal cards.
-    const QString key = stockText(product) + u'\x1f' + JsonText::of(product, QStringLiteral("vintage")) + u'\x1f'
-                        + JsonText::of(product, QStringLiteral("name")) + u'\x1f'
-                        + JsonText::of(product, QStringLiteral("variety")) + u'\x1f' + QString::number(picture.cacheKey())
-                        + u'\x1f' + QString::number(m_windowWidth) + u'\x1f' + QString::number(int(stockState(product)));
+    // Everything the kept card shows, so equal keys paint equal cards. The
+    // picture and the badges over it are not in it but drawn over it (each
+    // kept as a pixmap of its own): a picture that arrives after the card was
+    // first painted blits its box instead of laying out the card's texts anew.
+    const QString key = stockText(product) + u'\x1f' + JsonText::of(product, QStringLiteral("name")) + u'\x1f'
+                        + JsonText::of(product, QStringLiteral("variety")) + u'\x1f' + QString::number(m_windowWidth)
+                        + u'\x1f' + QString::number(int(stockState(product)));
     m_cards.paint(*p, option.rect, key, [&](QPainter &painter, const QRect &cell) {
-        paintCard(painter, cell, option.font, product, picture);
+        paintCard(painter, cell, option.font, product);
     });
+    paintCover(*p, option.rect, product, picture);
 }
 
-void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const QFont &font, const QJsonObject &product,
-                                   const QPixmap &picture) const
+void itemsTreeWithStock::paintCover(QPainter &painter, const QRect &area, const QJsonObject &product,
+                                    const QPixmap &picture) const
+{
+    QPainter *p = &painter;
+    const QRect cell = CellGridView::cardIn(area);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRect pictureBox(cell.left() + 12, cell.top() + 12, cell.width() - 24, cell.height() * 3 / 5 - 12);
+    CoverPicture::paint(*p, pictureBox, 10, picture);
+    const Stock state = stockState(product);
+    const QColor stockBg = state == Stock::NotCounted ? QColor(0, 0, 0, 128)
+        : state == Stock::InStock                     ? QColor(0, 128, 0, 128)
+                                                      : QColor(200, 0, 0, 128);
+    badge(p, QPoint(cell.left() + 6 + 12, pictureBox.top() + 10), false, stockText(product), stockBg, true);
+    badge(p, QPoint(cell.right() - 6 - 12, pictureBox.top() + 10), true,
+          QStringLiteral("Vin : ") + JsonText::of(product, QStringLiteral("vintage")), QColor(0, 0, 0, 128), false);
+    p->restore();
+}
+
+void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const QFont &font,
+                                   const QJsonObject &product) const
 {
     QPainter *p = &painter;
     const QRect cell = CellGridView::cardIn(area);
@@ -134,15 +156,9 @@ void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const Q
         g.drawRoundedRect(title.translated(-cell.topLeft()), 6, 6);
     }));
 
-    const QRect pictureBox(cell.left() + 12, cell.top() + 12, cell.width() - 24, cell.height() * 3 / 5 - 12);
-    CoverPicture::paint(*p, pictureBox, 10, picture);
+    // The picture and its badges are drawn over the card (paintCover); the
+    // texts below do not reach into the picture's box.
     const Stock state = stockState(product);
-    const QColor stockBg = state == Stock::NotCounted ? QColor(0, 0, 0, 128)
-        : state == Stock::InStock                     ? QColor(0, 128, 0, 128)
-                                                      : QColor(200, 0, 0, 128);
-    badge(p, QPoint(cell.left() + 6 + 12, pictureBox.top() + 10), false, stockText(product), stockBg, true);
-    badge(p, QPoint(cell.right() - 6 - 12, pictureBox.top() + 10), true,
-          QStringLiteral("Vin : ") + JsonText::of(product, QStringLiteral("vintage")), QColor(0, 0, 0, 128), false);
 
     QFont f = font;
     f.setBold(true);

@@ -33,8 +33,10 @@ signals:
     void addClicked(const QModelIndex &index, const QRect &cell);
 
 private:
-    void paintCard(QPainter &painter, const QRect &cell, const QFont &font, const QJsonObject &product,
-                   const QPixmap &picture) const;
+    // The card without its picture box: ground, title, add button.
+    void paintCard(QPainter &painter, const QRect &cell, const QFont &font, const QJsonObject &product) const;
+    // The picture box and the badges over it, in the view's coordinates.
+    void paintCover(QPainter &painter, const QRect &cell, const QJsonObject &product, const QPixmap &picture) const;
 
     int m_windowWidth = 1280;
     // Whole cards, so a keystroke that moves them blits them.
