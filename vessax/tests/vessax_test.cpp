@@ -150,6 +150,42 @@ TEST(JsonSliceReader, AnySliceSizeGivesTheWholeDocument) {
   }
 }
 
+// Texts are read eight bytes at a time: whatever byte ends, escapes or spoils
+// a text, at any place in a word, is still seen there.
+TEST(JsonSliceReader, TextsReadTheSameWhereverTheirSpecialByteFalls) {
+  struct Case {
+    const char* name;
+    std::string json;    // placed after a run of plain letters
+    std::string result;  // what follows the letters in the text; empty: malformed
+  };
+  const std::vector<Case> cases = {
+      {"end", "\"", ""},
+      {"escaped quote", "\\\"z\"", "\"z"},
+      {"escaped backslash", "\\\\z\"", "\\z"},
+      {"unicode escape", "\\u00e9\"", "\xc3\xa9"},
+      {"UTF-8", "\xc3\xa9z\"", "\xc3\xa9z"},
+      {"control character", "\x01\"", ""},
+      {"tab", "\t\"", ""},
+      {"broken UTF-8", "\xc3z\"", ""},
+      {"lone continuation byte", "\x80\"", ""},
+      {"no end", "zz", ""},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t run = 0; run < 20; ++run) {
+      const std::string letters(run, 'a');
+      const QByteArray doc = QByteArray::fromStdString("[\"" + letters + c.json + "]");
+      const bool wellFormed = std::string_view(c.name) == "end" || !c.result.empty();
+      if (!wellFormed) {
+        EXPECT_THROW(vessax::readJson(doc), FormatException) << c.name << " after " << run;
+        continue;
+      }
+      BoxValue got;
+      ASSERT_NO_THROW(got = vessax::readJson(doc)) << c.name << " after " << run;
+      EXPECT_EQ(got, BoxValue(BoxList{BoxValue(std::string_view(letters + c.result))})) << c.name << " after " << run;
+    }
+  }
+}
+
 TEST(JsonSliceReader, MalformedInputFailsWhateverTheSliceAndDepthIsBounded) {
   for (const char* bad : {"", "[1,", "{\"a\" 1}", "01", "tru", "\"\x01\"", "[1] x", "1.", "-", "{\"a\":1,}", "[1,]",
                           "{\"a\":1", "[{\"a\":[1}]"}) {
