@@ -39,14 +39,18 @@ ReferenceRequest::Verdict store(const vessa::BoxMap &reply)
                     QStringLiteral("%1: %2 is not a list").arg(QLatin1String(downloadDataClass::script),
                                                              QLatin1String(e.replyKey))};
     }
+    // Megabytes: written on a worker, while reads are answered from these values.
+    std::vector<std::pair<std::string, vessa::BoxValue>> values;
+    values.reserve(std::size(entries));
     for (const Entry &e : entries) {
         const vessa::BoxValue *value = reply.find(e.replyKey);
         if (e.isList)
-            BoxAccess::put(ReferenceRequest::mainBox, QLatin1String(e.boxKey), *value);
+            values.emplace_back(e.boxKey, *value);
         else
-            BoxAccess::put(ReferenceRequest::mainBox, QLatin1String(e.boxKey),
-                           QJsonValue(JsonText::of(value ? vessax::toJson(*value) : QJsonValue(QJsonValue::Undefined))));
+            values.emplace_back(e.boxKey, vessax::fromJson(QJsonValue(JsonText::of(
+                                              value ? vessax::toJson(*value) : QJsonValue(QJsonValue::Undefined)))));
     }
+    BoxAccess::putInBackground(ReferenceRequest::mainBox, std::move(values));
     DebugLog::write(QStringLiteral("SYNC DONE WITH REGIONS AND DATA"));
     return {SyncOutcome::Stored, {}};
 }
