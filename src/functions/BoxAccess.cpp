@@ -89,7 +89,8 @@ std::optional<qsizetype> BoxAccess::listLength(const QString &name, const QStrin
     return static_cast<qsizetype>(v->asList().size());
 }
 
-void BoxAccess::putInBackground(const QString &name, std::vector<std::pair<std::string, vessa::BoxValue>> entries)
+void BoxAccess::putInBackground(const QString &name, std::vector<std::pair<std::string, vessa::BoxValue>> entries,
+                                std::function<void()> written)
 {
     vessa::BoxImpl *box = openBox(name);
     if (!box) {
@@ -98,7 +99,7 @@ void BoxAccess::putInBackground(const QString &name, std::vector<std::pair<std::
     }
     vessax::BackgroundPut::start(*box, std::move(entries), [name](const std::string &error) {
         DebugLog::error(QStringLiteral("writing to box %1: %2").arg(name, QString::fromStdString(error)));
-    });
+    }, std::move(written));
 }
 
 void BoxAccess::put(const QString &name, const QString &key, const QJsonValue &value)

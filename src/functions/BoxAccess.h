@@ -33,7 +33,9 @@ void put(const QString &name, const QString &key, vessa::BoxValue value);
 // Writes the values on a worker thread, for megabytes that would hold the
 // window: reads see them at once; other reads, writes and clears of the box
 // meanwhile are answered from them or wait for the worker.
-void putInBackground(const QString &name, std::vector<std::pair<std::string, vessa::BoxValue>> entries);
+// `written` runs once every value is in the file (or failed).
+void putInBackground(const QString &name, std::vector<std::pair<std::string, vessa::BoxValue>> entries,
+                     std::function<void()> written = {});
 // Starts emptying an open box; `failed` hears of an error.
 void clear(const QString &name, Failed failed);
 }

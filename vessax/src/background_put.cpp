@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <atomic>
+
 #include <deque>
 #include <map>
 #include <memory>
@@ -16,6 +18,7 @@ namespace {
 
 using Failed = BackgroundPut::Failed;
 using Entries = BackgroundPut::Entries;
+using Written = BackgroundPut::Written;
 
 struct Waiting {
   enum class Kind { Put, Clear, Write } kind;
@@ -23,6 +26,7 @@ struct Waiting {
   vessa::BoxValue value;  // Put
   Entries entries;        // Write
   Failed failed;
+  Written written;        // Write
 };
 
 struct Busy {
@@ -74,24 +78,50 @@ void report(const Failed& failed, const std::string& error) {
     failed(error);
 }
 
-void putOne(vessa::BoxImpl& box, std::string key, vessa::BoxValue value, const Failed& failed) {
+// Counts the puts of one write down to the last one in the file.
+struct Countdown {
+  std::atomic<std::size_t> left;
+  Written written;
+  void one() {
+    if (--left == 0 && written) {
+      if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(receiver(), written, Qt::QueuedConnection);
+      else
+        written();
+    }
+  }
+};
+
+void putOne(vessa::BoxImpl& box, std::string key, vessa::BoxValue value, const Failed& failed,
+            const std::shared_ptr<Countdown>& count = {}) {
   try {
-    box.put(vessa::BoxKey(std::move(key)), std::move(value)).onError([failed](const std::exception_ptr& e) {
-      report(failed, errorText(e));
-    });
+    box.put(vessa::BoxKey(std::move(key)), std::move(value))
+        .onError([failed, count](const std::exception_ptr& e) {
+          report(failed, errorText(e));
+          if (count) count->one();
+        })
+        .then([count] {
+          if (count) count->one();
+        });
   } catch (...) {
     report(failed, errorText(std::current_exception()));
+    if (count) count->one();
   }
 }
 
-void putAll(vessa::BoxImpl& box, Entries& entries, const Failed& failed) {
-  for (auto& [key, value] : entries) putOne(box, std::move(key), std::move(value), failed);
+void putAll(vessa::BoxImpl& box, Entries& entries, const Failed& failed, const Written& written) {
+  auto count = std::make_shared<Countdown>();
+  count->left = entries.size() + 1;
+  count->written = written;
+  for (auto& [key, value] : entries) putOne(box, std::move(key), std::move(value), failed, count);
   entries.clear();  // the box holds the values now
+  count->one();
 }
 
 void finishWorker(const std::string& name, std::uint64_t id, bool synchronous);
 
-void launch(const std::shared_ptr<vessa::BoxImpl>& box, Entries entries, Failed failed, std::deque<Waiting> waiting) {
+void launch(const std::shared_ptr<vessa::BoxImpl>& box, Entries entries, Failed failed, Written written,
+            std::deque<Waiting> waiting) {
   static std::uint64_t ids = 0;
   auto state = std::make_unique<Busy>();
   state->box = box;
@@ -106,8 +136,9 @@ void launch(const std::shared_ptr<vessa::BoxImpl>& box, Entries entries, Failed 
   const std::string name = box->name();
   const std::uint64_t id = state->id;
   QtEventLoopExecutor::hold();
-  state->worker = std::thread([box, entries = std::move(entries), failed = std::move(failed), name, id]() mutable {
-    putAll(*box, entries, failed);
+  state->worker = std::thread([box, entries = std::move(entries), failed = std::move(failed),
+                               written = std::move(written), name, id]() mutable {
+    putAll(*box, entries, failed, written);
     QMetaObject::invokeMethod(receiver(), [name, id] { finishWorker(name, id, false); }, Qt::QueuedConnection);
   });
   busyBoxes()[name] = std::move(state);
@@ -130,9 +161,9 @@ void drain(const std::shared_ptr<vessa::BoxImpl>& box, std::deque<Waiting> waiti
         break;
       case Waiting::Kind::Write:
         if (synchronous) {
-          putAll(*box, w.entries, w.failed);
+          putAll(*box, w.entries, w.failed, w.written);
         } else {
-          launch(box, std::move(w.entries), std::move(w.failed), std::move(waiting));
+          launch(box, std::move(w.entries), std::move(w.failed), std::move(w.written), std::move(waiting));
           return;
         }
         break;
@@ -159,14 +190,14 @@ Busy* busyState(std::string_view box) {
 
 }  // namespace
 
-void BackgroundPut::start(vessa::BoxImpl& box, Entries entries, Failed failed) {
+void BackgroundPut::start(vessa::BoxImpl& box, Entries entries, Failed failed, Written written) {
   if (!QCoreApplication::instance()) {
-    putAll(box, entries, failed);
+    putAll(box, entries, failed, written);
     return;
   }
   if (Busy* busy = busyState(box.name())) {
     for (const auto& [key, value] : entries) busy->view[key] = value;
-    busy->waiting.push_back({Waiting::Kind::Write, {}, {}, std::move(entries), std::move(failed)});
+    busy->waiting.push_back({Waiting::Kind::Write, {}, {}, std::move(entries), std::move(failed), std::move(written)});
     return;
   }
   static bool hooked = false;
@@ -176,7 +207,8 @@ void BackgroundPut::start(vessa::BoxImpl& box, Entries entries, Failed failed) {
     // Programs that never hand the store to VessaX still finish the writes.
     qAddPostRoutine([] { BackgroundPut::finishAll(); });
   }
-  launch(std::static_pointer_cast<vessa::BoxImpl>(box.shared_from_this()), std::move(entries), std::move(failed), {});
+  launch(std::static_pointer_cast<vessa::BoxImpl>(box.shared_from_this()), std::move(entries), std::move(failed),
+         std::move(written), {});
 }
 
 bool BackgroundPut::busy(std::string_view box) { return busyState(box) != nullptr; }

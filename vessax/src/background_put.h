@@ -33,9 +33,12 @@ class BackgroundPut {
   // Hears of each put that fails, on the application's thread.
   using Failed = std::function<void(const std::string& error)>;
 
+  using Written = std::function<void()>;
   // Starts the puts, in order. The view holds them at once. Without a
   // QCoreApplication the puts are made at once on the calling thread.
-  static void start(vessa::BoxImpl& box, Entries entries, Failed failed);
+  // `written` runs on the application's thread once every put has reached
+  // the file or failed.
+  static void start(vessa::BoxImpl& box, Entries entries, Failed failed, Written written = {});
 
   // Whether a background put into the box (by name, in any case) runs or waits.
   static bool busy(std::string_view box);

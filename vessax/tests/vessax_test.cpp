@@ -367,7 +367,8 @@ TEST(BackgroundPut, WritesOnAWorkerWhileReadsSeeTheNewValuesAndLaterWritesFollow
     });
     const BoxValue first = catalogue(20000, "first");
     const BoxValue second = catalogue(3, "second");
-    vessax::BackgroundPut::start(*box, {{"items", first}, {"count", "3"}}, {});
+    bool written = false;
+    vessax::BackgroundPut::start(*box, {{"items", first}, {"count", "3"}}, {}, [&] { written = true; });
     ASSERT_TRUE(vessax::BackgroundPut::busy("Reference"));
     ASSERT_NE(vessax::BackgroundPut::peek("reference", "items"), nullptr);
     EXPECT_EQ(*vessax::BackgroundPut::peek("reference", "items"), first);
@@ -384,6 +385,11 @@ TEST(BackgroundPut, WritesOnAWorkerWhileReadsSeeTheNewValuesAndLaterWritesFollow
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_FALSE(vessax::BackgroundPut::busy("reference"));
+    for (int i = 0; i < 10000 && !written; ++i) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(written);  // heard once the file has the values
     EXPECT_EQ(box->get("items"), second);
     EXPECT_EQ(box->get("count"), BoxValue("4"));
     EXPECT_EQ(box->get("kept"), BoxValue("as it was"));
