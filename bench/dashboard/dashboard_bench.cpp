@@ -5,6 +5,7 @@
 // grids shown and painted (target under 400 ms), and the window's longest
 // stop meanwhile (target under 50 ms).
 //   dashboard_bench [rounds] [--sizes 0.25,1,4]
+#include "AppFonts.h"
 #include "BenchRuns.h"
 #include "BenchWindow.h"
 #include "DemoStandin.h"
@@ -14,6 +15,7 @@
 #include "screens/macOs/dashboard/dashboardHome.h"
 
 #include "vessa.h"
+#include "vessax.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,7 +28,8 @@ int oneRound(double size)
 {
     BenchRuns::RoundApp app("dashboard_bench");
     QTemporaryDir home;
-    vessa::Vessa().init(home.path().toStdString());
+    // As the client starts the store: its file work on the window's thread.
+    (void)vessax::VessaX::initVestraAt(home.path(), vessa::Vessa());
     DemoStandin standin;
     if (!standin.start({QStringLiteral("--demo"), QStringLiteral("--large"), QStringLiteral("--scale"),
                         QString::number(size)},
@@ -39,6 +42,7 @@ int oneRound(double size)
     account.accName = QStringLiteral("Dovrelant Cellars");
     account.userName = QStringLiteral("Bench");
     BenchWindow::MainWindow window;
+    AppFonts::load(); // the client loads its fonts at start-up, long before an account is chosen
 
     BenchWindow::StopWatch stops;
     QElapsedTimer clock;

@@ -9,7 +9,7 @@ ReferenceRequest::Verdict store(const vessa::BoxMap &reply)
     const vessa::BoxValue *list = reply.find("varatiesData");
     if (!(list && list->isList()))
         return {SyncOutcome::Failed, QStringLiteral("%1: varatiesData is not a list").arg(QLatin1String(customSync::script))};
-    BoxAccess::put(ReferenceRequest::mainBox, QStringLiteral("varieties"), *list);
+    BoxAccess::putInBackground(ReferenceRequest::mainBox, {{"varieties", *list}});
     DebugLog::write(QStringLiteral("%1: products stored").arg(QLatin1String(customSync::script)));
     return {SyncOutcome::Stored, {}};
 }

@@ -2,6 +2,7 @@
 
 #include "functions/BoxAccess.h"
 #include "DebugLog.h"
+#include "HeapTuning.h"
 #include "JsonText.h"
 #include "vessax.h"
 
@@ -39,14 +40,20 @@ ReferenceRequest::Verdict store(const vessa::BoxMap &reply)
                     QStringLiteral("%1: %2 is not a list").arg(QLatin1String(downloadDataClass::script),
                                                              QLatin1String(e.replyKey))};
     }
+    // Megabytes: written on a worker, while reads are answered from these values.
+    std::vector<std::pair<std::string, vessa::BoxValue>> values;
+    values.reserve(std::size(entries));
     for (const Entry &e : entries) {
         const vessa::BoxValue *value = reply.find(e.replyKey);
         if (e.isList)
-            BoxAccess::put(ReferenceRequest::mainBox, QLatin1String(e.boxKey), *value);
+            values.emplace_back(e.boxKey, *value);
         else
-            BoxAccess::put(ReferenceRequest::mainBox, QLatin1String(e.boxKey),
-                           QJsonValue(JsonText::of(value ? vessax::toJson(*value) : QJsonValue(QJsonValue::Undefined))));
+            values.emplace_back(e.boxKey, vessax::fromJson(QJsonValue(JsonText::of(
+                                              value ? vessax::toJson(*value) : QJsonValue(QJsonValue::Undefined)))));
     }
+    // The reply's body, its parse and the encoded frames were megabytes the
+    // heap keeps unless told: hand them back once the box has its values.
+    BoxAccess::putInBackground(ReferenceRequest::mainBox, std::move(values), [] { HeapTuning::returnFreeMemory(); });
     DebugLog::write(QStringLiteral("SYNC DONE WITH REGIONS AND DATA"));
     return {SyncOutcome::Stored, {}};
 }

@@ -2,6 +2,7 @@
 
 #include "DebugLog.h"
 
+#include "background_put.h"
 #include "vessax.h"
 
 #include <QJsonArray>
@@ -55,25 +56,50 @@ void BoxAccess::open(const QString &name, const QObject *context, Ready ready, F
     }
 }
 
+std::optional<vessa::BoxValue> BoxAccess::value(const QString &name, const QString &key)
+{
+    const std::string box = utf8(name);
+    const std::string k = utf8(key);
+    if (vessax::BackgroundPut::busy(box)) {
+        // Being written on a worker: what it writes is in the view; anything
+        // else waits for the worker.
+        if (const vessa::BoxValue *v = vessax::BackgroundPut::peek(box, k))
+            return *v;
+        vessax::BackgroundPut::finish(box);
+    }
+    vessa::BoxImpl *open = openBox(name);
+    if (!open || !open->containsKey(k))
+        return std::nullopt;
+    return open->get(k);
+}
+
 std::optional<QJsonValue> BoxAccess::get(const QString &name, const QString &key)
 {
-    vessa::BoxImpl *box = openBox(name);
-    const std::string k = utf8(key);
-    if (!box || !box->containsKey(k))
+    const auto v = value(name, key);
+    if (!v)
         return std::nullopt;
-    return vessax::toJson(box->get(k));
+    return vessax::toJson(*v);
 }
 
 std::optional<qsizetype> BoxAccess::listLength(const QString &name, const QString &key)
 {
+    const auto v = value(name, key);
+    if (!v || !v->isList())
+        return std::nullopt;
+    return static_cast<qsizetype>(v->asList().size());
+}
+
+void BoxAccess::putInBackground(const QString &name, std::vector<std::pair<std::string, vessa::BoxValue>> entries,
+                                std::function<void()> written)
+{
     vessa::BoxImpl *box = openBox(name);
-    const std::string k = utf8(key);
-    if (!box || !box->containsKey(k))
-        return std::nullopt;
-    const vessa::BoxValue value = box->get(k);
-    if (!value.isList())
-        return std::nullopt;
-    return static_cast<qsizetype>(value.asList().size());
+    if (!box) {
+        DebugLog::error(QStringLiteral("writing to box %1, which is not open").arg(name));
+        return;
+    }
+    vessax::BackgroundPut::start(*box, std::move(entries), [name](const std::string &error) {
+        DebugLog::error(QStringLiteral("writing to box %1: %2").arg(name, QString::fromStdString(error)));
+    }, std::move(written));
 }
 
 void BoxAccess::put(const QString &name, const QString &key, const QJsonValue &value)
@@ -83,6 +109,12 @@ void BoxAccess::put(const QString &name, const QString &key, const QJsonValue &v
 
 void BoxAccess::put(const QString &name, const QString &key, vessa::BoxValue value)
 {
+    if (vessax::BackgroundPut::busy(utf8(name))) {
+        vessax::BackgroundPut::putLater(utf8(name), utf8(key), std::move(value), [name](const std::string &error) {
+            DebugLog::error(QStringLiteral("writing to box %1: %2").arg(name, QString::fromStdString(error)));
+        });
+        return;
+    }
     vessa::BoxImpl *box = openBox(name);
     if (!box) {
         DebugLog::error(QStringLiteral("writing to box %1, which is not open").arg(name));
@@ -99,6 +131,13 @@ void BoxAccess::put(const QString &name, const QString &key, vessa::BoxValue val
 
 void BoxAccess::clear(const QString &name, Failed failed)
 {
+    if (vessax::BackgroundPut::busy(utf8(name))) {
+        vessax::BackgroundPut::clearLater(utf8(name), [failed](const std::string &error) {
+            if (failed)
+                failed(QString::fromStdString(error));
+        });
+        return;
+    }
     vessa::BoxImpl *box = openBox(name);
     if (!box) {
         if (failed)

@@ -7,6 +7,9 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 // The local box store as the shell uses it: boxes opened by name, values read
 // and written as JSON. Writes change memory at once and are not waited for;
@@ -22,9 +25,17 @@ void open(const QString &name, const QObject *context, Ready ready, Failed faile
 std::optional<QJsonValue> get(const QString &name, const QString &key);
 // The number of entries of a list value; nullopt when absent or not a list.
 std::optional<qsizetype> listLength(const QString &name, const QString &key);
+// The stored value itself (shared, not copied); nullopt when the key is absent.
+std::optional<vessa::BoxValue> value(const QString &name, const QString &key);
 // Starts a write without waiting for it; a failed write goes to the debug log.
 void put(const QString &name, const QString &key, const QJsonValue &value);
 void put(const QString &name, const QString &key, vessa::BoxValue value);
+// Writes the values on a worker thread, for megabytes that would hold the
+// window: reads see them at once; other reads, writes and clears of the box
+// meanwhile are answered from them or wait for the worker.
+// `written` runs once every value is in the file (or failed).
+void putInBackground(const QString &name, std::vector<std::pair<std::string, vessa::BoxValue>> entries,
+                     std::function<void()> written = {});
 // Starts emptying an open box; `failed` hears of an error.
 void clear(const QString &name, Failed failed);
 }

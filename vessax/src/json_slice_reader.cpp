@@ -1,6 +1,7 @@
 #include "json_slice_reader.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,6 +32,17 @@ void putUtf8(std::string& out, std::uint32_t cp) {
     out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
+}
+
+// True when none of the eight bytes ends or escapes a text, is a control
+// character or is outside ASCII.
+inline bool plainWord(std::uint64_t w) noexcept {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  const std::uint64_t quote = w ^ (ones * '"');
+  const std::uint64_t backslash = w ^ (ones * '\\');
+  const std::uint64_t special = ((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | w;
+  return (special & highs) == 0;
 }
 
 }  // namespace
@@ -111,11 +123,7 @@ void JsonSliceReader::value() {
       open_.push_back(Open{false, {}, {}, {}});
       expect_ = Expect::ValueOrClose;
       return;
-    case '"': {
-      std::string s = string();
-      deliver(BoxValue(std::string_view(s)));
-      return;
-    }
+    case '"': return deliver(text());
     case 't':
       if (literal("true", 4)) return deliver(BoxValue(true));
       break;
@@ -135,7 +143,7 @@ void JsonSliceReader::value() {
 void JsonSliceReader::member() {
   skipSpace();
   if (p_ == end_ || *p_ != '"') fail("expected a member name");
-  open_.back().key = string();
+  open_.back().key = text();
   skipSpace();
   if (p_ == end_ || *p_ != ':') fail("expected ':'");
   ++p_;
@@ -167,7 +175,7 @@ void JsonSliceReader::deliver(BoxValue v) {
   }
   Open& top = open_.back();
   if (top.isMap)
-    top.map.set(BoxValue(std::string_view(top.key)), std::move(v));
+    top.map.set(std::move(top.key), std::move(v));
   else
     top.list.push_back(std::move(v));
   expect_ = Expect::CommaOrClose;
@@ -192,6 +200,34 @@ std::uint32_t JsonSliceReader::hex4() {
     else fail("bad \\u escape");
   }
   return v;
+}
+
+BoxValue JsonSliceReader::text() {
+  // Most texts hold no escape: they go from the input into the value at once.
+  const char* from = p_ + 1;
+  const char* q = from;
+  bool ascii = true;
+  for (;;) {
+    while (end_ - q >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, q, 8);
+      if (!plainWord(w)) break;
+      q += 8;
+    }
+    if (q == end_) break;
+    const auto c = static_cast<unsigned char>(*q);
+    if (c == '"' || c == '\\' || c < 0x20) break;
+    if (c >= 0x80) ascii = false;
+    ++q;
+  }
+  if (q != end_ && *q == '"') {
+    const auto n = static_cast<std::size_t>(q - from);
+    p_ = q + 1;
+    if (!ascii && !vessa::utf8::isValid(from, n)) fail("text is not UTF-8");
+    return BoxValue(std::string_view(from, n));
+  }
+  const std::string s = string();
+  return BoxValue(std::string_view(s));
 }
 
 std::string JsonSliceReader::string() {

@@ -36,7 +36,7 @@ class JsonSliceReader {
     bool isMap;
     vessa::BoxList list;
     vessa::BoxMap map;
-    std::string key;
+    vessa::BoxValue key;
   };
 
   [[noreturn]] void fail(const char* what) const;
@@ -47,6 +47,7 @@ class JsonSliceReader {
   void commaOrClose();
   void deliver(vessa::BoxValue v);
   void close();
+  vessa::BoxValue text();
   std::string string();
   std::uint32_t hex4();
   vessa::BoxValue number();

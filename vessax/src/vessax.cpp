@@ -1,5 +1,7 @@
 #include "vessax.h"
 
+#include "background_put.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
@@ -8,6 +10,7 @@
 
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace vessax {
@@ -19,6 +22,8 @@ namespace {
 struct TaskQueue {
   std::mutex mutex;
   std::deque<std::function<void()>> tasks;
+  int held = 0;
+  std::size_t skipped = 0;  // turns that found the queue held
 };
 
 TaskQueue& taskQueue() {
@@ -26,11 +31,15 @@ TaskQueue& taskQueue() {
   return *queue;
 }
 
-bool runOldestTask() {
+bool runOldestTask(bool inItsTurn) {
   std::function<void()> task;
   {
     TaskQueue& q = taskQueue();
     std::lock_guard<std::mutex> hold(q.mutex);
+    if (q.held > 0) {
+      if (inItsTurn) ++q.skipped;
+      return false;
+    }
     if (q.tasks.empty()) return false;
     task = std::move(q.tasks.front());
     q.tasks.pop_front();
@@ -79,16 +88,40 @@ void QtEventLoopExecutor::post(std::function<void()> task) {
     std::lock_guard<std::mutex> hold(q.mutex);
     q.tasks.push_back(std::move(task));
   }
-  QMetaObject::invokeMethod(app, [] { runOldestTask(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(app, [] { runOldestTask(true); }, Qt::QueuedConnection);
+}
+
+void QtEventLoopExecutor::hold() {
+  TaskQueue& q = taskQueue();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  ++q.held;
+}
+
+void QtEventLoopExecutor::release() {
+  std::size_t turns = 0;
+  {
+    TaskQueue& q = taskQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (q.held == 0 || --q.held > 0) return;
+    turns = std::exchange(q.skipped, 0);
+  }
+  QCoreApplication* app = QCoreApplication::instance();
+  for (std::size_t i = 0; i < turns; ++i) {
+    if (app)
+      QMetaObject::invokeMethod(app, [] { runOldestTask(true); }, Qt::QueuedConnection);
+    else
+      runOldestTask(false);
+  }
 }
 
 std::size_t QtEventLoopExecutor::runPending() {
   std::size_t n = 0;
-  while (runOldestTask()) ++n;
+  while (runOldestTask(false)) ++n;
   return n;
 }
 
 void VessaX::flushAndCloseAll() {
+  BackgroundPut::finishAll();
   QtEventLoopExecutor::runPending();
   for (const HookedStore& h : hookedStores())
     if (!h.alive.expired()) h.store->closeAll();

@@ -55,6 +55,11 @@ class QtEventLoopExecutor final : public vessa::Executor {
   // Runs every queued task now, including those posted meanwhile, on the
   // calling (the application's) thread; returns how many ran.
   static std::size_t runPending();
+  // While held (calls nest), no queued task runs, not even by runPending;
+  // the tasks keep their order and run, one per turn, once released. For a
+  // worker that writes into a box meanwhile (BackgroundPut).
+  static void hold();
+  static void release();
 };
 
 vessa::BoxValue fromJson(const QJsonValue& value);

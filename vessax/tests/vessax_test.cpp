@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+
+#include "background_put.h"
 #include "json_slice_reader.h"
 #include "vessax.h"
 
@@ -147,6 +151,42 @@ TEST(JsonSliceReader, AnySliceSizeGivesTheWholeDocument) {
     }
     EXPECT_EQ(reader.take(), whole) << "slice " << slice;
     if (slice == 1) EXPECT_GT(steps, 40);
+  }
+}
+
+// Texts are read eight bytes at a time: whatever byte ends, escapes or spoils
+// a text, at any place in a word, is still seen there.
+TEST(JsonSliceReader, TextsReadTheSameWhereverTheirSpecialByteFalls) {
+  struct Case {
+    const char* name;
+    std::string json;    // placed after a run of plain letters
+    std::string result;  // what follows the letters in the text; empty: malformed
+  };
+  const std::vector<Case> cases = {
+      {"end", "\"", ""},
+      {"escaped quote", "\\\"z\"", "\"z"},
+      {"escaped backslash", "\\\\z\"", "\\z"},
+      {"unicode escape", "\\u00e9\"", "\xc3\xa9"},
+      {"UTF-8", "\xc3\xa9z\"", "\xc3\xa9z"},
+      {"control character", "\x01\"", ""},
+      {"tab", "\t\"", ""},
+      {"broken UTF-8", "\xc3z\"", ""},
+      {"lone continuation byte", "\x80\"", ""},
+      {"no end", "zz", ""},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t run = 0; run < 20; ++run) {
+      const std::string letters(run, 'a');
+      const QByteArray doc = QByteArray::fromStdString("[\"" + letters + c.json + "]");
+      const bool wellFormed = std::string_view(c.name) == "end" || !c.result.empty();
+      if (!wellFormed) {
+        EXPECT_THROW(vessax::readJson(doc), FormatException) << c.name << " after " << run;
+        continue;
+      }
+      BoxValue got;
+      ASSERT_NO_THROW(got = vessax::readJson(doc)) << c.name << " after " << run;
+      EXPECT_EQ(got, BoxValue(BoxList{BoxValue(std::string_view(letters + c.result))})) << c.name << " after " << run;
+    }
   }
 }
 
@@ -291,4 +331,96 @@ TEST(Json, ValuesNestedAMillionLevelsConvertWithoutRecursion) {
   const QJsonDocument doc = QJsonDocument::fromJson(qtDeep);
   ASSERT_TRUE(doc.isArray());
   EXPECT_EQ(vessax::writeJson(vessax::fromJson(doc.array())), qtDeep);
+}
+
+// ---- Background puts: a box written on a worker while the loop goes on ----
+
+namespace {
+
+BoxValue catalogue(int rows, const std::string& tag) {
+  BoxList list;
+  for (int i = 0; i < rows; ++i)
+    list.push_back(BoxMap{{"id", i}, {"name", tag + " wine number " + std::to_string(i)}, {"qty", "12.0"}});
+  return BoxValue(std::move(list));
+}
+
+}  // namespace
+
+TEST(BackgroundPut, WritesOnAWorkerWhileReadsSeeTheNewValuesAndLaterWritesFollow) {
+  QTemporaryDir dir;
+  {
+    VessaImpl store;
+    ASSERT_FALSE(VessaX::initVestraAt(dir.path(), store).hasError());
+    BoxImpl* box = nullptr;
+    store.openBox("reference").then([&](BoxImpl* b) { box = b; });
+    spinUntil([&] { return box != nullptr; });
+    ASSERT_NE(box, nullptr);
+    box->put("kept", "as it was");
+    box->put("items", "old items");
+    box->put("gone", "cleared later");
+
+    std::mutex mutex;
+    std::vector<std::thread::id> putters;
+    box->watch([&](const BoxEvent& e) {
+      std::lock_guard<std::mutex> hold(mutex);
+      if (e.key == BoxKey("items")) putters.push_back(std::this_thread::get_id());
+    });
+    const BoxValue first = catalogue(20000, "first");
+    const BoxValue second = catalogue(3, "second");
+    bool written = false;
+    vessax::BackgroundPut::start(*box, {{"items", first}, {"count", "3"}}, {}, [&] { written = true; });
+    ASSERT_TRUE(vessax::BackgroundPut::busy("Reference"));
+    ASSERT_NE(vessax::BackgroundPut::peek("reference", "items"), nullptr);
+    EXPECT_EQ(*vessax::BackgroundPut::peek("reference", "items"), first);
+    EXPECT_EQ(vessax::BackgroundPut::peek("reference", "kept"), nullptr);  // not written: read from the box later
+
+    // What comes meanwhile is seen at once and made afterwards, in order.
+    vessax::BackgroundPut::putLater("reference", "count", "4", {});
+    vessax::BackgroundPut::start(*box, {{"items", second}}, {});
+    EXPECT_EQ(*vessax::BackgroundPut::peek("reference", "count"), BoxValue("4"));
+    EXPECT_EQ(*vessax::BackgroundPut::peek("reference", "items"), second);
+
+    for (int i = 0; i < 10000 && vessax::BackgroundPut::busy("reference"); ++i) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(vessax::BackgroundPut::busy("reference"));
+    for (int i = 0; i < 10000 && !written; ++i) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(written);  // heard once the file has the values
+    EXPECT_EQ(box->get("items"), second);
+    EXPECT_EQ(box->get("count"), BoxValue("4"));
+    EXPECT_EQ(box->get("kept"), BoxValue("as it was"));
+    {
+      std::lock_guard<std::mutex> hold(mutex);
+      ASSERT_EQ(putters.size(), 2u);
+      for (const auto& id : putters) EXPECT_NE(id, std::this_thread::get_id());
+    }
+    vessax::BackgroundPut::start(*box, {{"items", first}}, {});
+    vessax::BackgroundPut::clearLater("reference", {});
+    vessax::BackgroundPut::putLater("reference", "after", "the clear", {});
+    VessaX::flushAndCloseAll();  // quitting meanwhile: everything reaches the file
+    EXPECT_FALSE(vessax::BackgroundPut::busy("reference"));
+  }
+  VessaImpl reopened;  // runs file operations at once
+  reopened.init(dir.path().toStdString());
+  auto opened = reopened.openBox("reference");
+  ASSERT_FALSE(opened.hasError());
+  EXPECT_EQ(opened.value()->toMap(), (BoxEntries{{"after", BoxValue("the clear")}}));
+}
+
+TEST(QtEventLoopExecutor, HeldTasksWaitAndThenRunInOrder) {
+  vessax::QtEventLoopExecutor exec;
+  std::vector<int> ran;
+  vessax::QtEventLoopExecutor::hold();
+  exec.post([&] { ran.push_back(1); });
+  exec.post([&] { ran.push_back(2); });
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(vessax::QtEventLoopExecutor::runPending(), 0u);
+  EXPECT_TRUE(ran.empty());
+  vessax::QtEventLoopExecutor::release();
+  spinUntil([&] { return ran.size() == 2; });
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }

@@ -8,8 +8,14 @@
 #include "functions/BoxAccess.h"
 #include "widgets/CustomerSelectorDialog.h"
 
+#include "vessax.h"
+
 #include <QJsonObject>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
+#include <memory>
 
 namespace {
 const QString mainBox = QStringLiteral("DovrelantBox");
@@ -46,26 +52,63 @@ void _dashboardHomeState::readBox(std::function<void()> done)
     BoxAccess::open(
         mainBox, this,
         [this, done] {
-            const auto customers = BoxAccess::get(mainBox, QStringLiteral("customers"));
+            const auto customers = BoxAccess::value(mainBox, QStringLiteral("customers"));
             const auto vendors = BoxAccess::listLength(mainBox, QStringLiteral("vendorList"));
             const auto products = BoxAccess::listLength(mainBox, QStringLiteral("varieties"));
             // Nothing downloaded yet (the boxes were just emptied, or the download
             // failed on an empty box): keep the figures we have, but still ask
             // for the orders, so a failure does not pass for an empty account.
-            if (!customers || !customers->isArray() || !vendors || !products) {
+            if (!customers || !customers->isList() || !vendors || !products) {
                 fetchOpenOrders([this, done] { fetchPurchaseOrders(done); });
                 return;
             }
-            fullCustomers = customers->toArray();
-            shownCustomers = {};
-            for (const QJsonValue &c : std::as_const(fullCustomers))
-                if (JsonText::textIs(c.toObject(), QStringLiteral("custStatus"), QLatin1StringView("1")))
-                    shownCustomers.append(c);
+            // Thousands of customers take a while to become JSON: a worker does
+            // it while the orders are asked for, and the load waits for both.
+            struct Lists
+            {
+                QJsonArray full, shown;
+                bool made = false;
+                std::function<void()> then;
+            };
+            auto lists = std::make_shared<Lists>();
+            QPointer<_dashboardHomeState> self(this);
+            const quint64 load = ++m_customersLoad;
+            QThreadPool::globalInstance()->start([value = *customers, lists, self, load] {
+                auto made = std::make_shared<Lists>();
+                made->full = vessax::toJson(value).toArray();
+                for (const QJsonValue &c : std::as_const(made->full))
+                    if (JsonText::textIs(c.toObject(), QStringLiteral("custStatus"), QLatin1StringView("1")))
+                        made->shown.append(c);
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [made, lists, self, load] {
+                        if (!self)
+                            return;
+                        if (load != self->m_customersLoad) { // a later load's lists win
+                            lists->made = true;
+                            if (lists->then)
+                                lists->then();
+                            return;
+                        }
+                        self->fullCustomers = std::move(made->full);
+                        self->shownCustomers = std::move(made->shown);
+                        lists->made = true;
+                        if (lists->then)
+                            lists->then();
+                    },
+                    Qt::QueuedConnection);
+            });
+            const auto whenMade = [lists, done] {
+                if (lists->made)
+                    done();
+                else
+                    lists->then = done;
+            };
             totalSales = JsonText::of(BoxAccess::get(mainBox, QStringLiteral("salesCount")).value_or(QJsonValue()));
             totalDue = JsonText::of(BoxAccess::get(mainBox, QStringLiteral("PendingPayCount")).value_or(QJsonValue()));
             vendorCount = QString::number(*vendors);
             productCount = QString::number(*products);
-            fetchOpenOrders([this, done] { fetchPurchaseOrders(done); });
+            fetchOpenOrders([this, whenMade] { fetchPurchaseOrders(whenMade); });
         },
         [done](const QString &error) {
             DebugLog::error(QStringLiteral("dashboard: ") + error);

@@ -42,6 +42,7 @@ public:
                        const QString &custId, InvoiceResult result);
 
 private:
+    quint64 m_customersLoad = 0;
     void readBox(std::function<void()> done);
     void fetchOpenOrders(std::function<void()> next);
     void fetchPurchaseOrders(std::function<void()> next);
