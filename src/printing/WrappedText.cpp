@@ -35,34 +35,10 @@ qreal WrappedText::heightOf(int from, int to) const
     return last.y() + last.height() - first.y();
 }
 
-int WrappedText::linesFitting(int from, qreal height, bool atLeastOne) const
-{
-    int to = from;
-    while (to < lineCount() && heightOf(from, to + 1) <= height)
-        ++to;
-    if (to == from && atLeastOne && from < lineCount())
-        ++to;
-    return to - from;
-}
-
-void WrappedText::drawLines(QPainter &painter, const QPointF &topLeft, int from, int to) const
-{
-    if (from >= to)
-        return;
-    const QPointF shift = topLeft - QPointF(0, m_layout.lineAt(from).y());
-    for (int i = from; i < to; ++i)
-        m_layout.lineAt(i).draw(&painter, shift);
-}
-
 QList<QGlyphRun> WrappedText::glyphRuns(int from, int to) const
 {
     QList<QGlyphRun> runs;
     for (int i = from; i < to; ++i)
         runs += m_layout.lineAt(i).glyphRuns();
     return runs;
-}
-
-QPointF WrappedText::shiftTo(const QPointF &topLeft, int from) const
-{
-    return from < lineCount() ? topLeft - QPointF(0, m_layout.lineAt(from).y()) : topLeft;
 }

@@ -27,15 +27,9 @@ public:
     int lineCount() const { return m_layout.lineCount(); }
     // From the top of line `from` to the foot of the line before `to`.
     qreal heightOf(int from, int to) const;
-    // How many lines from `from` on fit in `height` (at least one when `atLeastOne`).
-    int linesFitting(int from, qreal height, bool atLeastOne) const;
-    // Lines [from, to), the first of them at topLeft.
-    void drawLines(QPainter &painter, const QPointF &topLeft, int from, int to) const;
-    // The glyphs those lines draw, for a caller that paints many texts later
-    // in one go: positions as laid out, to be moved by `shiftTo(topLeft, from)`.
+    // The glyphs lines [from, to) draw, for a caller that paints many texts
+    // later in one go: positions as laid out from the text's top.
     QList<QGlyphRun> glyphRuns(int from, int to) const;
-    QList<QGlyphRun> glyphRuns() const { return glyphRuns(0, lineCount()); }
-    QPointF shiftTo(const QPointF &topLeft, int from = 0) const;
 
 private:
     QTextLayout m_layout;

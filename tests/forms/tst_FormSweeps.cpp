@@ -7,6 +7,7 @@
 #include "PurchaseLife.h"
 #include "ScreenLoader.h"
 #include "Theme.h"
+#include "TinyHttpServer.h"
 #include "screens/macOs/attendance_screens/devices/AddNewDevice.h"
 #include "screens/macOs/attendance_screens/devices/AddNewLocation.h"
 #include "screens/macOs/attendance_screens/devices/AttendanceLocationList.h"
@@ -54,7 +55,6 @@
 #include "OverlayDialog.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QTimer>
 #include <QCheckBox>
@@ -247,17 +247,6 @@ class TestFormSweeps : public QObject
             QTest::mouseClick(picture, Qt::LeftButton);
             return true;
         };
-    }
-
-    static QByteArray smallPng()
-    {
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(Qt::darkRed);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
     }
 
     static QPushButton *printAll(QWidget *dashboard)
@@ -729,7 +718,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(s.start());
-        static const QByteArray picture = smallPng();
+        static const QByteArray picture = TinyHttpServer::png(8);
         ImagePicker::setPicker([](QWidget *, ImagePicker::Picked picked) { picked(picture); });
         PrintService::setHandler([this](const PrintService::Request &, PrintService::Finished done) {
             ++m_prints;

@@ -109,7 +109,7 @@ void itemsTreeWithStock::paint(QPainter *p, const QStyleOptionViewItem &option, 
     // picture and the badges over it are not in it but drawn over it (each
     // kept as a pixmap of its own): a picture that arrives after the card was
     // first painted blits its box instead of laying out the card's texts anew.
-    const QString key = stockText(product) + u'\x1f' + JsonText::of(product, QStringLiteral("name")) + u'\x1f'
+    const QString key = JsonText::of(product, QStringLiteral("name")) + u'\x1f'
                         + JsonText::of(product, QStringLiteral("variety")) + u'\x1f' + QString::number(m_windowWidth)
                         + u'\x1f' + QString::number(int(stockState(product)));
     m_cards.paint(*p, option.rect, key, [&](QPainter &painter, const QRect &cell) {
