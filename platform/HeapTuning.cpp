@@ -8,10 +8,24 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <mutex>
 
-void HeapTuning::preferHugePages()
+namespace {
+std::mutex adviceLock;
+// The heap from its lowest advised byte: every range advised lies above it.
+char *heapStart = nullptr;
+int ordinaryHolders = 0;
+
+void adviseHeap(int advice)
 {
-    constexpr int reserve = static_cast<int>(reserveBytes);
+    auto *const end = static_cast<char *>(sbrk(0));
+    if (heapStart && end > heapStart)
+        madvise(heapStart, static_cast<std::size_t>(end - heapStart), advice);
+}
+
+void reserveAndAdvise()
+{
+    constexpr int reserve = static_cast<int>(HeapTuning::reserveBytes);
     // Keep big blocks on the heap (the largest threshold glibc accepts) and
     // never hand the heap back, so the advised range stays the one in use.
     // The range is only reserved: pages become resident as they are touched.
@@ -32,16 +46,56 @@ void HeapTuning::preferHugePages()
     auto *const end = static_cast<char *>(sbrk(0));
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     auto *const first = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1));
-    if (end > first)
-        madvise(first, static_cast<std::size_t>(end - first), MADV_HUGEPAGE);
+    if (end > first) {
+        // While ordinary pages are asked for, the last of them advises the lot.
+        if (ordinaryHolders == 0)
+            madvise(first, static_cast<std::size_t>(end - first), MADV_HUGEPAGE);
+        if (!heapStart || first < heapStart) // a trimmed heap starts lower again
+            heapStart = first;
+    }
+}
+} // namespace
+
+void HeapTuning::preferHugePages()
+{
+    const std::lock_guard<std::mutex> hold(adviceLock);
+    reserveAndAdvise();
 }
 
 void HeapTuning::returnFreeMemory()
 {
+    const std::lock_guard<std::mutex> hold(adviceLock);
     malloc_trim(0);
-    preferHugePages();
+    reserveAndAdvise();
+}
+
+HeapTuning::OrdinaryPages::OrdinaryPages()
+{
+    const std::lock_guard<std::mutex> hold(adviceLock);
+    // Huge pages already in place stay; no new ones are made or collapsed.
+    if (ordinaryHolders++ == 0)
+        adviseHeap(MADV_NOHUGEPAGE);
+}
+
+HeapTuning::OrdinaryPages::~OrdinaryPages()
+{
+    const std::lock_guard<std::mutex> hold(adviceLock);
+    if (--ordinaryHolders > 0 || !heapStart)
+        return;
+    // The part the work used keeps ordinary pages: what it freed stays
+    // resident in small pages for the next blocks rather than being gathered
+    // into huge ones. Handing it back (malloc_trim) would cost 100 ms over
+    // such a heap, all the while holding every thread's allocations.
+    auto *const end = static_cast<char *>(sbrk(0));
+    const std::size_t top = mallinfo2().keepcost; // the free top of the heap
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    auto *const above = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(end - top) + huge - 1) & ~(huge - 1));
+    if (end > above)
+        madvise(above, static_cast<std::size_t>(end - above), MADV_HUGEPAGE);
 }
 #else
 void HeapTuning::preferHugePages() {}
 void HeapTuning::returnFreeMemory() {}
+HeapTuning::OrdinaryPages::OrdinaryPages() {}
+HeapTuning::OrdinaryPages::~OrdinaryPages() {}
 #endif

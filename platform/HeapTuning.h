@@ -19,4 +19,19 @@ void preferHugePages();
 // and advises a fresh range as preferHugePages does. For a process that
 // just let go of far more than it keeps; it costs a few milliseconds.
 void returnFreeMemory();
+
+// Work made of many small, short-lived blocks spread over the heap (a
+// document of hundreds of pages) gains nothing from huge pages: each 2 MB
+// page it touches once stays resident whole. While one of these lives the
+// heap takes ordinary pages; when the last one ends the heap above what is
+// in use asks for huge pages again, while the part below keeps ordinary
+// ones (its free pages are reused as they are). Any thread; they nest.
+class OrdinaryPages
+{
+public:
+    OrdinaryPages();
+    ~OrdinaryPages();
+    OrdinaryPages(const OrdinaryPages &) = delete;
+    OrdinaryPages &operator=(const OrdinaryPages &) = delete;
+};
 }

@@ -2,6 +2,8 @@
 
 #include "printing/PickSheetDocument.h"
 
+#include "HeapTuning.h"
+
 void PrintSheetPDF::addAll(PickSheetDocument &document) const
 {
     QList<PickSheetDocument::Laid> laid;
@@ -19,6 +21,9 @@ void PrintSheetPDF::addAll(PickSheetDocument &document) const
 
 QByteArray PrintSheetPDF::build() const
 {
+    // Hundreds of pages of small blocks, and the writer's page buffers
+    // touched only at their ends: on huge pages each would hold 2 MB.
+    const HeapTuning::OrdinaryPages ordinary;
     PickSheetDocument document(QStringLiteral("All pick sheets"));
     addAll(document);
     return document.finish();
@@ -26,6 +31,7 @@ QByteArray PrintSheetPDF::build() const
 
 bool PrintSheetPDF::print(QPrinter &printer) const
 {
+    const HeapTuning::OrdinaryPages ordinary;
     PickSheetDocument document(printer);
     addAll(document);
     return document.finishPrinting();

@@ -1,0 +1,110 @@
+#include "HeapTuning.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <cstdlib>
+#include <vector>
+#include <unistd.h>
+
+namespace {
+// Anonymous memory the process holds in huge pages, in kB.
+qint64 hugeKilobytes()
+{
+    QFile f(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("AnonHugePages:"))
+            return line.mid(14).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The kernel's flags of the mapping that holds `p`: "hg" where huge pages
+// are asked for, "nh" where they are refused.
+QList<QByteArray> flagsOfMappingHolding(const void *p)
+{
+    QFile f(QStringLiteral("/proc/self/smaps"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const auto at = reinterpret_cast<quintptr>(p);
+    bool inside = false;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+        bool ok1 = false, ok2 = false;
+        const quintptr from = range.value(0).toULongLong(&ok1, 16), to = range.value(1).toULongLong(&ok2, 16);
+        if (range.size() == 2 && ok1 && ok2)
+            inside = from <= at && at < to; // a mapping's first line
+        else if (inside && line.startsWith("VmFlags:"))
+            return line.mid(8).simplified().split(' ');
+    }
+    return {};
+}
+
+// The flags of the heap's free top, where the next big blocks go.
+QList<QByteArray> flagsOfTheHeapTop()
+{
+    return flagsOfMappingHolding(static_cast<char *>(sbrk(0)) - (1 << 20));
+}
+
+// What a long document does to the heap: many blocks, each touched at a
+// few places only, held until the work ends. Returns the huge pages the
+// work added, in kB.
+qint64 hugePagesAddedBySparseWork()
+{
+    const qint64 before = hugeKilobytes();
+    std::vector<char *> blocks;
+    for (int i = 0; i < 24; ++i) {
+        auto *block = static_cast<char *>(std::malloc(1 << 20)); // on the heap, below its mapping threshold
+        for (int at = 0; at < (1 << 20); at += 256 << 10)
+            block[at] = char(i);
+        blocks.push_back(block);
+    }
+    const qint64 after = hugeKilobytes();
+    for (char *block : blocks)
+        std::free(block);
+    return after - before;
+}
+} // namespace
+
+class TestHeapTuning : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+        if (!thp.open(QIODevice::ReadOnly) || thp.readAll().contains("[never]") || hugeKilobytes() < 0)
+            QSKIP("the kernel offers no transparent huge pages");
+        HeapTuning::preferHugePages(); // as the client starts
+    }
+
+    void ordinaryPagesKeepSparseWorkSmall()
+    {
+        // Without the scope the same work is made of huge pages: the
+        // figures below measure what they claim.
+        const qint64 unscoped = hugePagesAddedBySparseWork();
+        if (unscoped < 8 * 1024)
+            QSKIP("the kernel made no huge pages for the heap just now");
+        HeapTuning::returnFreeMemory();
+
+        qint64 scoped = 0;
+        {
+            const HeapTuning::OrdinaryPages outer;
+            QVERIFY(flagsOfTheHeapTop().contains("nh"));
+            {
+                const HeapTuning::OrdinaryPages inner; // nested, as two batches may be
+            }
+            QVERIFY(flagsOfTheHeapTop().contains("nh"));
+            scoped = hugePagesAddedBySparseWork(); // the outer scope still holds
+        }
+        QVERIFY2(scoped < 2 * 1024, qPrintable(QStringLiteral("%1 kB in huge pages").arg(scoped)));
+
+        // Once the last scope ends the heap above it asks for huge pages again.
+        QVERIFY(flagsOfTheHeapTop().contains("hg"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHeapTuning)
+#include "tst_HeapTuning.moc"
