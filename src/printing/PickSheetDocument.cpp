@@ -62,10 +62,10 @@ void PickSheetDocument::addSheet(const InvoiceData &sheet)
         m_sheets->paintSheet(sheet);
 }
 
-void PickSheetDocument::addSheet(const Laid &laid, PickSheetPainter::DocumentPages pages)
+void PickSheetDocument::addSheet(const InvoiceData &sheet, PickSheetPainter::DocumentPages pages)
 {
     if (painting())
-        m_sheets->paint(*laid, pages);
+        m_sheets->paintInDocument(sheet, pages);
 }
 
 bool PickSheetDocument::finishPrinting()

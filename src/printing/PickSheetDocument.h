@@ -16,8 +16,8 @@ class QPrinter;
 // The same drawing goes onto a printer, in vectors and text, on the paper the
 // user chose there.
 // A sheet alone numbers its own pages; the sheets of a batch are numbered
-// across the whole document, so the batch lays every sheet out (once) and
-// counts its pages before it adds the first.
+// across the whole document, so the batch counts every sheet's pages before
+// it adds the first.
 class PickSheetDocument
 {
 public:
@@ -28,11 +28,10 @@ public:
     PickSheetDocument &operator=(const PickSheetDocument &) = delete;
 
     void addSheet(const InvoiceData &sheet);
-    // A sheet of a batch: laid out now, added once the batch's pages are counted.
-    using Laid = std::shared_ptr<const PickSheetPainter::Laid>;
-    Laid layOut(const InvoiceData &sheet) const { return m_sheets->layOutInDocument(sheet); }
-    static int pagesOf(const Laid &laid) { return PickSheetPainter::pagesOf(*laid); }
-    void addSheet(const Laid &laid, PickSheetPainter::DocumentPages pages);
+    // A sheet of a batch: its pages counted first, then added once the
+    // batch's pages are counted.
+    int pagesOf(const InvoiceData &sheet) const { return m_sheets->pagesInDocument(sheet); }
+    void addSheet(const InvoiceData &sheet, PickSheetPainter::DocumentPages pages);
     // Ends the document and hands over its bytes; empty if writing failed.
     QByteArray finish();
     // Ends the printed document; false when the printer refused it.

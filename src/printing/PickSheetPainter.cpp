@@ -306,35 +306,72 @@ struct Page
 {
     QList<Item> items;
     QList<Glyphs> glyphs;
+};
 
-    void shape(Item::Kind kind, const QRectF &rect, const QColor &colour) { items.append({kind, colour, rect, -1}); }
+// The glyph group being written, in buffers kept from page to page; each
+// group goes into its page at its exact size once complete. Grown in place,
+// a page's lists were copied again and again over a heap full of freed
+// blocks (a tenth of a batch's time, more the longer the batch).
+struct GlyphScratch
+{
+    std::vector<quint16> indexes;
+    std::vector<QPoint> positions;
+};
+
+class PageRecorder
+{
+public:
+    PageRecorder(Page &page, GlyphScratch &scratch) : m_page(page), m_scratch(scratch) {}
+    ~PageRecorder()
+    {
+        close();
+        m_page.items.squeeze();
+        m_page.glyphs.squeeze();
+    }
+    PageRecorder(const PageRecorder &) = delete;
+    PageRecorder &operator=(const PageRecorder &) = delete;
+
+    void shape(Item::Kind kind, const QRectF &rect, const QColor &colour)
+    {
+        m_page.items.append({kind, colour, rect, -1});
+    }
     void text(const LaidText &t, const QPointF &topLeft, const QColor &colour) { text(t, topLeft, 0, t.lineCount(), colour); }
     void text(const LaidText &t, const QPointF &topLeft, int from, int to, const QColor &colour)
     {
         const QPointF shift = t.shiftTo(topLeft, from);
         t.forRuns(from, to, [&](const QGlyphRun &run) {
-            const bool joins = !items.isEmpty() && items.last().kind == Item::Kind::Text
-                               && glyphs.last().colour == colour && glyphs.last().font == run.rawFont();
+            const QList<Item> &items = m_page.items;
+            const bool joins = m_open && items.last().kind == Item::Kind::Text
+                               && m_page.glyphs.last().colour == colour && m_page.glyphs.last().font == run.rawFont();
             if (!joins) {
-                items.append({Item::Kind::Text, colour, {}, int(glyphs.size())});
-                glyphs.append({run.rawFont(), colour, {}, {}});
+                close();
+                m_page.items.append({Item::Kind::Text, colour, {}, int(m_page.glyphs.size())});
+                m_page.glyphs.append({run.rawFont(), colour, {}, {}});
+                m_open = true;
             }
-            Glyphs &g = glyphs.last();
             for (quint32 index : run.glyphIndexes())
-                g.indexes.append(quint16(index));
+                m_scratch.indexes.push_back(quint16(index));
             for (const QPointF &at : run.positions())
-                g.positions.append(QPoint(qRound((at.x() + shift.x()) * 64), qRound((at.y() + shift.y()) * 64)));
+                m_scratch.positions.push_back(QPoint(qRound((at.x() + shift.x()) * 64), qRound((at.y() + shift.y()) * 64)));
         });
     }
-    void squeeze()
+
+private:
+    void close()
     {
-        items.squeeze();
-        glyphs.squeeze();
-        for (Glyphs &g : glyphs) {
-            g.indexes.squeeze();
-            g.positions.squeeze();
-        }
+        if (!m_open)
+            return;
+        Glyphs &g = m_page.glyphs.last();
+        g.indexes = QList<quint16>(m_scratch.indexes.cbegin(), m_scratch.indexes.cend());
+        g.positions = QList<QPoint>(m_scratch.positions.cbegin(), m_scratch.positions.cend());
+        m_scratch.indexes.clear();
+        m_scratch.positions.clear();
+        m_open = false;
     }
+
+    Page &m_page;
+    GlyphScratch &m_scratch;
+    bool m_open = false; // the page's last glyph group is still in the scratch buffers
 };
 } // namespace
 
@@ -373,6 +410,7 @@ std::unique_ptr<PickSheetPainter::Layout> PickSheetPainter::layOut(const Invoice
         const InvoiceItem &item = sheet.lines[i];
         const std::array<QString, 7> texts = {QString::number(i + 1), item.location,   item.vintage, item.quantity,
                                               item.barcodes,          item.itemNumber, item.product};
+        l.rows[size_t(i)].reserve(7);
         for (int c = 0; c < 7; ++c)
             l.rows[size_t(i)].push_back(laid(texts[size_t(c)], Face::Body, columnWidth(c) - 2 * cellPadding));
     }
@@ -461,8 +499,10 @@ std::shared_ptr<PickSheetPainter::Laid> PickSheetPainter::record(const Layout &l
     laid->numbered = l.numbered;
     laid->pageFoot = l.pageFoot;
     const int pageCount = int(l.pages.size());
+    laid->pages.reserve(pageCount);
+    GlyphScratch scratch;
     for (int p = 0; p < pageCount; ++p) {
-        Page &page = laid->pages.emplace_back();
+        PageRecorder page(laid->pages.emplace_back(), scratch);
         const auto text = [&page](const LaidText &t, const QPointF &at, const QColor &colour) {
             page.text(t, at, colour);
         };
@@ -509,7 +549,6 @@ std::shared_ptr<PickSheetPainter::Laid> PickSheetPainter::record(const Layout &l
             const LaidText &closing = *m_fixed->closing;
             page.text(closing, QPointF(m_area.width() - closing.naturalWidth(), l.pageFoot - closing.height()), Qt::black);
         }
-        page.squeeze();
     }
     return laid;
 }
@@ -521,14 +560,15 @@ void PickSheetPainter::paintSheet(const InvoiceData &sheet)
     paint(*laid, DocumentPages{1, int(laid->pages.size())});
 }
 
-std::shared_ptr<const PickSheetPainter::Laid> PickSheetPainter::layOutInDocument(const InvoiceData &sheet) const
+int PickSheetPainter::pagesInDocument(const InvoiceData &sheet) const
 {
-    return record(*layOut(sheet, Footer::OnEveryPage), sheet);
+    return int(layOut(sheet, Footer::OnEveryPage)->pages.size());
 }
 
-int PickSheetPainter::pagesOf(const Laid &laid)
+void PickSheetPainter::paintInDocument(const InvoiceData &sheet, DocumentPages pages)
 {
-    return int(laid.pages.size());
+    const auto layout = layOut(sheet, Footer::OnEveryPage);
+    paint(*record(*layout, sheet), pages);
 }
 
 void PickSheetPainter::paint(const Laid &laid, DocumentPages numbers)

@@ -27,30 +27,31 @@ public:
         int first = 1;
         int total = 1;
     };
-    // A sheet laid out once, as what each of its pages draws, kept until it
-    // is painted: a document counts the pages of every sheet before it
-    // paints the first.
-    class Laid;
-
     PickSheetPainter(QPagedPaintDevice &writer, QPainter &painter);
     ~PickSheetPainter();
 
     // A sheet on its own; starts a new page unless nothing has been painted yet.
     void paintSheet(const InvoiceData &sheet);
-    // A sheet inside a longer document, which carries a number on every page.
-    std::shared_ptr<const Laid> layOutInDocument(const InvoiceData &sheet) const;
-    static int pagesOf(const Laid &laid);
-    void paint(const Laid &laid, DocumentPages pages);
+    // A sheet inside a longer document, which carries a number on every
+    // page: the document counts the pages of every sheet before it paints
+    // the first. Each is laid out again to be painted, rather than every
+    // sheet's pages being kept meanwhile, so a batch holds one sheet at a
+    // time whatever its length.
+    int pagesInDocument(const InvoiceData &sheet) const;
+    void paintInDocument(const InvoiceData &sheet, DocumentPages pages);
 
     static QString pageFooter(int page, int pages);
     static constexpr qreal margin = 24;
 
 private:
     struct Layout;
+    // A sheet laid out, as what each of its pages draws.
+    class Laid;
     enum class Footer { WhenSeveral, OnEveryPage };
 
     std::unique_ptr<Layout> layOut(const InvoiceData &sheet, Footer footer) const;
     std::shared_ptr<Laid> record(const Layout &layout, const InvoiceData &sheet) const;
+    void paint(const Laid &laid, DocumentPages pages);
     void startPage();
     qreal tableHeaderHeight() const;
     qreal columnX(int column) const;

@@ -6,16 +6,15 @@
 
 void PrintSheetPDF::addAll(PickSheetDocument &document) const
 {
-    QList<PickSheetDocument::Laid> laid;
-    laid.reserve(m_sheets.size());
+    QList<int> pages;
+    pages.reserve(m_sheets.size());
     int total = 0;
     for (const InvoiceData2 &sheet : m_sheets)
-        total += PickSheetDocument::pagesOf(laid.emplace_back(document.layOut(sheet)));
+        total += pages.emplace_back(document.pagesOf(sheet));
     int first = 1;
-    for (PickSheetDocument::Laid &sheet : laid) {
-        document.addSheet(sheet, {first, total});
-        first += PickSheetDocument::pagesOf(sheet);
-        sheet.reset(); // painted: its glyphs are in the document now
+    for (qsizetype i = 0; i < m_sheets.size(); ++i) {
+        document.addSheet(m_sheets[i], {first, total});
+        first += pages[i];
     }
 }
 
