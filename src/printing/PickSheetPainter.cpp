@@ -40,17 +40,21 @@ struct Block
 // A text laid out once, kept as what painting and page breaks need of it:
 // each line's place and glyphs. A batch meets the same texts again and again
 // (row numbers, vintages, quantities, locations, products), so they are laid
-// out once per document rather than once per cell.
+// out once per document rather than once per cell. Counting pages needs
+// only the lines' places, so a text laid out for that keeps no glyphs.
 class LaidText
 {
 public:
-    explicit LaidText(const WrappedText &t) : m_height(t.height()), m_naturalWidth(t.naturalWidth())
+    LaidText(const WrappedText &t, bool withGlyphs)
+        : m_height(t.height()), m_naturalWidth(t.naturalWidth()), m_withGlyphs(withGlyphs)
     {
         m_lines.reserve(size_t(t.lineCount()));
         for (int i = 0; i < t.lineCount(); ++i)
-            m_lines.push_back({t.heightOf(0, i), t.heightOf(i, i + 1), t.glyphRuns(i, i + 1)});
+            m_lines.push_back({t.heightOf(0, i), t.heightOf(i, i + 1),
+                               withGlyphs ? t.glyphRuns(i, i + 1) : QList<QGlyphRun>()});
     }
 
+    bool withGlyphs() const { return m_withGlyphs; }
     qreal height() const { return m_height; }
     qreal naturalWidth() const { return m_naturalWidth; }
     int lineCount() const { return int(m_lines.size()); }
@@ -92,6 +96,7 @@ private:
     };
     qreal m_height;
     qreal m_naturalWidth;
+    bool m_withGlyphs;
     std::vector<Line> m_lines;
 };
 using Text = std::shared_ptr<const LaidText>;
@@ -146,12 +151,12 @@ struct PickSheetPainter::Fixed
     // which never comes again, while the texts that repeat stay.
     QCache<TextKey, Text> texts{512};
 
-    Text laid(const QString &text, Face face, qreal width)
+    Text laid(const QString &text, Face face, qreal width, bool withGlyphs = true)
     {
         TextKey key{text, face, width};
-        if (const Text *found = texts.object(key))
+        if (const Text *found = texts.object(key); found && ((*found)->withGlyphs() || !withGlyphs))
             return *found;
-        auto made = std::make_shared<const LaidText>(WrappedText(text, fonts[size_t(face)], width, device));
+        auto made = std::make_shared<const LaidText>(WrappedText(text, fonts[size_t(face)], width, device), withGlyphs);
         texts.insert(std::move(key), new Text(made));
         return made;
     }
@@ -398,12 +403,15 @@ public:
 
 PickSheetPainter::~PickSheetPainter() = default;
 
-std::unique_ptr<PickSheetPainter::Layout> PickSheetPainter::layOut(const InvoiceData &sheet, Footer footer) const
+std::unique_ptr<PickSheetPainter::Layout> PickSheetPainter::layOut(const InvoiceData &sheet, Footer footer,
+                                                                   Use use) const
 {
     auto layout = std::make_unique<Layout>();
     Layout &l = *layout;
     Fixed &fixed = *m_fixed;
-    const auto laid = [&fixed](const QString &text, Face face, qreal width) { return fixed.laid(text, face, width); };
+    const auto laid = [&fixed, use](const QString &text, Face face, qreal width) {
+        return fixed.laid(text, face, width, use == Use::ToPaint);
+    };
     const int count = int(sheet.lines.size());
     l.rows.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -555,19 +563,19 @@ std::shared_ptr<PickSheetPainter::Laid> PickSheetPainter::record(const Layout &l
 
 void PickSheetPainter::paintSheet(const InvoiceData &sheet)
 {
-    const auto layout = layOut(sheet, Footer::WhenSeveral);
+    const auto layout = layOut(sheet, Footer::WhenSeveral, Use::ToPaint);
     const auto laid = record(*layout, sheet);
     paint(*laid, DocumentPages{1, int(laid->pages.size())});
 }
 
 int PickSheetPainter::pagesInDocument(const InvoiceData &sheet) const
 {
-    return int(layOut(sheet, Footer::OnEveryPage)->pages.size());
+    return int(layOut(sheet, Footer::OnEveryPage, Use::ToCount)->pages.size());
 }
 
 void PickSheetPainter::paintInDocument(const InvoiceData &sheet, DocumentPages pages)
 {
-    const auto layout = layOut(sheet, Footer::OnEveryPage);
+    const auto layout = layOut(sheet, Footer::OnEveryPage, Use::ToPaint);
     paint(*record(*layout, sheet), pages);
 }
 

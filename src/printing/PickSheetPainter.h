@@ -48,8 +48,9 @@ private:
     // A sheet laid out, as what each of its pages draws.
     class Laid;
     enum class Footer { WhenSeveral, OnEveryPage };
+    enum class Use { ToCount, ToPaint }; // only counting pages needs no glyphs
 
-    std::unique_ptr<Layout> layOut(const InvoiceData &sheet, Footer footer) const;
+    std::unique_ptr<Layout> layOut(const InvoiceData &sheet, Footer footer, Use use) const;
     std::shared_ptr<Laid> record(const Layout &layout, const InvoiceData &sheet) const;
     void paint(const Laid &laid, DocumentPages pages);
     void startPage();
