@@ -11,6 +11,7 @@
 //   bench_picksheets --write FILE.pdf       the 1x document, for looking at
 
 #include "ApiClient.h"
+#include "AppFonts.h"
 #include "BenchFigures.h"
 #include "BenchRuns.h"
 #include "BenchWindow.h"
@@ -165,6 +166,7 @@ bool wholeBatch(int invoices)
 int oneRound(double size, const char *writeTo)
 {
     BenchRuns::RoundApp app("bench_picksheets");
+    AppFonts::load(); // the client loads its fonts at start-up, long before a batch
     const int invoices = int(300 * size);
     QTemporaryDir folder;
     {

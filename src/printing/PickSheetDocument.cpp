@@ -12,8 +12,12 @@ namespace {
 std::atomic<int> endedOnWindow{0};
 }
 
-PickSheetDocument::PickSheetDocument(const QString &title) : m_buffer(&m_bytes)
+PickSheetDocument::PickSheetDocument(const QString &title, qsizetype expectedBytes) : m_buffer(&m_bytes)
 {
+    // Room for the whole file at once: grown by doubling, each larger copy
+    // of the bytes would be memory touched afresh.
+    if (expectedBytes > 0)
+        m_bytes.reserve(expectedBytes);
     m_buffer.open(QIODevice::WriteOnly);
     m_writer = std::make_unique<QPdfWriter>(&m_buffer);
     m_writer->setTitle(title);

@@ -21,7 +21,9 @@ class QPrinter;
 class PickSheetDocument
 {
 public:
-    explicit PickSheetDocument(const QString &title);
+    // expectedBytes: room the written file is likely to fill (a batch knows
+    // its sheets); what stays unused is never touched.
+    explicit PickSheetDocument(const QString &title, qsizetype expectedBytes = 0);
     explicit PickSheetDocument(QPrinter &printer);
     ~PickSheetDocument();
     PickSheetDocument(const PickSheetDocument &) = delete;

@@ -23,7 +23,10 @@ QByteArray PrintSheetPDF::build() const
     // Hundreds of pages of small blocks, and the writer's page buffers
     // touched only at their ends: on huge pages each would hold 2 MB.
     const HeapTuning::OrdinaryPages ordinary;
-    PickSheetDocument document(QStringLiteral("All pick sheets"));
+    // A sheet of twenty lines takes about 5 kB of the file: room for three
+    // times that, under the size the heap would map apart.
+    PickSheetDocument document(QStringLiteral("All pick sheets"),
+                               qMin<qsizetype>(m_sheets.size() * (16 << 10), 30 << 20));
     addAll(document);
     return document.finish();
 }
