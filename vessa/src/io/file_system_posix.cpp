@@ -152,11 +152,37 @@ class PosixFile final : public FileHandle {
 
 // The replay keeps a file's bytes for as long as the box is open. A file of
 // some size is mapped: its pages are the page cache's, so the open neither
-// copies the file nor has fresh pages cleared for it (on a virtual machine
-// that clearing alone took half of a large open). Cutting a file takes even
-// a private mapping's copied pages with it, so before `clear` cuts the file
-// the mapping is replaced, at the same address, by memory of its own.
+// copies the file nor has fresh pages cleared for it. Cutting a file takes
+// even a private mapping's copied pages with it, so before `clear` cuts the
+// file the mapping is replaced, at the same address, by memory of its own.
+// A large file is read instead into memory of its own in whole 2 MB pages: on
+// a virtual machine every 4 KB page touched for the first time costs a trap
+// of microseconds, which a mapping pays per page (a third of a large open)
+// and huge pages once per 2 MB; below 8 MB the rounding up to 2 MB would cost
+// more memory than the traps cost time.
 constexpr std::size_t kMapFrom = 256u << 10;
+constexpr std::size_t kHugeFrom = 8u << 20;
+constexpr std::size_t kHugePage = 2u << 20;
+
+std::size_t roundToHugePages(std::size_t n) noexcept { return (n + kHugePage - 1) & ~(kHugePage - 1); }
+
+void releaseHugeBuffer(std::uint8_t* p, std::size_t n) noexcept { ::munmap(p, roundToHugePages(n)); }
+
+// Whole huge pages from an aligned start; null when the memory cannot be had.
+std::uint8_t* hugeBuffer(std::size_t n) noexcept {
+  const std::size_t want = roundToHugePages(n);
+  void* q = ::mmap(nullptr, want + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (q == MAP_FAILED) return nullptr;
+  auto base = reinterpret_cast<std::uintptr_t>(q);
+  auto start = (base + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+  if (start > base) ::munmap(q, start - base);
+  const std::size_t tail = (base + want + kHugePage) - (start + want);
+  if (tail) ::munmap(reinterpret_cast<void*>(start + want), tail);
+#if defined(MADV_HUGEPAGE)
+  (void)::madvise(reinterpret_cast<void*>(start), want, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<std::uint8_t*>(start);
+}
 
 void detachMapping(std::uint8_t* p, std::size_t n) {
   void* fresh = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -233,7 +259,18 @@ class PosixFileSystem final : public FileSystem {
   ByteBuffer readFile(const std::string& path) override {
     PosixFile f(path, OpenMode::Read);
     std::uint64_t n = f.length();
-    // A small file: one sized read into a buffer of the store's own.
+    if (n >= kHugeFrom) {
+      if (std::uint8_t* p = hugeBuffer(static_cast<std::size_t>(n))) {
+        ByteBuffer buf(p, static_cast<std::size_t>(n), releaseHugeBuffer);
+        std::size_t got = f.read(p, buf.size);
+        f.close();
+        // A file that shrank meanwhile gives what it holds; the release
+        // still takes every page that was mapped.
+        buf.data.get_deleter().size = static_cast<std::size_t>(n);
+        buf.size = got;
+        return buf;
+      }
+    }
     if (n >= kMapFrom) {
       void* p = ::mmap(nullptr, static_cast<std::size_t>(n), PROT_READ, MAP_PRIVATE | MAP_POPULATE, f.fd(), 0);
       if (p != MAP_FAILED) {
