@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "io/file_system.h"
 
@@ -206,6 +209,51 @@ void detachMapping(std::uint8_t* p, std::size_t n) {
 #endif
 }
 
+// Reads n bytes from the start of the file into p, a few threads each taking
+// a run of whole huge pages: the clearing of the fresh pages, most of the
+// cost, then runs side by side. Returns the bytes read (fewer when the file
+// shrank meanwhile); a failed read throws after every thread has ended.
+std::size_t readInParallel(int fd, std::uint8_t* p, std::size_t n, const std::string& path) {
+  const std::size_t pages = roundToHugePages(n) / kHugePage;
+  std::size_t parts = std::min<std::size_t>({4, pages, std::max(1u, std::thread::hardware_concurrency())});
+  struct Part {
+    std::size_t from = 0, want = 0, got = 0;
+    int error = 0;
+  };
+  std::vector<Part> part(parts);
+  for (std::size_t i = 0; i < parts; ++i) {
+    part[i].from = std::min(n, pages * i / parts * kHugePage);
+    part[i].want = std::min(n, pages * (i + 1) / parts * kHugePage) - part[i].from;
+  }
+  const auto readPart = [&](std::size_t i) {
+    Part& r = part[i];
+    while (r.got < r.want) {
+      ssize_t k = ::pread(fd, p + r.from + r.got, r.want - r.got, static_cast<off_t>(r.from + r.got));
+      if (k < 0) {
+        if (errno == EINTR) continue;
+        r.error = errno;
+        return;
+      }
+      if (k == 0) return;
+      r.got += static_cast<std::size_t>(k);
+    }
+  };
+  std::vector<std::thread> threads;
+  std::size_t started = 1;
+  try {
+    for (; started < parts; ++started) threads.emplace_back(readPart, started);
+  } catch (...) {
+    for (std::size_t i = started; i < parts; ++i) readPart(i);  // no more threads: here
+  }
+  readPart(0);
+  for (auto& t : threads) t.join();
+  for (const auto& r : part) {
+    if (r.error) fail("Cannot read", path, r.error);
+    if (r.got < r.want) return r.from + r.got;  // the file ends there
+  }
+  return n;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   char separator() const noexcept override { return '/'; }
@@ -262,7 +310,7 @@ class PosixFileSystem final : public FileSystem {
     if (n >= kHugeFrom) {
       if (std::uint8_t* p = hugeBuffer(static_cast<std::size_t>(n))) {
         ByteBuffer buf(p, static_cast<std::size_t>(n), releaseHugeBuffer);
-        std::size_t got = f.read(p, buf.size);
+        std::size_t got = readInParallel(f.fd(), p, buf.size, path);
         f.close();
         // A file that shrank meanwhile gives what it holds; the release
         // still takes every page that was mapped.
