@@ -28,12 +28,21 @@ struct ReplayedFile {
     }
     return blocks.back()[usedInLast++];
   }
-  // Room for n frames at once, frame i at at(i).
-  void reserve(std::size_t n) {
-    for (std::size_t made = 0; made < n; made += kBlock) blocks.emplace_back(new Frame[kBlock]);
-    usedInLast = kBlock;
+};
+
+// The frames of one slice, in blocks that its own thread makes (so that the
+// fresh memory is touched, and cleared by the kernel, on that thread).
+struct SliceFrames {
+  std::vector<std::unique_ptr<Frame[]>> blocks;
+  std::size_t used = ReplayedFile::kBlock;
+  Frame& next() {
+    if (used == ReplayedFile::kBlock) {
+      blocks.emplace_back(new Frame[ReplayedFile::kBlock]);
+      used = 0;
+    }
+    return blocks.back()[used++];
   }
-  Frame& at(std::size_t i) { return blocks[i / kBlock][i % kBlock]; }
+  Frame& at(std::size_t i) { return blocks[i / ReplayedFile::kBlock][i % ReplayedFile::kBlock]; }
 };
 
 std::uint32_t lengthAt(const std::uint8_t* p) noexcept {
@@ -81,15 +90,15 @@ std::int64_t replaySliced(ReplayedFile& file, const std::shared_ptr<ReplayedFile
     from[cut] = pos;
     first[cut] = count;
   }
-  file.reserve(count);
   std::vector<SliceEnd> ends(slices);
+  std::vector<SliceFrames> frames(slices);
   const auto readSlice = [&](unsigned s) {
     if (first[s] == first[s + 1]) return;
     BinaryReaderImpl reader(data + from[s], from[s + 1] - from[s], registry);
     for (std::size_t i = first[s]; i < first[s + 1]; ++i) {
       const std::size_t at = from[s] + reader.position();
       try {
-        if (!reader.readEncodedFrame(file.at(i), static_cast<std::int64_t>(at))) {
+        if (!reader.readEncodedFrame(frames[s].next(), static_cast<std::int64_t>(at))) {
           ends[s] = {i, at, true, nullptr};
           return;
         }
@@ -120,7 +129,13 @@ std::int64_t replaySliced(ReplayedFile& file, const std::shared_ptr<ReplayedFile
       break;
     }
   }
-  for (std::size_t i = 0; i < good; ++i) keystore.insert(FramePtr(owner, &file.at(i)), false);
+  for (unsigned s = 0; s < slices && first[s] < good; ++s) {
+    const std::size_t last = std::min(good, first[s + 1]);
+    for (std::size_t i = first[s]; i < last; ++i)
+      keystore.insert(FramePtr(owner, &frames[s].at(i - first[s])), false);
+  }
+  for (auto& f : frames)
+    for (auto& b : f.blocks) file.blocks.push_back(std::move(b));
   if (end && end->error) std::rethrow_exception(end->error);
   if (end) return static_cast<std::int64_t>(end->offset);
   // Every frame the walk found is good: what follows them, if anything, is a
