@@ -171,8 +171,23 @@ std::size_t roundToHugePages(std::size_t n) noexcept { return (n + kHugePage - 1
 
 void releaseHugeBuffer(std::uint8_t* p, std::size_t n) noexcept { ::munmap(p, roundToHugePages(n)); }
 
+// Whether advised memory gets huge pages here; without them the buffer would
+// cost the traps of a mapping and the clearing of fresh pages besides.
+bool hugePagesOnAdvice() noexcept {
+  static const bool yes = [] {
+    int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[128] = {};
+    ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    return n > 0 && (std::strstr(text, "[always]") || std::strstr(text, "[madvise]"));
+  }();
+  return yes;
+}
+
 // Whole huge pages from an aligned start; null when the memory cannot be had.
 std::uint8_t* hugeBuffer(std::size_t n) noexcept {
+  if (!hugePagesOnAdvice()) return nullptr;
   const std::size_t want = roundToHugePages(n);
   void* q = ::mmap(nullptr, want + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (q == MAP_FAILED) return nullptr;
