@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (bad != encodedBad) __builtin_trap();
-  // And checked in slices on several threads, as a large file is.
+  // And checked in slices, as a large file is (here one after another: the
+  // slices share nothing but the bytes they read).
   Keystore sliced;
   std::int64_t slicedBad = -2;
   {
@@ -49,12 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned slices = FrameHelper::parallelSlices;
     FrameHelper::parallelFrom = 0;
     FrameHelper::parallelSlices = 3;
+    FrameHelper::slicesOnThreads = false;
     try {
       slicedBad = FrameHelper::framesFromBuffer(std::move(copy), sliced, *registry);
     } catch (const std::exception&) {
     }
     FrameHelper::parallelFrom = from;
     FrameHelper::parallelSlices = slices;
+    FrameHelper::slicesOnThreads = true;
   }
   if (bad != slicedBad) __builtin_trap();
   if (bad != -2) {

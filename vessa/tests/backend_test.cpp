@@ -568,7 +568,7 @@ TEST(Replay, SlicedCheckGivesTheOutcomeOfOnePass) {
       return FrameHelper::framesFromBytes(bytes.data(), bytes.size(), ks, builtInRegistry());
     });
     for (unsigned slices : {2u, 3u, 4u, 7u, 64u}) {
-      SliceSetting setting(0, slices);
+      SliceSetting setting(0, slices);  // on threads, as a large file
       ReplayOutcome sliced = outcomeOf([&](Keystore& ks) {
         io::ByteBuffer copy(bytes.size());
         std::copy(bytes.begin(), bytes.end(), copy.data.get());

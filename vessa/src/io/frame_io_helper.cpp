@@ -112,11 +112,12 @@ std::int64_t replaySliced(ReplayedFile& file, const std::shared_ptr<ReplayedFile
   threads.reserve(slices - 1);
   unsigned started = 1;
   try {
-    for (; started < slices; ++started) threads.emplace_back(readSlice, started);
+    if (FrameHelper::slicesOnThreads)
+      for (; started < slices; ++started) threads.emplace_back(readSlice, started);
   } catch (...) {
     // No more threads to be had: the slices left run here.
-    for (unsigned s = started; s < slices; ++s) readSlice(s);
   }
+  for (unsigned s = started; s < slices; ++s) readSlice(s);
   readSlice(0);
   for (auto& t : threads) t.join();
 
@@ -147,6 +148,7 @@ std::int64_t replaySliced(ReplayedFile& file, const std::shared_ptr<ReplayedFile
 
 std::size_t FrameHelper::parallelFrom = std::size_t(4) << 20;
 unsigned FrameHelper::parallelSlices = 0;
+bool FrameHelper::slicesOnThreads = true;
 
 std::int64_t FrameHelper::framesFromBytes(const std::uint8_t* bytes, std::size_t size, Keystore& keystore,
                                           const TypeRegistry& registry) {

@@ -35,6 +35,9 @@ class FrameHelper {
   // from the start. Settable so that tests can slice small files.
   static std::size_t parallelFrom;
   static unsigned parallelSlices;
+  // False: the slices run one after another on the calling thread (the fuzz
+  // target's many small inputs would spend their time starting threads).
+  static bool slicesOnThreads;
 };
 
 class FrameIoHelper {
