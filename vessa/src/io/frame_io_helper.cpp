@@ -32,14 +32,18 @@ struct ReplayedFile {
 
 // The frames of one slice, in blocks that its own thread makes (so that the
 // fresh memory is touched, and cleared by the kernel, on that thread).
+// The last block holds only the frames left, so that no slice makes frames
+// it never fills.
 struct SliceFrames {
   std::vector<std::unique_ptr<Frame[]>> blocks;
   std::size_t used = ReplayedFile::kBlock;
+  std::size_t left = 0;  // frames of the slice not yet given out
   Frame& next() {
     if (used == ReplayedFile::kBlock) {
-      blocks.emplace_back(new Frame[ReplayedFile::kBlock]);
+      blocks.emplace_back(new Frame[std::min(left, ReplayedFile::kBlock)]);
       used = 0;
     }
+    --left;
     return blocks.back()[used++];
   }
   Frame& at(std::size_t i) { return blocks[i / ReplayedFile::kBlock][i % ReplayedFile::kBlock]; }
@@ -94,6 +98,7 @@ std::int64_t replaySliced(ReplayedFile& file, const std::shared_ptr<ReplayedFile
   std::vector<SliceFrames> frames(slices);
   const auto readSlice = [&](unsigned s) {
     if (first[s] == first[s + 1]) return;
+    frames[s].left = first[s + 1] - first[s];
     BinaryReaderImpl reader(data + from[s], from[s + 1] - from[s], registry);
     for (std::size_t i = first[s]; i < first[s + 1]; ++i) {
       const std::size_t at = from[s] + reader.position();
