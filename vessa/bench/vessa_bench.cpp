@@ -11,6 +11,7 @@
 //            waits for the store meanwhile
 // Run: bash vessa/scripts/bench.sh [rounds]   (11 rounds unless given)
 //   vessa_bench --round WORK ENGINE SIZE_MB DIR   one round, as the driver starts it
+//   vessa_bench --prepare                         only writes the stores (for profiling a round)
 #ifdef VESSA_BENCH_HEAP_TUNING
 #include "HeapTuning.h"
 #endif
@@ -270,6 +271,28 @@ void sqliteReopen(const std::string& dir) {
   sqlite3_close(db);
 }
 
+// The decoding that all three reopens share, alone: the same values decoded
+// from one in-memory buffer, no engine. Each engine's reopen figure holds this.
+void decodeOnly(double mb) {
+  Lines lines(linesFor(mb));
+  std::vector<std::uint8_t> buffer;
+  std::vector<std::pair<std::size_t, std::size_t>> at;
+  at.reserve(lines.values.size());
+  for (const auto& v : lines.values) {
+    std::string e = encodeValue(v);
+    at.emplace_back(buffer.size(), e.size());
+    buffer.insert(buffer.end(), e.begin(), e.end());
+  }
+  lines.values.clear();
+  lines.values.shrink_to_fit();
+  auto t = Clock::now();
+  ReadAll all;
+  for (const auto& [off, size] : at) all.take(decodeValue(buffer.data() + off, size));
+  double s = secondsSince(t);
+  all.check();
+  figure("reopen_ms", s * 1e3);
+}
+
 // ---- compaction ----
 
 // The window's thread: runs the store's tasks one at a time and times each
@@ -415,6 +438,7 @@ int round(int argc, char** argv) {
     if (engine == "vessa") vessaReopen(dir);
     if (engine == "leveldb") leveldbReopen(dir);
     if (engine == "sqlite") sqliteReopen(dir);
+    if (engine == "decode") decodeOnly(mb);
   } else if (work == "compact") {
     fs::remove_all(dir);
     fs::copy(argv[6], dir);
@@ -460,6 +484,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "preparing the stores in %s ...\n", root.c_str());
   prepare(root);
   std::string compactSrc = compactionSource(root);
+  if (argc > 1 && std::string(argv[1]) == "--prepare") return 0;  // the stores alone, e.g. before profiling
 
   struct Job {
     std::string work, engine;
@@ -469,7 +494,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < rounds; ++r) {
     for (const char* e : {"vessa", "write", "leveldb", "sqlite"}) plan.push_back({"put", e, 0});
     for (double mb : kSizesMb)
-      for (const char* e : {"vessa", "leveldb", "sqlite"}) plan.push_back({"reopen", e, mb});
+      for (const char* e : {"vessa", "leveldb", "sqlite", "decode"}) plan.push_back({"reopen", e, mb});
     plan.push_back({"compact", "vessa", 100});
   }
   std::shuffle(plan.begin(), plan.end(), std::mt19937(std::random_device()()));
@@ -533,6 +558,9 @@ int main(int argc, char** argv) {
                 cell(rate, "%.0f").c_str(), cell(peak, "%.0f").c_str(),
                 cell(get("reopen leveldb " + s + " peak_MB"), "%.0f").c_str(),
                 cell(get("reopen sqlite " + s + " peak_MB"), "%.0f").c_str(), 1.5 * m);
+    Spread d = get("reopen decode " + s + " reopen_ms");
+    std::printf("| ... of which the shared decoding alone (no engine), ms | %s | %s | %s | | | |\n",
+                cell(d, "%.1f").c_str(), cell(d, "%.1f").c_str(), cell(d, "%.1f").c_str());
   }
   Spread c = get("compact vessa 100 compact_ms"), w = get("compact vessa 100 caller_wait_ms");
   std::printf("| compaction of a 100 MB box, ms | %s | | | | | |\n", cell(c, "%.0f").c_str());

@@ -2,7 +2,8 @@
 // allowed outcome; a crash, a leak or undefined behaviour is not. Every frame
 // that decodes is encoded again (unless nested deeper than the writer goes)
 // and must decode to the same key and value; the same bytes replayed with the
-// values left encoded must give the same outcome, keys and values.
+// values left encoded must give the same outcome, keys and values, also when
+// checked in slices on several threads.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,6 +39,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (bad != encodedBad) __builtin_trap();
+  // And checked in slices, as a large file is (here one after another: the
+  // slices share nothing but the bytes they read).
+  Keystore sliced;
+  std::int64_t slicedBad = -2;
+  {
+    io::ByteBuffer copy(size);
+    if (size) std::memcpy(copy.data.get(), data, size);
+    const std::size_t from = FrameHelper::parallelFrom;
+    const unsigned slices = FrameHelper::parallelSlices;
+    FrameHelper::parallelFrom = 0;
+    FrameHelper::parallelSlices = 3;
+    FrameHelper::slicesOnThreads = false;
+    try {
+      slicedBad = FrameHelper::framesFromBuffer(std::move(copy), sliced, *registry);
+    } catch (const std::exception&) {
+    }
+    FrameHelper::parallelFrom = from;
+    FrameHelper::parallelSlices = slices;
+    FrameHelper::slicesOnThreads = true;
+  }
+  if (bad != slicedBad) __builtin_trap();
+  if (bad != -2) {
+    std::vector<FramePtr> a = keystore.frames(), b = sliced.frames();
+    if (a.size() != b.size()) __builtin_trap();
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!(a[i]->key == b[i]->key) || !(a[i]->value == b[i]->readValue()) || a[i]->length != b[i]->length ||
+          a[i]->offset != b[i]->offset)
+        __builtin_trap();
+  }
   if (bad != -2) {
     std::vector<FramePtr> a = keystore.frames(), b = encoded.frames();
     if (a.size() != b.size()) __builtin_trap();

@@ -431,3 +431,184 @@ TEST(Compaction, CopiesOffTheCallingThreadAndWritesMadeMeanwhileFollowIt) {
   EXPECT_EQ(b.get(299), BoxValue(big + "299"));
   EXPECT_EQ(b.get("during"), BoxValue(1));
 }
+
+namespace {
+
+// What a replay gave: the bad offset or the error raised, and the keys and
+// values it left in the keystore, in order.
+struct ReplayOutcome {
+  std::int64_t bad = -2;
+  std::string error;
+  BoxEntries entries;
+  std::size_t deleted = 0;
+  std::int64_t counter = 0;
+  bool operator==(const ReplayOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReplayOutcome& o) {
+  return os << "bad " << o.bad << ", error '" << o.error << "', " << o.entries.size() << " keys, " << o.deleted
+            << " displaced, counter " << o.counter;
+}
+
+template <class Replay>
+ReplayOutcome outcomeOf(Replay replay) {
+  ReplayOutcome o;
+  Keystore ks;
+  try {
+    o.bad = replay(ks);
+  } catch (const std::exception& e) {
+    o.error = e.what();
+  }
+  ks.forEachFrame([&](const FramePtr& f) { o.entries.emplace_back(f->key, f->readValue()); });
+  o.deleted = ks.deletedEntries();
+  o.counter = ks.autoIncrementCounter();
+  return o;
+}
+
+// Puts a right checksum on the frame at `start`.
+void sealFrame(std::vector<std::uint8_t>& bytes, std::size_t start) {
+  std::uint32_t L = bytes[start] | (bytes[start + 1] << 8) | (bytes[start + 2] << 16) | (std::uint32_t{bytes[start + 3]} << 24);
+  std::uint32_t crc = Crc32::compute(bytes.data(), start, L - 4);
+  for (int i = 0; i < 4; ++i) bytes[start + L - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+}
+
+struct SlicedFixture {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::size_t> starts;  // of each frame, and the end
+  SlicedFixture() {
+    std::vector<Frame> frames;
+    for (int i = 0; i < 40; ++i) {
+      if (i % 9 == 4) {
+        frames.push_back(Frame::deletion(i - 2));
+      } else if (i % 7 == 3) {
+        frames.push_back(Frame::valueFrame("text key " + std::to_string(i), BoxValue(std::string(i * 13, 'v'))));
+      } else {
+        frames.push_back(Frame::valueFrame(i % 11 == 0 ? 1 : i, "xx"));  // key 1 replaced now and then
+      }
+    }
+    for (auto& f : frames) {
+      starts.push_back(bytes.size());
+      auto b = encodeFrames({f});
+      bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    starts.push_back(bytes.size());
+  }
+  // The text "xx" of frame i (an integer-keyed one) made bad UTF-8 under a
+  // right checksum: the box would not open.
+  void badText(std::size_t i) {
+    std::size_t end = starts[i + 1];
+    bytes[end - 6] = 0xFF;
+    bytes[end - 5] = 0xFE;
+    sealFrame(bytes, starts[i]);
+  }
+  void setLength(std::size_t i, std::uint32_t L) {
+    for (int k = 0; k < 4; ++k) bytes[starts[i] + k] = static_cast<std::uint8_t>(L >> (8 * k));
+  }
+};
+
+struct SliceSetting {
+  std::size_t from;
+  unsigned slices;
+  SliceSetting(std::size_t f, unsigned s) : from(f), slices(s) {
+    std::swap(from, FrameHelper::parallelFrom);
+    std::swap(slices, FrameHelper::parallelSlices);
+  }
+  ~SliceSetting() {
+    FrameHelper::parallelFrom = from;
+    FrameHelper::parallelSlices = slices;
+  }
+};
+
+}  // namespace
+
+// A file whose checksums and values are checked in slices on several threads
+// gives exactly what one pass from the start gives: the same bad offset (the
+// first bad frame, also when a later slice has one), the same error, and the
+// same keys before it.
+TEST(Replay, SlicedCheckGivesTheOutcomeOfOnePass) {
+  struct Case {
+    const char* what;
+    std::function<void(SlicedFixture&)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](SlicedFixture&) {}},
+      {"a flipped byte in the first slice", [](SlicedFixture& f) { f.bytes[f.starts[2] + 6] ^= 0x01; }},
+      {"a flipped byte in a later slice", [](SlicedFixture& f) { f.bytes[f.starts[31] + 7] ^= 0x80; }},
+      {"the last frame's checksum", [](SlicedFixture& f) { f.bytes[f.starts[40] - 1] ^= 0xFF; }},
+      {"flipped bytes in two later slices", [](SlicedFixture& f) {
+         f.bytes[f.starts[22] + 5] ^= 0x10;
+         f.bytes[f.starts[35] + 5] ^= 0x10;
+       }},
+      {"a length below 8 in a later slice", [](SlicedFixture& f) { f.setLength(27, 3); }},
+      {"a length past the end in a later slice", [](SlicedFixture& f) { f.setLength(33, 1u << 30); }},
+      {"a length that lands inside the next frame", [](SlicedFixture& f) {
+         f.setLength(18, static_cast<std::uint32_t>(f.starts[19] - f.starts[18] + 9));
+       }},
+      {"a cut inside the last frame", [](SlicedFixture& f) { f.bytes.resize(f.starts[40] - 3); }},
+      {"three bytes after the last frame", [](SlicedFixture& f) { f.bytes.insert(f.bytes.end(), {1, 2, 3}); }},
+      {"bad text under a right checksum in a later slice", [](SlicedFixture& f) { f.badText(29); }},
+      {"bad text after a bad frame", [](SlicedFixture& f) {
+         f.bytes[f.starts[12] + 6] ^= 0x01;
+         f.badText(29);
+       }},
+      {"bad text before a bad frame", [](SlicedFixture& f) {
+         f.badText(5);
+         f.bytes[f.starts[34] + 6] ^= 0x01;
+       }},
+      {"bad text in two slices", [](SlicedFixture& f) {
+         f.badText(16);
+         f.badText(37);
+       }},
+  };
+  for (const auto& c : cases) {
+    SlicedFixture f;
+    c.damage(f);
+    const auto& bytes = f.bytes;
+    ReplayOutcome onePass = outcomeOf([&](Keystore& ks) {
+      return FrameHelper::framesFromBytes(bytes.data(), bytes.size(), ks, builtInRegistry());
+    });
+    for (unsigned slices : {2u, 3u, 4u, 7u, 64u}) {
+      SliceSetting setting(0, slices);  // on threads, as a large file
+      ReplayOutcome sliced = outcomeOf([&](Keystore& ks) {
+        io::ByteBuffer copy(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), copy.data.get());
+        return FrameHelper::framesFromBuffer(std::move(copy), ks, builtInRegistry());
+      });
+      EXPECT_EQ(sliced, onePass) << c.what << ", " << slices << " slices";
+    }
+  }
+}
+
+// A box file large enough to be read into huge pages and checked in slices:
+// a flipped byte three quarters in is recovered as ever, the file cut there
+// and the next write made at the cut.
+TEST(Replay, LargeFileWithAFlippedByteLateIsRecoveredAtThatFrame) {
+  TempDir dir;
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::size_t> starts;
+  const std::string big(4000, 'w');
+  for (int i = 0; i < 2600; ++i) {  // about 10 MB
+    starts.push_back(bytes.size());
+    auto b = encodeFrames({Frame::valueFrame(i, BoxValue(big + std::to_string(i)))});
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  }
+  const int damaged = 1950;
+  bytes[starts[damaged] + 100] ^= 0x04;
+  writeBytes(dir.file("big.vessa"), bytes);
+  LogCapture log;
+  {
+    Store s(dir.path());
+    auto& box = s.open("big");
+    EXPECT_TRUE(log.contains("Recovering corrupted box."));
+    ASSERT_EQ(box.length(), static_cast<std::size_t>(damaged));
+    EXPECT_EQ(box.get(damaged - 1), BoxValue(big + std::to_string(damaged - 1)));
+    EXPECT_FALSE(box.containsKey(damaged));
+    EXPECT_EQ(readBytes(dir.file("big.vessa")).size(), starts[damaged]);
+    box.put("after", 1);
+    s.run();
+  }
+  Store again(dir.path());
+  auto& box = again.open("big");
+  EXPECT_EQ(box.length(), static_cast<std::size_t>(damaged) + 1);
+  EXPECT_EQ(box.get("after"), BoxValue(1));
+}

@@ -28,6 +28,16 @@ class FrameHelper {
   // them; it does nothing once the frames are gone.
   static std::int64_t framesFromBuffer(io::ByteBuffer bytes, Keystore& keystore, const TypeRegistry& registry,
                                        std::function<void()>* detach = nullptr);
+
+  // From this many bytes on, the checksums and values of a buffer are checked
+  // on several threads, each over a slice of its frames (the frames' starts
+  // found first from their length fields); the outcome is that of one pass
+  // from the start. Settable so that tests can slice small files.
+  static std::size_t parallelFrom;
+  static unsigned parallelSlices;
+  // False: the slices run one after another on the calling thread (the fuzz
+  // target's many small inputs would spend their time starting threads).
+  static bool slicesOnThreads;
 };
 
 class FrameIoHelper {

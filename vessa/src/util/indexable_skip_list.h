@@ -1,6 +1,10 @@
 // IndexableSkipList: an ordered map kept as a skip list of at
 // most 12 levels. Each node stores only its value; the key is taken from the
 // value by KeyOf (the keystore keeps frames, whose key is part of the frame).
+// Nodes are cut from blocks of the list's own and a removed node's memory is
+// kept for the next node of as many levels: a box of a million keys opens
+// with a few dozen allocations instead of a million, and no per-node heap
+// header.
 #pragma once
 
 #include <bit>
@@ -54,7 +58,7 @@ class IndexableSkipList {
   std::optional<V> insert(const K& key, V value) {
     if (tail_[0] && cmp_(keyOf_(tail_[0]->value), key) < 0) {
       int level = drawLevel();
-      Node* node = Node::make(level + 1, std::move(value));
+      Node* node = make(level + 1, std::move(value));
       for (int l = 0; l <= level; ++l) {
         (tail_[l] ? tail_[l]->next() : head_)[l] = node;
         tail_[l] = node;
@@ -83,7 +87,7 @@ class IndexableSkipList {
     int oldHeight = height_;
     int level = drawLevel();
     if (level >= oldHeight) pred[level] = nullptr;
-    Node* node = Node::make(level + 1, std::move(value));
+    Node* node = make(level + 1, std::move(value));
     for (int l = 0; l <= level; ++l) {
       Node** from = links(pred[l]);
       node->next()[l] = from[l];
@@ -116,7 +120,7 @@ class IndexableSkipList {
     }
     if (node->levels == height_ && height_ > 1 && head_[height_ - 1] == nullptr) --height_;
     std::optional<V> old(std::move(node->value));
-    Node::destroy(node);
+    destroy(node);
     --length_;
     return old;
   }
@@ -125,9 +129,10 @@ class IndexableSkipList {
     Node* n = head_[0];
     while (n) {
       Node* next = n->next()[0];
-      Node::destroy(n);
+      n->~Node();
       n = next;
     }
+    releaseBlocks();  // every node is gone
     for (auto& l : head_) l = nullptr;
     for (auto& t : tail_) t = nullptr;
     height_ = 1;
@@ -153,19 +158,64 @@ class IndexableSkipList {
 
     Node** next() noexcept { return reinterpret_cast<Node**>(reinterpret_cast<char*>(this) + kLinksAt); }
 
-    static Node* make(int levels, V v) {
-      void* mem = ::operator new(kLinksAt + static_cast<std::size_t>(levels) * sizeof(Node*));
-      Node* n = new (mem) Node{std::move(v), levels};
-      Node** links = n->next();
-      for (int i = 0; i < levels; ++i) links[i] = nullptr;
-      return n;
-    }
-    static void destroy(Node* n) noexcept {
-      n->~Node();
-      ::operator delete(static_cast<void*>(n));
-    }
   };
   static constexpr std::size_t kLinksAt = (sizeof(Node) + alignof(Node*) - 1) / alignof(Node*) * alignof(Node*);
+  static constexpr std::size_t kAlign = alignof(Node) > alignof(Node*) ? alignof(Node) : alignof(Node*);
+  static constexpr std::size_t bytesFor(int levels) noexcept {
+    return (kLinksAt + static_cast<std::size_t>(levels) * sizeof(Node*) + kAlign - 1) / kAlign * kAlign;
+  }
+
+  // A block of node memory; the blocks double in size up to kMaxBlock.
+  struct Block {
+    Block* previous;
+    std::size_t size;
+  };
+  static constexpr std::size_t kBlockHeader = (sizeof(Block) + kAlign - 1) / kAlign * kAlign;
+  static constexpr std::size_t kFirstBlock = 4096, kMaxBlock = std::size_t(1) << 20;
+
+  void* take(int levels) {
+    if (void* reused = free_[levels - 1]) {
+      free_[levels - 1] = *static_cast<void**>(reused);
+      return reused;
+    }
+    const std::size_t need = bytesFor(levels);
+    if (!blocks_ || blockLeft_ < need) {
+      std::size_t size = blocks_ ? blocks_->size * 2 : kFirstBlock;
+      if (size > kMaxBlock) size = kMaxBlock;
+      void* mem = ::operator new(size, std::align_val_t{kAlign});
+      blocks_ = new (mem) Block{blocks_, size};
+      blockAt_ = static_cast<char*>(mem) + kBlockHeader;
+      blockLeft_ = size - kBlockHeader;
+    }
+    void* at = blockAt_;
+    blockAt_ += need;
+    blockLeft_ -= need;
+    return at;
+  }
+
+  Node* make(int levels, V v) {
+    Node* n = new (take(levels)) Node{std::move(v), levels};
+    Node** links = n->next();
+    for (int i = 0; i < levels; ++i) links[i] = nullptr;
+    return n;
+  }
+  void destroy(Node* n) noexcept {
+    const int levels = n->levels;
+    n->~Node();
+    void* mem = n;
+    *static_cast<void**>(mem) = free_[levels - 1];
+    free_[levels - 1] = mem;
+  }
+  void releaseBlocks() noexcept {
+    while (blocks_) {
+      Block* previous = blocks_->previous;
+      ::operator delete(static_cast<void*>(blocks_), std::align_val_t{kAlign});
+      blocks_ = previous;
+    }
+    blockAt_ = nullptr;
+    blockLeft_ = 0;
+    for (auto& f : free_) f = nullptr;
+  }
 
   static std::uint64_t seed() {
     std::random_device rd;
@@ -194,6 +244,10 @@ class IndexableSkipList {
 
   Node* head_[kMaxHeight];
   Node* tail_[kMaxHeight];  // the last node of each level
+  Block* blocks_ = nullptr;  // the newest block, linked to the older ones
+  char* blockAt_ = nullptr;
+  std::size_t blockLeft_ = 0;
+  void* free_[kMaxHeight] = {};  // removed nodes' memory, by their number of levels
   int height_ = 1;
   std::size_t length_ = 0;
   std::mt19937_64 rng_;
