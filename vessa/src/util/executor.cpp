@@ -7,7 +7,10 @@
 
 namespace vessa {
 
-void runTask(const std::function<void()>& task) noexcept {
+namespace {
+
+template <class F>
+void runLogged(F& task) noexcept {
   try {
     task();
   } catch (const std::exception& e) {
@@ -22,6 +25,11 @@ void runTask(const std::function<void()>& task) noexcept {
     }
   }
 }
+
+}  // namespace
+
+void runTask(const std::function<void()>& task) noexcept { runLogged(task); }
+void runTask(Task& task) noexcept { runLogged(task); }
 
 void InlineExecutor::post(std::function<void()> task) { runTask(task); }
 

@@ -74,7 +74,7 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
 
   // Low level, for the box: queues an operation (which must not throw) in the
   // box's order, and appends already encoded frames inside such an operation.
-  void enqueue(std::function<void()> operation);
+  void enqueue(Task operation);
   void append(const std::vector<FramePtr>& frames, const std::uint8_t* bytes, std::size_t size);
 
   std::int64_t writeOffset() const noexcept { return writeOffset_; }
