@@ -10,7 +10,7 @@ namespace vessa {
 namespace {
 
 template <class F>
-void runLogged(F& task) noexcept {
+void runLogged(F&& task) noexcept {
   try {
     task();
   } catch (const std::exception& e) {
@@ -30,6 +30,9 @@ void runLogged(F& task) noexcept {
 
 void runTask(const std::function<void()>& task) noexcept { runLogged(task); }
 void runTask(Task& task) noexcept { runLogged(task); }
+void logTaskError(const std::exception_ptr& error) noexcept {
+  runLogged([&error] { std::rethrow_exception(error); });
+}
 
 void InlineExecutor::post(std::function<void()> task) { runTask(task); }
 

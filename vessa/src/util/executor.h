@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -75,14 +76,14 @@ class Task {
   template <class F, class D = std::decay_t<F>>
     requires(!std::is_same_v<D, Task> && std::is_invocable_v<D&>)
   Task(F&& f) {  // NOLINT(google-explicit-constructor)
-    if constexpr (sizeof(D) <= kInlineBytes && alignof(D) <= alignof(std::max_align_t) &&
-                  std::is_nothrow_move_constructible_v<D>) {
-      ::new (static_cast<void*>(store_)) D(std::forward<F>(f));
-      ops_ = &inlineOps<D>;
-    } else {
-      *reinterpret_cast<D**>(store_) = new D(std::forward<F>(f));
-      ops_ = &heapOps<D>;
-    }
+    construct<D>(std::forward<F>(f));
+  }
+  // Replaces what the task holds by `f`, made in place.
+  template <class F, class D = std::decay_t<F>>
+    requires(!std::is_same_v<D, Task> && std::is_invocable_v<D&>)
+  void emplace(F&& f) {
+    reset();
+    construct<D>(std::forward<F>(f));
   }
   Task(Task&& o) noexcept : ops_(o.ops_) {
     if (ops_) ops_->move(o.store_, store_);
@@ -111,6 +112,18 @@ class Task {
   }
 
  private:
+  template <class D, class F>
+  void construct(F&& f) {
+    if constexpr (sizeof(D) <= kInlineBytes && alignof(D) <= alignof(std::max_align_t) &&
+                  std::is_nothrow_move_constructible_v<D>) {
+      ::new (static_cast<void*>(store_)) D(std::forward<F>(f));
+      ops_ = &inlineOps<D>;
+    } else {
+      *reinterpret_cast<D**>(store_) = new D(std::forward<F>(f));
+      ops_ = &heapOps<D>;
+    }
+  }
+
   struct Ops {
     void (*call)(void*);
     void (*move)(void* from, void* to) noexcept;  // leaves `from` destroyed
@@ -136,5 +149,7 @@ class Task {
 
 // Runs a task, logging any exception that escapes it.
 void runTask(Task& task) noexcept;
+// Logs an exception that escaped a task.
+void logTaskError(const std::exception_ptr& error) noexcept;
 
 }  // namespace vessa

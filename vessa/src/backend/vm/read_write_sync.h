@@ -20,13 +20,35 @@ namespace vessa {
 
 class ReadWriteSync {
  public:
-  explicit ReadWriteSync(std::shared_ptr<Executor> executor) : executor_(std::move(executor)) {}
+  explicit ReadWriteSync(std::shared_ptr<Executor> executor)
+      : executor_(std::move(executor)), runsInline_(executor_ && executor_->runsInline()) {}
 
-  // Queues an operation, which must not throw. `owner` (it owns the queue)
-  // is kept alive while a task of this queue is posted; it is only taken
-  // when the queue was idle, so a caller may pass null when scheduled().
+  // Queues an operation, which must not throw. `owner()` gives what owns
+  // the queue; it is kept alive while a task of this queue is posted, and
+  // only asked for when the queue was idle.
+  template <class F, class Owner>
+    requires std::is_invocable_v<Owner&>
+  void enqueue(F&& operation, Owner&& owner) {
+    if (!scheduled_ && runsInline_) {
+      // What the InlineExecutor would do with the posted task, without
+      // boxing the operation: run it now; operations queued meanwhile wait
+      // behind it and run when it has ended.
+      scheduled_ = true;
+      owner_ = owner();
+      try {
+        operation();
+      } catch (...) {
+        logTaskError(std::current_exception());
+      }
+      next();
+      return;
+    }
+    slot().run.emplace(std::forward<F>(operation));
+    ++count_;
+    if (!scheduled_) schedule(owner());
+  }
   void enqueue(Task operation, std::shared_ptr<void> owner) {
-    push(Op{std::move(operation), nullptr});
+    push(std::move(operation), nullptr);
     if (!scheduled_) schedule(std::move(owner));
   }
 
@@ -35,7 +57,7 @@ class ReadWriteSync {
   // that call.
   using Done = std::function<void()>;
   void enqueueSpanning(std::function<void(Done)> operation, std::shared_ptr<void> owner) {
-    push(Op{Task(), std::move(operation)});
+    push(Task(), std::move(operation));
     if (!scheduled_) schedule(std::move(owner));
   }
 
@@ -64,14 +86,20 @@ class ReadWriteSync {
 
   // The queue is a ring that only grows: in the steady state queueing an
   // operation allocates nothing.
-  void push(Op op) {
+  // The free slot behind the queue (the ring grows when it is full).
+  Op& slot() {
     if (count_ == ring_.size()) {
       std::vector<Op> bigger(ring_.empty() ? 8 : ring_.size() * 2);
       for (std::size_t i = 0; i < count_; ++i) bigger[i] = std::move(ring_[(head_ + i) % ring_.size()]);
       ring_.swap(bigger);
       head_ = 0;
     }
-    ring_[(head_ + count_) % ring_.size()] = std::move(op);
+    return ring_[(head_ + count_) % ring_.size()];
+  }
+  void push(Task run, std::function<void(Done)> spanning) {
+    Op& s = slot();
+    s.run = std::move(run);
+    s.spanning = std::move(spanning);
     ++count_;
   }
   Op pop() {
@@ -131,6 +159,7 @@ class ReadWriteSync {
   }
 
   std::shared_ptr<Executor> executor_;
+  bool runsInline_;
   std::vector<Op> ring_;
   std::size_t head_ = 0;
   std::size_t count_ = 0;

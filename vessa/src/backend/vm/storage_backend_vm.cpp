@@ -88,11 +88,7 @@ void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keysto
   }
 }
 
-void StorageBackendVm::enqueue(Task operation) {
-  // The queue holds its owner only while it runs: taking a reference at
-  // every write would cost two atomic operations for nothing.
-  sync_.enqueue(std::move(operation), sync_.scheduled() ? nullptr : shared_from_this());
-}
+
 
 void StorageBackendVm::writeAt(std::uint64_t at, const std::uint8_t* bytes, std::size_t size) {
   writeRaf_->setPosition(at);
