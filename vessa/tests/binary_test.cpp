@@ -552,16 +552,16 @@ TEST(Writer, MapBytesAreTheWritesOfItsKeysAndValues) {
           << c.name << ", buffer " << initial;
     }
   }
-  // A short text that is not UTF-8 is refused as a key and as a value.
-  for (bool asKey : {true, false}) {
-    BoxMap bad;
-    bad.set("fine", "fine");
-    if (asKey) {
-      bad.set("bad \xff", "x");
-    } else {
-      bad.set("x", "bad \xc3");
+  // A text that is not UTF-8 is refused as a key and as a value, short or
+  // long, its bad byte early or among the last eight.
+  for (const char* text : {"bad \xff", "bad \xc3", "a long text, bad: \xff", "a longer text, bad at its end\xc3 ",
+                           "\xe2\x82 and then a long ASCII text"}) {
+    for (bool asKey : {true, false}) {
+      BoxMap bad;
+      bad.set("fine", "fine");
+      bad.set(asKey ? text : "x", asKey ? "x" : text);
+      BinaryWriterImpl w(builtInRegistry());
+      EXPECT_THROW(w.write(BoxValue(bad)), VessaError) << text << (asKey ? " as key" : " as value");
     }
-    BinaryWriterImpl w(builtInRegistry());
-    EXPECT_THROW(w.write(BoxValue(bad)), VessaError) << (asKey ? "key" : "value");
   }
 }

@@ -210,6 +210,23 @@ void BinaryWriterImpl::writeKey(const BoxKey& key) {
 
 namespace {
 
+// Eight bytes at a time, the last eight read again where they overlap.
+bool isAscii(std::string_view t) noexcept {
+  const char* p = t.data();
+  const std::size_t n = t.size();
+  std::uint64_t any = 0, w;
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+    return (any & 0x80) == 0;
+  }
+  for (std::size_t i = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&w, p + i, 8);
+    any |= w;
+  }
+  std::memcpy(&w, p + n - 8, 8);
+  return ((any | w) & 0x8080808080808080ULL) == 0;
+}
+
 bool allOf(const BoxList& list, bool (BoxValue::*pred)() const noexcept) {
   for (const auto& v : list)
     if (!(v.*pred)()) return false;
@@ -245,7 +262,7 @@ void BinaryWriterImpl::write(const BoxValue& value, bool withTypeId) {
     case ValueKind::Text: {
       // One buffer check for the type byte, the count and the bytes.
       std::string_view t = value.asText();
-      if (!utf8::isValid(t)) throw VessaError("Cannot write a text that is not well-formed UTF-8.");
+      if (!isAscii(t) && !utf8::isValid(t)) throw VessaError("Cannot write a text that is not well-formed UTF-8.");
       checkLength(t.size());
       std::size_t head = withTypeId ? 5 : 4;
       std::uint8_t* p = claim(head + t.size());

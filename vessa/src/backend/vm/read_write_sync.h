@@ -25,7 +25,7 @@ class ReadWriteSync {
 
   // Queues an operation, which must not throw. `owner()` gives what owns
   // the queue; it is kept alive while a task of this queue is posted, and
-  // only asked for when the queue was idle.
+  // only asked for when no task holds it yet.
   template <class F, class Owner>
     requires std::is_invocable_v<Owner&>
   void enqueue(F&& operation, Owner&& owner) {
@@ -33,8 +33,9 @@ class ReadWriteSync {
       // What the InlineExecutor would do with the posted task, without
       // boxing the operation: run it now; operations queued meanwhile wait
       // behind it and run when it has ended.
+      // The caller's operation keeps the owner alive while it runs; the
+      // owner is taken only when an operation is queued behind it.
       scheduled_ = true;
-      owner_ = owner();
       try {
         operation();
       } catch (...) {
@@ -45,11 +46,13 @@ class ReadWriteSync {
     }
     slot().run.emplace(std::forward<F>(operation));
     ++count_;
-    if (!scheduled_) schedule(owner());
+    if (!owner_) owner_ = owner();
+    if (!scheduled_) schedule();
   }
   void enqueue(Task operation, std::shared_ptr<void> owner) {
     push(std::move(operation), nullptr);
-    if (!scheduled_) schedule(std::move(owner));
+    if (!owner_) owner_ = std::move(owner);
+    if (!scheduled_) schedule();
   }
 
   // Queues an operation that spans several tasks: it is handed a callback
@@ -58,7 +61,8 @@ class ReadWriteSync {
   using Done = std::function<void()>;
   void enqueueSpanning(std::function<void(Done)> operation, std::shared_ptr<void> owner) {
     push(Task(), std::move(operation));
-    if (!scheduled_) schedule(std::move(owner));
+    if (!owner_) owner_ = std::move(owner);
+    if (!scheduled_) schedule();
   }
 
   template <class T>
@@ -109,9 +113,8 @@ class ReadWriteSync {
     return op;
   }
 
-  void schedule(std::shared_ptr<void> owner) {
+  void schedule() {
     scheduled_ = true;
-    if (owner) owner_ = std::move(owner);
     post();
   }
   // Captures `this` alone, which std::function keeps without allocating;
