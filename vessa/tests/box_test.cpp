@@ -591,6 +591,14 @@ TEST(Box, WriteThatEndsInsideItsCallReturnsItsSettledResult) {
   EXPECT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines().front().rfind("Unhandled error: ", 0), 0u);
 
+  // A write that sets a compaction off ends with it, inside the call too.
+  for (int i = 0; i < 70; ++i) {
+    Pending<void> p = box.put("r", "rewrite " + std::to_string(i));
+    ASSERT_TRUE(p.isDone() && !p.hasError()) << i;
+  }
+  box.delete_("r");
+  EXPECT_LT(readBytes(box.path()).size(), 1000u);  // compacted
+
   box.close();
   store.closeAll();
   VessaImpl again;

@@ -182,6 +182,7 @@ Pending<void> BoxBaseImpl::performCompactionIfNeeded() {
 
 Pending<void> BoxBaseImpl::put(const BoxKey& key, BoxValue value) {
   std::vector<FramePtr> frames;
+  frames.reserve(1);
   frames.push_back(makeValueFrame(key, std::move(value)));
   return writeFrames(std::move(frames));
 }

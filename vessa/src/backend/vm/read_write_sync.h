@@ -32,9 +32,8 @@ class ReadWriteSync {
     if (!scheduled_ && runsInline_) {
       // What the InlineExecutor would do with the posted task, without
       // boxing the operation: run it now; operations queued meanwhile wait
-      // behind it and run when it has ended.
-      // The caller's operation keeps the owner alive while it runs; the
-      // owner is taken only when an operation is queued behind it.
+      // behind it and run when it has ended. The operation keeps the owner
+      // alive while it runs; the owner is taken only when one is queued.
       scheduled_ = true;
       try {
         operation();
@@ -79,8 +78,6 @@ class ReadWriteSync {
 
   // Whether every operation asked for so far has ended.
   bool idle() const noexcept { return count_ == 0 && !scheduled_; }
-  // Whether a task of this queue is posted or running (the owner is held).
-  bool scheduled() const noexcept { return scheduled_; }
 
  private:
   struct Op {
@@ -88,9 +85,9 @@ class ReadWriteSync {
     std::function<void(Done)> spanning;
   };
 
-  // The queue is a ring that only grows: in the steady state queueing an
-  // operation allocates nothing.
-  // The free slot behind the queue (the ring grows when it is full).
+  // The queue is a ring that only grows, so that in the steady state
+  // queueing an operation allocates nothing. The free slot behind the
+  // queue, the ring grown first when it is full:
   Op& slot() {
     if (count_ == ring_.size()) {
       std::vector<Op> bigger(ring_.empty() ? 8 : ring_.size() * 2);
