@@ -633,3 +633,25 @@ TEST(Executors, TasksKeepSmallAndLargeCallablesThroughMoves) {
   }
   EXPECT_EQ(tracker.use_count(), 1);
 }
+
+// A result completed beforehand (what a write that has ended inside its call
+// returns) acts as any completed result: listeners run at once, errors never,
+// and an exception from a listener is logged, not passed on.
+TEST(PendingResult, CompletedResultRunsListenersAtOnce) {
+  LogCapture log;
+  Pending<void> p = Pending<void>::completed();
+  EXPECT_TRUE(p.valid() && p.isDone() && !p.hasError());
+  EXPECT_NO_THROW(p.value());
+  EXPECT_EQ(p.error(), nullptr);
+  int thens = 0, errors = 0, settled = 0;
+  p.then([&] { ++thens; }).onError([&](std::exception_ptr) { ++errors; }).onSettled([&] { ++settled; });
+  EXPECT_EQ(thens, 1);
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(settled, 1);
+  EXPECT_NO_THROW(p.then([] { throw VessaError("from a listener"); }));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines().front().find("from a listener"), std::string::npos);
+  Completer<void> target;
+  forward(p, target);
+  EXPECT_TRUE(target.pending().isDone() && !target.pending().hasError());
+}
