@@ -9,7 +9,7 @@
 //            (VmHWM less the resident memory before the open)
 //   compact  compaction of a 100 MB box, and the longest the calling thread
 //            waits for the store meanwhile
-// Run: bash vessa/scripts/bench.sh [rounds]   (11 rounds unless given)
+// Run: bash vessa/scripts/bench.sh [rounds] [--only put|reopen|compact]   (11 rounds unless given)
 //   vessa_bench --round WORK ENGINE SIZE_MB DIR   one round, as the driver starts it
 //   vessa_bench --prepare                         only writes the stores (for profiling a round)
 #ifdef VESSA_BENCH_HEAP_TUNING
@@ -478,13 +478,19 @@ int main(int argc, char** argv) {
 
   int rounds = argc > 1 ? std::atoi(argv[1]) : 11;
   if (rounds <= 0) rounds = 11;
+  // --only WORK runs the rounds of one work alone (its rows of the table).
+  std::string only;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--only") only = argv[i + 1];
+  const auto runs = [&only](const char* work) { return only.empty() || only == work; };
   const char* env = std::getenv("VESSA_BENCH_DIR");
   std::string root = env ? env : (fs::temp_directory_path() / "vessa-fair-bench").string();
   fs::create_directories(root);
   std::fprintf(stderr, "preparing the stores in %s ...\n", root.c_str());
-  prepare(root);
-  std::string compactSrc = compactionSource(root);
-  if (argc > 1 && std::string(argv[1]) == "--prepare") return 0;  // the stores alone, e.g. before profiling
+  const bool prepareOnly = argc > 1 && std::string(argv[1]) == "--prepare";
+  if (prepareOnly || runs("reopen")) prepare(root);
+  std::string compactSrc = prepareOnly || runs("compact") ? compactionSource(root) : std::string();
+  if (prepareOnly) return 0;  // the stores alone, e.g. before profiling
 
   struct Job {
     std::string work, engine;
@@ -492,10 +498,12 @@ int main(int argc, char** argv) {
   };
   std::vector<Job> plan;
   for (int r = 0; r < rounds; ++r) {
-    for (const char* e : {"vessa", "write", "leveldb", "sqlite"}) plan.push_back({"put", e, 0});
-    for (double mb : kSizesMb)
-      for (const char* e : {"vessa", "leveldb", "sqlite", "decode"}) plan.push_back({"reopen", e, mb});
-    plan.push_back({"compact", "vessa", 100});
+    if (runs("put"))
+      for (const char* e : {"vessa", "write", "leveldb", "sqlite"}) plan.push_back({"put", e, 0});
+    if (runs("reopen"))
+      for (double mb : kSizesMb)
+        for (const char* e : {"vessa", "leveldb", "sqlite", "decode"}) plan.push_back({"reopen", e, mb});
+    if (runs("compact")) plan.push_back({"compact", "vessa", 100});
   }
   std::shuffle(plan.begin(), plan.end(), std::mt19937(std::random_device()()));
 
@@ -538,12 +546,15 @@ int main(int argc, char** argv) {
   std::printf("|---|---|---|---|---|---|---|\n");
   Spread ours = get("put vessa 0 put_us"), ldb = get("put leveldb 0 put_us"), sql = get("put sqlite 0 put_us"),
          raw = get("put write 0 put_us");
-  std::printf("| put of a 17-field cart line, us | %s | %s | %s | %.2f | %.2f | >= 1.5 vs LevelDB: %s |\n",
-              cell(ours, "%.2f").c_str(), cell(ldb, "%.2f").c_str(), cell(sql, "%.2f").c_str(),
-              ldb.median / ours.median, sql.median / ours.median, ldb.median / ours.median >= 1.5 ? "met" : "NOT met");
-  std::printf("| bare write() of the same bytes, us | %s | | | | | put within 1.5x of it: %.2fx, %s |\n",
-              cell(raw, "%.2f").c_str(), ours.median / raw.median, ours.median / raw.median <= 1.5 ? "met" : "NOT met");
+  if (runs("put")) {
+    std::printf("| put of a 17-field cart line, us | %s | %s | %s | %.2f | %.2f | >= 1.5 vs LevelDB: %s |\n",
+                cell(ours, "%.2f").c_str(), cell(ldb, "%.2f").c_str(), cell(sql, "%.2f").c_str(),
+                ldb.median / ours.median, sql.median / ours.median, ldb.median / ours.median >= 1.5 ? "met" : "NOT met");
+    std::printf("| bare write() of the same bytes, us | %s | | | | | put within 1.5x of it: %.2fx, %s |\n",
+                cell(raw, "%.2f").c_str(), ours.median / raw.median, ours.median / raw.median <= 1.5 ? "met" : "NOT met");
+  }
   for (double m : kSizesMb) {
+    if (!runs("reopen")) break;
     char mb[32];
     std::snprintf(mb, sizeof mb, "%g", m);
     std::string s = mb;
@@ -562,6 +573,7 @@ int main(int argc, char** argv) {
     std::printf("| ... of which the shared decoding alone (no engine), ms | %s | %s | %s | | | |\n",
                 cell(d, "%.1f").c_str(), cell(d, "%.1f").c_str(), cell(d, "%.1f").c_str());
   }
+  if (!runs("compact")) return 0;
   Spread c = get("compact vessa 100 compact_ms"), w = get("compact vessa 100 caller_wait_ms");
   std::printf("| compaction of a 100 MB box, ms | %s | | | | | |\n", cell(c, "%.0f").c_str());
   std::printf("| ... longest wait of the calling thread, ms | %s | | | | | <= 50 ms: %s |\n", cell(w, "%.1f").c_str(),

@@ -497,3 +497,71 @@ TEST(Values, ValuesNestedPastTheWritersLimitDecode) {
   EXPECT_EQ(at->asMap().size(), 1u);
   EXPECT_EQ(at->asMap().get("a"), BoxValue(true));
 }
+
+// A map is written as its count and then each key and value as write()
+// writes them alone; short ASCII texts take a faster path in runs, which
+// must give the very same bytes (texts of 0, 13 and 14 bytes, inline texts
+// that are not ASCII, long texts and other kinds between them, maps longer
+// than one run, and a buffer that has to grow in the middle of a run).
+namespace {
+// Maps member by member, every other value through write().
+void writeMembers(BinaryWriterImpl& w, const BoxValue& v) {
+  if (!v.isMap()) return w.write(v);
+  w.writeByte(11);
+  w.writeUint32(static_cast<std::uint32_t>(v.asMap().size()));
+  for (const auto& [k, m] : v.asMap()) {
+    writeMembers(w, k);
+    writeMembers(w, m);
+  }
+}
+}  // namespace
+
+TEST(Writer, MapBytesAreTheWritesOfItsKeysAndValues) {
+  const auto bigMap = [](int n) {
+    BoxMap m;
+    for (int i = 0; i < n; ++i) m.set("k" + std::to_string(i), i % 3 ? BoxValue("v" + std::to_string(i)) : BoxValue(i));
+    return m;
+  };
+  struct Case {
+    const char* name;
+    BoxMap map;
+  };
+  BoxMap mixed;
+  mixed.set("", "");
+  mixed.set("exactly14bytes", "13 bytes here");
+  mixed.set("caf\xc3\xa9", "na\xc3\xafve");  // inline but not ASCII
+  mixed.set("long", "a text well past the fourteen bytes kept inline");
+  mixed.set(BoxValue(7), BoxValue(2.5));
+  mixed.set("list", BoxValue(BoxList{1, 2}));
+  mixed.set("after", "short");
+  BoxMap nested;
+  nested.set("inner", BoxValue(mixed));
+  nested.set("tail", "x");
+  std::vector<Case> cases = {
+      {"empty", BoxMap()}, {"mixed", mixed}, {"nested", nested}, {"two runs", bigMap(150)}};
+  for (const auto& c : cases) {
+    for (std::size_t initial : {std::size_t{16}, std::size_t{4096}}) {
+      BinaryWriterImpl actual(builtInRegistry(), initial);
+      actual.writeByte(0xEE);  // not at the start of the buffer
+      actual.write(BoxValue(c.map));
+      BinaryWriterImpl expected(builtInRegistry());
+      expected.writeByte(0xEE);
+      writeMembers(expected, BoxValue(c.map));
+      auto a = actual.toBytes(), e = expected.toBytes();
+      EXPECT_EQ(std::vector<std::uint8_t>(a.begin(), a.end()), std::vector<std::uint8_t>(e.begin(), e.end()))
+          << c.name << ", buffer " << initial;
+    }
+  }
+  // A text that is not UTF-8 is refused as a key and as a value, short or
+  // long, its bad byte early or among the last eight.
+  for (const char* text : {"bad \xff", "bad \xc3", "a long text, bad: \xff", "a longer text, bad at its end\xc3 ",
+                           "\xe2\x82 and then a long ASCII text"}) {
+    for (bool asKey : {true, false}) {
+      BoxMap bad;
+      bad.set("fine", "fine");
+      bad.set(asKey ? text : "x", asKey ? "x" : text);
+      BinaryWriterImpl w(builtInRegistry());
+      EXPECT_THROW(w.write(BoxValue(bad)), VessaError) << text << (asKey ? " as key" : " as value");
+    }
+  }
+}

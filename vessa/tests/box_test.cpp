@@ -2,6 +2,7 @@
 // executors.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 #include "support.h"
@@ -515,4 +516,142 @@ TEST(Box, FrameReadAtOpenOutlivesAClearOfItsFile) {
   box.put(1, "after");
   s.run();
   EXPECT_EQ(box.get(1), BoxValue("after"));
+}
+
+// The queue of a box's file operations is a ring that grows: operations
+// queued while earlier ones have run (so the ring has wrapped) and past its
+// first size still run in call order, each with its own result.
+TEST(Box, QueuedWritesKeepTheirOrderAndResultsAsTheQueueWrapsAndGrows) {
+  TempDir dir;
+  Store s(dir.path());
+  auto& box = s.open("box");
+  std::vector<Pending<void>> results;
+  std::vector<Frame> expected;
+  int n = 0;
+  const auto put = [&](int count) {
+    for (int i = 0; i < count; ++i, ++n) {
+      results.push_back(box.put(n, "v" + std::to_string(n)));
+      expected.push_back(Frame::valueFrame(n, "v" + std::to_string(n)));
+    }
+  };
+  put(6);
+  for (int i = 0; i < 4; ++i) s.exec->runOne();  // the ring's head moves on
+  put(40);                                        // wraps, then grows twice
+  for (int i = 0; i < 10; ++i) s.exec->runOne();
+  put(5);
+  s.run();
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    ASSERT_TRUE(results[i].isDone()) << i;
+    EXPECT_FALSE(results[i].hasError()) << i;
+  }
+  EXPECT_EQ(readBytes(box.path()), encodeFrames(expected));
+}
+
+// With the InlineExecutor a write has ended in the file when it returns: its
+// result is settled there, whether it succeeded or failed, and a write made
+// by a watcher in the middle of another gets its own result.
+TEST(Box, WriteThatEndsInsideItsCallReturnsItsSettledResult) {
+  TempDir dir;
+  LogCapture log;
+  auto fs = std::make_shared<FaultyFileSystem>();
+  VessaImpl store;  // the InlineExecutor by default
+  store.setFileSystem(fs);
+  store.init(dir.path());
+  BoxImpl& box = *store.openBox("box").value();
+
+  Pending<void> ok = box.put("a", "one");
+  EXPECT_TRUE(ok.isDone());
+  EXPECT_FALSE(ok.hasError());
+
+  fs->hook = [](const std::string& op, const std::string&) {
+    if (op == "write") throwErrno(ENOSPC, "write");
+  };
+  Pending<void> failed = box.put("a", "two");
+  fs->hook = nullptr;
+  ASSERT_TRUE(failed.hasError());
+  EXPECT_EQ(box.get("a"), BoxValue("one"));  // undone
+
+  Pending<void> inner;
+  std::size_t id = box.watch([&](const BoxEvent& e) {
+    if (e.key == BoxKey("b")) inner = box.put("c", "from the watcher");
+  });
+  Pending<void> outer = box.put("b", "outer");
+  box.unwatch(id);
+  ASSERT_TRUE(inner.valid());
+  EXPECT_TRUE(inner.isDone() && !inner.hasError());
+  EXPECT_TRUE(outer.isDone() && !outer.hasError());
+
+  // An unobserved failure is still reported when its result goes away.
+  log.clear();
+  fs->hook = [](const std::string& op, const std::string&) {
+    if (op == "write") throwErrno(ENOSPC, "write");
+  };
+  box.put("d", "lost");
+  fs->hook = nullptr;
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines().front().rfind("Unhandled error: ", 0), 0u);
+
+  // A write that sets a compaction off ends with it, inside the call too.
+  for (int i = 0; i < 70; ++i) {
+    Pending<void> p = box.put("r", "rewrite " + std::to_string(i));
+    ASSERT_TRUE(p.isDone() && !p.hasError()) << i;
+  }
+  box.delete_("r");
+  EXPECT_LT(readBytes(box.path()).size(), 1000u);  // compacted
+
+  box.close();
+  store.closeAll();
+  VessaImpl again;
+  again.init(dir.path());
+  BoxImpl& reopened = *again.openBox("box").value();
+  EXPECT_EQ(reopened.toMap(), (BoxEntries{{"a", "one"}, {"b", "outer"}, {"c", "from the watcher"}}));
+}
+
+// Queued operations are kept inside the task when small and on the heap when
+// large; both survive moves and are destroyed once.
+TEST(Executors, TasksKeepSmallAndLargeCallablesThroughMoves) {
+  auto tracker = std::make_shared<int>(0);
+  {
+    std::array<char, 200> big{};
+    big[199] = 7;
+    Task small([tracker] { ++*tracker; });
+    Task large([tracker, big] { *tracker += big[199]; });
+    EXPECT_EQ(tracker.use_count(), 3);
+    Task movedSmall(std::move(small));
+    Task movedLarge;
+    movedLarge = std::move(large);
+    EXPECT_FALSE(small);
+    EXPECT_FALSE(large);
+    EXPECT_EQ(tracker.use_count(), 3);
+    movedSmall();
+    movedLarge();
+    EXPECT_EQ(*tracker, 8);
+    movedSmall.emplace([tracker] { *tracker = 0; });  // the old one goes
+    EXPECT_EQ(tracker.use_count(), 3);
+    runTask(movedSmall);
+    EXPECT_EQ(*tracker, 0);
+  }
+  EXPECT_EQ(tracker.use_count(), 1);
+}
+
+// A result completed beforehand (what a write that has ended inside its call
+// returns) acts as any completed result: listeners run at once, errors never,
+// and an exception from a listener is logged, not passed on.
+TEST(PendingResult, CompletedResultRunsListenersAtOnce) {
+  LogCapture log;
+  Pending<void> p = Pending<void>::completed();
+  EXPECT_TRUE(p.valid() && p.isDone() && !p.hasError());
+  EXPECT_NO_THROW(p.value());
+  EXPECT_EQ(p.error(), nullptr);
+  int thens = 0, errors = 0, settled = 0;
+  p.then([&] { ++thens; }).onError([&](std::exception_ptr) { ++errors; }).onSettled([&] { ++settled; });
+  EXPECT_EQ(thens, 1);
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(settled, 1);
+  EXPECT_NO_THROW(p.then([] { throw VessaError("from a listener"); }));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines().front().find("from a listener"), std::string::npos);
+  Completer<void> target;
+  forward(p, target);
+  EXPECT_TRUE(target.pending().isDone() && !target.pending().hasError());
 }

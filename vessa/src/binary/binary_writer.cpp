@@ -130,12 +130,56 @@ bool BinaryWriterImpl::writeInlineAscii(const BoxValue& v) {
 #endif
 }
 
+// The same for a text that is known to fit at p (kInlineAsciiMax bytes):
+// no buffer check, and the writer's position stays in a register; 0 when
+// the value is not such a text.
+inline std::size_t BinaryWriterImpl::putInlineAscii(std::uint8_t* p, const BoxValue& v) noexcept {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::uint64_t w0, w1;
+  std::memcpy(&w0, v.raw_.b, 8);
+  std::memcpy(&w1, v.raw_.b + 8, 8);
+  if ((w0 & 0xFF) != static_cast<std::uint8_t>(BoxValue::Tag::TextInline) ||
+      (((w0 >> 16) | w1) & 0x8080808080808080ULL))
+    return 0;
+  const std::size_t n = (w0 >> 8) & 0xFF;
+  const std::uint64_t head = 4 | (static_cast<std::uint64_t>(n) << 8);
+  std::memcpy(p, &head, 8);
+  std::memcpy(p + 5, v.raw_.b + 2, BoxValue::kInlineTextBytes);  // what lies past n is overwritten later
+  return 5 + n;
+#else
+  (void)p;
+  (void)v;
+  return 0;
+#endif
+}
+
 void BinaryWriterImpl::writeMap(const BoxMap& map, bool writeLength) {
   checkLength(map.size());
   if (writeLength) writeUint32(static_cast<std::uint32_t>(map.size()));
-  for (const auto& [k, v] : map) {
-    if (!writeInlineAscii(k)) write(k);
-    if (!writeInlineAscii(v)) write(v);
+  auto it = map.begin();
+  const auto end = map.end();
+  while (it != end) {
+    // Pairs of short ASCII texts (most members of a record) go out in a run
+    // with one buffer check for the run.
+    const auto left = static_cast<std::size_t>(end - it);
+    const std::size_t run = left < 64 ? left : 64;
+    if (cap_ - pos_ < run * 2 * kInlineAsciiMax) reserve(run * 2 * kInlineAsciiMax);
+    std::uint8_t* const base = buf_.get();
+    std::uint8_t* p = base + pos_;
+    const auto stop = it + static_cast<std::ptrdiff_t>(run);
+    for (; it != stop; ++it) {
+      const std::size_t a = putInlineAscii(p, it->first);
+      if (!a) break;
+      const std::size_t b = putInlineAscii(p + a, it->second);
+      if (!b) break;
+      p += a + b;
+    }
+    pos_ = static_cast<std::size_t>(p - base);
+    if (it == stop) continue;
+    // This pair has a member that is not a short ASCII text.
+    if (!writeInlineAscii(it->first)) write(it->first);
+    if (!writeInlineAscii(it->second)) write(it->second);
+    ++it;
   }
 }
 
@@ -165,6 +209,23 @@ void BinaryWriterImpl::writeKey(const BoxKey& key) {
 }
 
 namespace {
+
+// Eight bytes at a time, the last eight read again where they overlap.
+bool isAscii(std::string_view t) noexcept {
+  const char* p = t.data();
+  const std::size_t n = t.size();
+  std::uint64_t any = 0, w;
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+    return (any & 0x80) == 0;
+  }
+  for (std::size_t i = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&w, p + i, 8);
+    any |= w;
+  }
+  std::memcpy(&w, p + n - 8, 8);
+  return ((any | w) & 0x8080808080808080ULL) == 0;
+}
 
 bool allOf(const BoxList& list, bool (BoxValue::*pred)() const noexcept) {
   for (const auto& v : list)
@@ -201,7 +262,7 @@ void BinaryWriterImpl::write(const BoxValue& value, bool withTypeId) {
     case ValueKind::Text: {
       // One buffer check for the type byte, the count and the bytes.
       std::string_view t = value.asText();
-      if (!utf8::isValid(t)) throw VessaError("Cannot write a text that is not well-formed UTF-8.");
+      if (!isAscii(t) && !utf8::isValid(t)) throw VessaError("Cannot write a text that is not well-formed UTF-8.");
       checkLength(t.size());
       std::size_t head = withTypeId ? 5 : 4;
       std::uint8_t* p = claim(head + t.size());

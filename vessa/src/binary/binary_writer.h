@@ -76,6 +76,11 @@ class BinaryWriterImpl {
   }
   void putUint32At(std::size_t at, std::uint32_t v) noexcept;
   bool writeInlineAscii(const BoxValue& v);
+  static constexpr std::size_t kInlineAsciiMax = 5 + BoxValue::kInlineTextBytes;
+#if defined(__GNUC__)
+  [[gnu::always_inline]]
+#endif
+  static inline std::size_t putInlineAscii(std::uint8_t* p, const BoxValue& v) noexcept;
   void checkLength(std::size_t n);
 
   const TypeRegistry* registry_;

@@ -110,8 +110,8 @@ bool BoxBaseImpl::writeFramesThen(std::vector<FramePtr> frames, Finish finish, s
     self->keystore_.commitTransaction();
     if (self->open_ && self->compactionDue()) {
       Pending<void> c = self->compact();
-      c.onError([finish](std::exception_ptr e) mutable { finish(e); });
-      c.then([finish]() mutable { finish(nullptr); });
+      c.onError([self, finish](std::exception_ptr e) mutable { finish(e); });
+      c.then([self, finish]() mutable { finish(nullptr); });
     } else {
       finish(nullptr);
     }
@@ -120,22 +120,47 @@ bool BoxBaseImpl::writeFramesThen(std::vector<FramePtr> frames, Finish finish, s
 }
 
 Pending<void> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
-  Completer<void> done;
-  Pending<void> result = done.pending();
+  Settling here{++writes_, settling_, false, nullptr};
+  settling_ = &here;
   std::exception_ptr refused;
-  bool queued = writeFramesThen(
-      std::move(frames),
-      [done = std::move(done)](const std::exception_ptr& e) {
-        if (e) {
-          done.fail(e);
-        } else {
-          done.complete();
-        }
-      },
-      refused);
+  bool queued = false;
+  try {
+    queued = writeFramesThen(
+        std::move(frames),
+        [this, write = here.write](const std::exception_ptr& e) { settleWrite(write, e); }, refused);
+  } catch (...) {
+    settling_ = here.outer;
+    throw;
+  }
+  settling_ = here.outer;
   if (refused) return Pending<void>::failed(refused);
   if (!queued) return Pending<void>::completed();
-  return result;
+  if (here.settled) return here.error ? Pending<void>::failed(here.error) : Pending<void>::completed();
+  Completer<void> done;
+  waiting_.emplace_back(here.write, done);
+  return done.pending();
+}
+
+void BoxBaseImpl::settleWrite(std::uint64_t write, const std::exception_ptr& error) {
+  for (Settling* s = settling_; s; s = s->outer) {
+    if (s->write == write) {
+      s->settled = true;
+      s->error = error;
+      return;
+    }
+  }
+  // Writes end in the order they were made, so this is the first one.
+  for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+    if (it->first != write) continue;
+    Completer<void> done = std::move(it->second);
+    waiting_.erase(it);  // before the callbacks, which may write again
+    if (error) {
+      done.fail(error);
+    } else {
+      done.complete();
+    }
+    return;
+  }
 }
 
 bool BoxBaseImpl::compactionDue() {
@@ -157,6 +182,7 @@ Pending<void> BoxBaseImpl::performCompactionIfNeeded() {
 
 Pending<void> BoxBaseImpl::put(const BoxKey& key, BoxValue value) {
   std::vector<FramePtr> frames;
+  frames.reserve(1);
   frames.push_back(makeValueFrame(key, std::move(value)));
   return writeFrames(std::move(frames));
 }

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,6 +112,22 @@ class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
   // write copy the whole box again).
   std::optional<std::size_t> compactionFailedAt_;
   bool compactionDue();
+
+  // The result of a write whose caller is still inside the write: when the
+  // file write runs at once (the InlineExecutor), its end lands here and the
+  // write returns a settled result without a shared state of its own.
+  struct Settling {
+    std::uint64_t write;
+    Settling* outer;
+    bool settled = false;
+    std::exception_ptr error;
+  };
+  Settling* settling_ = nullptr;
+  // The results of writes that returned before their file write ended, in
+  // the order of the writes.
+  std::deque<std::pair<std::uint64_t, Completer<void>>> waiting_;
+  std::uint64_t writes_ = 0;
+  void settleWrite(std::uint64_t write, const std::exception_ptr& error);
 };
 
 class BoxImpl final : public BoxBaseImpl {

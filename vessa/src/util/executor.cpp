@@ -7,7 +7,10 @@
 
 namespace vessa {
 
-void runTask(const std::function<void()>& task) noexcept {
+namespace {
+
+template <class F>
+void runLogged(F&& task) noexcept {
   try {
     task();
   } catch (const std::exception& e) {
@@ -21,6 +24,14 @@ void runTask(const std::function<void()>& task) noexcept {
     } catch (...) {
     }
   }
+}
+
+}  // namespace
+
+void runTask(const std::function<void()>& task) noexcept { runLogged(task); }
+void runTask(Task& task) noexcept { runLogged(task); }
+void logTaskError(const std::exception_ptr& error) noexcept {
+  runLogged([&error] { std::rethrow_exception(error); });
 }
 
 void InlineExecutor::post(std::function<void()> task) { runTask(task); }

@@ -176,18 +176,25 @@ class Pending<void> {
 
   Pending() = default;
 
-  static Pending completed();
+  // A completed result holds no shared state (nothing can wait on it), so
+  // a write that has ended when it returns allocates none.
+  static Pending completed() noexcept {
+    Pending p;
+    p.ok_ = true;
+    return p;
+  }
   static Pending failed(std::exception_ptr error);
 
-  bool valid() const noexcept { return state_ != nullptr; }
+  bool valid() const noexcept { return ok_ || state_ != nullptr; }
   bool isDone() const noexcept {
-    return state_ && state_->status != detail::PendingStateBase::Status::Waiting;
+    return ok_ || (state_ && state_->status != detail::PendingStateBase::Status::Waiting);
   }
   bool hasError() const noexcept {
     return state_ && state_->status == detail::PendingStateBase::Status::Failed;
   }
   // Returns when completed successfully; rethrows the error of a failed result.
   void value() const {
+    if (ok_) return;
     if (!isDone()) detail::throwNotDone();
     if (hasError()) {
       state_->errorObserved = true;
@@ -202,6 +209,10 @@ class Pending<void> {
 
   template <class F>
   const Pending& then(F&& f) const {
+    if (ok_) {
+      runNow(f);
+      return *this;
+    }
     state_->addWaiter([fn = std::forward<F>(f)](detail::PendingStateBase& state) mutable {
       if (state.status == detail::PendingStateBase::Status::Done) fn();
     });
@@ -210,6 +221,7 @@ class Pending<void> {
 
   template <class F>
   const Pending& onError(F&& f) const {
+    if (ok_) return *this;
     state_->errorObserved = true;
     state_->addWaiter([fn = std::forward<F>(f)](detail::PendingStateBase& state) mutable {
       if (state.status == detail::PendingStateBase::Status::Failed) fn(state.error);
@@ -221,6 +233,10 @@ class Pending<void> {
   // an error.
   template <class F>
   const Pending& onSettled(F&& f) const {
+    if (ok_) {
+      runNow(f);
+      return *this;
+    }
     state_->addWaiter([fn = std::forward<F>(f)](detail::PendingStateBase&) mutable { fn(); });
     return *this;
   }
@@ -228,7 +244,17 @@ class Pending<void> {
  private:
   friend class Completer<void>;
   explicit Pending(std::shared_ptr<detail::PendingState<void>> s) : state_(std::move(s)) {}
+  // As a settled state runs a waiter: at once, an escaping exception logged.
+  template <class F>
+  static void runNow(F& f) noexcept {
+    try {
+      f();
+    } catch (...) {
+      detail::logCallbackError(std::current_exception());
+    }
+  }
   std::shared_ptr<detail::PendingState<void>> state_;
+  bool ok_ = false;
 };
 
 // The producing side of a Pending result.
@@ -286,17 +312,6 @@ class Completer<void> {
  private:
   std::shared_ptr<detail::PendingState<void>> state_;
 };
-
-// One shared completed result: waiters on a completed result run at once and
-// are never stored, so sharing it is safe.
-inline Pending<void> Pending<void>::completed() {
-  static const Pending<void> done = [] {
-    Completer<void> c;
-    c.complete();
-    return c.pending();
-  }();
-  return done;
-}
 
 inline Pending<void> Pending<void>::failed(std::exception_ptr error) {
   Completer<void> c;

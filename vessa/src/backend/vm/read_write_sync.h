@@ -7,11 +7,11 @@
 // operation runs as one task of the executor, posted when its turn comes.
 #pragma once
 
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "util/executor.h"
 #include "util/pending.h"
@@ -20,13 +20,38 @@ namespace vessa {
 
 class ReadWriteSync {
  public:
-  explicit ReadWriteSync(std::shared_ptr<Executor> executor) : executor_(std::move(executor)) {}
+  explicit ReadWriteSync(std::shared_ptr<Executor> executor)
+      : executor_(std::move(executor)), runsInline_(executor_ && executor_->runsInline()) {}
 
-  // Queues an operation, which must not throw. `owner` is kept alive while
-  // a task of this queue is posted (it owns the queue).
-  void enqueue(std::function<void()> operation, std::shared_ptr<void> owner) {
-    ops_.push_back(Op{std::move(operation), nullptr});
-    if (!scheduled_) schedule(std::move(owner));
+  // Queues an operation, which must not throw. `owner()` gives what owns
+  // the queue; it is kept alive while a task of this queue is posted, and
+  // only asked for when no task holds it yet.
+  template <class F, class Owner>
+    requires std::is_invocable_v<Owner&>
+  void enqueue(F&& operation, Owner&& owner) {
+    if (!scheduled_ && runsInline_) {
+      // What the InlineExecutor would do with the posted task, without
+      // boxing the operation: run it now; operations queued meanwhile wait
+      // behind it and run when it has ended. The operation keeps the owner
+      // alive while it runs; the owner is taken only when one is queued.
+      scheduled_ = true;
+      try {
+        operation();
+      } catch (...) {
+        logTaskError(std::current_exception());
+      }
+      next();
+      return;
+    }
+    slot().run.emplace(std::forward<F>(operation));
+    ++count_;
+    if (!owner_) owner_ = owner();
+    if (!scheduled_) schedule();
+  }
+  void enqueue(Task operation, std::shared_ptr<void> owner) {
+    push(std::move(operation), nullptr);
+    if (!owner_) owner_ = std::move(owner);
+    if (!scheduled_) schedule();
   }
 
   // Queues an operation that spans several tasks: it is handed a callback
@@ -34,8 +59,9 @@ class ReadWriteSync {
   // that call.
   using Done = std::function<void()>;
   void enqueueSpanning(std::function<void(Done)> operation, std::shared_ptr<void> owner) {
-    ops_.push_back(Op{nullptr, std::move(operation)});
-    if (!scheduled_) schedule(std::move(owner));
+    push(Task(), std::move(operation));
+    if (!owner_) owner_ = std::move(owner);
+    if (!scheduled_) schedule();
   }
 
   template <class T>
@@ -51,37 +77,69 @@ class ReadWriteSync {
   }
 
   // Whether every operation asked for so far has ended.
-  bool idle() const noexcept { return ops_.empty() && !scheduled_; }
+  bool idle() const noexcept { return count_ == 0 && !scheduled_; }
 
  private:
-  void schedule(std::shared_ptr<void> owner) {
-    scheduled_ = true;
-    executor_->post([this, owner = std::move(owner)] { runNext(owner); });
-  }
-
   struct Op {
-    std::function<void()> run;
+    Task run;
     std::function<void(Done)> spanning;
   };
 
-  void runNext(const std::shared_ptr<void>& owner) {
-    Op op = std::move(ops_.front());
-    ops_.pop_front();
+  // The queue is a ring that only grows, so that in the steady state
+  // queueing an operation allocates nothing. The free slot behind the
+  // queue, the ring grown first when it is full:
+  Op& slot() {
+    if (count_ == ring_.size()) {
+      std::vector<Op> bigger(ring_.empty() ? 8 : ring_.size() * 2);
+      for (std::size_t i = 0; i < count_; ++i) bigger[i] = std::move(ring_[(head_ + i) % ring_.size()]);
+      ring_.swap(bigger);
+      head_ = 0;
+    }
+    return ring_[(head_ + count_) % ring_.size()];
+  }
+  void push(Task run, std::function<void(Done)> spanning) {
+    Op& s = slot();
+    s.run = std::move(run);
+    s.spanning = std::move(spanning);
+    ++count_;
+  }
+  Op pop() {
+    Op op = std::move(ring_[head_]);
+    head_ = (head_ + 1) % ring_.size();
+    --count_;
+    return op;
+  }
+
+  void schedule() {
+    scheduled_ = true;
+    post();
+  }
+  // Captures `this` alone, which std::function keeps without allocating;
+  // owner_ keeps the queue alive meanwhile.
+  void post() {
+    executor_->post([this] { runNext(); });
+  }
+
+  void runNext() {
+    Op op = pop();
     if (op.spanning) {
       // Nothing may touch the queue after this: with an executor that runs
       // tasks at once, the rest of the queue may already have run.
-      op.spanning([this, owner] { next(owner); });
+      op.spanning([this] { next(); });
       return;
     }
     runTask(op.run);
-    next(owner);
+    op.run.reset();
+    next();
   }
 
-  void next(const std::shared_ptr<void>& owner) {
-    if (ops_.empty()) {
+  void next() {
+    if (count_ == 0) {
       scheduled_ = false;
+      // Letting go of the owner may end this queue: nothing touches it after.
+      std::shared_ptr<void> last = std::move(owner_);
     } else {
-      schedule(owner);
+      post();
     }
   }
 
@@ -101,7 +159,11 @@ class ReadWriteSync {
   }
 
   std::shared_ptr<Executor> executor_;
-  std::deque<Op> ops_;
+  bool runsInline_;
+  std::vector<Op> ring_;
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+  std::shared_ptr<void> owner_;
   bool scheduled_ = false;
 };
 

@@ -88,8 +88,6 @@ void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keysto
   }
 }
 
-void StorageBackendVm::enqueue(std::function<void()> operation) { sync_.enqueue(std::move(operation), shared_from_this()); }
-
 void StorageBackendVm::writeAt(std::uint64_t at, const std::uint8_t* bytes, std::size_t size) {
   writeRaf_->setPosition(at);
   writeRaf_->write(bytes, size);

@@ -74,7 +74,12 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
 
   // Low level, for the box: queues an operation (which must not throw) in the
   // box's order, and appends already encoded frames inside such an operation.
-  void enqueue(std::function<void()> operation);
+  template <class F>
+  void enqueue(F&& operation) {
+    // The queue holds its owner only while it runs: taking a reference at
+    // every write would cost two atomic operations for nothing.
+    sync_.enqueue(std::forward<F>(operation), [this] { return shared_from_this(); });
+  }
   void append(const std::vector<FramePtr>& frames, const std::uint8_t* bytes, std::size_t size);
 
   std::int64_t writeOffset() const noexcept { return writeOffset_; }
