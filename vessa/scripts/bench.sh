@@ -6,7 +6,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${VESSA_BENCH_BUILD_DIR:-$root/build-bench}"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)  # a fresh machine has none
 cmake -S "$root/vessa" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DDOVRELANT_BUILD_TESTS=OFF -DDOVRELANT_BUILD_BENCHMARKS=ON >/dev/null
+  "${launcher[@]}" -DDOVRELANT_BUILD_TESTS=OFF -DDOVRELANT_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j 4 >/dev/null
 exec "$build/bench/vessa_bench" "$@"
