@@ -8,7 +8,9 @@
 
 #include <QJsonObject>
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QPainterPath>
+#include <QPixmap>
 
 OrderCardDelegate::Card OrderCardDelegate::cardFor(const QJsonObject &r, OrderGridModel::Kind kind)
 {
@@ -47,6 +49,42 @@ QSize OrderCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInde
     return m_cell;
 }
 
+namespace {
+// One line of text, placed as drawText(rect, flags) places a single line,
+// without laying it out as a paragraph: cards are painted by the screenful.
+void drawLine(QPainter *p, const QRectF &row, Qt::Alignment horizontal, const QString &text)
+{
+    const QFontMetricsF metrics(p->font(), p->device());
+    const qreal width = metrics.horizontalAdvance(text);
+    if (width > row.width() || metrics.height() > row.height()) {
+        p->drawText(row, Qt::AlignVCenter | horizontal, text); // clipped to its row, as ever
+        return;
+    }
+    const qreal x = horizontal & Qt::AlignHCenter ? row.left() + (row.width() - width) / 2 : row.left();
+    const qreal y = row.top() + (row.height() - metrics.height()) / 2 + metrics.ascent();
+    p->drawText(QPointF(x, y), text);
+}
+} // namespace
+
+QPixmap OrderCardDelegate::frame(QSize cell, bool hovered, qreal ratio) const
+{
+    // Every card has the same frame: antialiased once, then copied.
+    Frame &f = m_frames[hovered ? 1 : 0];
+    if (f.cell == cell && f.ratio == ratio && !f.pixmap.isNull())
+        return f.pixmap;
+    QPixmap pixmap(cell * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter fp(&pixmap);
+    fp.setRenderHint(QPainter::Antialiasing);
+    fp.setPen(QPen(QColor(128, 128, 128, 128), 1));
+    fp.setBrush(hovered ? QColor(0xf7, 0xf7, 0xf7) : QColor(Qt::white));
+    fp.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(cell)).adjusted(0.5, 2.5, -DashboardLayout::cellGap - 0.5, -2.5), 10, 10);
+    fp.end();
+    f = {cell, ratio, pixmap};
+    return pixmap;
+}
+
 void OrderCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = qobject_cast<const OrderGridModel *>(index.model());
@@ -55,10 +93,9 @@ void OrderCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     const Card card = cardFor(model->record(index.row()), model->kind());
     const QRectF box = QRectF(option.rect).adjusted(0.5, 2.5, -DashboardLayout::cellGap - 0.5, -2.5);
     p->save();
+    p->drawPixmap(option.rect.topLeft(),
+                  frame(option.rect.size(), option.state & QStyle::State_MouseOver, p->device()->devicePixelRatioF()));
     p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(QPen(QColor(128, 128, 128, 128), 1));
-    p->setBrush(option.state & QStyle::State_MouseOver ? QColor(0xf7, 0xf7, 0xf7) : QColor(Qt::white));
-    p->drawRoundedRect(box, 10, 10);
 
     const qreal h = box.height();
     const qreal lineH = h / 6.5;
@@ -72,7 +109,7 @@ void OrderCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     heading.setBold(true);
     p->setFont(heading);
     p->setPen(card.colour);
-    p->drawText(row, Qt::AlignCenter, p->fontMetrics().elidedText(card.heading, Qt::ElideRight, int(row.width())));
+    drawLine(p, row, Qt::AlignHCenter, p->fontMetrics().elidedText(card.heading, Qt::ElideRight, int(row.width())));
 
     QFont plain = AppFonts::font(AppFonts::Family::Montserrat);
     plain.setPixelSize(qBound(8, int(lineH * 0.7), 14));
@@ -80,16 +117,15 @@ void OrderCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     p->setPen(Qt::black);
     for (const QString &line : {card.first, card.second}) {
         row.translate(0, lineH);
-        p->drawText(row, Qt::AlignVCenter | Qt::AlignLeft,
-                    p->fontMetrics().elidedText(line, Qt::ElideRight, int(row.width())));
+        drawLine(p, row, Qt::AlignLeft, p->fontMetrics().elidedText(line, Qt::ElideRight, int(row.width())));
     }
     row.translate(0, lineH);
     const QString label = QStringLiteral("Est. Amount: ");
-    p->drawText(row, Qt::AlignVCenter | Qt::AlignLeft, label);
+    drawLine(p, row, Qt::AlignLeft, label);
     QFont bold = plain;
     bold.setBold(true);
     const qreal labelW = p->fontMetrics().horizontalAdvance(label);
     p->setFont(bold);
-    p->drawText(row.adjusted(labelW, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, card.amount);
+    drawLine(p, row.adjusted(labelW, 0, 0, 0), Qt::AlignLeft, card.amount);
     p->restore();
 }

@@ -3,6 +3,7 @@
 #include "OrderGridModel.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 // Paints one open-order or purchase-order card: icon, number, two lines and
@@ -28,5 +29,14 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    QPixmap frame(QSize cell, bool hovered, qreal ratio) const;
+
+    struct Frame
+    {
+        QSize cell;
+        qreal ratio = 0;
+        QPixmap pixmap;
+    };
     QSize m_cell{140, 98};
+    mutable Frame m_frames[2]; // plain, hovered
 };
