@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QImage>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 
 OrderCardDelegate::Card OrderCardDelegate::cardFor(const QJsonObject &r, OrderGridModel::Kind kind)
 {
@@ -66,6 +69,51 @@ void drawLine(QPainter *p, const QRectF &row, Qt::Alignment horizontal, const QS
 }
 } // namespace
 
+OrderCardDelegate::Fonts OrderCardDelegate::fontsFor(qreal lineHeight)
+{
+    Fonts f{AppFonts::font(AppFonts::Family::Montserrat), AppFonts::font(AppFonts::Family::Montserrat), {}};
+    f.heading.setPixelSize(qBound(9, int(lineHeight * 0.8), 16));
+    f.heading.setBold(true);
+    f.plain.setPixelSize(qBound(8, int(lineHeight * 0.7), 14));
+    f.bold = f.plain;
+    f.bold.setBold(true);
+    return f;
+}
+
+qreal OrderCardDelegate::lineHeightFor(QSize cell)
+{
+    return (cell.height() - 5) / 6.5; // the frame's height, as paint() takes it
+}
+
+void OrderCardDelegate::prepareGlyphs(QSize cell, QObject *context)
+{
+    // A glyph is rasterised the first time it is drawn at each quarter-pixel
+    // offset; the first screenful of cards would do that for every letter of
+    // three fonts in one paint. Drawn beforehand, a font per idle turn, into
+    // an image of the window's format, the caches the window's painter reads
+    // are filled meanwhile.
+    const Fonts fonts = fontsFor(lineHeightFor(cell));
+    QString any;
+    for (char16_t c = 0x20; c < 0x7f; ++c)
+        any.append(QChar(c));
+    const QString digits = QStringLiteral("0123456789.,-");
+    // The heading is a number after "Inv #" or "Po #", the amount a number.
+    const QList<QPair<QFont, QString>> sets = {
+        {fonts.heading, QStringLiteral("Inv #Po ") + digits}, {fonts.plain, any}, {fonts.bold, digits}};
+    const QPointer<QObject> guard(context);
+    int turn = 0;
+    for (const auto &[font, letters] : sets)
+        for (int quarter = 0; quarter < 4; ++quarter)
+            QTimer::singleShot(turn++, context, [font, letters, quarter, guard] {
+                if (!guard)
+                    return;
+                QImage image(QSize(8, 8), QImage::Format_RGB32);
+                QPainter p(&image);
+                p.setFont(font);
+                p.drawText(QPointF(quarter / 4.0, 4), letters);
+            });
+}
+
 QPixmap OrderCardDelegate::frame(QSize cell, bool hovered, qreal ratio) const
 {
     // Every card has the same frame: antialiased once, then copied.
@@ -97,23 +145,18 @@ void OrderCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
                   frame(option.rect.size(), option.state & QStyle::State_MouseOver, p->device()->devicePixelRatioF()));
     p->setRenderHint(QPainter::Antialiasing);
 
-    const qreal h = box.height();
-    const qreal lineH = h / 6.5;
+    const qreal lineH = lineHeightFor(option.rect.size());
     QRectF row(box.left() + 6, box.top() + 4, box.width() - 12, lineH * 1.5);
     GlyphIcon::paint(*p, row, card.glyph, card.colour);
     row.translate(0, row.height());
     row.setHeight(lineH);
 
-    QFont heading = AppFonts::font(AppFonts::Family::Montserrat);
-    heading.setPixelSize(qBound(9, int(lineH * 0.8), 16));
-    heading.setBold(true);
-    p->setFont(heading);
+    const Fonts fonts = fontsFor(lineH);
+    p->setFont(fonts.heading);
     p->setPen(card.colour);
     drawLine(p, row, Qt::AlignHCenter, p->fontMetrics().elidedText(card.heading, Qt::ElideRight, int(row.width())));
 
-    QFont plain = AppFonts::font(AppFonts::Family::Montserrat);
-    plain.setPixelSize(qBound(8, int(lineH * 0.7), 14));
-    p->setFont(plain);
+    p->setFont(fonts.plain);
     p->setPen(Qt::black);
     for (const QString &line : {card.first, card.second}) {
         row.translate(0, lineH);
@@ -122,10 +165,8 @@ void OrderCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     row.translate(0, lineH);
     const QString label = QStringLiteral("Est. Amount: ");
     drawLine(p, row, Qt::AlignLeft, label);
-    QFont bold = plain;
-    bold.setBold(true);
     const qreal labelW = p->fontMetrics().horizontalAdvance(label);
-    p->setFont(bold);
+    p->setFont(fonts.bold);
     drawLine(p, row.adjusted(labelW, 0, 0, 0), Qt::AlignLeft, card.amount);
     p->restore();
 }

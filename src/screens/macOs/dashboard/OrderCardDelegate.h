@@ -3,6 +3,7 @@
 #include "OrderGridModel.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
@@ -28,7 +29,17 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // Fills the glyph caches for the cards of this cell size in idle turns of
+    // the window's thread (while `context` lives), before they are painted.
+    static void prepareGlyphs(QSize cell, QObject *context);
+
 private:
+    struct Fonts
+    {
+        QFont heading, plain, bold;
+    };
+    static Fonts fontsFor(qreal lineHeight);
+    static qreal lineHeightFor(QSize cell);
     QPixmap frame(QSize cell, bool hovered, qreal ratio) const;
 
     struct Frame

@@ -8,6 +8,7 @@
 #include "JsonText.h"
 #include "Navigator.h"
 #include "OrderGridModel.h"
+#include "OrderCardDelegate.h"
 #include "OrderGridView.h"
 #include "QuickReport.h"
 #include "RecordText.h"
@@ -90,7 +91,10 @@ QFrame *line(QFrame::Shape shape)
 dashboardHome::dashboardHome(const AccountContext &context, QWidget *parent)
     : MainScreenFrame(context, QStringLiteral("Dashboard"), parent), m_context(context),
       m_state(new _dashboardHomeState(context, this)),
-      m_downloadDataInstance(new ScreenLoader([this](ScreenLoader::Done done) { m_state->downloadData(done); },
+      m_downloadDataInstance(new ScreenLoader([this](ScreenLoader::Done done) {
+                                                  prepareCards();
+                                                  m_state->downloadData(done);
+                                              },
                                               [this] { return buildView(); }, this))
 {
     (void)logoImage();
@@ -101,6 +105,15 @@ dashboardHome::dashboardHome(const AccountContext &context, QWidget *parent)
 void dashboardHome::refresh()
 {
     m_downloadDataInstance->reload();
+}
+
+void dashboardHome::prepareCards()
+{
+    // The load leaves the window idle: its glyphs are ready when the cards
+    // come. The grid's width is about the window's less the rail and margins.
+    const int w = window()->width();
+    OrderCardDelegate::prepareGlyphs(
+        OrderGridView::cellFor(w * 12 / 13 - 40, DashboardLayout::openOrderColumns(w, m_context.accountLevel)), this);
 }
 
 QString dashboardHome::layoutKey() const
