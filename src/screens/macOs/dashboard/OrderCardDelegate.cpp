@@ -89,9 +89,9 @@ void OrderCardDelegate::prepareGlyphs(QSize cell, QObject *context)
 {
     // A glyph is rasterised the first time it is drawn at each quarter-pixel
     // offset; the first screenful of cards would do that for every letter of
-    // three fonts in one paint. Drawn beforehand, a font per idle turn, into
-    // an image of the window's format, the caches the window's painter reads
-    // are filled meanwhile.
+    // three fonts in one paint. Drawn beforehand into an image of the
+    // window's format, one font at one offset per idle turn, they fill the
+    // caches the window's painter reads.
     const Fonts fonts = fontsFor(lineHeightFor(cell));
     QString any;
     for (char16_t c = 0x20; c < 0x7f; ++c)
