@@ -126,32 +126,35 @@ bool isPlain(const unsigned char *p, int n)
 }
 
 // One column as RecordRows::text() makes it from the value the Qt driver reads.
+// The column is read as one value: each sqlite3_column_* call would take the
+// connection's lock again (the statement runs on this thread alone).
 void appendValue(Output &out, sqlite3_stmt *stmt, int col)
 {
-    switch (sqlite3_column_type(stmt, col)) {
+    sqlite3_value *value = sqlite3_column_value(stmt, col);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         out.add("\"\"", 2);
         return;
     case SQLITE_INTEGER:
         out.add('"');
-        out.add(QByteArray::number(qint64(sqlite3_column_int64(stmt, col))));
+        out.add(QByteArray::number(qint64(sqlite3_value_int64(value))));
         out.add('"');
         return;
     case SQLITE_FLOAT:
         out.add('"');
-        out.add(QString::number(sqlite3_column_double(stmt, col), 'f', 2).toLatin1());
+        out.add(QString::number(sqlite3_value_double(value), 'f', 2).toLatin1());
         out.add('"');
         return;
     case SQLITE_BLOB: {
-        const auto *b = static_cast<const char *>(sqlite3_column_blob(stmt, col));
+        const auto *b = static_cast<const char *>(sqlite3_value_blob(value));
         QByteArray quoted;
-        JsonString::append(quoted, QString::fromUtf8(b, sqlite3_column_bytes(stmt, col)));
+        JsonString::append(quoted, QString::fromUtf8(b, sqlite3_value_bytes(value)));
         out.add(quoted);
         return;
     }
     default: {
-        const unsigned char *t = sqlite3_column_text(stmt, col);
-        const int n = sqlite3_column_bytes(stmt, col);
+        const unsigned char *t = sqlite3_value_text(value);
+        const int n = sqlite3_value_bytes(value);
         if (isPlain(t, n)) {
             out.add('"');
             out.add(reinterpret_cast<const char *>(t), n);
@@ -159,9 +162,9 @@ void appendValue(Output &out, sqlite3_stmt *stmt, int col)
             return;
         }
         // The driver reads texts as UTF-16; so does this, for anything but plain ASCII.
-        const auto *w = static_cast<const char16_t *>(sqlite3_column_text16(stmt, col));
+        const auto *w = static_cast<const char16_t *>(sqlite3_value_text16(value));
         QByteArray quoted;
-        JsonString::append(quoted, QStringView(w, sqlite3_column_bytes16(stmt, col) / 2));
+        JsonString::append(quoted, QStringView(w, sqlite3_value_bytes16(value) / 2));
         out.add(quoted);
     }
     }

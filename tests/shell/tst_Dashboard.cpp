@@ -9,6 +9,7 @@
 #include "widgets/CustomerSelectorDialog.h"
 #include "widgets/GlyphIcon.h"
 #include "screens/macOs/dashboard/OrderCardDelegate.h"
+#include "screens/macOs/dashboard/OrderGridModel.h"
 #include "screens/macOs/dashboard/OrderGridView.h"
 #include "screens/macOs/dashboard/QuickReport.h"
 #include "screens/macOs/dashboard/_dashboardHomeState.h"
@@ -22,7 +23,11 @@
 
 #include "vessa.h"
 
+#include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QLineEdit>
 #include <QListView>
 #include <QSet>
@@ -115,6 +120,40 @@ private slots:
         QCOMPARE(uint(card.glyph), glyph);
         QCOMPARE(card.heading, QStringLiteral("Inv #17"));
         QCOMPARE(card.second, QStringLiteral("Sales Rep : null")); // a missing key shows as null
+    }
+
+    // Cards share one frame per size and hover state: a card painted after
+    // others of another size or state looks as one painted first.
+    void cardFramesFollowTheCellSizeAndHover()
+    {
+        OrderGridModel model(OrderGridModel::Kind::Invoice,
+                             QJsonArray{QJsonObject{{"invSystemStatus", "1"}, {"invoiceNum", "17"}, {"custname", "Ann"},
+                                                    {"salerep", "Bo"}, {"totalBal", "12.50"}}});
+        const auto paint = [&model](OrderCardDelegate &delegate, QSize cell, bool hovered) {
+            QImage image(cell, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            QPainter p(&image);
+            QStyleOptionViewItem option;
+            option.rect = QRect(QPoint(0, 0), cell);
+            option.state = hovered ? QStyle::State_MouseOver : QStyle::State_None;
+            delegate.paint(&p, option, model.index(0));
+            return image;
+        };
+        struct Case
+        {
+            QSize cell;
+            bool hovered;
+        };
+        OrderCardDelegate shared;
+        for (const Case &c : {Case{{250, 171}, false}, Case{{180, 123}, false}, Case{{180, 123}, true},
+                              Case{{250, 171}, true}, Case{{250, 171}, false}}) {
+            OrderCardDelegate fresh;
+            const QImage image = paint(shared, c.cell, c.hovered);
+            QCOMPARE(image, paint(fresh, c.cell, c.hovered));
+            // Inside the frame, left of the texts: the card's ground.
+            QCOMPARE(image.pixelColor(3, c.cell.height() / 2), c.hovered ? QColor(0xf7, 0xf7, 0xf7) : QColor(Qt::white));
+            QCOMPARE(image.pixelColor(c.cell.width() - 2, c.cell.height() / 2), QColor(Qt::black)); // the gap
+        }
     }
 
     void adminSeesSalesViewWithRealFigures()

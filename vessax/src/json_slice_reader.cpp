@@ -113,14 +113,17 @@ void JsonSliceReader::value() {
   skipSpace();
   if (p_ == end_) fail("unexpected end");
   switch (*p_) {
-    case '{':
+    case '{': {
       ++p_;
-      open_.push_back(Open{true, {}, {}, {}});
+      const std::size_t members = !open_.empty() && !open_.back().isMap ? open_.back().shape.size() : 0;
+      open_.push_back(Open{true, {}, {}, {}, {}});
+      if (members) open_.back().map.reserve(members);
       expect_ = Expect::MemberOrClose;
       return;
+    }
     case '[':
       ++p_;
-      open_.push_back(Open{false, {}, {}, {}});
+      open_.push_back(Open{false, {}, {}, {}, {}});
       expect_ = Expect::ValueOrClose;
       return;
     case '"': return deliver(text());
@@ -140,10 +143,40 @@ void JsonSliceReader::value() {
   fail("unexpected character");
 }
 
+JsonSliceReader::Open* JsonSliceReader::parentList() noexcept {
+  if (open_.size() < 2) return nullptr;
+  Open& parent = open_[open_.size() - 2];
+  return parent.isMap ? nullptr : &parent;
+}
+
 void JsonSliceReader::member() {
   skipSpace();
   if (p_ == end_ || *p_ != '"') fail("expected a member name");
-  open_.back().key = text();
+  Open& top = open_.back();
+  top.keyIsNew = false;
+  const Open* parent = top.onShape ? parentList() : nullptr;
+  const ShapeKey* expected =
+      parent && top.matched < parent->shape.size() ? &parent->shape[top.matched] : nullptr;
+  // The members before matched the shape's, whose names differ: the same
+  // name in the same place cannot be in the map yet.
+  if (expected && expected->plain) {
+    const std::string_view name = expected->name.asText();
+    const char* from = p_ + 1;
+    if (static_cast<std::size_t>(end_ - from) > name.size() && std::memcmp(from, name.data(), name.size()) == 0 &&
+        from[name.size()] == '"') {
+      top.key = expected->name;
+      top.keyIsNew = true;
+      p_ = from + name.size() + 1;
+    }
+  }
+  if (!top.keyIsNew) {
+    top.key = text();
+    top.keyIsNew = expected && top.key == expected->name;
+  }
+  if (top.keyIsNew)
+    ++top.matched;
+  else
+    top.onShape = false;
   skipSpace();
   if (p_ == end_ || *p_ != ':') fail("expected ':'");
   ++p_;
@@ -174,7 +207,9 @@ void JsonSliceReader::deliver(BoxValue v) {
     return;
   }
   Open& top = open_.back();
-  if (top.isMap)
+  if (top.isMap && top.keyIsNew)
+    top.map.appendUnique(std::move(top.key), std::move(v));
+  else if (top.isMap)
     top.map.set(std::move(top.key), std::move(v));
   else
     top.list.push_back(std::move(v));
@@ -183,6 +218,21 @@ void JsonSliceReader::deliver(BoxValue v) {
 
 void JsonSliceReader::close() {
   Open& top = open_.back();
+  if (top.isMap) {
+    Open* parent = parentList();
+    if (parent && !(top.onShape && top.matched == parent->shape.size())) {
+      // A map's names are unique: they are the shape for the next record.
+      parent->shape.clear();
+      parent->shape.reserve(top.map.size());
+      for (const auto& [name, value] : top.map) {
+        bool plain = name.isText();
+        if (plain)
+          for (const char c : name.asText())
+            if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) plain = false;
+        parent->shape.push_back({name, plain});
+      }
+    }
+  }
   BoxValue v = top.isMap ? BoxValue(std::move(top.map)) : BoxValue(std::move(top.list));
   open_.pop_back();
   deliver(std::move(v));

@@ -32,11 +32,24 @@ class JsonSliceReader {
 
  private:
   enum class Expect { Value, ValueOrClose, Member, MemberOrClose, CommaOrClose, End };
+  // A member name as the record before had it at the same place.
+  struct ShapeKey {
+    vessa::BoxValue name;
+    bool plain;  // nothing in it that JSON escapes: its input bytes are the text
+  };
   struct Open {
     bool isMap;
     vessa::BoxList list;
     vessa::BoxMap map;
     vessa::BoxValue key;
+    // A list's records mostly share their member names: the last record's,
+    // in order, so a record that repeats them needs no look-up per member.
+    std::vector<ShapeKey> shape;
+    // A map: how many of its members matched its parent list's shape so far,
+    // all of them while onShape.
+    std::size_t matched = 0;
+    bool onShape = true;
+    bool keyIsNew = false;
   };
 
   [[noreturn]] void fail(const char* what) const;
@@ -47,6 +60,7 @@ class JsonSliceReader {
   void commaOrClose();
   void deliver(vessa::BoxValue v);
   void close();
+  Open* parentList() noexcept;
   vessa::BoxValue text();
   std::string string();
   std::uint32_t hex4();

@@ -190,6 +190,68 @@ TEST(JsonSliceReader, TextsReadTheSameWhereverTheirSpecialByteFalls) {
   }
 }
 
+// Records of a list mostly repeat the member names of the one before; a
+// record that repeats them only in part, in another order, twice, or with
+// names JSON escapes must still read as one member per name, the last value
+// in the first place.
+TEST(JsonSliceReader, RecordsReadTheSameWhateverTheirNamesRepeat) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> records;  // JSON of each record, in list order
+  };
+  std::string wide, wideTwice;
+  for (int i = 0; i < 70; ++i) {
+    const std::string member = "\"k" + std::to_string(i) + "\":" + std::to_string(i);
+    wide += (i ? "," : "") + member;
+  }
+  wideTwice = wide + ",\"k3\":\"again\",\"k69\":null,\"extra\":1";
+  const std::vector<Case> cases = {
+      {"same names", {R"({"a":"1","b":"2"})", R"({"a":"3","b":"4"})", R"({"a":"5","b":"6"})"}},
+      {"a name twice", {R"({"a":"1","b":"2"})", R"({"a":"5","a":"6","b":"7"})", R"({"a":"5","b":"7","b":"8"})"}},
+      {"other order", {R"({"a":"1","b":"2"})", R"({"b":"8","a":"9"})", R"({"a":"1","b":"2","a":"3"})"}},
+      {"fewer, then more", {R"({"a":1,"b":2})", R"({"a":1})", R"({"a":1,"b":2,"c":3,"b":4})", R"({})", R"({"a":0})"}},
+      {"escaped names",
+       {R"({"x\"y":1})", R"({"x\"y":2,"x\"y":3})", R"({"a\\":1})", R"({"a\\":2,"a\\":3})", R"({"a\"b":4})"}},
+      {"a name that starts as the one before", {R"({"ab":1})", R"({"ab\"c":2,"ab":3})", R"({"abc":4,"ab":5})"}},
+      {"nested lists", {R"({"l":[{"k":1},{"k":2,"k":3}],"m":{"k":1}})", R"({"l":[{"k":4}],"m":{"k":1,"k":2}})"}},
+      {"wide records", {"{" + wide + "}", "{" + wide + "}", "{" + wideTwice + "}", "{" + wide + "}"}},
+  };
+  for (const Case& c : cases) {
+    std::string doc = "[";
+    BoxList expected;
+    for (const std::string& record : c.records) {
+      doc += (doc.size() > 1 ? "," : "") + record;
+      // Each record read alone, with nothing before it to repeat.
+      expected.push_back(vessax::readJson(QByteArray::fromStdString("[" + record + "]")).asList().at(0));
+    }
+    doc += "]";
+    for (std::size_t slice : {std::size_t(1), std::size_t(4096)}) {
+      vessax::JsonSliceReader reader(QByteArray::fromStdString(doc));
+      while (!reader.step(slice)) {
+      }
+      const BoxValue got = reader.take();
+      ASSERT_TRUE(got.isList()) << c.name;
+      EXPECT_EQ(got, BoxValue(expected)) << c.name << " slice " << slice;
+      // Every member is found by its name, wide maps through their index too.
+      for (const BoxValue& record : got.asList()) {
+        ASSERT_TRUE(record.isMap()) << c.name;
+        for (const auto& [name, value] : record.asMap()) {
+          const BoxValue* found = record.asMap().find(name.asText());
+          ASSERT_NE(found, nullptr) << c.name << " " << name.asText();
+          EXPECT_EQ(*found, value) << c.name << " " << name.asText();
+        }
+      }
+    }
+  }
+  // The names' last values, in their first places, as set() keeps them.
+  const BoxValue twice = vessax::readJson(R"([{"a":"1","b":"2"},{"a":"5","a":"6","b":"7"}])");
+  BoxMap byHand;
+  byHand.set("a", "5");
+  byHand.set("a", "6");
+  byHand.set("b", "7");
+  EXPECT_EQ(twice.asList().at(1), BoxValue(byHand));
+}
+
 TEST(JsonSliceReader, MalformedInputFailsWhateverTheSliceAndDepthIsBounded) {
   for (const char* bad : {"", "[1,", "{\"a\" 1}", "01", "tru", "\"\x01\"", "[1] x", "1.", "-", "{\"a\":1,}", "[1,]",
                           "{\"a\":1", "[{\"a\":[1}]"}) {

@@ -779,6 +779,29 @@ void BoxMap::set(BoxValue key, BoxValue value) {
   }
 }
 
+void BoxMap::appendUnique(BoxValue key, BoxValue value) {
+#ifndef NDEBUG
+  if (indexOf(key, index_ ? key.hash() : 0) >= 0) {
+    set(std::move(key), std::move(value));
+    return;
+  }
+#endif
+  if (!index_) {
+    entries_.emplace_back(std::move(key), std::move(value));
+    if (entries_.size() > kIndexThreshold) buildIndex();
+    return;
+  }
+  const std::size_t h = key.hash();
+  entries_.emplace_back(std::move(key), std::move(value));
+  if (entries_.size() * 2 + 2 > index_->slots.size()) {
+    buildIndex();
+    return;
+  }
+  std::size_t s = h & index_->mask;
+  while (index_->slots[s]) s = (s + 1) & index_->mask;
+  index_->slots[s] = static_cast<std::uint32_t>(entries_.size());
+}
+
 void BoxMap::finishDecoded() {
   if (entries_.size() > kIndexThreshold) buildIndex();
 }

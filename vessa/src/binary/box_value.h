@@ -420,6 +420,10 @@ class BoxMap {
   // Stores the value under the key: in place when the key is present, else
   // appended at the end.
   void set(BoxValue key, BoxValue value);
+  // Appends a member whose key the caller knows is not in the map (a reader
+  // whose keys repeat those of the record before), without set()'s look-up.
+  // Builds with assertions check, and store a key found present as set() does.
+  void appendUnique(BoxValue key, BoxValue value);
   // Removes the key, keeping the order of the others; false when absent.
   bool remove(const BoxValue& key);
   void reserve(std::size_t n) { entries_.reserve(n); }

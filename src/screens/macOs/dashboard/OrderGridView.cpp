@@ -37,12 +37,16 @@ void OrderGridView::updateGeometries()
     QListView::updateGeometries();
 }
 
-void OrderGridView::fitCells()
+QSize OrderGridView::cellFor(int viewportWidth, int columns)
 {
     // Each grid step holds a card and the gap after it.
-    const int step = qMax(20, (viewport()->width() - 1) / m_columns);
-    const int height = qMax(14, int((step - DashboardLayout::cellGap) / DashboardLayout::cellAspect));
-    const QSize grid(step, height);
+    const int step = qMax(20, (viewportWidth - 1) / qMax(1, columns));
+    return {step, qMax(14, int((step - DashboardLayout::cellGap) / DashboardLayout::cellAspect))};
+}
+
+void OrderGridView::fitCells()
+{
+    const QSize grid = cellFor(viewport()->width(), m_columns);
     if (gridSize() == grid)
         return;
     m_delegate->setCellSize(grid);

@@ -12,6 +12,8 @@ class OrderGridView : public QListView
 public:
     explicit OrderGridView(int columns, QWidget *parent = nullptr);
     int columns() const { return m_columns; }
+    // The grid step: a card and the gap after it.
+    static QSize cellFor(int viewportWidth, int columns);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -8,6 +8,7 @@
 #include "JsonText.h"
 #include "Navigator.h"
 #include "OrderGridModel.h"
+#include "OrderCardDelegate.h"
 #include "OrderGridView.h"
 #include "QuickReport.h"
 #include "RecordText.h"
@@ -21,6 +22,8 @@
 #include "widgets/GlyphIcon.h"
 
 #include <QFile>
+#include <QPixmapCache>
+#include <QImage>
 #include <QPointer>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,6 +31,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <future>
 
 namespace {
 QFont styled(const char *family, int pixelSize, bool bold = false)
@@ -49,6 +54,31 @@ QLabel *centred(const QString &text, const QFont &f, QWidget *parent = nullptr)
     return label;
 }
 
+// The logo is a large picture: decoded once per run, on a worker started
+// with the first dashboard, so the view's build does not wait for it.
+std::shared_future<QImage> &logoImage()
+{
+    static std::shared_future<QImage> image =
+        std::async(std::launch::async, [] {
+            return QImage(QStringLiteral(":/assets/logos/DOVRELANT.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }).share();
+    return image;
+}
+
+QPixmap logoAtHeight(int height)
+{
+    const QString key = QStringLiteral("dashboard-logo-%1").arg(height);
+    QPixmap scaled;
+    if (QPixmapCache::find(key, &scaled))
+        return scaled;
+    const QImage &picture = logoImage().get();
+    if (picture.isNull())
+        return {};
+    scaled = QPixmap::fromImage(picture.scaledToHeight(height, Qt::SmoothTransformation));
+    QPixmapCache::insert(key, scaled);
+    return scaled;
+}
+
 QFrame *line(QFrame::Shape shape)
 {
     auto *l = new QFrame;
@@ -61,9 +91,13 @@ QFrame *line(QFrame::Shape shape)
 dashboardHome::dashboardHome(const AccountContext &context, QWidget *parent)
     : MainScreenFrame(context, QStringLiteral("Dashboard"), parent), m_context(context),
       m_state(new _dashboardHomeState(context, this)),
-      m_downloadDataInstance(new ScreenLoader([this](ScreenLoader::Done done) { m_state->downloadData(done); },
+      m_downloadDataInstance(new ScreenLoader([this](ScreenLoader::Done done) {
+                                                  prepareCards();
+                                                  m_state->downloadData(done);
+                                              },
                                               [this] { return buildView(); }, this))
 {
+    (void)logoImage();
     connect(addRefreshButton(), &QToolButton::clicked, this, &dashboardHome::refresh);
     setBody(m_downloadDataInstance);
 }
@@ -71,6 +105,15 @@ dashboardHome::dashboardHome(const AccountContext &context, QWidget *parent)
 void dashboardHome::refresh()
 {
     m_downloadDataInstance->reload();
+}
+
+void dashboardHome::prepareCards()
+{
+    // The load leaves the window idle: its glyphs are ready when the cards
+    // come. The grid's width is about the window's less the rail and margins.
+    const int w = window()->width();
+    OrderCardDelegate::prepareGlyphs(
+        OrderGridView::cellFor(w * 12 / 13 - 40, DashboardLayout::openOrderColumns(w, m_context.accountLevel)), this);
 }
 
 QString dashboardHome::layoutKey() const
@@ -145,10 +188,9 @@ QWidget *dashboardHome::showCompanyInfo(QSize window)
     column->addStretch(1);
     auto *logo = new QLabel;
     logo->setAlignment(Qt::AlignCenter);
-    const QPixmap picture(QStringLiteral(":/assets/logos/DOVRELANT.png"));
     const int height = qMax(16, window.height() * 8 / 100);
-    if (!picture.isNull())
-        logo->setPixmap(picture.scaledToHeight(height, Qt::SmoothTransformation));
+    if (const QPixmap picture = logoAtHeight(height); !picture.isNull())
+        logo->setPixmap(picture);
     logo->setFixedHeight(height);
     column->addWidget(logo);
     auto *name = centred(m_context.accName, styled("Montserrat", DashboardLayout::accountNameSize(window.width())));

@@ -37,6 +37,7 @@ private:
     QWidget *grid(const QString &heading, class OrderGridModel *model, int columns);
     QWidget *bands(QWidget *upper, QWidget *lower);
     QString layoutKey() const;
+    void prepareCards();
     void openOrder(const QJsonObject &row);
     void openPurchase(const QJsonObject &row);
 
