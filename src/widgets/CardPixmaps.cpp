@@ -4,8 +4,6 @@
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPixmapCache>
-#include <QRunnable>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QtMath>
@@ -116,65 +114,65 @@ void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards)
     struct Job
     {
         QString full;
-        const Ahead *card;
-        QImage image;
+        Ahead card;
+        QImage image;              // the helper's, read only once `state` is 2
+        std::atomic<int> state{0}; // 0 free, 1 taken, 2 painted
     };
-    std::vector<Job> jobs;
+    // Shared with the helpers: one that starts late, or is stopped by a busy
+    // machine, finishes on its own while the window's thread has gone on.
+    struct Batch
+    {
+        std::vector<std::unique_ptr<Job>> jobs;
+        qreal ratio = 1;
+        Start start;
+        std::atomic<size_t> next{0};
+        // Paints free jobs until none is left.
+        void work()
+        {
+            for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+                Job &job = *jobs[i];
+                int free = 0;
+                if (!job.state.compare_exchange_strong(free, 1))
+                    continue;
+                job.image = render(job.card.cell.size(), ratio, start, job.card.paint);
+                if (job.card.alsoAhead)
+                    job.card.alsoAhead();
+                job.state.store(2, std::memory_order_release);
+            }
+        }
+    };
+    auto batch = std::make_shared<Batch>();
     qint64 kilobytes = 0;
     for (const Ahead &card : cards) {
         const QString full = fullKey(like, card.cell, card.key, QColor());
         if (full.isEmpty() || m_cache.contains(full)
-            || std::any_of(jobs.cbegin(), jobs.cend(), [&](const Job &j) { return j.full == full; }))
+            || std::any_of(batch->jobs.cbegin(), batch->jobs.cend(), [&](const auto &j) { return j->full == full; }))
             continue;
         // No more than the cache keeps, or the first would be gone before they show.
         kilobytes += qint64(card.cell.width()) * card.cell.height() * 4 / 1024;
         if (kilobytes > m_cache.maxCost())
             break;
-        jobs.push_back({full, &card, {}});
+        auto job = std::make_unique<Job>();
+        job->full = full;
+        job->card = card;
+        batch->jobs.push_back(std::move(job));
     }
-    if (jobs.empty())
+    if (batch->jobs.empty())
         return;
-    const qreal ratio = like.deviceTransform().m11();
-    const Start start = Start::of(like);
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
-            Job &job = jobs[i];
-            job.image = render(job.card->cell.size(), ratio, start, job.card->paint);
-            if (job.card->alsoAhead)
-                job.card->alsoAhead();
-        }
-    };
-    // The window's thread paints too: on a busy machine the helpers may start late or not at all.
-    struct Helper : QRunnable
-    {
-        std::function<void()> run_;
-        QSemaphore *done;
-        void run() override
-        {
-            run_();
-            done->release();
-        }
-    };
-    QSemaphore done;
-    const int helpers = int(std::min<size_t>(size_t(aheadPool().maxThreadCount()), jobs.size() - 1));
-    std::vector<std::unique_ptr<Helper>> started;
-    for (int h = 0; h < helpers; ++h) {
-        auto helper = std::make_unique<Helper>();
-        helper->setAutoDelete(false);
-        helper->run_ = work;
-        helper->done = &done;
-        aheadPool().start(helper.get());
-        started.push_back(std::move(helper));
+    batch->ratio = like.deviceTransform().m11();
+    batch->start = Start::of(like);
+    const int helpers = int(std::min<size_t>(size_t(aheadPool().maxThreadCount()), batch->jobs.size() - 1));
+    for (int h = 0; h < helpers; ++h)
+        aheadPool().start([batch] { batch->work(); });
+    // The window's thread paints too, and never waits for a helper: a card a
+    // helper has not finished it paints again itself.
+    batch->work();
+    for (const auto &job : batch->jobs) {
+        if (job->state.load(std::memory_order_acquire) == 2)
+            keep(job->full, job->image);
+        else
+            keep(job->full, render(job->card.cell.size(), batch->ratio, batch->start, job->card.paint));
     }
-    work();
-    int waiting = 0;
-    for (const auto &helper : started)
-        if (!aheadPool().tryTake(helper.get())) // not taken: it started, and will be done soon
-            ++waiting;
-    done.acquire(waiting);
-    for (Job &job : jobs)
-        keep(job.full, std::move(job.image));
 }
 
 QPixmap CardPixmaps::part(const QString &name, const QSize &size, const QPainter &onto,
