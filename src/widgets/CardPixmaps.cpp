@@ -1,12 +1,34 @@
 #include "CardPixmaps.h"
 
+#include <QMutex>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPixmapCache>
+#include <QThread>
+#include <QThreadPool>
 #include <QtMath>
 
-void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard,
-                        const QColor &ground)
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace {
+// Threads that paint cards ahead. Kept alive, so each keeps its fonts and
+// glyphs loaded from one batch to the next.
+QThreadPool &aheadPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 3));
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+} // namespace
+
+QString CardPixmaps::fullKey(const QPainter &painter, const QRect &cell, const QString &key, const QColor &ground)
 {
     const QTransform device = painter.deviceTransform();
     const int kind = painter.device() ? painter.device()->devType() : QInternal::UnknownDevice;
@@ -15,17 +37,55 @@ void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key
     const QPointF corner = device.map(QPointF(cell.topLeft()));
     const bool whole = qFuzzyCompare(corner.x(), qRound(corner.x())) && qFuzzyCompare(corner.y(), qRound(corner.y()));
     if (!screen || cell.isEmpty() || device.type() > QTransform::TxScale || ratio <= 0
-        || !qFuzzyCompare(ratio, device.m22()) || !whole) {
+        || !qFuzzyCompare(ratio, device.m22()) || !whole)
+        return {};
+    QString full = key + QStringLiteral("@%1x%2@%3").arg(cell.width()).arg(cell.height()).arg(ratio);
+    if (ground.isValid() && ground.alpha() == 255)
+        full += u'@' + ground.name();
+    return full;
+}
+
+bool CardPixmaps::holds(const QPainter &painter, const QRect &cell, const QString &key) const
+{
+    const QString full = fullKey(painter, cell, key, QColor());
+    return !full.isEmpty() && m_cache.contains(full);
+}
+
+QImage CardPixmaps::render(const QSize &size, qreal ratio, const Start &start, const PaintCard &paintCard)
+{
+    // The format and fill a transparent pixmap's are, so the pixels are the same.
+    QImage image(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setFont(start.font);
+    p.setPen(start.pen);
+    p.setBrush(start.brush);
+    p.setRenderHints(start.hints);
+    paintCard(p, QRect(QPoint(0, 0), size));
+    p.end();
+    return image;
+}
+
+void CardPixmaps::keep(const QString &full, QImage image)
+{
+    const int cost = qMax(1, int(qint64(image.width()) * image.height() * 4 / 1024));
+    m_cache.insert(full, new QPixmap(QPixmap::fromImage(std::move(image))), cost);
+}
+
+void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard,
+                        const QColor &ground)
+{
+    const QString full = fullKey(painter, cell, key, ground);
+    if (full.isEmpty()) {
         painter.save();
         painter.translate(cell.topLeft());
         paintCard(painter, QRect(QPoint(0, 0), cell.size()));
         painter.restore();
         return;
     }
+    const qreal ratio = painter.deviceTransform().m11();
     const bool onGround = ground.isValid() && ground.alpha() == 255;
-    QString full = key + QStringLiteral("@%1x%2@%3").arg(cell.width()).arg(cell.height()).arg(ratio);
-    if (onGround)
-        full += u'@' + ground.name();
     const QPixmap *card = m_cache.object(full);
     if (!card) {
         QPixmap fresh(QSize(qCeil(cell.width() * ratio), qCeil(cell.height() * ratio)));
@@ -49,6 +109,72 @@ void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key
     painter.drawPixmap(cell.topLeft(), *card);
 }
 
+void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards)
+{
+    struct Job
+    {
+        QString full;
+        Ahead card;
+        QImage image;              // the helper's, read only once `state` is 2
+        std::atomic<int> state{0}; // 0 free, 1 taken, 2 painted
+    };
+    // Shared with the helpers: one that starts late, or is stopped by a busy
+    // machine, finishes on its own while the window's thread has gone on.
+    struct Batch
+    {
+        std::vector<std::unique_ptr<Job>> jobs;
+        qreal ratio = 1;
+        Start start;
+        std::atomic<size_t> next{0};
+        // Paints free jobs until none is left.
+        void work()
+        {
+            for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+                Job &job = *jobs[i];
+                int free = 0;
+                if (!job.state.compare_exchange_strong(free, 1))
+                    continue;
+                job.image = render(job.card.cell.size(), ratio, start, job.card.paint);
+                if (job.card.alsoAhead)
+                    job.card.alsoAhead();
+                job.state.store(2, std::memory_order_release);
+            }
+        }
+    };
+    auto batch = std::make_shared<Batch>();
+    qint64 kilobytes = 0;
+    for (const Ahead &card : cards) {
+        const QString full = fullKey(like, card.cell, card.key, QColor());
+        if (full.isEmpty() || m_cache.contains(full)
+            || std::any_of(batch->jobs.cbegin(), batch->jobs.cend(), [&](const auto &j) { return j->full == full; }))
+            continue;
+        // No more than the cache keeps, or the first would be gone before they show.
+        kilobytes += qint64(card.cell.width()) * card.cell.height() * 4 / 1024;
+        if (kilobytes > m_cache.maxCost())
+            break;
+        auto job = std::make_unique<Job>();
+        job->full = full;
+        job->card = card;
+        batch->jobs.push_back(std::move(job));
+    }
+    if (batch->jobs.empty())
+        return;
+    batch->ratio = like.deviceTransform().m11();
+    batch->start = Start::of(like);
+    const int helpers = int(std::min<size_t>(size_t(aheadPool().maxThreadCount()), batch->jobs.size() - 1));
+    for (int h = 0; h < helpers; ++h)
+        aheadPool().start([batch] { batch->work(); });
+    // The window's thread paints too, and never waits for a helper: a card a
+    // helper has not finished it paints again itself.
+    batch->work();
+    for (const auto &job : batch->jobs) {
+        if (job->state.load(std::memory_order_acquire) == 2)
+            keep(job->full, job->image);
+        else
+            keep(job->full, render(job->card.cell.size(), batch->ratio, batch->start, job->card.paint));
+    }
+}
+
 QPixmap CardPixmaps::part(const QString &name, const QSize &size, const QPainter &onto,
                           const std::function<void(QPainter &)> &draw)
 {
@@ -66,4 +192,33 @@ QPixmap CardPixmaps::part(const QString &name, const QSize &size, const QPainter
     p.end();
     QPixmapCache::insert(key, pixmap);
     return pixmap;
+}
+
+QImage CardPixmaps::partImage(const QString &name, const QSize &size, const QPainter &onto,
+                              const std::function<void(QPainter &)> &draw)
+{
+    return partImage(name, size, onto.device() ? onto.device()->devicePixelRatioF() : 1, draw);
+}
+
+QImage CardPixmaps::partImage(const QString &name, const QSize &size, qreal ratio,
+                              const std::function<void(QPainter &)> &draw)
+{
+    static QMutex guard;
+    static QCache<QString, QImage> kept(8 * 1024);
+    const QString key = QStringLiteral("%1:%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(ratio);
+    {
+        QMutexLocker lock(&guard);
+        if (const QImage *found = kept.object(key))
+            return *found;
+    }
+    QImage image(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    p.end();
+    QMutexLocker lock(&guard);
+    kept.insert(key, new QImage(image), qMax(1, int(qint64(image.width()) * image.height() * 4 / 1024)));
+    return image;
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QBrush>
 #include <QCache>
 #include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QPen>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <functional>
-
-class QPainter;
 
 // Painted cards kept as pixmaps by what they show and their size, so a grid
 // that shows a card again (a search keystroke moved it, a scroll came back)
@@ -29,12 +33,61 @@ public:
                const QColor &ground = QColor());
     void clear() { m_cache.clear(); }
 
+    // Whether `painter` would blit the card `key` of `cell`'s size from the
+    // kept ones (false also where it paints cards directly).
+    bool holds(const QPainter &painter, const QRect &cell, const QString &key) const;
+
+    // A card to paint ahead of its first showing. Its painter may run on any
+    // thread: it paints with QPainter onto the image it is given and
+    // nothing else (no QPixmap, no widget, no shared cache but part()'s).
+    struct Ahead
+    {
+        QString key;
+        QRect cell; // where it will show, in the painter's coordinates
+        PaintCard paint;
+        // More of the card's own work that is safe on any thread (kept parts
+        // it draws over the card at paint time), done beside its painting.
+        std::function<void()> alsoAhead;
+    };
+    // Paints those of `cards` not kept yet, for a painter like `like`, a few
+    // at a time off the window's thread and on it, and keeps them: they
+    // show as blits. Returns once all are kept. Cards for a painter that
+    // paints them directly are left out; they stand on no ground.
+    void paintAhead(const QPainter &like, const QList<Ahead> &cards);
+
     // A part alike on every card of a size (its ground, a button), drawn
     // once by `draw` from (0, 0), antialiased, at the pixel ratio `onto`
     // paints in; kept in the shared pixmap cache under `name` and the size.
     static QPixmap part(const QString &name, const QSize &size, const QPainter &onto,
                         const std::function<void(QPainter &)> &draw);
+    // The same as an image, kept in a cache of its own: safe on any thread,
+    // so a card painted ahead can draw it. Its pixels are part()'s.
+    static QImage partImage(const QString &name, const QSize &size, const QPainter &onto,
+                            const std::function<void(QPainter &)> &draw);
+    static QImage partImage(const QString &name, const QSize &size, qreal ratio,
+                            const std::function<void(QPainter &)> &draw);
+
+    // The state a kept card's painter starts from: the view painter's.
+    struct Start
+    {
+        QFont font;
+        QPen pen;
+        QBrush brush;
+        QPainter::RenderHints hints;
+        static Start of(const QPainter &painter)
+        {
+            return {painter.font(), painter.pen(), painter.brush(), painter.renderHints()};
+        }
+    };
+    // The card painted onto a new transparent image of `size` at `ratio`.
+    // Safe on any thread.
+    static QImage render(const QSize &size, qreal ratio, const Start &start, const PaintCard &paintCard);
 
 private:
+    // The kept card's full key, or an empty text where `painter` gets cards
+    // painted directly.
+    static QString fullKey(const QPainter &painter, const QRect &cell, const QString &key, const QColor &ground);
+    void keep(const QString &full, QImage image);
+
     QCache<QString, QPixmap> m_cache;
 };

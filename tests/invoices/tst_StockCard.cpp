@@ -1,9 +1,55 @@
 #include "screens/macOs/invoice_screens/ProductGridView.h"
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
 
+#include "screens/macOs/invoice_screens/ProductGridModel.h"
+
 #include "NumberText.h"
 
+#include <QJsonArray>
 #include <QTest>
+
+namespace {
+QJsonObject product(int i)
+{
+    // Titles short and long enough to wrap, and each stock state.
+    const char *manage[] = {"1", "1", "0"};
+    const char *stock[] = {"30", "0", "5"};
+    return {{"name", QStringLiteral("Product %1%2").arg(i).arg(i % 2 ? " with a name that wraps over lines" : "")},
+            {"variety", QStringLiteral("Merlot")},
+            {"vintage", QString::number(2000 + i % 7)},
+            {"manageStock", manage[i % 3]},
+            {"actualStock", stock[i % 3]},
+            {"caseqty", "12"},
+            {"fastcode", QString::number(100 + i)}};
+}
+
+struct Painted
+{
+    QImage image;
+    QSize cell;
+    int columns = 1;
+};
+
+// A grid of `count` stock cards at one size, painted once and grabbed.
+Painted paintedGrid(int count, int fromProduct)
+{
+    QJsonArray products;
+    for (int i = 0; i < count; ++i)
+        products.append(product(fromProduct + i));
+    ProductGridModel model;
+    model.setProducts(products);
+    ProductGridView view;
+    auto *card = new itemsTreeWithStock(&view);
+    view.setItemDelegate(card);
+    QObject::connect(&view, &CellGridView::cellsChanged, card, &itemsTreeWithStock::setWindowWidth);
+    view.setModel(&model);
+    view.resize(1300, 560);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return {};
+    return {view.viewport()->grab().toImage(), view.cellSize(), view.columns()};
+}
+} // namespace
 
 using Stock = itemsTreeWithStock::Stock;
 
@@ -50,6 +96,23 @@ private slots:
         QFETCH(int, state);
         QCOMPARE(int(itemsTreeWithStock::stockState(product)), state);
         QCOMPARE(itemsTreeWithStock::stockText(product), text);
+    }
+
+    // A screenful of new cards is painted at once ahead of its showing, off
+    // the window's thread; each must show the pixels of the same card
+    // painted alone when it is shown.
+    void cardsPaintedAheadLookAsPaintedAlone()
+    {
+        const Painted grid = paintedGrid(6, 0);
+        QVERIFY(!grid.image.isNull());
+        QCOMPARE(grid.columns, 3);
+        for (int i = 0; i < 6; ++i) {
+            const Painted alone = paintedGrid(1, i);
+            QCOMPARE(alone.cell, grid.cell);
+            const QRect cell(QPoint(0, 0), grid.cell);
+            const QRect there = cell.translated((i % grid.columns) * grid.cell.width(), (i / grid.columns) * grid.cell.height());
+            QVERIFY2(grid.image.copy(there) == alone.image.copy(cell), qPrintable(QStringLiteral("card %1 differs").arg(i)));
+        }
     }
 
     void columns_data()

@@ -51,6 +51,7 @@ void ProductGridModel::setProducts(const QJsonArray &products)
 void ProductGridModel::setProducts(std::shared_ptr<const RecordTable> products)
 {
     beginResetModel();
+    m_records.clear();
     m_all = products ? std::move(products) : RecordTable::fromArray({}, columns());
     m_joins = std::async(std::launch::async | std::launch::deferred, [table = m_all] { return join(*table); }).share();
     m_scope = allPlaces(m_all->size());
@@ -176,13 +177,22 @@ QUrl ProductGridModel::pictureUrl(const QString &file)
     return PictureAddress::inFolder(QString(), file);
 }
 
+QJsonObject ProductGridModel::product(int i) const
+{
+    if (const QJsonObject *kept = m_records.object(i))
+        return *kept;
+    const QJsonObject record = m_all->record(i);
+    m_records.insert(i, new QJsonObject(record));
+    return record;
+}
+
 QVariant ProductGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_shown.size())
         return {};
     const int i = m_shown[index.row()];
     if (role == itemsTreeWithStock::ProductRole)
-        return m_all->record(i);
+        return product(i);
     if (role == itemsTreeWithStock::PictureRole) {
         const QUrl url = pictureUrl(m_all->text(Picture, i));
         if (url.isEmpty())
@@ -190,7 +200,7 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const
         const QPixmap pix = PictureCache::instance().picture(url);
         return pix.isNull() ? QVariant() : QVariant(pix);
     }
-    const QJsonObject p = m_all->record(i);
+    const QJsonObject p = product(i);
     if (role == Qt::DisplayRole)
         return JsonText::of(p, QStringLiteral("name")) + QLatin1Char(' ') + JsonText::of(p, QStringLiteral("variety"));
     return {};

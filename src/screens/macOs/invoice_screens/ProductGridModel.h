@@ -3,6 +3,7 @@
 #include "RecordTable.h"
 
 #include <QAbstractListModel>
+#include <QCache>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
@@ -39,6 +40,8 @@ public:
     int loadedCount() const { return m_all->size(); }
     const QString &loadedText(Column column, int i) const { return m_all->text(column, i); }
     QJsonObject productAt(int row) const { return m_all->record(m_shown.value(row, -1)); }
+    // The loaded product at `i`, kept for the next ask.
+    QJsonObject product(int i) const;
 
     static QUrl pictureUrl(const QJsonObject &product);
     // The same from the product's "img" text.
@@ -69,6 +72,9 @@ private:
     std::shared_future<std::shared_ptr<const Joins>> m_joins;
 
     std::shared_ptr<const RecordTable> m_all;
+    // The products lately asked for, by loaded place: a painted card asks
+    // for its product at every paint, and reading it parses its text anew.
+    mutable QCache<int, QJsonObject> m_records{512};
     QList<int> m_scope, m_shown;
     QList<int> m_shownInScope; // the shown rows' places in the scope
 };

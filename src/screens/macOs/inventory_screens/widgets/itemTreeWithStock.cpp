@@ -6,7 +6,10 @@
 #include "widgets/CoverPicture.h"
 #include "Theme.h"
 
+#include <QAbstractItemView>
+#include <QCache>
 #include <QMouseEvent>
+#include <QMutex>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QtMath>
@@ -65,60 +68,146 @@ void drawBadge(QPainter &g, const QRect &r, const QString &text, const QColor &b
     g.drawText(r, Qt::AlignCenter, text);
 }
 
-// A badge is alike on every card that shows its text: on a screen it is
-// drawn once and blitted.
-void badge(QPainter *p, const QPoint &at, bool right, const QString &text, const QColor &bg, bool bold)
+QFont badgeFont(const QFont &base, bool bold)
 {
-    QFont f = p->font();
+    QFont f = base;
     f.setPixelSize(14);
     f.setBold(bold);
+    return f;
+}
+
+// A badge is alike on every card that shows its text: drawn once and kept,
+// as an image so that a card painted ahead off the window's thread can
+// draw its badges too.
+QImage badgeImage(const QFont &base, QPainter::RenderHints hints, qreal ratio, const QString &text, const QColor &bg,
+                  bool bold)
+{
+    static QMutex guard;
+    static QCache<QString, QImage> kept(4 * 1024);
+    const QFont f = badgeFont(base, bold);
+    const QString key = text + u'\x1f' + QString::number(bg.rgba(), 16) + u'\x1f' + f.key() + u'\x1f'
+                        + QString::number(int(hints)) + u'@' + QString::number(ratio);
+    {
+        QMutexLocker lock(&guard);
+        if (const QImage *found = kept.object(key))
+            return *found;
+    }
+    const QSize s = QFontMetrics(f).size(0, text) + QSize(16, 8);
+    QImage drawn(QSize(qCeil(s.width() * ratio), qCeil(s.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::transparent);
+    QPainter g(&drawn);
+    g.setRenderHints(hints);
+    g.setFont(f);
+    drawBadge(g, QRect(QPoint(0, 0), s), text, bg);
+    g.end();
+    QMutexLocker lock(&guard);
+    kept.insert(key, new QImage(drawn), qMax(1, int(qint64(drawn.width()) * drawn.height() * 4 / 1024)));
+    return drawn;
+}
+
+bool keepsBadges(const QPainter *p)
+{
     const int kind = p->device() ? p->device()->devType() : QInternal::UnknownDevice;
-    if ((kind != QInternal::Widget && kind != QInternal::Pixmap && kind != QInternal::Image)
-        || p->deviceTransform().type() > QTransform::TxTranslate) {
+    return (kind == QInternal::Widget || kind == QInternal::Pixmap || kind == QInternal::Image)
+           && p->deviceTransform().type() <= QTransform::TxTranslate;
+}
+
+void badge(QPainter *p, const QPoint &at, bool right, const QString &text, const QColor &bg, bool bold)
+{
+    if (!keepsBadges(p)) {
+        const QFont f = badgeFont(p->font(), bold);
         p->setFont(f);
         const QSize s = QFontMetrics(f).size(0, text) + QSize(16, 8);
         drawBadge(*p, QRect(right ? at - QPoint(s.width(), 0) : at, s), text, bg);
         return;
     }
     const qreal ratio = p->device()->devicePixelRatioF();
-    const QString key = QStringLiteral("stockbadge:") + text + u'\x1f' + QString::number(bg.rgba(), 16) + u'\x1f'
-                        + f.key() + u'@' + QString::number(ratio);
-    QPixmap drawn;
-    if (!QPixmapCache::find(key, &drawn)) {
-        const QSize s = QFontMetrics(f).size(0, text) + QSize(16, 8);
-        drawn = QPixmap(QSize(qCeil(s.width() * ratio), qCeil(s.height() * ratio)));
-        drawn.setDevicePixelRatio(ratio);
-        drawn.fill(Qt::transparent);
-        QPainter g(&drawn);
-        g.setRenderHints(p->renderHints());
-        g.setFont(f);
-        drawBadge(g, QRect(QPoint(0, 0), s), text, bg);
-        g.end();
-        QPixmapCache::insert(key, drawn);
-    }
+    const QImage drawn = badgeImage(p->font(), p->renderHints(), ratio, text, bg, bold);
     const int width = qRound(drawn.width() / ratio);
-    p->drawPixmap(right ? at - QPoint(width, 0) : at, drawn);
+    p->drawImage(right ? at - QPoint(width, 0) : at, drawn);
 }
+
+QColor stockGround(itemsTreeWithStock::Stock state)
+{
+    using Stock = itemsTreeWithStock::Stock;
+    return state == Stock::NotCounted ? QColor(0, 0, 0, 128)
+        : state == Stock::InStock     ? QColor(0, 128, 0, 128)
+                                      : QColor(200, 0, 0, 128);
+}
+const QColor vintageGround(0, 0, 0, 128);
 } // namespace
+
+itemsTreeWithStock::Face itemsTreeWithStock::faceOf(const QJsonObject &product)
+{
+    return {JsonText::of(product, QStringLiteral("name")) + QLatin1Char(' ')
+                + JsonText::of(product, QStringLiteral("variety")),
+            stockText(product), QStringLiteral("Vin : ") + JsonText::of(product, QStringLiteral("vintage")),
+            stockState(product)};
+}
+
+QString itemsTreeWithStock::cardKey(const Face &face) const
+{
+    // Everything the kept card shows, so equal keys paint equal cards. The
+    // picture and the badges over it are not in it but drawn over it (each
+    // kept on its own): a picture that arrives after the card was first
+    // painted blits its box instead of laying out the card's texts anew.
+    return face.title + u'\x1f' + QString::number(m_windowWidth) + u'\x1f' + QString::number(int(face.state));
+}
 
 void itemsTreeWithStock::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QJsonObject product = index.data(ProductRole).toJsonObject();
+    const Face face = faceOf(index.data(ProductRole).toJsonObject());
     const QPixmap picture = index.data(PictureRole).value<QPixmap>();
-    // Everything the kept card shows, so equal keys paint equal cards. The
-    // picture and the badges over it are not in it but drawn over it (each
-    // kept as a pixmap of its own): a picture that arrives after the card was
-    // first painted blits its box instead of laying out the card's texts anew.
-    const QString key = JsonText::of(product, QStringLiteral("name")) + u'\x1f'
-                        + JsonText::of(product, QStringLiteral("variety")) + u'\x1f' + QString::number(m_windowWidth)
-                        + u'\x1f' + QString::number(int(stockState(product)));
+    const QString key = cardKey(face);
+    if (!m_cards.holds(*p, option.rect, key))
+        paintShownAhead(*p, option, index);
+    const int windowWidth = m_windowWidth;
     m_cards.paint(*p, option.rect, key, [&](QPainter &painter, const QRect &cell) {
-        paintCard(painter, cell, option.font, product);
+        paintCard(painter, cell, option.font, windowWidth, face);
     });
-    paintCover(*p, option.rect, product, picture);
+    paintCover(*p, option.rect, face, picture);
 }
 
-void itemsTreeWithStock::paintCover(QPainter &painter, const QRect &area, const QJsonObject &product,
+void itemsTreeWithStock::paintShownAhead(const QPainter &painter, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (!view || !keepsBadges(&painter))
+        return;
+    // The view paints its cards in row order: those before `index` are done.
+    const QRect shown = view->viewport()->rect();
+    const QFont font = option.font;
+    const int windowWidth = m_windowWidth;
+    // The badges are drawn with the painter as paintCover has it.
+    const QFont badgeBase = painter.font();
+    const QPainter::RenderHints hints = painter.renderHints() | QPainter::Antialiasing;
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    QList<CardPixmaps::Ahead> cards;
+    const int rows = index.model()->rowCount(index.parent());
+    for (int row = index.row(); row < rows && cards.size() < 64; ++row) {
+        const QModelIndex at = index.siblingAtRow(row);
+        const QRect cell = view->visualRect(at);
+        if (cell.top() > shown.bottom())
+            break;
+        if (!cell.intersects(shown))
+            continue;
+        const Face face = faceOf(at.data(ProductRole).toJsonObject());
+        const QString key = cardKey(face);
+        if (m_cards.holds(painter, cell, key))
+            continue;
+        cards.append({key, cell,
+                      [font, windowWidth, face](QPainter &p, const QRect &c) { paintCard(p, c, font, windowWidth, face); },
+                      [badgeBase, hints, ratio, face] {
+                          badgeImage(badgeBase, hints, ratio, face.stock, stockGround(face.state), true);
+                          badgeImage(badgeBase, hints, ratio, face.vintage, vintageGround, false);
+                      }});
+    }
+    if (cards.size() > 1)
+        m_cards.paintAhead(painter, cards);
+}
+
+void itemsTreeWithStock::paintCover(QPainter &painter, const QRect &area, const Face &face,
                                     const QPixmap &picture) const
 {
     QPainter *p = &painter;
@@ -127,18 +216,13 @@ void itemsTreeWithStock::paintCover(QPainter &painter, const QRect &area, const 
     p->setRenderHint(QPainter::Antialiasing);
     const QRect pictureBox(cell.left() + 12, cell.top() + 12, cell.width() - 24, cell.height() * 3 / 5 - 12);
     CoverPicture::paint(*p, pictureBox, 10, picture);
-    const Stock state = stockState(product);
-    const QColor stockBg = state == Stock::NotCounted ? QColor(0, 0, 0, 128)
-        : state == Stock::InStock                     ? QColor(0, 128, 0, 128)
-                                                      : QColor(200, 0, 0, 128);
-    badge(p, QPoint(cell.left() + 6 + 12, pictureBox.top() + 10), false, stockText(product), stockBg, true);
-    badge(p, QPoint(cell.right() - 6 - 12, pictureBox.top() + 10), true,
-          QStringLiteral("Vin : ") + JsonText::of(product, QStringLiteral("vintage")), QColor(0, 0, 0, 128), false);
+    badge(p, QPoint(cell.left() + 6 + 12, pictureBox.top() + 10), false, face.stock, stockGround(face.state), true);
+    badge(p, QPoint(cell.right() - 6 - 12, pictureBox.top() + 10), true, face.vintage, vintageGround, false);
     p->restore();
 }
 
-void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const QFont &font,
-                                   const QJsonObject &product) const
+void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const QFont &font, int windowWidth,
+                                   const Face &face)
 {
     QPainter *p = &painter;
     const QRect cell = CellGridView::cardIn(area);
@@ -147,7 +231,7 @@ void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const Q
     const int textTop = cell.top() + cell.height() * 3 / 5;
     const QRect title(cell.left() + 12, textTop + 4, cell.width() - 24, (cell.bottom() - textTop) * 3 / 5 - 4);
     // The card and its title bar are alike on every card of a size: drawn once.
-    p->drawPixmap(cell.topLeft(), CardPixmaps::part(QStringLiteral("stockcard-ground"), cell.size(), *p, [&](QPainter &g) {
+    p->drawImage(cell.topLeft(), CardPixmaps::partImage(QStringLiteral("stockcard-ground"), cell.size(), *p, [&](QPainter &g) {
         g.setPen(QColor(0xdd, 0xdd, 0xdd));
         g.setBrush(Qt::white);
         g.drawRoundedRect(QRect(QPoint(0, 0), cell.size()).adjusted(0, 0, -1, -1), 12, 12);
@@ -158,19 +242,15 @@ void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const Q
 
     // The picture and its badges are drawn over the card (paintCover); the
     // texts below do not reach into the picture's box.
-    const Stock state = stockState(product);
-
     QFont f = font;
     f.setBold(true);
-    f.setPointSizeF(std::max(8.0, 0.0065 * m_windowWidth));
+    f.setPointSizeF(std::max(8.0, 0.0065 * windowWidth));
     p->setFont(f);
     p->setPen(QColor(0x44, 0x44, 0x44));
-    p->drawText(title, Qt::AlignCenter | Qt::TextWordWrap,
-                JsonText::of(product, QStringLiteral("name")) + QLatin1Char(' ')
-                    + JsonText::of(product, QStringLiteral("variety")));
+    p->drawText(title, Qt::AlignCenter | Qt::TextWordWrap, face.title);
 
     const QRect add = addButtonRect(cell);
-    if (state == Stock::OutOfStock) {
+    if (face.state == Stock::OutOfStock) {
         QFont o = font;
         o.setBold(true);
         o.setPixelSize(20);
@@ -179,7 +259,7 @@ void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const Q
         p->drawText(QRect(cell.left(), add.top(), cell.width(), add.height()), Qt::AlignCenter,
                     QStringLiteral("Out Of Stock!"));
     } else {
-        p->drawPixmap(add.topLeft(), CardPixmaps::part(QStringLiteral("stockcard-add"), add.size(), *p, [&](QPainter &g) {
+        p->drawImage(add.topLeft(), CardPixmaps::partImage(QStringLiteral("stockcard-add"), add.size(), *p, [&](QPainter &g) {
             g.setPen(QPen(Theme::alert, 3));
             const QPoint c = QRect(QPoint(0, 0), add.size()).center();
             const int r = std::min(add.width(), add.height()) / 2 - 2;

@@ -33,10 +33,23 @@ signals:
     void addClicked(const QModelIndex &index, const QRect &cell);
 
 private:
-    // The card without its picture box: ground, title, add button.
-    void paintCard(QPainter &painter, const QRect &cell, const QFont &font, const QJsonObject &product) const;
+    // What a card shows, read from its product on the window's thread.
+    struct Face
+    {
+        QString title, stock, vintage;
+        Stock state;
+    };
+    static Face faceOf(const QJsonObject &product);
+    QString cardKey(const Face &face) const;
+    // The card without its picture box: ground, title, add button. Safe on
+    // any thread when painting onto an image.
+    static void paintCard(QPainter &painter, const QRect &cell, const QFont &font, int windowWidth, const Face &face);
     // The picture box and the badges over it, in the view's coordinates.
-    void paintCover(QPainter &painter, const QRect &cell, const QJsonObject &product, const QPixmap &picture) const;
+    void paintCover(QPainter &painter, const QRect &cell, const Face &face, const QPixmap &picture) const;
+    // The cards shown from `index` on that are not kept yet, painted at once
+    // a few at a time off the window's thread, so a key that brings a
+    // screenful of new cards does not lay them out one after another.
+    void paintShownAhead(const QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     int m_windowWidth = 1280;
     // Whole cards, so a keystroke that moves them blits them.
