@@ -11,6 +11,7 @@
 #include "BenchRuns.h"
 #include "BenchWindow.h"
 #include "ReplyWatch.h"
+#include "BenchStandin.h"
 #include "DemoStandin.h"
 #include "Navigator.h"
 #include "ScreenLoader.h"
@@ -106,11 +107,8 @@ int oneRound(double size)
 {
     BenchRuns::RoundApp app("bench_addproducts");
     DemoStandin standin;
-    if (!standin.start({QStringLiteral("--large"), QStringLiteral("--scale"), QString::number(size)},
-                       QStringLiteral("3"))) {
-        std::fprintf(stderr, "stand-in did not start or did not sign the demo user in\n");
+    if (!BenchStandin::startLarge(standin, size, QStringLiteral("3")))
         return 1;
-    }
     BenchWindow::MainWindow window;
     replyToGrid(standin.ctx, window.nav);
     keystrokes(standin.ctx, window.nav);

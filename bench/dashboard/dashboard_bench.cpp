@@ -8,6 +8,7 @@
 #include "AppFonts.h"
 #include "BenchRuns.h"
 #include "BenchWindow.h"
+#include "BenchStandin.h"
 #include "DemoStandin.h"
 #include "Navigator.h"
 #include "ScreenLoader.h"
@@ -31,12 +32,8 @@ int oneRound(double size)
     // As the client starts the store: its file work on the window's thread.
     (void)vessax::VessaX::initVestraAt(home.path(), vessa::Vessa());
     DemoStandin standin;
-    if (!standin.start({QStringLiteral("--demo"), QStringLiteral("--large"), QStringLiteral("--scale"),
-                        QString::number(size)},
-                       QStringLiteral("1"))) {
-        std::fprintf(stderr, "stand-in did not start or did not sign the demo user in\n");
+    if (!BenchStandin::startLarge(standin, size, QStringLiteral("1"), true))
         return 1;
-    }
     // The names the dashboard shows in its header.
     AccountContext account = standin.ctx;
     account.accName = QStringLiteral("Dovrelant Cellars");

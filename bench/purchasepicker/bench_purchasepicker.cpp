@@ -9,6 +9,7 @@
 #include "BenchFigures.h"
 #include "BenchRuns.h"
 #include "BenchWindow.h"
+#include "BenchStandin.h"
 #include "DemoStandin.h"
 #include "Navigator.h"
 #include "PurchaseOrders.h"
@@ -35,11 +36,8 @@ int oneRound(double size)
     QTemporaryDir storeHome;
     vessa::Vessa().init(storeHome.path().toStdString());
     DemoStandin standin;
-    if (!standin.start({QStringLiteral("--large"), QStringLiteral("--scale"), QString::number(size)},
-                       QStringLiteral("1"))) {
-        std::fprintf(stderr, "stand-in did not start or did not sign the demo user in\n");
+    if (!BenchStandin::startLarge(standin, size, QStringLiteral("1")))
         return 1;
-    }
     StandinProcess &server = standin.server;
     const AccountContext &ctx = standin.ctx;
     // The categories are in the main box, as after a dashboard load.

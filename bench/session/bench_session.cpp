@@ -9,6 +9,7 @@
 #include "AppFonts.h"
 #include "BenchRuns.h"
 #include "BenchWindow.h"
+#include "BenchStandin.h"
 #include "DemoStandin.h"
 #include "Navigator.h"
 #include "PrintService.h"
@@ -88,12 +89,8 @@ int oneRound(double size)
     (void)vessax::VessaX::initVestraAt(home.path(), vessa::Vessa());
     AppFonts::load();
     DemoStandin standin;
-    if (!standin.start({QStringLiteral("--demo"), QStringLiteral("--large"), QStringLiteral("--scale"),
-                        QString::number(size)},
-                       QStringLiteral("1"))) {
-        std::fprintf(stderr, "stand-in did not start or did not sign the demo user in\n");
+    if (!BenchStandin::startLarge(standin, size, QStringLiteral("1"), true))
         return 1;
-    }
     PrintService::setHandler([](const PrintService::Request &, PrintService::Finished done) { done(false); });
     const AccountContext &ctx = standin.ctx;
     BenchWindow::MainWindow window;

@@ -16,6 +16,7 @@
 #include "BenchRuns.h"
 #include "BenchWindow.h"
 #include "DebugLog.h"
+#include "BenchStandin.h"
 #include "DemoStandin.h"
 #include "Navigator.h"
 #include "ScreenLoader.h"
@@ -35,11 +36,8 @@ int oneRound(double size)
 {
     BenchRuns::RoundApp app("bench_weeklyreport");
     DemoStandin standin;
-    if (!standin.start({QStringLiteral("--large"), QStringLiteral("--scale"), QString::number(size)},
-                       QStringLiteral("1"))) {
-        std::fprintf(stderr, "stand-in did not start or did not sign the demo user in\n");
+    if (!BenchStandin::startLarge(standin, size, QStringLiteral("1")))
         return 1;
-    }
     StandinProcess &server = standin.server;
     const AccountContext &ctx = standin.ctx;
     const QDate first(2024, 12, 16), last(2025, 1, 15);
