@@ -89,6 +89,63 @@ private slots:
             }
         }
     }
+
+    // The grid narrows a search among the last results when the new text
+    // holds an earlier one, and reuses a result when a letter is taken back:
+    // every step must still show what the whole list search shows.
+    void productGridTypedAndTakenBack_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        auto typed = [](const QString &word) {
+            QStringList steps;
+            for (int n = 1; n <= word.size(); ++n)
+                steps << word.left(n);
+            for (int n = word.size() - 1; n >= 0; --n)
+                steps << word.left(n);
+            return steps;
+        };
+        QTest::newRow("name typed and taken back") << typed("merlot");
+        QTest::newRow("case changes midway") << QStringList{"m", "me", "MeR", "MERL", "merlo", "MeRl", "ME", "m"};
+        QTest::newRow("code typed and taken back") << typed("1205");
+        QTest::newRow("code with a space as typed") << QStringList{"12", " 12", " 120", " 12", "12"};
+        QTest::newRow("name turns numeric") << QStringList{"1e", "1e3", "1e", "12", "12a", "12"};
+        QTest::newRow("text holding an earlier one elsewhere") << QStringList{"lo", "merlo", "ot", "lot", "rlot"};
+        QTest::newRow("a new word after clearing") << (typed("pinot") + typed("noir"));
+    }
+    void productGridTypedAndTakenBack()
+    {
+        QFETCH(QStringList, steps);
+        const QList<QPair<QString, QString>> rows = {
+            {"1205", "Merlot"}, {"12", "Pinot Noir"}, {"120", "MERLOT reserve"}, {"3120", "lot 7"},
+            {"1e3", "Merl"},    {"77", "Noir merlot"}, {" 12", "pinot"},         {"5", "Rosé 1e3"}};
+        QJsonArray products;
+        for (const auto &[code, variety] : rows)
+            products.append(QJsonObject{{"fastcode", code}, {"variety", variety}});
+        const QList<QList<int>> scopes = {{}, {7, 5, 2, 0, 1}};
+        for (const QList<int> &scope : scopes) {
+            ProductGridModel model;
+            // Results of other products must not leak into the ones set later.
+            model.setProducts(QJsonArray{QJsonObject{{"fastcode", "1"}, {"variety", "merlot"}}});
+            model.filter("me");
+            model.filter("12");
+            model.setProducts(products);
+            if (!scope.isEmpty())
+                model.setScope(scope);
+            const QList<int> in = scope.isEmpty() ? QList<int>{0, 1, 2, 3, 4, 5, 6, 7} : scope;
+            for (const QString &text : std::as_const(steps)) {
+                model.filter(text);
+                const QList<int> expected = ListSearch::filterIndexes(
+                    int(in.size()), text, [&](int i) { return JsonText::of(products[in[i]].toObject(), "fastcode"); },
+                    [&](int i) { return JsonText::of(products[in[i]].toObject(), "variety").toLower(); });
+                QList<QJsonObject> shown, want;
+                for (int r = 0; r < model.rowCount(); ++r)
+                    shown.append(model.productAt(r));
+                for (int i : expected)
+                    want.append(products[in[i]].toObject());
+                QVERIFY2(shown == want, qPrintable(QStringLiteral("after \"%1\"").arg(text)));
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestListSearch)

@@ -27,9 +27,15 @@ ProductGridModel::ProductGridModel(QObject *parent)
     : QAbstractListModel(parent), m_all(RecordTable::fromArray({}, columns()))
 {
     // Pictures arrive after the cells that asked for them were painted.
-    connect(&PictureCache::instance(), &PictureCache::arrived, this, [this] {
-        if (rowCount() > 0)
-            emit dataChanged(index(0), index(rowCount() - 1), {itemsTreeWithStock::PictureRole});
+    connect(&PictureCache::instance(), &PictureCache::arrived, this, [this](const QUrl &url) {
+        const QList<int> waiting = m_waiting.take(url);
+        for (const int i : waiting) {
+            const auto at = std::find(m_shown.cbegin(), m_shown.cend(), i);
+            if (at != m_shown.cend()) {
+                const QModelIndex row = index(int(at - m_shown.cbegin()));
+                emit dataChanged(row, row, {itemsTreeWithStock::PictureRole});
+            }
+        }
     });
 }
 
@@ -52,9 +58,12 @@ void ProductGridModel::setProducts(std::shared_ptr<const RecordTable> products)
 {
     beginResetModel();
     m_records.clear();
+    m_waiting.clear();
     m_all = products ? std::move(products) : RecordTable::fromArray({}, columns());
     m_joins = std::async(std::launch::async | std::launch::deferred, [table = m_all] { return join(*table); }).share();
+    m_found.clear();
     m_scope = allPlaces(m_all->size());
+    m_scopeIsAll = true;
     m_shown = m_scope;
     m_shownInScope = m_scope;
     endResetModel();
@@ -64,6 +73,7 @@ void ProductGridModel::setScope(QList<int> rows)
 {
     beginResetModel();
     m_scope = std::move(rows);
+    m_scopeIsAll = false;
     m_shown = m_scope;
     m_shownInScope = allPlaces(m_scope.size());
     endResetModel();
@@ -71,7 +81,11 @@ void ProductGridModel::setScope(QList<int> rows)
 
 void ProductGridModel::filter(const QString &text)
 {
-    if (text.size() >= 2 && !text.contains(QChar(0))) {
+    if (text.size() < 2) { // the list search shows the whole scope
+        showInScope(allPlaces(m_scope.size()));
+        return;
+    }
+    if (!text.contains(QChar(0))) {
         const bool numeric = ListSearch::isNumeric(text);
         showInScope(placesHolding(numeric ? FastCode : NameLower, numeric ? text : text.toLower()));
         return;
@@ -101,26 +115,56 @@ std::shared_ptr<const ProductGridModel::Joins> ProductGridModel::join(const Reco
     return joins;
 }
 
+const std::vector<int> &ProductGridModel::rowsHolding(Column column, const QString &needle)
+{
+    const auto same = std::find_if(m_found.begin(), m_found.end(),
+                                   [&](const Found &f) { return f.column == column && f.needle == needle; });
+    if (same != m_found.end()) {
+        std::rotate(m_found.begin(), same, same + 1);
+        return m_found.front().rows;
+    }
+    // The needle holds no NUL, so a match never runs from one text into the
+    // next, and a product holds it exactly when its own text does.
+    const QStringMatcher matcher(needle);
+    const Found *within = nullptr;
+    for (const Found &f : m_found)
+        if (f.column == column && needle.contains(f.needle) && (!within || f.rows.size() < within->rows.size()))
+            within = &f;
+    std::vector<int> rows;
+    if (within) {
+        for (const int i : within->rows)
+            if (matcher.indexIn(QStringView(m_all->text(column, i))) >= 0)
+                rows.push_back(i);
+    } else {
+        if (!m_joins.valid()) // no products set yet
+            m_joins = std::async(std::launch::deferred, [table = m_all] { return join(*table); }).share();
+        const std::shared_ptr<const Joins> joins = m_joins.get();
+        const Joined &joined = column == FastCode ? joins->code : joins->name;
+        // One matcher for the whole pass: its table is made once, not per match.
+        const QStringView all(joined.text);
+        qsizetype at = 0;
+        while ((at = matcher.indexIn(all, at)) >= 0) {
+            const auto next = std::upper_bound(joined.starts.cbegin(), joined.starts.cend(), at);
+            rows.push_back(int(next - joined.starts.cbegin() - 1));
+            if (next == joined.starts.cend())
+                break;
+            at = *next; // one match is enough for a product
+        }
+    }
+    if (m_found.size() >= size_t(keptSearches))
+        m_found.pop_back();
+    m_found.insert(m_found.begin(), Found{column, needle, std::move(rows)});
+    return m_found.front().rows;
+}
+
 QList<int> ProductGridModel::placesHolding(Column column, const QString &needle)
 {
-    if (!m_joins.valid()) // no products set yet
-        m_joins = std::async(std::launch::deferred, [table = m_all] { return join(*table); }).share();
-    const std::shared_ptr<const Joins> joins = m_joins.get();
-    const Joined &joined = column == FastCode ? joins->code : joins->name;
-    const int count = m_all->size();
-    // The needle holds no NUL, so a match never runs from one text into the next.
-    std::vector<char> holds(size_t(count), 0);
-    // One matcher for the whole pass: its table is made once, not per match.
-    const QStringMatcher matcher(needle);
-    const QStringView all(joined.text);
-    qsizetype at = 0;
-    while ((at = matcher.indexIn(all, at)) >= 0) {
-        const auto next = std::upper_bound(joined.starts.cbegin(), joined.starts.cend(), at);
-        holds[size_t(next - joined.starts.cbegin() - 1)] = 1;
-        if (next == joined.starts.cend())
-            break;
-        at = *next; // one match is enough for a product
-    }
+    const std::vector<int> &rows = rowsHolding(column, needle);
+    if (m_scopeIsAll)
+        return QList<int>(rows.cbegin(), rows.cend());
+    std::vector<char> holds(size_t(m_all->size()), 0);
+    for (const int i : rows)
+        holds[size_t(i)] = 1;
     QList<int> places;
     places.reserve(m_scope.size());
     for (qsizetype k = 0; k < m_scope.size(); ++k)
@@ -131,6 +175,8 @@ QList<int> ProductGridModel::placesHolding(Column column, const QString &needle)
 
 void ProductGridModel::showInScope(QList<int> places)
 {
+    if (places == m_shownInScope)
+        return;
     const ShownRows::Plan plan = ShownRows::plan(m_shownInScope, places);
     if (plan.reset) {
         beginResetModel();
@@ -198,7 +244,13 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const
         if (url.isEmpty())
             return {};
         const QPixmap pix = PictureCache::instance().picture(url);
-        return pix.isNull() ? QVariant() : QVariant(pix);
+        if (pix.isNull()) {
+            QList<int> &waiting = m_waiting[url];
+            if (!waiting.contains(i))
+                waiting.append(i);
+            return {};
+        }
+        return QVariant(pix);
     }
     const QJsonObject p = product(i);
     if (role == Qt::DisplayRole)

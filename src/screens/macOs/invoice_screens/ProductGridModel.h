@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QCache>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
@@ -54,6 +55,8 @@ private:
 
     // The places in the scope whose column text holds `needle`.
     QList<int> placesHolding(Column column, const QString &needle);
+    // The loaded products whose column text holds `needle`, increasing.
+    const std::vector<int> &rowsHolding(Column column, const QString &needle);
 
     // A column's texts of every loaded product, one after another, each
     // ended by a NUL: a search looks through them in one pass instead of
@@ -71,10 +74,27 @@ private:
     static std::shared_ptr<const Joins> join(const RecordTable &table);
     std::shared_future<std::shared_ptr<const Joins>> m_joins;
 
+    // The last searches' results over the loaded products, newest first. A
+    // text that holds an earlier one (the next letter typed) can only match
+    // among that one's rows, and taking a letter back finds its text here:
+    // most keys look through a few rows, not through every product.
+    struct Found
+    {
+        Column column;
+        QString needle;
+        std::vector<int> rows;
+    };
+    static constexpr int keptSearches = 12;
+    std::vector<Found> m_found;
+
     std::shared_ptr<const RecordTable> m_all;
     // The products lately asked for, by loaded place: a painted card asks
     // for its product at every paint, and reading it parses its text anew.
     mutable QCache<int, QJsonObject> m_records{512};
+    // The products painted without their picture, by its address: its
+    // arrival repaints their cards alone, not the whole grid.
+    mutable QHash<QUrl, QList<int>> m_waiting;
     QList<int> m_scope, m_shown;
+    bool m_scopeIsAll = true; // the scope is every loaded product in its order
     QList<int> m_shownInScope; // the shown rows' places in the scope
 };
