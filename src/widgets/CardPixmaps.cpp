@@ -39,24 +39,35 @@ QString CardPixmaps::fullKey(const QPainter &painter, const QRect &cell, const Q
     if (!screen || cell.isEmpty() || device.type() > QTransform::TxScale || ratio <= 0
         || !qFuzzyCompare(ratio, device.m22()) || !whole)
         return {};
-    QString full = key + QStringLiteral("@%1x%2@%3").arg(cell.width()).arg(cell.height()).arg(ratio);
+    QString full = key + u'@' + sizeKey(cell.size(), ratio);
     if (ground.isValid() && ground.alpha() == 255)
         full += u'@' + ground.name();
     return full;
 }
 
-bool CardPixmaps::holds(const QPainter &painter, const QRect &cell, const QString &key) const
+QString CardPixmaps::sizeKey(const QSize &size, qreal ratio)
 {
-    const QString full = fullKey(painter, cell, key, QColor());
+    const int whole = int(ratio);
+    return QString::number(size.width()) + u'x' + QString::number(size.height()) + u'@'
+           + (whole == ratio ? QString::number(whole) : QString::number(ratio, 'g', 17));
+}
+
+bool CardPixmaps::holds(const QPainter &painter, const QRect &cell, const QString &key, const QColor &ground) const
+{
+    const QString full = fullKey(painter, cell, key, ground);
     return !full.isEmpty() && m_cache.contains(full);
 }
 
-QImage CardPixmaps::render(const QSize &size, qreal ratio, const Start &start, const PaintCard &paintCard)
+QImage CardPixmaps::render(const QSize &size, qreal ratio, const Start &start, const PaintCard &paintCard,
+                           const QColor &ground)
 {
-    // The format and fill a transparent pixmap's are, so the pixels are the same.
-    QImage image(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+    // The format and fill a pixmap's are (one filled opaque has no alpha),
+    // so the pixels are the same, and an opaque card shows as a copy.
+    const bool onGround = ground.isValid() && ground.alpha() == 255;
+    QImage image(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)),
+                 onGround ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
+    image.fill(onGround ? ground : QColor(Qt::transparent));
     QPainter p(&image);
     p.setFont(start.font);
     p.setPen(start.pen);
@@ -78,6 +89,8 @@ void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key
 {
     const QString full = fullKey(painter, cell, key, ground);
     if (full.isEmpty()) {
+        if (ground.isValid() && ground.alpha() == 255)
+            painter.fillRect(cell, ground);
         painter.save();
         painter.translate(cell.topLeft());
         paintCard(painter, QRect(QPoint(0, 0), cell.size()));
@@ -109,7 +122,7 @@ void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key
     painter.drawPixmap(cell.topLeft(), *card);
 }
 
-void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards)
+void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards, const QColor &ground)
 {
     struct Job
     {
@@ -125,6 +138,7 @@ void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards)
         std::vector<std::unique_ptr<Job>> jobs;
         qreal ratio = 1;
         Start start;
+        QColor ground;
         std::atomic<size_t> next{0};
         // Paints free jobs until none is left.
         void work()
@@ -134,7 +148,7 @@ void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards)
                 int free = 0;
                 if (!job.state.compare_exchange_strong(free, 1))
                     continue;
-                job.image = render(job.card.cell.size(), ratio, start, job.card.paint);
+                job.image = render(job.card.cell.size(), ratio, start, job.card.paint, ground);
                 if (job.card.alsoAhead)
                     job.card.alsoAhead();
                 job.state.store(2, std::memory_order_release);
@@ -144,7 +158,7 @@ void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards)
     auto batch = std::make_shared<Batch>();
     qint64 kilobytes = 0;
     for (const Ahead &card : cards) {
-        const QString full = fullKey(like, card.cell, card.key, QColor());
+        const QString full = fullKey(like, card.cell, card.key, ground);
         if (full.isEmpty() || m_cache.contains(full)
             || std::any_of(batch->jobs.cbegin(), batch->jobs.cend(), [&](const auto &j) { return j->full == full; }))
             continue;
@@ -161,6 +175,7 @@ void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards)
         return;
     batch->ratio = like.deviceTransform().m11();
     batch->start = Start::of(like);
+    batch->ground = ground;
     const int helpers = int(std::min<size_t>(size_t(aheadPool().maxThreadCount()), batch->jobs.size() - 1));
     for (int h = 0; h < helpers; ++h)
         aheadPool().start([batch] { batch->work(); });
@@ -171,7 +186,7 @@ void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards)
         if (job->state.load(std::memory_order_acquire) == 2)
             keep(job->full, job->image);
         else
-            keep(job->full, render(job->card.cell.size(), batch->ratio, batch->start, job->card.paint));
+            keep(job->full, render(job->card.cell.size(), batch->ratio, batch->start, job->card.paint, ground));
     }
 }
 
@@ -179,7 +194,7 @@ QPixmap CardPixmaps::part(const QString &name, const QSize &size, const QPainter
                           const std::function<void(QPainter &)> &draw)
 {
     const qreal ratio = onto.device() ? onto.device()->devicePixelRatioF() : 1;
-    const QString key = QStringLiteral("part:%1:%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(ratio);
+    const QString key = QStringLiteral("part:") + name + u':' + sizeKey(size, ratio);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
@@ -205,7 +220,7 @@ QImage CardPixmaps::partImage(const QString &name, const QSize &size, qreal rati
 {
     static QMutex guard;
     static QCache<QString, QImage> kept(8 * 1024);
-    const QString key = QStringLiteral("%1:%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(ratio);
+    const QString key = name + u':' + sizeKey(size, ratio);
     {
         QMutexLocker lock(&guard);
         if (const QImage *found = kept.object(key))

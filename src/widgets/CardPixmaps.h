@@ -28,14 +28,16 @@ public:
     explicit CardPixmaps(int kilobytes = 12 * 1024) : m_cache(kilobytes) {}
 
     // `ground`, when opaque, is the flat colour the card stands on: the card
-    // is kept on it, opaque, so showing it again is a copy, not a blend.
+    // is kept on it, opaque, so showing it again is a copy, not a blend, and
+    // the whole cell is painted (a card painted directly is painted on it too).
     void paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard,
                const QColor &ground = QColor());
     void clear() { m_cache.clear(); }
 
-    // Whether `painter` would blit the card `key` of `cell`'s size from the
-    // kept ones (false also where it paints cards directly).
-    bool holds(const QPainter &painter, const QRect &cell, const QString &key) const;
+    // Whether `painter` would blit the card `key` of `cell`'s size (on
+    // `ground`, as paint() is given it) from the kept ones (false also where
+    // it paints cards directly).
+    bool holds(const QPainter &painter, const QRect &cell, const QString &key, const QColor &ground = QColor()) const;
 
     // A card to paint ahead of its first showing. Its painter may run on any
     // thread: it paints with QPainter onto the image it is given and
@@ -52,8 +54,8 @@ public:
     // Paints those of `cards` not kept yet, for a painter like `like`, a few
     // at a time off the window's thread and on it, and keeps them: they
     // show as blits. Returns once all are kept. Cards for a painter that
-    // paints them directly are left out; they stand on no ground.
-    void paintAhead(const QPainter &like, const QList<Ahead> &cards);
+    // paints them directly are left out. `ground` as paint() takes it.
+    void paintAhead(const QPainter &like, const QList<Ahead> &cards, const QColor &ground = QColor());
 
     // A part alike on every card of a size (its ground, a button), drawn
     // once by `draw` from (0, 0), antialiased, at the pixel ratio `onto`
@@ -79,9 +81,14 @@ public:
             return {painter.font(), painter.pen(), painter.brush(), painter.renderHints()};
         }
     };
-    // The card painted onto a new transparent image of `size` at `ratio`.
-    // Safe on any thread.
-    static QImage render(const QSize &size, qreal ratio, const Start &start, const PaintCard &paintCard);
+    // A size and pixel ratio as a cache key's text, for keys made at every
+    // paint: QString::arg's number formatting costs more than the look-up.
+    static QString sizeKey(const QSize &size, qreal ratio);
+
+    // The card painted onto a new image of `size` at `ratio`, filled with
+    // `ground` when it is opaque, else transparent. Safe on any thread.
+    static QImage render(const QSize &size, qreal ratio, const Start &start, const PaintCard &paintCard,
+                         const QColor &ground = QColor());
 
 private:
     // The kept card's full key, or an empty text where `painter` gets cards

@@ -1,5 +1,7 @@
 #include "CellGridView.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -79,4 +81,39 @@ void CellGridView::showEvent(QShowEvent *event)
 {
     QListView::showEvent(event);
     updateCells();
+}
+
+void CellGridView::setOpaqueCells(bool opaque)
+{
+    m_opaqueCells = opaque;
+    viewport()->setAutoFillBackground(!opaque);
+    // Nothing beneath the viewport is painted first: it paints every pixel.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    viewport()->update();
+}
+
+void CellGridView::paintEvent(QPaintEvent *event)
+{
+    if (m_opaqueCells && model()) {
+        // The ground outside the cells shown: the spare pixels right of the
+        // last column and what lies past the last cell.
+        QRegion ground = event->region();
+        const QBrush brush = viewport()->palette().brush(viewport()->backgroundRole());
+        const QRect shown = viewport()->rect();
+        const QModelIndex first = indexAt(QPoint(gap, gap));
+        const int rows = model()->rowCount(rootIndex());
+        // A ground that is not opaque is not under the cards either.
+        for (int row = first.isValid() && brush.isOpaque() ? first.row() : rows; row < rows; ++row) {
+            const QRect cell = visualRect(model()->index(row, 0, rootIndex()));
+            if (cell.top() > shown.bottom())
+                break;
+            ground -= cell;
+        }
+        if (!ground.isEmpty()) {
+            QPainter painter(viewport());
+            for (const QRect &r : ground)
+                painter.fillRect(r, brush);
+        }
+    }
+    QListView::paintEvent(event);
 }

@@ -24,6 +24,12 @@ public:
     // For a delegate: the cell size of the grid that paints it.
     static QSize cellSize(const QWidget *view);
 
+    // The delegate paints every cell whole and opaque on the viewport's
+    // ground colour: the view then fills only the ground outside the cells,
+    // instead of the whole viewport before every card is drawn over it.
+    void setOpaqueCells(bool opaque);
+    bool opaqueCells() const { return m_opaqueCells; }
+
 signals:
     // After a new column count or cell size; the width of the window it follows.
     void cellsChanged(int windowWidth);
@@ -31,6 +37,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void updateCells();
@@ -40,4 +47,5 @@ private:
     int m_cardHeight;
     int m_columns = 1;
     QSize m_cell;
+    bool m_opaqueCells = false;
 };

@@ -1,5 +1,7 @@
 #include "CoverPicture.h"
 
+#include "CardPixmaps.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -45,9 +47,9 @@ void CoverPicture::paint(QPainter &painter, const QRect &box, qreal radius, cons
     // The box is kept already scaled and cut to its rounded corners, so a
     // grid's new card blits it instead of clipping to a path each time.
     const qreal ratio = painter.device()->devicePixelRatioF();
-    const QString key = (picture.isNull() ? QStringLiteral("cover:empty:%1").arg(empty.rgba())
-                                          : QStringLiteral("cover:%1").arg(picture.cacheKey()))
-                        + QStringLiteral(":%1x%2:%3@%4").arg(box.width()).arg(box.height()).arg(radius).arg(ratio);
+    const QString key = (picture.isNull() ? QStringLiteral("cover:empty:") + QString::number(empty.rgba())
+                                          : QStringLiteral("cover:") + QString::number(picture.cacheKey()))
+                        + u':' + CardPixmaps::sizeKey(box.size(), ratio) + u':' + (int(radius) == radius ? QString::number(int(radius)) : QString::number(radius, 'g', 17));
     QPixmap done;
     if (!QPixmapCache::find(key, &done)) {
         done = QPixmap(QSize(qCeil(box.width() * ratio), qCeil(box.height() * ratio)));

@@ -1,6 +1,10 @@
 #include "ProductGridView.h"
 
-ProductGridView::ProductGridView(QWidget *parent) : CellGridView(&ProductGridView::columnsFor, 256, parent) {}
+ProductGridView::ProductGridView(QWidget *parent) : CellGridView(&ProductGridView::columnsFor, 256, parent)
+{
+    // Its stock cards are kept whole on the grid's ground.
+    setOpaqueCells(true);
+}
 
 int ProductGridView::columnsFor(int windowWidth)
 {

@@ -85,8 +85,16 @@ QImage badgeImage(const QFont &base, QPainter::RenderHints hints, qreal ratio, c
     static QMutex guard;
     static QCache<QString, QImage> kept(4 * 1024);
     const QFont f = badgeFont(base, bold);
-    const QString key = text + u'\x1f' + QString::number(bg.rgba(), 16) + u'\x1f' + f.key() + u'\x1f'
-                        + QString::number(int(hints)) + u'@' + QString::number(ratio);
+    // A font's key is costly to make and every card asks twice per paint:
+    // each thread keeps the last one it made.
+    thread_local QFont lastFont;
+    thread_local QString lastFontKey;
+    if (lastFontKey.isEmpty() || !(lastFont == f) || lastFont.resolveMask() != f.resolveMask()) {
+        lastFont = f;
+        lastFontKey = f.key();
+    }
+    const QString key = text + u'\x1f' + QString::number(bg.rgba(), 16) + u'\x1f' + lastFontKey + u'\x1f'
+                        + QString::number(int(hints)) + u'@' + CardPixmaps::sizeKey(QSize(), ratio);
     {
         QMutexLocker lock(&guard);
         if (const QImage *found = kept.object(key))
@@ -160,17 +168,28 @@ void itemsTreeWithStock::paint(QPainter *p, const QStyleOptionViewItem &option, 
     const Face face = faceOf(index.data(ProductRole).toJsonObject());
     const QPixmap picture = index.data(PictureRole).value<QPixmap>();
     const QString key = cardKey(face);
-    if (!m_cards.holds(*p, option.rect, key))
-        paintShownAhead(*p, option, index);
+    const QColor ground = groundOf(option);
+    if (!m_cards.holds(*p, option.rect, key, ground))
+        paintShownAhead(*p, option, index, ground);
     const int windowWidth = m_windowWidth;
-    m_cards.paint(*p, option.rect, key, [&](QPainter &painter, const QRect &cell) {
-        paintCard(painter, cell, option.font, windowWidth, face);
-    });
+    m_cards.paint(
+        *p, option.rect, key,
+        [&](QPainter &painter, const QRect &cell) { paintCard(painter, cell, option.font, windowWidth, face); },
+        ground);
     paintCover(*p, option.rect, face, picture);
 }
 
+QColor itemsTreeWithStock::groundOf(const QStyleOptionViewItem &option)
+{
+    const auto *view = qobject_cast<const CellGridView *>(option.widget);
+    if (!view || !view->opaqueCells())
+        return {};
+    const QWidget *viewport = view->viewport();
+    return viewport->palette().color(viewport->backgroundRole());
+}
+
 void itemsTreeWithStock::paintShownAhead(const QPainter &painter, const QStyleOptionViewItem &option,
-                                         const QModelIndex &index) const
+                                         const QModelIndex &index, const QColor &ground) const
 {
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     if (!view || !keepsBadges(&painter))
@@ -194,7 +213,7 @@ void itemsTreeWithStock::paintShownAhead(const QPainter &painter, const QStyleOp
             continue;
         const Face face = faceOf(at.data(ProductRole).toJsonObject());
         const QString key = cardKey(face);
-        if (m_cards.holds(painter, cell, key))
+        if (m_cards.holds(painter, cell, key, ground))
             continue;
         cards.append({key, cell,
                       [font, windowWidth, face](QPainter &p, const QRect &c) { paintCard(p, c, font, windowWidth, face); },
@@ -204,7 +223,7 @@ void itemsTreeWithStock::paintShownAhead(const QPainter &painter, const QStyleOp
                       }});
     }
     if (cards.size() > 1)
-        m_cards.paintAhead(painter, cards);
+        m_cards.paintAhead(painter, cards, ground);
 }
 
 void itemsTreeWithStock::paintCover(QPainter &painter, const QRect &area, const Face &face,

@@ -49,7 +49,11 @@ private:
     // The cards shown from `index` on that are not kept yet, painted at once
     // a few at a time off the window's thread, so a key that brings a
     // screenful of new cards does not lay them out one after another.
-    void paintShownAhead(const QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    void paintShownAhead(const QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                         const QColor &ground) const;
+    // The view's own ground when its cells are painted whole on it, else
+    // none (the card is kept transparent and drawn over what is there).
+    static QColor groundOf(const QStyleOptionViewItem &option);
 
     int m_windowWidth = 1280;
     // Whole cards, so a keystroke that moves them blits them.
