@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace BenchWindow {
@@ -71,6 +72,8 @@ inline double keystroke(QWidget *field, QAbstractItemView *view, char character,
         QObject::connect(model, &QAbstractItemModel::rowsRemoved, mark),
         QObject::connect(model, &QAbstractItemModel::rowsInserted, mark),
         QObject::connect(model, &QAbstractItemModel::layoutChanged, mark)};
+    timespec cpu0{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
     t.start();
     if (key != Qt::Key_unknown)
         QTest::keyClick(field, key);
@@ -79,11 +82,14 @@ inline double keystroke(QWidget *field, QAbstractItemView *view, char character,
     while ((fieldPaints.paints == 0 || (changed && viewPaints.paints == 0)) && t.elapsed() < 5000)
         QCoreApplication::processEvents();
     const double ms = t.nsecsElapsed() / 1e6;
+    timespec cpu1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+    const double cpuMs = (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
     for (const auto &c : watching)
         QObject::disconnect(c);
     if (qEnvironmentVariableIsSet("BENCH_EACH_KEY"))
-        std::fprintf(stderr, "key %c -> %.2f ms%s (rows changed at %.2f, view paints from %.2f)\n",
-                     key == Qt::Key_Backspace ? '<' : character, ms, changed ? "" : " (rows unchanged)",
+        std::fprintf(stderr, "key %c -> %.2f ms, window thread busy %.2f ms%s (rows changed at %.2f, view paints from %.2f)\n",
+                     key == Qt::Key_Backspace ? '<' : character, ms, cpuMs, changed ? "" : " (rows unchanged)",
                      changedAt / 1e6, viewPaints.firstPaintAt / 1e6);
     return ms;
 }
