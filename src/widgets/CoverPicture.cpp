@@ -36,7 +36,7 @@ void paintDirectly(QPainter &painter, const QRect &box, qreal radius, const QPix
 } // namespace
 
 void CoverPicture::paint(QPainter &painter, const QRect &box, qreal radius, const QPixmap &picture,
-                         const QColor &empty)
+                         const QColor &empty, const QColor &ground)
 {
     if (box.isEmpty())
         return;
@@ -47,14 +47,17 @@ void CoverPicture::paint(QPainter &painter, const QRect &box, qreal radius, cons
     // The box is kept already scaled and cut to its rounded corners, so a
     // grid's new card blits it instead of clipping to a path each time.
     const qreal ratio = painter.device()->devicePixelRatioF();
+    const bool onGround = ground.isValid() && ground.alpha() == 255;
+    const QString corner = int(radius) == radius ? QString::number(int(radius)) : QString::number(radius, 'g', 17);
     const QString key = (picture.isNull() ? QStringLiteral("cover:empty:") + QString::number(empty.rgba())
                                           : QStringLiteral("cover:") + QString::number(picture.cacheKey()))
-                        + u':' + CardPixmaps::sizeKey(box.size(), ratio) + u':' + (int(radius) == radius ? QString::number(int(radius)) : QString::number(radius, 'g', 17));
+                        + u':' + CardPixmaps::sizeKey(box.size(), ratio) + u':' + corner
+                        + (onGround ? u'@' + ground.name() : QString());
     QPixmap done;
     if (!QPixmapCache::find(key, &done)) {
         done = QPixmap(QSize(qCeil(box.width() * ratio), qCeil(box.height() * ratio)));
         done.setDevicePixelRatio(ratio);
-        done.fill(Qt::transparent);
+        done.fill(onGround ? ground : QColor(Qt::transparent));
         QPainter p(&done);
         p.setRenderHints(painter.renderHints());
         paintDirectly(p, QRect(QPoint(0, 0), box.size()), radius, picture, empty);

@@ -10,8 +10,10 @@ class QPainter;
 // the box, keeping its aspect, centred and cut to the box. On a screen the
 // box as painted is cached per picture and size, so a grid scales and cuts
 // each picture once.
-// Without a picture the box is filled with `empty`.
+// Without a picture the box is filled with `empty`. `ground`, when opaque,
+// is the flat colour under the box: there the box is kept on it, opaque,
+// so showing it again is a copy, not a blend.
 namespace CoverPicture {
 void paint(QPainter &painter, const QRect &box, qreal radius, const QPixmap &picture,
-           const QColor &empty = QColor(0xee, 0xee, 0xee));
+           const QColor &empty = QColor(0xee, 0xee, 0xee), const QColor &ground = QColor());
 }

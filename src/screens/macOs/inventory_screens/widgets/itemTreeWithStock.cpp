@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QCache>
+#include <QHash>
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPainter>
@@ -85,15 +86,16 @@ QImage badgeImage(const QFont &base, QPainter::RenderHints hints, qreal ratio, c
     static QMutex guard;
     static QCache<QString, QImage> kept(4 * 1024);
     const QFont f = badgeFont(base, bold);
-    // A font's key is costly to make and every card asks twice per paint:
-    // each thread keeps the last one it made.
-    thread_local QFont lastFont;
-    thread_local QString lastFontKey;
-    if (lastFontKey.isEmpty() || !(lastFont == f) || lastFont.resolveMask() != f.resolveMask()) {
-        lastFont = f;
-        lastFontKey = f.key();
+    // A font's key is costly to make and every card asks twice per paint
+    // (a bold badge and a plain one): each thread keeps the ones it made.
+    thread_local QHash<QFont, QString> fontKeys;
+    auto fontKey = fontKeys.constFind(f);
+    if (fontKey == fontKeys.cend()) {
+        if (fontKeys.size() >= 16)
+            fontKeys.clear();
+        fontKey = fontKeys.insert(f, f.key());
     }
-    const QString key = text + u'\x1f' + QString::number(bg.rgba(), 16) + u'\x1f' + lastFontKey + u'\x1f'
+    const QString key = text + u'\x1f' + QString::number(bg.rgba(), 16) + u'\x1f' + *fontKey + u'\x1f'
                         + QString::number(int(hints)) + u'@' + CardPixmaps::sizeKey(QSize(), ratio);
     {
         QMutexLocker lock(&guard);
@@ -234,7 +236,8 @@ void itemsTreeWithStock::paintCover(QPainter &painter, const QRect &area, const 
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRect pictureBox(cell.left() + 12, cell.top() + 12, cell.width() - 24, cell.height() * 3 / 5 - 12);
-    CoverPicture::paint(*p, pictureBox, 10, picture);
+    // The box lies on the card's white face.
+    CoverPicture::paint(*p, pictureBox, 10, picture, QColor(0xee, 0xee, 0xee), Qt::white);
     badge(p, QPoint(cell.left() + 6 + 12, pictureBox.top() + 10), false, face.stock, stockGround(face.state), true);
     badge(p, QPoint(cell.right() - 6 - 12, pictureBox.top() + 10), true, face.vintage, vintageGround, false);
     p->restore();
