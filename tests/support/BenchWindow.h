@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <functional>
 
 namespace BenchWindow {
@@ -74,6 +75,8 @@ inline double keystroke(QWidget *field, QAbstractItemView *view, char character,
         QObject::connect(model, &QAbstractItemModel::layoutChanged, mark)};
     timespec cpu0{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+    rusage use0{};
+    getrusage(RUSAGE_THREAD, &use0);
     t.start();
     if (key != Qt::Key_unknown)
         QTest::keyClick(field, key);
@@ -85,11 +88,16 @@ inline double keystroke(QWidget *field, QAbstractItemView *view, char character,
     timespec cpu1{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
     const double cpuMs = (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
+    rusage use1{};
+    getrusage(RUSAGE_THREAD, &use1);
+    const double sysMs = (use1.ru_stime.tv_sec - use0.ru_stime.tv_sec) * 1e3
+                         + (use1.ru_stime.tv_usec - use0.ru_stime.tv_usec) / 1e3;
+    const long faults = use1.ru_minflt - use0.ru_minflt;
     for (const auto &c : watching)
         QObject::disconnect(c);
     if (qEnvironmentVariableIsSet("BENCH_EACH_KEY"))
-        std::fprintf(stderr, "key %c -> %.2f ms, window thread busy %.2f ms%s (rows changed at %.2f, view paints from %.2f)\n",
-                     key == Qt::Key_Backspace ? '<' : character, ms, cpuMs, changed ? "" : " (rows unchanged)",
+        std::fprintf(stderr, "key %c -> %.2f ms, window thread busy %.2f ms (%.2f in the system, %ld page faults)%s (rows changed at %.2f, view paints from %.2f)\n",
+                     key == Qt::Key_Backspace ? '<' : character, ms, cpuMs, sysMs, faults, changed ? "" : " (rows unchanged)",
                      changedAt / 1e6, viewPaints.firstPaintAt / 1e6);
     return ms;
 }
