@@ -115,6 +115,26 @@ private slots:
         }
     }
 
+    // The grid paints its cells whole and fills only the ground outside
+    // them: past the last card, and right of the last column, the ground
+    // must show, not whatever the window held there.
+    void groundOutsideTheCardsIsFilled()
+    {
+        const Painted grid = paintedGrid(2, 0);
+        QVERIFY(!grid.image.isNull());
+        QCOMPARE(grid.columns, 3);
+        const QColor ground = ProductGridView().viewport()->palette().color(QPalette::Base);
+        const QRect cards(QPoint(0, 0), QSize(2 * grid.cell.width(), grid.cell.height()));
+        int wrong = 0;
+        for (int y = 0; y < grid.image.height(); y += 7)
+            for (int x = 0; x < grid.image.width(); x += 7)
+                if (!cards.contains(x, y) && grid.image.pixelColor(x, y).rgb() != ground.rgb())
+                    ++wrong;
+        QCOMPARE(wrong, 0);
+        // A card's own corner, in its half gap, stands on the same ground.
+        QCOMPARE(grid.image.pixelColor(1, 1).rgb(), ground.rgb());
+    }
+
     void columns_data()
     {
         QTest::addColumn<int>("width");
