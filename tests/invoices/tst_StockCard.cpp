@@ -41,6 +41,7 @@ Painted paintedGrid(int count, int fromProduct)
     ProductGridView view;
     auto *card = new itemsTreeWithStock(&view);
     view.setItemDelegate(card);
+    view.setOpaqueCells(true); // as Add Products shows them
     QObject::connect(&view, &CellGridView::cellsChanged, card, &itemsTreeWithStock::setWindowWidth);
     view.setModel(&model);
     view.resize(1300, 560);

@@ -86,6 +86,8 @@ QWidget *AddInvoiceItems::ItemsAddPage()
     m_grid = new ProductGridView(page);
     auto *card = new itemsTreeWithStock(m_grid);
     m_grid->setItemDelegate(card);
+    // The stock cards are kept whole on the grid's ground.
+    m_grid->setOpaqueCells(true);
     m_grid->setModel(m_model);
     connect(m_grid, &CellGridView::cellsChanged, card, &itemsTreeWithStock::setWindowWidth);
     connect(card, &itemsTreeWithStock::addClicked, this,

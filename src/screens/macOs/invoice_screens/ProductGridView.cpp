@@ -1,10 +1,6 @@
 #include "ProductGridView.h"
 
-ProductGridView::ProductGridView(QWidget *parent) : CellGridView(&ProductGridView::columnsFor, 256, parent)
-{
-    // Its stock cards are kept whole on the grid's ground.
-    setOpaqueCells(true);
-}
+ProductGridView::ProductGridView(QWidget *parent) : CellGridView(&ProductGridView::columnsFor, 256, parent) {}
 
 int ProductGridView::columnsFor(int windowWidth)
 {
