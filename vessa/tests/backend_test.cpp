@@ -579,7 +579,7 @@ TEST(Replay, SlicedCheckGivesTheOutcomeOfOnePass) {
   }
 }
 
-// A box file large enough to be read into huge pages and checked in slices:
+// A box file large enough to be mapped and checked in slices:
 // a flipped byte three quarters in is recovered as ever, the file cut there
 // and the next write made at the cut.
 TEST(Replay, LargeFileWithAFlippedByteLateIsRecoveredAtThatFrame) {
