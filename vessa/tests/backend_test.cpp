@@ -486,6 +486,25 @@ struct SlicedFixture {
         frames.push_back(Frame::valueFrame(i % 11 == 0 ? 1 : i, "xx"));  // key 1 replaced now and then
       }
     }
+    encode(frames);
+  }
+  // Keys in ascending order (a file written in key order), integers then
+  // texts; `frame(i)` may put others in their place.
+  template <class F>
+  static SlicedFixture ascending(F frame) {
+    SlicedFixture f;
+    std::vector<Frame> frames;
+    for (int i = 0; i < 40; ++i) frames.push_back(frame(i));
+    f.encode(frames);
+    return f;
+  }
+  static Frame ascendingFrame(int i) {
+    if (i < 30) return Frame::valueFrame(i * 3, BoxValue(std::string(i * 7 + 2, 'a')));
+    return Frame::valueFrame("key " + std::to_string(i), "yy");
+  }
+  void encode(std::vector<Frame>& frames) {
+    bytes.clear();
+    starts.clear();
     for (auto& f : frames) {
       starts.push_back(bytes.size());
       auto b = encodeFrames({f});
@@ -558,6 +577,32 @@ TEST(Replay, SlicedCheckGivesTheOutcomeOfOnePass) {
       {"bad text in two slices", [](SlicedFixture& f) {
          f.badText(16);
          f.badText(37);
+       }},
+      {"keys in ascending order", [](SlicedFixture& f) { f = SlicedFixture::ascending(SlicedFixture::ascendingFrame); }},
+      {"keys in ascending order, a flipped byte in a later slice", [](SlicedFixture& f) {
+         f = SlicedFixture::ascending(SlicedFixture::ascendingFrame);
+         f.bytes[f.starts[26] + 9] ^= 0x02;
+       }},
+      {"keys in ascending order but for an earlier key again and a deletion", [](SlicedFixture& f) {
+         f = SlicedFixture::ascending([](int i) {
+           if (i == 21) return Frame::valueFrame(6, "again");
+           if (i == 33) return Frame::deletion(9);
+           if (i == 34) return Frame::valueFrame(0, "first again");
+           return SlicedFixture::ascendingFrame(i);
+         });
+       }},
+      {"values that hold whole frames, so a slice may seem to start inside one", [](SlicedFixture& f) {
+         f = SlicedFixture::ascending([](int i) {
+           auto inner = encodeFrames({Frame::valueFrame(i, BoxValue(std::string(90, 'i'))),
+                                      Frame::valueFrame(i + 1, BoxValue(std::string(90 + i, 'j'))),
+                                      Frame::deletion(i)});
+           return Frame::valueFrame(i, BoxValue::bytes(inner));
+         });
+       }},
+      {"frames too long to be found from the middle of a slice", [](SlicedFixture& f) {
+         f = SlicedFixture::ascending([](int i) {
+           return Frame::valueFrame(i, BoxValue(std::string(i % 4 == 0 ? 70000 : 20, 'L')));
+         });
        }},
   };
   for (const auto& c : cases) {
