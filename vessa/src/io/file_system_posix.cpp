@@ -155,11 +155,13 @@ class PosixFile final : public FileHandle {
 // the open neither copies the file nor has fresh pages cleared for it (reading
 // a large file into memory of its own, even in huge pages, cost twice the
 // time of the mapping here, nearly all of it the kernel clearing the pages).
-// The mapping is filled at once, which costs less than a trap at each first
-// touch. Cutting a file takes even a private mapping's copied pages with it,
-// so before `clear` cuts the file the mapping is replaced, at the same
-// address, by memory of its own.
+// A mapping below 4 MB is filled at once, which costs less than a trap at
+// each first touch; a larger one is checked in slices on several threads,
+// whose first touches then fill it side by side. Cutting a file takes even a
+// private mapping's copied pages with it, so before `clear` cuts the file the
+// mapping is replaced, at the same address, by memory of its own.
 constexpr std::size_t kMapFrom = 256u << 10;
+constexpr std::size_t kFillBelow = 4u << 20;  // FrameHelper::parallelFrom
 
 void detachMapping(std::uint8_t* p, std::size_t n) {
   void* fresh = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -237,7 +239,8 @@ class PosixFileSystem final : public FileSystem {
     PosixFile f(path, OpenMode::Read);
     std::uint64_t n = f.length();
     if (n >= kMapFrom) {
-      void* p = ::mmap(nullptr, static_cast<std::size_t>(n), PROT_READ, MAP_PRIVATE | MAP_POPULATE, f.fd(), 0);
+      const int fill = n < kFillBelow ? MAP_POPULATE : 0;
+      void* p = ::mmap(nullptr, static_cast<std::size_t>(n), PROT_READ, MAP_PRIVATE | fill, f.fd(), 0);
       if (p != MAP_FAILED) {
         f.close();
         ByteBuffer mapped(static_cast<std::uint8_t*>(p), static_cast<std::size_t>(n),
