@@ -599,6 +599,13 @@ TEST(Replay, SlicedCheckGivesTheOutcomeOfOnePass) {
            return Frame::valueFrame(i, BoxValue::bytes(inner));
          });
        }},
+      {"values full of numbers that look like frame lengths", [](SlicedFixture& f) {
+         f = SlicedFixture::ascending([](int i) {
+           std::vector<std::uint8_t> v;
+           for (int k = 0; k < 600; ++k) v.insert(v.end(), {0x00, 0x10, 0x00, 0x00});
+           return Frame::valueFrame(i, BoxValue::bytes(v));
+         });
+       }},
       {"frames too long to be found from the middle of a slice", [](SlicedFixture& f) {
          f = SlicedFixture::ascending([](int i) {
            return Frame::valueFrame(i, BoxValue(std::string(i % 4 == 0 ? 70000 : 20, 'L')));

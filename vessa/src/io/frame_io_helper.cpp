@@ -88,16 +88,22 @@ std::uint32_t lengthAt(const std::uint8_t* p) noexcept {
 // The first offset from `at` that looks like a frame's start: a length field
 // that fits and a right checksum behind it. It is only a guess (a value may
 // hold such bytes), which the slice before confirms by ending right there.
-// Only frames up to kSyncLength are looked for, within kSyncWindow bytes;
-// `size` when there is none.
+// Only frames up to kSyncLength are looked for, within kSyncWindow bytes and
+// with at most kSyncSums bytes summed (values full of small length-like
+// numbers would otherwise cost a checksum at every few bytes); `size` when
+// there is none, and the slice before then reads on.
 constexpr std::size_t kSyncLength = 64u << 10;
 constexpr std::size_t kSyncWindow = 1u << 20;
+constexpr std::size_t kSyncSums = 1u << 20;
 std::size_t likelyFrameStart(const std::uint8_t* data, std::size_t size, std::size_t at) noexcept {
   const std::size_t stop = size - at > kSyncWindow ? at + kSyncWindow : size;
+  std::size_t summed = 0;
   for (std::size_t p = at; p < stop && size - p >= 8; ++p) {
     const std::uint32_t L = lengthAt(data + p);
     if (L < 8 || L > kSyncLength || L > size - p) continue;
     if (Crc32::compute(data, p, L - 4) == lengthAt(data + p + L - 4)) return p;
+    summed += L;
+    if (summed > kSyncSums) break;
   }
   return size;
 }
