@@ -175,6 +175,16 @@ class Keystore {
   // frame or null.
   FramePtr insert(FramePtr frame, bool notify = true);
 
+  // Replay: appends a list of value frames built apart (on a thread of a
+  // sliced replay) when its keys all lie above those present, as inserting
+  // them one by one would; `maxIntKey` is its highest integer key, or -1.
+  // False, and nothing changed, otherwise.
+  bool appendReplayed(FrameSkipList& run, std::int64_t maxIntKey) noexcept {
+    if (!list_.append(run)) return false;
+    if (maxIntKey > autoIncrement_) autoIncrement_ = maxIntKey;
+    return true;
+  }
+
   // Applies the frames of one write; true when it changed anything and was
   // queued (the transaction keeps the frames). Gives each frame the write's
   // sequence number.
