@@ -227,10 +227,11 @@ void vessaReopen(const std::string& dir) {
   ReadAll all;
   box->keystore().forEachFrame([&](const FramePtr& f) { all.take(f->readValue()); });
   double s = secondsSince(t);
+  const double peak = peakMb();  // before the bench's own size look-ups touch more code
   all.check();
   figure("reopen_ms", s * 1e3);
   figure("reopen_MBps", static_cast<double>(fs::file_size(box->path())) / 1e6 / s);
-  figure("peak_MB", peakMb());
+  figure("peak_MB", peak);
 }
 
 void leveldbReopen(const std::string& dir) {
@@ -242,12 +243,13 @@ void leveldbReopen(const std::string& dir) {
   std::unique_ptr<leveldb::Iterator> it(db->NewIterator(leveldb::ReadOptions()));
   for (it->SeekToFirst(); it->Valid(); it->Next()) all.take(decodeValue(it->value().data(), it->value().size()));
   double s = secondsSince(t);
+  const double peak = peakMb();  // before the bench's own size look-ups touch more code
   all.check();
   std::uint64_t bytes = 0;
   for (auto& e : fs::directory_iterator(dir + "/ldb")) bytes += e.file_size();
   figure("reopen_ms", s * 1e3);
   figure("reopen_MBps", static_cast<double>(bytes) / 1e6 / s);
-  figure("peak_MB", peakMb());
+  figure("peak_MB", peak);
   it.reset();
   delete db;
 }
@@ -264,10 +266,11 @@ void sqliteReopen(const std::string& dir) {
     all.take(decodeValue(sqlite3_column_blob(st, 1), static_cast<std::size_t>(sqlite3_column_bytes(st, 1))));
   sqlite3_finalize(st);
   double s = secondsSince(t);
+  const double peak = peakMb();  // before the bench's own size look-ups touch more code
   all.check();
   figure("reopen_ms", s * 1e3);
   figure("reopen_MBps", static_cast<double>(fs::file_size(dir + "/box.sqlite")) / 1e6 / s);
-  figure("peak_MB", peakMb());
+  figure("peak_MB", peak);
   sqlite3_close(db);
 }
 
@@ -566,9 +569,9 @@ int main(int argc, char** argv) {
     std::printf("| reopen + read all, %s MB, ms | %s | %s | %s | %.2f | %.2f | %s |\n", mb, cell(o, "%.1f").c_str(),
                 cell(l, "%.1f").c_str(), cell(q, "%.1f").c_str(), rl, rq, met ? "met" : "NOT met");
     std::printf("| ... ours: MB/s; peak memory MB (LevelDB, SQLite) | %s MB/s; %s | %s | %s | | | >= 500 MB/s, peak <= %.1f MB |\n",
-                cell(rate, "%.0f").c_str(), cell(peak, "%.0f").c_str(),
-                cell(get("reopen leveldb " + s + " peak_MB"), "%.0f").c_str(),
-                cell(get("reopen sqlite " + s + " peak_MB"), "%.0f").c_str(), 1.5 * m);
+                cell(rate, "%.0f").c_str(), cell(peak, "%.1f").c_str(),
+                cell(get("reopen leveldb " + s + " peak_MB"), "%.1f").c_str(),
+                cell(get("reopen sqlite " + s + " peak_MB"), "%.1f").c_str(), 1.5 * m);
     Spread d = get("reopen decode " + s + " reopen_ms");
     std::printf("| ... of which the shared decoding alone (no engine), ms | %s | %s | %s | | | |\n",
                 cell(d, "%.1f").c_str(), cell(d, "%.1f").c_str(), cell(d, "%.1f").c_str());

@@ -486,6 +486,25 @@ struct SlicedFixture {
         frames.push_back(Frame::valueFrame(i % 11 == 0 ? 1 : i, "xx"));  // key 1 replaced now and then
       }
     }
+    encode(frames);
+  }
+  // Keys in ascending order (a file written in key order), integers then
+  // texts; `frame(i)` may put others in their place.
+  template <class F>
+  static SlicedFixture ascending(F frame) {
+    SlicedFixture f;
+    std::vector<Frame> frames;
+    for (int i = 0; i < 40; ++i) frames.push_back(frame(i));
+    f.encode(frames);
+    return f;
+  }
+  static Frame ascendingFrame(int i) {
+    if (i < 30) return Frame::valueFrame(i * 3, BoxValue(std::string(i * 7 + 2, 'a')));
+    return Frame::valueFrame("key " + std::to_string(i), "yy");
+  }
+  void encode(std::vector<Frame>& frames) {
+    bytes.clear();
+    starts.clear();
     for (auto& f : frames) {
       starts.push_back(bytes.size());
       auto b = encodeFrames({f});
@@ -559,6 +578,39 @@ TEST(Replay, SlicedCheckGivesTheOutcomeOfOnePass) {
          f.badText(16);
          f.badText(37);
        }},
+      {"keys in ascending order", [](SlicedFixture& f) { f = SlicedFixture::ascending(SlicedFixture::ascendingFrame); }},
+      {"keys in ascending order, a flipped byte in a later slice", [](SlicedFixture& f) {
+         f = SlicedFixture::ascending(SlicedFixture::ascendingFrame);
+         f.bytes[f.starts[26] + 9] ^= 0x02;
+       }},
+      {"keys in ascending order but for an earlier key again and a deletion", [](SlicedFixture& f) {
+         f = SlicedFixture::ascending([](int i) {
+           if (i == 21) return Frame::valueFrame(6, "again");
+           if (i == 33) return Frame::deletion(9);
+           if (i == 34) return Frame::valueFrame(0, "first again");
+           return SlicedFixture::ascendingFrame(i);
+         });
+       }},
+      {"values that hold whole frames, so a slice may seem to start inside one", [](SlicedFixture& f) {
+         f = SlicedFixture::ascending([](int i) {
+           auto inner = encodeFrames({Frame::valueFrame(i, BoxValue(std::string(90, 'i'))),
+                                      Frame::valueFrame(i + 1, BoxValue(std::string(90 + i, 'j'))),
+                                      Frame::deletion(i)});
+           return Frame::valueFrame(i, BoxValue::bytes(inner));
+         });
+       }},
+      {"values full of numbers that look like frame lengths", [](SlicedFixture& f) {
+         f = SlicedFixture::ascending([](int i) {
+           std::vector<std::uint8_t> v;
+           for (int k = 0; k < 600; ++k) v.insert(v.end(), {0x00, 0x10, 0x00, 0x00});
+           return Frame::valueFrame(i, BoxValue::bytes(v));
+         });
+       }},
+      {"frames too long to be found from the middle of a slice", [](SlicedFixture& f) {
+         f = SlicedFixture::ascending([](int i) {
+           return Frame::valueFrame(i, BoxValue(std::string(i % 4 == 0 ? 70000 : 20, 'L')));
+         });
+       }},
   };
   for (const auto& c : cases) {
     SlicedFixture f;
@@ -579,7 +631,7 @@ TEST(Replay, SlicedCheckGivesTheOutcomeOfOnePass) {
   }
 }
 
-// A box file large enough to be read into huge pages and checked in slices:
+// A box file large enough to be mapped and checked in slices:
 // a flipped byte three quarters in is recovered as ever, the file cut there
 // and the next write made at the cut.
 TEST(Replay, LargeFileWithAFlippedByteLateIsRecoveredAtThatFrame) {

@@ -1,6 +1,8 @@
 // key order, skip list, keystore transactions, compaction strategy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -133,8 +135,17 @@ TEST(Keystore, CompactionStrategy) {
     EXPECT_EQ(defaultCompactionStrategy(c.entries, c.deleted), c.compact) << c.entries << "/" << c.deleted;
 }
 
+// n pending writes of key "k", the i-th (from 1) of value i.
+std::vector<std::function<std::vector<FramePtr>()>> rewritesOfK(int n) {
+  std::vector<std::function<std::vector<FramePtr>()>> out;
+  for (int i = 1; i <= n; ++i) out.push_back([i] { return std::vector{val("k", i)}; });
+  return out;
+}
+
 // Cancel scenarios: the state before, the pending writes, which of them fail
-// (in order, each either committed or cancelled), and the state after.
+// (in order, each either committed or cancelled), and the state after. A
+// write of one frame is kept in place (no list) and one of more in a vector;
+// the cases mix both, and the queue of pending writes grows and drains.
 TEST(Keystore, CancelTransactionTable) {
   struct Write {
     std::vector<FramePtr> frames;
@@ -196,6 +207,38 @@ TEST(Keystore, CancelTransactionTable) {
        {true},
        {{"a", 0}, {"b", 0}},
        3},
+      // The one-frame delete hands its displaced frame to the later write of
+      // two frames, which had displaced one frame itself.
+      {"delete fails under a later write of two keys, which fails too: both come back",
+       {{"k", 0}, {"x", 0}},
+       {[] { return std::vector{del("k")}; }, [] { return std::vector{val("x", 1), val("k", 2)}; }},
+       {true, true},
+       {{"k", 0}, {"x", 0}},
+       2},
+      {"delete fails under a later write of two keys, which is kept",
+       {{"k", 0}, {"x", 0}},
+       {[] { return std::vector{del("k")}; }, [] { return std::vector{val("x", 1), val("k", 2)}; }},
+       {true, false},
+       {{"k", 2}, {"x", 1}},
+       0},
+      {"write of two keys fails under a later one-frame write of one of them",
+       {{"k", 0}},
+       {[] { return std::vector{val("k", 1), val("y", 1)}; }, [] { return std::vector{val("k", 2)}; }},
+       {true, true},
+       {{"k", 0}},
+       2},
+      {"seventy pending writes of one key all fail", {{"k", 0}}, rewritesOfK(70), std::vector<bool>(70, true),
+       {{"k", 0}}, 1},
+      {"seventy pending writes of one key, only the fortieth kept",
+       {{"k", 0}},
+       rewritesOfK(70),
+       [] {
+         std::vector<bool> fails(70, true);
+         fails[39] = false;
+         return fails;
+       }(),
+       {{"k", 40}},
+       1},
   };
   for (const auto& c : cases) {
     Keystore ks;
@@ -215,7 +258,40 @@ TEST(Keystore, CancelTransactionTable) {
     ks.forEachFrame([&](const FramePtr& f) { now.emplace_back(f->key, f->value); });
     EXPECT_EQ(now, c.after) << c.name;
     EXPECT_EQ(log.events.size(), c.eventsOnCancel) << c.name;
+    // The drained queue takes writes again.
+    EXPECT_TRUE(ks.beginTransaction({val("later", 1)})) << c.name;
+    EXPECT_EQ(ks.oldestFrames().size(), 1u) << c.name;
+    ks.commitTransaction();
+    EXPECT_EQ(ks.pendingTransactions(), 0u) << c.name;
   }
+}
+
+// A compaction keeps the frames that pending writes displaced, each once,
+// whether the write kept its one frame in place or several in a vector.
+TEST(Keystore, FramesToKeepHoldTheFramesPendingWritesDisplaced) {
+  Keystore ks;
+  ks.insert(val("a", 0), false);
+  ks.insert(val("b", 0), false);
+  ks.insert(val("c", 0), false);
+  const Frame* a0 = ks.get("a")->get();
+  const Frame* b0 = ks.get("b")->get();
+  const Frame* c0 = ks.get("c")->get();
+  ks.beginTransaction({val("a", 1)});
+  ks.beginTransaction({val("a", 2)});  // displaces the pending write's frame
+  ks.beginTransaction({del("b"), val("c", 1)});
+  std::vector<Frame*> keep = ks.framesToKeep();
+  const auto count = [&](const Frame* f) { return std::count(keep.begin(), keep.end(), f); };
+  EXPECT_EQ(count(a0), 1);
+  EXPECT_EQ(count(b0), 1);
+  EXPECT_EQ(count(c0), 1);
+  EXPECT_EQ(keep.size(), 6u);  // a (2), c (1), and a0, a (1), b0, c0 displaced
+  ks.cancelTransaction();
+  ks.cancelTransaction();
+  ks.cancelTransaction();
+  EXPECT_EQ(ks.get("a")->get(), a0);
+  EXPECT_EQ(ks.get("b")->get(), b0);
+  EXPECT_EQ(ks.get("c")->get(), c0);
+  EXPECT_EQ(ks.framesToKeep().size(), 3u);
 }
 
 TEST(Keystore, ClearThroughKeepsLaterWrites) {

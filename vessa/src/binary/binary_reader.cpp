@@ -440,7 +440,23 @@ void BinaryReaderImpl::skipValue() {
       const std::size_t lim = limit_;
       std::size_t pos = pos_;
       bool done = false;
-      while (lim - pos >= 5 && d[pos] == 4) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      // The type byte and the length in one load: the next text's place
+      // hangs on this one's length, so the fewer steps in between the better.
+      while (lim - pos >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, d + pos, 8);
+        if ((w & 0xFF) != 4) break;
+        const std::size_t n = static_cast<std::uint32_t>(w >> 8);
+        if (n > lim - pos - 5) break;
+        pos += 5 + n;
+        if (ended()) {
+          done = true;
+          break;
+        }
+      }
+#endif
+      while (!done && lim - pos >= 5 && d[pos] == 4) {
         const std::size_t n = static_cast<std::uint32_t>(d[pos + 1]) | (static_cast<std::uint32_t>(d[pos + 2]) << 8) |
                               (static_cast<std::uint32_t>(d[pos + 3]) << 16) |
                               (static_cast<std::uint32_t>(d[pos + 4]) << 24);

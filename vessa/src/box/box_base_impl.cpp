@@ -21,6 +21,8 @@ BoxBaseImpl::BoxBaseImpl(std::string name, VessaImpl* store, std::shared_ptr<Sto
     : name_(std::move(name)),
       store_(store),
       strategy_(strategy ? std::move(strategy) : CompactionStrategy(defaultCompactionStrategy)),
+      defaultStrategy_(strategy_.target<decltype(&defaultCompactionStrategy)>() &&
+                       *strategy_.target<decltype(&defaultCompactionStrategy)>() == &defaultCompactionStrategy),
       backend_(std::move(backend)),
       writer_(std::make_unique<BinaryWriterImpl>(*store)) {}
 
@@ -56,7 +58,7 @@ std::vector<BoxKey> BoxBaseImpl::keys() const {
 }
 
 template <class Finish>
-bool BoxBaseImpl::writeFramesThen(std::vector<FramePtr> frames, Finish finish, std::exception_ptr& refused) {
+bool BoxBaseImpl::writeFramesThen(FrameList&& frames, Finish finish, std::exception_ptr& refused) {
   if (!open_) {
     refused = closedError();
     return false;
@@ -85,31 +87,40 @@ bool BoxBaseImpl::writeFramesThen(std::vector<FramePtr> frames, Finish finish, s
   }
   if (!own) ++queuedInWriter_;
 
-  auto self = shared_from_this();
-  backend_->enqueue([self, own = std::move(own), start, size, finish = std::move(finish)]() mutable {
+  // A queued file write keeps the box alive until it has run. One that runs
+  // at once, inside this call, runs while the caller's call holds the box,
+  // and takes a reference only where it hands the box to code that may let
+  // go of it (the undo's change events, a compaction): the common write
+  // touches no reference count of the box.
+  std::shared_ptr<BoxBaseImpl> keep;
+  if (!backend_->runsAtOnce()) keep = shared_from_this();
+  backend_->enqueue([this, keep = std::move(keep), own = std::move(own), start, size,
+                     finish = std::move(finish)]() mutable {
     std::exception_ptr error;
     try {
       // This write's transaction is the oldest pending one: file writes run
       // in the order in which the writes were made.
-      const std::uint8_t* bytes = own ? own.get() : self->writer_->toBytes().data() + start;
-      self->backend_->append(self->keystore_.oldestFrames(), bytes, size);
+      const std::uint8_t* bytes = own ? own.get() : writer_->toBytes().data() + start;
+      backend_->append(keystore_.oldestFrames(), bytes, size);
     } catch (...) {
       error = std::current_exception();
     }
     if (own) {
       own.reset();
-    } else if (--self->queuedInWriter_ == 0) {
-      self->writer_->reset();
-      if (self->writer_->capacity() > kKeepWriterBufferUpTo) (void)self->writer_->takeBuffer();
+    } else if (--queuedInWriter_ == 0) {
+      writer_->reset();
+      if (writer_->capacity() > kKeepWriterBufferUpTo) (void)writer_->takeBuffer();
     }
     if (error) {
-      self->keystore_.cancelTransaction();
+      std::shared_ptr<BoxBaseImpl> self = keep ? std::move(keep) : shared_from_this();
+      keystore_.cancelTransaction();
       finish(error);
       return;
     }
-    self->keystore_.commitTransaction();
-    if (self->open_ && self->compactionDue()) {
-      Pending<void> c = self->compact();
+    keystore_.commitTransaction();
+    if (open_ && compactionDue()) {
+      std::shared_ptr<BoxBaseImpl> self = keep ? std::move(keep) : shared_from_this();
+      Pending<void> c = compact();
       c.onError([self, finish](std::exception_ptr e) mutable { finish(e); });
       c.then([self, finish]() mutable { finish(nullptr); });
     } else {
@@ -119,7 +130,7 @@ bool BoxBaseImpl::writeFramesThen(std::vector<FramePtr> frames, Finish finish, s
   return true;
 }
 
-Pending<void> BoxBaseImpl::writeFrames(std::vector<FramePtr> frames) {
+Pending<void> BoxBaseImpl::writeFrames(FrameList&& frames) {
   Settling here{++writes_, settling_, false, nullptr};
   settling_ = &here;
   std::exception_ptr refused;
@@ -166,7 +177,7 @@ void BoxBaseImpl::settleWrite(std::uint64_t write, const std::exception_ptr& err
 bool BoxBaseImpl::compactionDue() {
   const std::size_t live = keystore_.length();
   const std::size_t deleted = keystore_.deletedEntries();
-  if (!strategy_(live, deleted)) return false;
+  if (!(defaultStrategy_ ? defaultCompactionStrategy(live, deleted) : strategy_(live, deleted))) return false;
   if (!compactionFailedAt_) return true;
   if (deleted < *compactionFailedAt_) {  // emptied since
     compactionFailedAt_.reset();
@@ -181,14 +192,11 @@ Pending<void> BoxBaseImpl::performCompactionIfNeeded() {
 }
 
 Pending<void> BoxBaseImpl::put(const BoxKey& key, BoxValue value) {
-  std::vector<FramePtr> frames;
-  frames.reserve(1);
-  frames.push_back(makeValueFrame(key, std::move(value)));
-  return writeFrames(std::move(frames));
+  return writeFrames(FrameList(makeValueFrame(key, std::move(value))));
 }
 
 Pending<void> BoxBaseImpl::putAll(const BoxEntries& entries) {
-  std::vector<FramePtr> frames;
+  FrameList frames;
   frames.reserve(entries.size());
   for (const auto& [k, v] : entries) frames.push_back(makeValueFrame(k, v));
   return writeFrames(std::move(frames));
@@ -198,11 +206,9 @@ Pending<std::int64_t> BoxBaseImpl::add(BoxValue value) {
   if (!open_) return Pending<std::int64_t>::failed(closedError());
   std::int64_t key = keystore_.autoIncrement();
   Completer<std::int64_t> done;
-  std::vector<FramePtr> frames;
-  frames.push_back(makeValueFrame(key, std::move(value)));
   std::exception_ptr refused;
   writeFramesThen(
-      std::move(frames),
+      FrameList(makeValueFrame(key, std::move(value))),
       [done, key](const std::exception_ptr& e) {
         if (e) {
           done.fail(e);
@@ -215,11 +221,16 @@ Pending<std::int64_t> BoxBaseImpl::add(BoxValue value) {
   return done.pending();
 }
 
-Pending<void> BoxBaseImpl::delete_(const BoxKey& key) { return deleteAll({key}); }
+Pending<void> BoxBaseImpl::delete_(const BoxKey& key) {
+  if (!open_) return Pending<void>::failed(closedError());
+  FrameList frames;
+  if (keystore_.containsKey(key)) frames.push_back(makeDeletionFrame(key));
+  return writeFrames(std::move(frames));
+}
 
 Pending<void> BoxBaseImpl::deleteAll(const std::vector<BoxKey>& keys) {
   if (!open_) return Pending<void>::failed(closedError());
-  std::vector<FramePtr> frames;
+  FrameList frames;
   for (const auto& k : keys)
     if (keystore_.containsKey(k)) frames.push_back(makeDeletionFrame(k));
   return writeFrames(std::move(frames));

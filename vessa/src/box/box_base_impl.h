@@ -81,14 +81,14 @@ class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
 
   // Inside the store.
   void initialize();
-  Pending<void> writeFrames(std::vector<FramePtr> frames);
+  Pending<void> writeFrames(FrameList&& frames);
   Pending<void> performCompactionIfNeeded();
   // The course of every write: encodes (a failure changes nothing), applies
   // the frames in memory, queues the file write, and calls finish(error or
   // null) when the write and any compaction it set off have ended. Returns
   // false (and calls nothing) when the write changed nothing in memory.
   template <class Finish>
-  bool writeFramesThen(std::vector<FramePtr> frames, Finish finish, std::exception_ptr& refused);
+  bool writeFramesThen(FrameList&& frames, Finish finish, std::exception_ptr& refused);
   Keystore& keystore() noexcept { return keystore_; }
   const Keystore& keystore() const noexcept { return keystore_; }
   StorageBackendVm& backend() noexcept { return *backend_; }
@@ -100,6 +100,8 @@ class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
   std::string name_;
   VessaImpl* store_;
   CompactionStrategy strategy_;
+  // strategy_ is defaultCompactionStrategy, which is then called directly.
+  bool defaultStrategy_;
   std::shared_ptr<StorageBackendVm> backend_;
   Keystore keystore_;
   std::unique_ptr<BinaryWriterImpl> writer_;

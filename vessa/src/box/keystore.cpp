@@ -41,36 +41,36 @@ void KeyTransaction::rebuildDisplacedIndex() {
   }
   displacedIndex_ = std::make_unique<std::unordered_map<BoxKey, std::size_t, BoxKeyHash>>();
   displacedIndex_->reserve(displaced_.size());
-  for (std::size_t i = 0; i < displaced_.size(); ++i) displacedIndex_->emplace(displaced_[i].first, i);
+  for (std::size_t i = 0; i < displaced_.size(); ++i) displacedIndex_->emplace(displaced_[i]->key, i);
 }
 
 FramePtr* KeyTransaction::findDisplaced(const BoxKey& key) {
   if (displacedIndex_) {
     auto it = displacedIndex_->find(key);
-    return it == displacedIndex_->end() ? nullptr : &displaced_[it->second].second;
+    return it == displacedIndex_->end() ? nullptr : displaced_.begin() + it->second;
   }
-  for (auto& e : displaced_)
-    if (e.first == key) return &e.second;
+  for (auto& f : displaced_)
+    if (f->key == key) return &f;
   return nullptr;
 }
 
-void KeyTransaction::setDisplaced(const BoxKey& key, FramePtr frame) {
-  if (FramePtr* slot = findDisplaced(key)) {
+void KeyTransaction::setDisplaced(FramePtr frame) {
+  if (FramePtr* slot = findDisplaced(frame->key)) {
     *slot = std::move(frame);
     return;
   }
-  displaced_.emplace_back(key, std::move(frame));
+  displaced_.push_back(std::move(frame));
   if (displacedIndex_) {
-    displacedIndex_->emplace(key, displaced_.size() - 1);
+    displacedIndex_->emplace(displaced_[displaced_.size() - 1]->key, displaced_.size() - 1);
   } else if (displaced_.size() > kIndexAbove) {
     rebuildDisplacedIndex();
   }
 }
 
 void KeyTransaction::removeDisplaced(const BoxKey& key) {
-  for (auto it = displaced_.begin(); it != displaced_.end(); ++it) {
-    if (it->first == key) {
-      displaced_.erase(it);
+  for (const FramePtr& f : displaced_) {
+    if (f->key == key) {
+      displaced_.erase(&f);
       if (displacedIndex_) rebuildDisplacedIndex();
       return;
     }
@@ -110,42 +110,54 @@ FramePtr Keystore::insert(FramePtr frame, bool notify) {
   return displaced;
 }
 
-bool Keystore::beginTransaction(std::vector<FramePtr> frames) {
-  KeyTransaction t(std::move(frames));
+void Keystore::TransactionQueue::grow() {
+  std::vector<KeyTransaction> bigger(ring_.empty() ? 8 : ring_.size() * 2);
+  for (std::size_t i = 0; i < count_; ++i) bigger[i] = std::move((*this)[i]);
+  ring_.swap(bigger);
+  head_ = 0;
+}
+
+bool Keystore::beginTransaction(FrameList&& frames) {
+  // Each transaction is queued once its frames are in: a listener told of a
+  // change may write to the box again, and that write's transaction comes
+  // first.
   const std::uint64_t firstSeq = seq_ + 1;
+  if (frames.size() == 1) {
+    // A write of one frame (the same steps as below, without a list).
+    const FramePtr& f = frames[0];
+    f->seq = ++seq_;
+    FramePtr displaced = insert(f, true);
+    if (displaced && displaced->seq >= firstSeq) displaced.reset();
+    if (f->deleted && !displaced) return false;
+    transactions_.pushBack(std::move(frames), std::move(displaced));
+    return true;
+  }
+  KeyTransaction t(std::move(frames));
   for (const auto& f : t.frames()) {
     f->seq = ++seq_;
     FramePtr displaced = insert(f, true);
     // Only the frame that the key held before this write is what an undo
     // must put back: neither a frame of this same write nor a later one
     // replaces it.
-    if (displaced && displaced->seq < firstSeq && !t.hasDisplaced(f->key))
-      t.setDisplaced(f->key, std::move(displaced));
+    if (displaced && displaced->seq < firstSeq && !t.hasDisplaced(f->key)) t.setDisplaced(std::move(displaced));
   }
   if (!t.hasAdded() && t.displaced().empty()) return false;
-  transactions_.push_back(std::move(t));
+  transactions_.pushBack(std::move(t));
   return true;
-}
-
-const std::vector<FramePtr>& Keystore::oldestFrames() const noexcept {
-  static const std::vector<FramePtr> none;
-  return transactions_.empty() ? none : transactions_.front().frames();
-}
-
-void Keystore::commitTransaction() {
-  if (!transactions_.empty()) transactions_.pop_front();
 }
 
 void Keystore::cancelTransaction() {
   if (transactions_.empty()) return;
   KeyTransaction t = std::move(transactions_.front());
-  transactions_.pop_front();
+  transactions_.popFront();
 
-  for (const auto& [key, frame] : t.displaced()) {
+  for (const FramePtr& frame : t.displaced()) {
+    const BoxKey& key = frame->key;
     bool handed = false;
-    for (auto& other : transactions_) {
+    for (std::size_t i = 0; i < transactions_.size(); ++i) {
+      KeyTransaction& other = transactions_[i];
       if (other.hasDisplaced(key) || other.hasWritten(key)) {
-        other.setDisplaced(key, frame);
+        other.setDisplaced(frame);
         handed = true;
         break;
       }
@@ -156,10 +168,13 @@ void Keystore::cancelTransaction() {
     }
   }
 
-  for (const auto& key : t.added()) {
+  for (const FramePtr& added : t.frames()) {
+    if (added->deleted) continue;
+    const BoxKey& key = added->key;
     bool restored = t.hasDisplaced(key);
     bool handled = false;
-    for (auto& other : transactions_) {
+    for (std::size_t i = 0; i < transactions_.size(); ++i) {
+      KeyTransaction& other = transactions_[i];
       if (other.hasDisplaced(key)) {
         if (!restored) other.removeDisplaced(key);
         handled = true;
@@ -193,7 +208,8 @@ std::size_t Keystore::clearThrough(std::uint64_t seq) {
     const BoxKey& key = f->key;
     list_.insert(key, f);
   }
-  for (auto& t : transactions_) t.removeDisplacedIf([&](const Frame& f) { return f.seq <= seq; });
+  for (std::size_t i = 0; i < transactions_.size(); ++i)
+    transactions_[i].removeDisplacedIf([&](const Frame& f) { return f.seq <= seq; });
   for (const auto& k : removedKeys) notifier_.notifyDeleted(k);
   deletedEntries_ = 0;
   return removedKeys.size();
@@ -205,8 +221,8 @@ std::vector<Frame*> Keystore::framesToKeep() const {
   list_.forEach([&](const FramePtr& f) { out.push_back(f.get()); });
   if (!transactions_.empty()) {
     std::unordered_set<Frame*> seen(out.begin(), out.end());
-    for (const auto& t : transactions_)
-      for (const auto& [k, f] : t.displaced())
+    for (std::size_t i = 0; i < transactions_.size(); ++i)
+      for (const FramePtr& f : transactions_[i].displaced())
         if (seen.insert(f.get()).second) out.push_back(f.get());
   }
   return out;

@@ -6,12 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
-#include <thread>
-#include <vector>
 
 #include "io/file_system.h"
 
@@ -154,53 +151,17 @@ class PosixFile final : public FileHandle {
 };
 
 // The replay keeps a file's bytes for as long as the box is open. A file of
-// some size is mapped: its pages are the page cache's, so the open neither
-// copies the file nor has fresh pages cleared for it. Cutting a file takes
-// even a private mapping's copied pages with it, so before `clear` cuts the
-// file the mapping is replaced, at the same address, by memory of its own.
-// A large file is read instead into memory of its own in whole 2 MB pages: on
-// a virtual machine every 4 KB page touched for the first time costs a trap
-// of microseconds, which a mapping pays per page (a third of a large open)
-// and huge pages once per 2 MB; below 8 MB the rounding up to 2 MB would cost
-// more memory than the traps cost time.
+// some size is mapped, whatever its size: its pages are the page cache's, so
+// the open neither copies the file nor has fresh pages cleared for it (reading
+// a large file into memory of its own, even in huge pages, cost twice the
+// time of the mapping here, nearly all of it the kernel clearing the pages).
+// A mapping below 4 MB is filled at once, which costs less than a trap at
+// each first touch; a larger one is checked in slices on several threads,
+// whose first touches then fill it side by side. Cutting a file takes even a
+// private mapping's copied pages with it, so before `clear` cuts the file the
+// mapping is replaced, at the same address, by memory of its own.
 constexpr std::size_t kMapFrom = 256u << 10;
-constexpr std::size_t kHugeFrom = 8u << 20;
-constexpr std::size_t kHugePage = 2u << 20;
-
-std::size_t roundToHugePages(std::size_t n) noexcept { return (n + kHugePage - 1) & ~(kHugePage - 1); }
-
-void releaseHugeBuffer(std::uint8_t* p, std::size_t n) noexcept { ::munmap(p, roundToHugePages(n)); }
-
-// Whether advised memory gets huge pages here; without them the buffer would
-// cost the traps of a mapping and the clearing of fresh pages besides.
-bool hugePagesOnAdvice() noexcept {
-  static const bool yes = [] {
-    int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char text[128] = {};
-    ssize_t n = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    return n > 0 && (std::strstr(text, "[always]") || std::strstr(text, "[madvise]"));
-  }();
-  return yes;
-}
-
-// Whole huge pages from an aligned start; null when the memory cannot be had.
-std::uint8_t* hugeBuffer(std::size_t n) noexcept {
-  if (!hugePagesOnAdvice()) return nullptr;
-  const std::size_t want = roundToHugePages(n);
-  void* q = ::mmap(nullptr, want + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (q == MAP_FAILED) return nullptr;
-  auto base = reinterpret_cast<std::uintptr_t>(q);
-  auto start = (base + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
-  if (start > base) ::munmap(q, start - base);
-  const std::size_t tail = (base + want + kHugePage) - (start + want);
-  if (tail) ::munmap(reinterpret_cast<void*>(start + want), tail);
-#if defined(MADV_HUGEPAGE)
-  (void)::madvise(reinterpret_cast<void*>(start), want, MADV_HUGEPAGE);
-#endif
-  return reinterpret_cast<std::uint8_t*>(start);
-}
+constexpr std::size_t kFillBelow = 4u << 20;  // FrameHelper::parallelFrom
 
 void detachMapping(std::uint8_t* p, std::size_t n) {
   void* fresh = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -222,51 +183,6 @@ void detachMapping(std::uint8_t* p, std::size_t n) {
   std::memcpy(p, fresh, n);
   ::munmap(fresh, n);
 #endif
-}
-
-// Reads n bytes from the start of the file into p, a few threads each taking
-// a run of whole huge pages: the clearing of the fresh pages, most of the
-// cost, then runs side by side. Returns the bytes read (fewer when the file
-// shrank meanwhile); a failed read throws after every thread has ended.
-std::size_t readInParallel(int fd, std::uint8_t* p, std::size_t n, const std::string& path) {
-  const std::size_t pages = roundToHugePages(n) / kHugePage;
-  std::size_t parts = std::min<std::size_t>({4, pages, std::max(1u, std::thread::hardware_concurrency())});
-  struct Part {
-    std::size_t from = 0, want = 0, got = 0;
-    int error = 0;
-  };
-  std::vector<Part> part(parts);
-  for (std::size_t i = 0; i < parts; ++i) {
-    part[i].from = std::min(n, pages * i / parts * kHugePage);
-    part[i].want = std::min(n, pages * (i + 1) / parts * kHugePage) - part[i].from;
-  }
-  const auto readPart = [&](std::size_t i) {
-    Part& r = part[i];
-    while (r.got < r.want) {
-      ssize_t k = ::pread(fd, p + r.from + r.got, r.want - r.got, static_cast<off_t>(r.from + r.got));
-      if (k < 0) {
-        if (errno == EINTR) continue;
-        r.error = errno;
-        return;
-      }
-      if (k == 0) return;
-      r.got += static_cast<std::size_t>(k);
-    }
-  };
-  std::vector<std::thread> threads;
-  std::size_t started = 1;
-  try {
-    for (; started < parts; ++started) threads.emplace_back(readPart, started);
-  } catch (...) {
-    for (std::size_t i = started; i < parts; ++i) readPart(i);  // no more threads: here
-  }
-  readPart(0);
-  for (auto& t : threads) t.join();
-  for (const auto& r : part) {
-    if (r.error) fail("Cannot read", path, r.error);
-    if (r.got < r.want) return r.from + r.got;  // the file ends there
-  }
-  return n;
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -322,20 +238,9 @@ class PosixFileSystem final : public FileSystem {
   ByteBuffer readFile(const std::string& path) override {
     PosixFile f(path, OpenMode::Read);
     std::uint64_t n = f.length();
-    if (n >= kHugeFrom) {
-      if (std::uint8_t* p = hugeBuffer(static_cast<std::size_t>(n))) {
-        ByteBuffer buf(p, static_cast<std::size_t>(n), releaseHugeBuffer);
-        std::size_t got = readInParallel(f.fd(), p, buf.size, path);
-        f.close();
-        // A file that shrank meanwhile gives what it holds; the release
-        // still takes every page that was mapped.
-        buf.data.get_deleter().size = static_cast<std::size_t>(n);
-        buf.size = got;
-        return buf;
-      }
-    }
     if (n >= kMapFrom) {
-      void* p = ::mmap(nullptr, static_cast<std::size_t>(n), PROT_READ, MAP_PRIVATE | MAP_POPULATE, f.fd(), 0);
+      const int fill = n < kFillBelow ? MAP_POPULATE : 0;
+      void* p = ::mmap(nullptr, static_cast<std::size_t>(n), PROT_READ, MAP_PRIVATE | fill, f.fd(), 0);
       if (p != MAP_FAILED) {
         f.close();
         ByteBuffer mapped(static_cast<std::uint8_t*>(p), static_cast<std::size_t>(n),

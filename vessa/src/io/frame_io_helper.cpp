@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "binary/binary_reader.h"
+#include "crypto/crc32.h"
 
 namespace vessa {
 namespace {
@@ -31,22 +32,52 @@ struct ReplayedFile {
 };
 
 // The frames of one slice, in blocks that its own thread makes (so that the
-// fresh memory is touched, and cleared by the kernel, on that thread).
-// The last block holds only the frames left, so that no slice makes frames
-// it never fills.
+// fresh memory is touched, and cleared by the kernel, on that thread). Each
+// block is sized from what is left of the slice, so that no slice makes many
+// frames it never fills. The slice's frames share the ownership of it, and it
+// that of the file: the counts they change are the slice's own, not one that
+// all threads would fight over.
 struct SliceFrames {
-  std::vector<std::unique_ptr<Frame[]>> blocks;
-  std::size_t used = ReplayedFile::kBlock;
-  std::size_t left = 0;  // frames of the slice not yet given out
-  Frame& next() {
-    if (used == ReplayedFile::kBlock) {
-      blocks.emplace_back(new Frame[std::min(left, ReplayedFile::kBlock)]);
-      used = 0;
+  std::shared_ptr<ReplayedFile> file;
+  std::vector<std::pair<std::unique_ptr<Frame[]>, std::size_t>> blocks;  // frames, how many used
+  std::size_t room = 0;                                                   // left in the last block
+  Frame& next(std::size_t expected) {
+    if (room == 0) {
+      room = std::clamp<std::size_t>(expected, 1, ReplayedFile::kBlock);
+      blocks.emplace_back(new Frame[room], 0);
     }
-    --left;
-    return blocks.back()[used++];
+    --room;
+    return blocks.back().first[blocks.back().second++];
   }
-  Frame& at(std::size_t i) { return blocks[i / ReplayedFile::kBlock][i % ReplayedFile::kBlock]; }
+  template <class F>
+  void forEachFrom(std::size_t skip, F&& f) {
+    for (auto& [block, used] : blocks) {
+      for (std::size_t i = 0; i < used; ++i) {
+        if (skip) {
+          --skip;
+        } else {
+          f(block[i]);
+        }
+      }
+    }
+  }
+};
+
+// What one slice's thread makes: its frames and, for as long as they are
+// value frames with keys that ascend (a file written in key order), the
+// index of them, which then joins the keystore whole instead of frame by
+// frame on one thread. Then how the slice ended: past its last byte at
+// `endsAt`, or at its first frame that is bad (`failed`) or whose checked
+// value raised `error`.
+struct SliceRun {
+  std::shared_ptr<SliceFrames> frames = std::make_shared<SliceFrames>();
+  FrameSkipList index;
+  std::size_t read = 0;     // the frames that read
+  std::size_t indexed = 0;  // the frames in `index`, from the slice's first
+  std::int64_t maxIntKey = -1;
+  std::size_t endsAt = 0;
+  bool failed = false;
+  std::exception_ptr error;
 };
 
 std::uint32_t lengthAt(const std::uint8_t* p) noexcept {
@@ -54,64 +85,84 @@ std::uint32_t lengthAt(const std::uint8_t* p) noexcept {
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// How one slice of frames ended: at its end, or at its first frame that is
-// bad (`failed` true) or whose checked value raised `error`.
-struct SliceEnd {
-  std::size_t frame = SIZE_MAX;
-  std::size_t offset = 0;
-  bool failed = false;
-  std::exception_ptr error;
-};
+// The first offset from `at` that looks like a frame's start: a length field
+// that fits and a right checksum behind it. It is only a guess (a value may
+// hold such bytes), which the slice before confirms by ending right there.
+// Only frames up to kSyncLength are looked for, within kSyncWindow bytes and
+// with at most kSyncSums bytes summed (values full of small length-like
+// numbers would otherwise cost a checksum at every few bytes); `size` when
+// there is none, and the slice before then reads on.
+constexpr std::size_t kSyncLength = 64u << 10;
+constexpr std::size_t kSyncWindow = 1u << 20;
+constexpr std::size_t kSyncSums = 1u << 20;
+std::size_t likelyFrameStart(const std::uint8_t* data, std::size_t size, std::size_t at) noexcept {
+  const std::size_t stop = size - at > kSyncWindow ? at + kSyncWindow : size;
+  std::size_t summed = 0;
+  for (std::size_t p = at; p < stop && size - p >= 8; ++p) {
+    const std::uint32_t L = lengthAt(data + p);
+    if (L < 8 || L > kSyncLength || L > size - p) continue;
+    if (Crc32::compute(data, p, L - 4) == lengthAt(data + p + L - 4)) return p;
+    summed += L;
+    if (summed > kSyncSums) break;
+  }
+  return size;
+}
 
-// The sliced pass: the frames' starts from their length fields alone (the
-// walk stops where a length cannot be right: that frame is bad whatever its
-// checksum), the file cut into slices of about equal bytes at frame starts,
-// each slice read on a thread of its own, and only then are the slices' ends
-// looked at in file order. Only the first frame that did not read counts, as
-// in one pass from the start: the frames before it go into the keystore, and
-// it gives the bad offset or raises its error.
-std::int64_t replaySliced(ReplayedFile& file, const std::shared_ptr<ReplayedFile>& owner, Keystore& keystore,
+// The sliced pass: the file cut into slices of about equal bytes, each
+// starting where a frame seems to start (found without walking the frames
+// before it) and read on a thread of its own up to the first frame that
+// starts at or past the next slice's start. Only then are the slices looked
+// at in file order, and only the first frame that did not read counts, as in
+// one pass from the start: the frames before it go into the keystore, and it
+// gives the bad offset or raises its error. A slice that does not end right
+// at the next one's start (that start was no frame's) has the rest of the
+// file read again from where it did end, in one pass.
+std::int64_t replaySliced(const std::shared_ptr<ReplayedFile>& owner, Keystore& keystore,
                           const TypeRegistry& registry, unsigned slices) {
-  const std::uint8_t* const data = file.bytes.data.get();
-  const std::size_t size = file.bytes.size;
-  // Slice s holds the frames from number first[s] at byte from[s] up to
-  // those of slice s + 1; the last bound is where the walk ended.
-  std::vector<std::size_t> from(slices + 1), first(slices + 1);
-  std::size_t pos = 0, count = 0;
-  unsigned cut = 0;
-  while (size - pos >= 4) {
-    const std::uint32_t L = lengthAt(data + pos);
-    if (L < 8 || size - pos < L) break;
-    while (cut < slices && pos >= size / slices * cut) {
-      from[cut] = pos;
-      first[cut] = count;
-      ++cut;
-    }
-    ++count;
-    pos += L;
-  }
-  for (; cut <= slices; ++cut) {
-    from[cut] = pos;
-    first[cut] = count;
-  }
-  std::vector<SliceEnd> ends(slices);
-  std::vector<SliceFrames> frames(slices);
+  const std::uint8_t* const data = owner->bytes.data.get();
+  const std::size_t size = owner->bytes.size;
+  std::vector<std::size_t> from(slices + 1);
+  from[slices] = size;
+  for (unsigned s = 1; s < slices; ++s)
+    from[s] = std::max(from[s - 1], likelyFrameStart(data, size, size / slices * s));
+  std::vector<SliceRun> runs(slices);
+  const KeyComparator cmp;
   const auto readSlice = [&](unsigned s) {
-    if (first[s] == first[s + 1]) return;
-    frames[s].left = first[s + 1] - first[s];
-    BinaryReaderImpl reader(data + from[s], from[s + 1] - from[s], registry);
-    for (std::size_t i = first[s]; i < first[s + 1]; ++i) {
-      const std::size_t at = from[s] + reader.position();
+    SliceRun& run = runs[s];
+    SliceFrames& frames = *run.frames;
+    frames.file = owner;
+    bool indexing = true;
+    BinaryReaderImpl reader(data + from[s], size - from[s], registry);
+    std::size_t at = from[s];
+    for (; at < from[s + 1]; at = from[s] + reader.position()) {
+      Frame* frame = nullptr;
       try {
-        if (!reader.readEncodedFrame(frames[s].next(), static_cast<std::int64_t>(at))) {
-          ends[s] = {i, at, true, nullptr};
-          return;
+        const std::uint32_t L = size - at >= 4 ? lengthAt(data + at) : 0;
+        frame = &frames.next(L >= 8 ? (from[s + 1] - at) / L + 1 : 1);
+        if (!reader.readEncodedFrame(*frame, static_cast<std::int64_t>(at))) {
+          run.failed = true;
+          break;
         }
       } catch (...) {
-        ends[s] = {i, at, false, std::current_exception()};
-        return;
+        run.error = std::current_exception();
+        break;
+      }
+      ++run.read;
+      if (indexing) {
+        const FramePtr* last = run.index.last();
+        indexing = !frame->deleted && (!last || cmp((*last)->key, frame->key) < 0);
+        try {
+          if (indexing) run.index.insert(frame->key, FramePtr(run.frames, frame));
+        } catch (...) {
+          indexing = false;  // no memory for the index: the rest goes in one by one
+        }
+        if (indexing) {
+          if (frame->key.isInt()) run.maxIntKey = frame->key.asInt();
+          ++run.indexed;
+        }
       }
     }
+    run.endsAt = at;
   };
   std::vector<std::thread> threads;
   threads.reserve(slices - 1);
@@ -126,27 +177,31 @@ std::int64_t replaySliced(ReplayedFile& file, const std::shared_ptr<ReplayedFile
   readSlice(0);
   for (auto& t : threads) t.join();
 
-  std::size_t good = count;
-  const SliceEnd* end = nullptr;
-  for (const auto& e : ends) {
-    if (e.frame != SIZE_MAX) {
-      good = e.frame;
-      end = &e;
-      break;
+  // A slice's index joins when its keys lie above all before it; otherwise,
+  // and after its index ends, its frames go in one by one as in one pass.
+  for (unsigned s = 0; s < slices; ++s) {
+    SliceRun& run = runs[s];
+    std::size_t skip = 0;
+    if (run.indexed && keystore.appendReplayed(run.index, run.maxIntKey)) skip = run.indexed;
+    std::size_t i = skip;
+    run.frames->forEachFrom(skip, [&](Frame& f) {
+      if (i++ < run.read) keystore.insert(FramePtr(run.frames, &f), false);  // not the failed one
+    });
+    if (run.error) std::rethrow_exception(run.error);
+    if (run.failed) return static_cast<std::int64_t>(run.endsAt);
+    if (run.endsAt != from[s + 1]) {
+      // The next slice started inside a frame: the rest in one pass.
+      BinaryReaderImpl reader(data + run.endsAt, size - run.endsAt, registry);
+      while (reader.position() < size - run.endsAt) {
+        const std::size_t at = run.endsAt + reader.position();
+        Frame& frame = owner->next();
+        if (!reader.readEncodedFrame(frame, static_cast<std::int64_t>(at))) return static_cast<std::int64_t>(at);
+        keystore.insert(FramePtr(owner, &frame), false);
+      }
+      return -1;
     }
   }
-  for (unsigned s = 0; s < slices && first[s] < good; ++s) {
-    const std::size_t last = std::min(good, first[s + 1]);
-    for (std::size_t i = first[s]; i < last; ++i)
-      keystore.insert(FramePtr(owner, &frames[s].at(i - first[s])), false);
-  }
-  for (auto& f : frames)
-    for (auto& b : f.blocks) file.blocks.push_back(std::move(b));
-  if (end && end->error) std::rethrow_exception(end->error);
-  if (end) return static_cast<std::int64_t>(end->offset);
-  // Every frame the walk found is good: what follows them, if anything, is a
-  // frame whose length cannot be right.
-  return pos < size ? static_cast<std::int64_t>(pos) : -1;
+  return -1;
 }
 
 }  // namespace
@@ -179,7 +234,7 @@ std::int64_t FrameHelper::framesFromBuffer(io::ByteBuffer bytes, Keystore& keyst
   const std::size_t size = file->bytes.size;
   if (size >= parallelFrom) {
     unsigned slices = parallelSlices ? parallelSlices : std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
-    if (slices > 1) return replaySliced(*file, file, keystore, registry, slices);
+    if (slices > 1) return replaySliced(file, keystore, registry, slices);
   }
   BinaryReaderImpl reader(file->bytes.data.get(), size, registry);
   while (reader.position() < size) {

@@ -98,6 +98,47 @@ class IndexableSkipList {
     return std::nullopt;
   }
 
+  // Moves every node of `later` behind this list's last one when all of its
+  // keys lie above this list's; `later` is then empty. False, and nothing
+  // changed, otherwise. The nodes keep their levels and their memory, so a
+  // list built on another thread joins in a few steps per level.
+  bool append(IndexableSkipList& later) noexcept {
+    if (!later.head_[0]) return true;
+    if (tail_[0] && cmp_(keyOf_(tail_[0]->value), keyOf_(later.head_[0]->value)) >= 0) return false;
+    for (int l = 0; l < kMaxHeight; ++l) {
+      if (!later.head_[l]) continue;
+      (tail_[l] ? tail_[l]->next() : head_)[l] = later.head_[l];
+      tail_[l] = later.tail_[l];
+    }
+    if (later.height_ > height_) height_ = later.height_;
+    length_ += later.length_;
+    if (later.blocks_) {
+      Block* oldest = later.blocks_;
+      while (oldest->previous) oldest = oldest->previous;
+      oldest->previous = blocks_;
+      blocks_ = later.blocks_;
+      blockAt_ = later.blockAt_;
+      blockLeft_ = later.blockLeft_;
+    }
+    for (int l = 0; l < kMaxHeight; ++l) {
+      if (void* f = later.free_[l]) {
+        void* end = f;
+        while (*static_cast<void**>(end)) end = *static_cast<void**>(end);
+        *static_cast<void**>(end) = free_[l];
+        free_[l] = f;
+      }
+    }
+    for (auto& h : later.head_) h = nullptr;
+    for (auto& t : later.tail_) t = nullptr;
+    for (auto& f : later.free_) f = nullptr;
+    later.blocks_ = nullptr;
+    later.blockAt_ = nullptr;
+    later.blockLeft_ = 0;
+    later.height_ = 1;
+    later.length_ = 0;
+    return true;
+  }
+
   // Removes the key; returns the removed value, or none when absent.
   std::optional<V> remove(const K& key) {
     Node* pred[kMaxHeight];
@@ -147,6 +188,8 @@ class IndexableSkipList {
 
   // The first value, or nullptr (for tests and the key order's minimum).
   const V* first() const noexcept { return head_[0] ? &head_[0]->value : nullptr; }
+  // The last value, or nullptr.
+  const V* last() const noexcept { return tail_[0] ? &tail_[0]->value : nullptr; }
 
  private:
   // A node and, right behind it in the same allocation, its `levels` forward

@@ -76,6 +76,10 @@ class ReadWriteSync {
     return syncWrite<T>(std::move(operation), std::move(owner));
   }
 
+  // Whether an operation queued now would run at once, inside enqueue()
+  // (an executor that runs tasks inline, and no operation running or queued).
+  bool runsAtOnce() const noexcept { return !scheduled_ && runsInline_; }
+
   // Whether every operation asked for so far has ended.
   bool idle() const noexcept { return count_ == 0 && !scheduled_; }
 

@@ -104,7 +104,7 @@ bool StorageBackendVm::cutBack() noexcept {
   return !tailDirty_;
 }
 
-void StorageBackendVm::append(const std::vector<FramePtr>& frames, const std::uint8_t* bytes, std::size_t size) {
+void StorageBackendVm::append(std::span<const FramePtr> frames, const std::uint8_t* bytes, std::size_t size) {
   ensureOpen();
   if (tailDirty_) cutBack();
   const auto at = static_cast<std::uint64_t>(writeOffset_);

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,7 +81,9 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
     // every write would cost two atomic operations for nothing.
     sync_.enqueue(std::forward<F>(operation), [this] { return shared_from_this(); });
   }
-  void append(const std::vector<FramePtr>& frames, const std::uint8_t* bytes, std::size_t size);
+  void append(std::span<const FramePtr> frames, const std::uint8_t* bytes, std::size_t size);
+  // Whether an operation queued now runs at once, inside enqueue().
+  bool runsAtOnce() const noexcept { return sync_.runsAtOnce(); }
 
   std::int64_t writeOffset() const noexcept { return writeOffset_; }
   bool compactionPending() const noexcept { return compactionPending_; }
