@@ -11,6 +11,23 @@ class TestListSearch : public QObject
 {
     Q_OBJECT
 
+    // What the grid shows after a filter, and what the list search finds
+    // among the products `in` (indexes into `products`) for the same text.
+    static QPair<QList<QJsonObject>, QList<QJsonObject>> shownAndFound(const ProductGridModel &model,
+                                                                       const QJsonArray &products,
+                                                                       const QList<int> &in, const QString &text)
+    {
+        const QList<int> found = ListSearch::filterIndexes(
+            int(in.size()), text, [&](int i) { return JsonText::of(products[in[i]].toObject(), "fastcode"); },
+            [&](int i) { return JsonText::of(products[in[i]].toObject(), "variety").toLower(); });
+        QList<QJsonObject> shown, want;
+        for (int r = 0; r < model.rowCount(); ++r)
+            shown.append(model.productAt(r));
+        for (int i : found)
+            want.append(products[in[i]].toObject());
+        return {shown, want};
+    }
+
 private slots:
     void isNumeric_data()
     {
@@ -77,14 +94,7 @@ private slots:
             // "bc" would only match across two products' texts, "ll" across the code's end.
             for (const QString &text : {"me", "MER", "bc", "12", "120", "lan ros", "élan", "ot", "ll", "x", "null", ""}) {
                 model.filter(text);
-                const QList<int> expected = ListSearch::filterIndexes(
-                    int(in.size()), text, [&](int i) { return JsonText::of(products[in[i]].toObject(), "fastcode"); },
-                    [&](int i) { return JsonText::of(products[in[i]].toObject(), "variety").toLower(); });
-                QList<QJsonObject> shown, want;
-                for (int r = 0; r < model.rowCount(); ++r)
-                    shown.append(model.productAt(r));
-                for (int i : expected)
-                    want.append(products[in[i]].toObject());
+                const auto [shown, want] = shownAndFound(model, products, in, text);
                 QCOMPARE(shown, want);
             }
         }
@@ -134,14 +144,7 @@ private slots:
             const QList<int> in = scope.isEmpty() ? QList<int>{0, 1, 2, 3, 4, 5, 6, 7} : scope;
             for (const QString &text : std::as_const(steps)) {
                 model.filter(text);
-                const QList<int> expected = ListSearch::filterIndexes(
-                    int(in.size()), text, [&](int i) { return JsonText::of(products[in[i]].toObject(), "fastcode"); },
-                    [&](int i) { return JsonText::of(products[in[i]].toObject(), "variety").toLower(); });
-                QList<QJsonObject> shown, want;
-                for (int r = 0; r < model.rowCount(); ++r)
-                    shown.append(model.productAt(r));
-                for (int i : expected)
-                    want.append(products[in[i]].toObject());
+                const auto [shown, want] = shownAndFound(model, products, in, text);
                 QVERIFY2(shown == want, qPrintable(QStringLiteral("after \"%1\"").arg(text)));
             }
         }
