@@ -40,16 +40,20 @@ QString CardPixmaps::fullKey(const QPainter &painter, const QRect &cell, const Q
         || !qFuzzyCompare(ratio, device.m22()) || !whole)
         return {};
     QString full = key + u'@' + sizeKey(cell.size(), ratio);
-    if (ground.isValid() && ground.alpha() == 255)
+    if (isOpaqueGround(ground))
         full += u'@' + ground.name();
     return full;
 }
 
 QString CardPixmaps::sizeKey(const QSize &size, qreal ratio)
 {
-    const int whole = int(ratio);
-    return QString::number(size.width()) + u'x' + QString::number(size.height()) + u'@'
-           + (whole == ratio ? QString::number(whole) : QString::number(ratio, 'g', 17));
+    return QString::number(size.width()) + u'x' + QString::number(size.height()) + u'@' + numberKey(ratio);
+}
+
+QString CardPixmaps::numberKey(qreal n)
+{
+    const int whole = int(n);
+    return whole == n ? QString::number(whole) : QString::number(n, 'g', 17);
 }
 
 bool CardPixmaps::holds(const QPainter &painter, const QRect &cell, const QString &key, const QColor &ground) const
@@ -63,7 +67,7 @@ QImage CardPixmaps::render(const QSize &size, qreal ratio, const Start &start, c
 {
     // The format and fill a pixmap's are (one filled opaque has no alpha),
     // so the pixels are the same, and an opaque card shows as a copy.
-    const bool onGround = ground.isValid() && ground.alpha() == 255;
+    const bool onGround = isOpaqueGround(ground);
     QImage image(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)),
                  onGround ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
@@ -89,7 +93,7 @@ void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key
 {
     const QString full = fullKey(painter, cell, key, ground);
     if (full.isEmpty()) {
-        if (ground.isValid() && ground.alpha() == 255)
+        if (isOpaqueGround(ground))
             painter.fillRect(cell, ground);
         painter.save();
         painter.translate(cell.topLeft());
@@ -98,7 +102,7 @@ void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key
         return;
     }
     const qreal ratio = painter.deviceTransform().m11();
-    const bool onGround = ground.isValid() && ground.alpha() == 255;
+    const bool onGround = isOpaqueGround(ground);
     const QPixmap *card = m_cache.object(full);
     if (!card) {
         QPixmap fresh(QSize(qCeil(cell.width() * ratio), qCeil(cell.height() * ratio)));

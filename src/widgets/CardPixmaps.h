@@ -84,6 +84,10 @@ public:
     // A size and pixel ratio as a cache key's text, for keys made at every
     // paint: QString::arg's number formatting costs more than the look-up.
     static QString sizeKey(const QSize &size, qreal ratio);
+    // A number as a key's text: a whole one without a fraction, any other exactly.
+    static QString numberKey(qreal n);
+    // Whether `ground` is one a card or part is kept on, opaque.
+    static bool isOpaqueGround(const QColor &ground) { return ground.isValid() && ground.alpha() == 255; }
 
     // The card painted onto a new image of `size` at `ratio`, filled with
     // `ground` when it is opaque, else transparent. Safe on any thread.

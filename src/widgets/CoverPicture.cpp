@@ -47,11 +47,10 @@ void CoverPicture::paint(QPainter &painter, const QRect &box, qreal radius, cons
     // The box is kept already scaled and cut to its rounded corners, so a
     // grid's new card blits it instead of clipping to a path each time.
     const qreal ratio = painter.device()->devicePixelRatioF();
-    const bool onGround = ground.isValid() && ground.alpha() == 255;
-    const QString corner = int(radius) == radius ? QString::number(int(radius)) : QString::number(radius, 'g', 17);
+    const bool onGround = CardPixmaps::isOpaqueGround(ground);
     const QString key = (picture.isNull() ? QStringLiteral("cover:empty:") + QString::number(empty.rgba())
                                           : QStringLiteral("cover:") + QString::number(picture.cacheKey()))
-                        + u':' + CardPixmaps::sizeKey(box.size(), ratio) + u':' + corner
+                        + u':' + CardPixmaps::sizeKey(box.size(), ratio) + u':' + CardPixmaps::numberKey(radius)
                         + (onGround ? u'@' + ground.name() : QString());
     QPixmap done;
     if (!QPixmapCache::find(key, &done)) {
