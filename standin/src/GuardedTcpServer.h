@@ -2,7 +2,10 @@
 
 #include "BodyBudget.h"
 
+#include <QList>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <memory>
 
@@ -19,6 +22,11 @@ public:
     {
     }
 
+    // Whether a connection other than `except` has bytes the server has not
+    // read yet, or a new one waits to be taken: requests that were sent and
+    // are not seen yet. (Always false where that cannot be asked.)
+    bool hasUnreadBesides(const QTcpSocket *except) const;
+
 protected:
     void incomingConnection(qintptr descriptor) override;
 
@@ -26,4 +34,5 @@ private:
     qint64 m_maxBodyBytes;
     // Shared with the guards, which may outlive this server's members.
     std::shared_ptr<BodyBudget> m_budget;
+    QList<QPointer<QTcpSocket>> m_sockets;
 };

@@ -69,6 +69,7 @@ quint16 StandinServer::listenLocal(quint16 port)
         return 0;
     }
     bind(tcp);
+    m_tcp = tcp;
     m_port = tcp->serverPort();
     return m_port;
 }
@@ -150,6 +151,10 @@ bool StandinServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
             if (!refused.isEmpty()) {
                 send(std::move(responder), socket,
                      jsonAnswer(403, {{QStringLiteral("status"), false}, {QStringLiteral("message"), refused}}));
+                return true;
+            }
+            if (method == "POST" && route.name == QLatin1String("reset")) {
+                resetAfterEarlierRequests(std::move(responder), socket, QDeadlineTimer(resetWaitMs));
                 return true;
             }
             const FormFields fields = method == "POST" ? FormFields::decode(request.body()) : FormFields();
@@ -266,6 +271,26 @@ void StandinServer::deliver(Responder responder, QTcpSocket *socket, const HttpA
         m_dripping.append(HandWrittenAnswer::start(guard, answer, fault.oversizeBytes, fault.dripBytes,
                                                    fault.dripMs, this));
     });
+}
+
+void StandinServer::resetAfterEarlierRequests(Responder responder, QPointer<QTcpSocket> socket,
+                                              QDeadlineTimer deadline)
+{
+    // Each connection is read in its own turn, so requests a client sent
+    // just before the reset (one that went away at the end of a test, say)
+    // can still wait unread on connections of their own when it comes. They
+    // are taken in first: the record the reset begins holds none of them.
+    if (!deadline.hasExpired() && m_tcp && m_tcp->hasUnreadBesides(socket)) {
+        auto *held = responder.release();
+        QTimer::singleShot(1, this, [this, held, socket, deadline] {
+            resetAfterEarlierRequests(Responder(held), socket, deadline);
+        });
+        return;
+    }
+    const HttpAnswer answer = m_control.handle("POST", QStringLiteral("reset"), QUrlQuery(), FormFields());
+    // A client that gave up meanwhile has closed the connection: nothing to write to.
+    if (socket && socket->state() == QAbstractSocket::ConnectedState)
+        write(*responder, answer);
 }
 
 void StandinServer::releaseHeld()

@@ -10,6 +10,7 @@
 #include "StandinState.h"
 
 #include <QAbstractHttpServer>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QHttpServerResponder>
 #include <QPointer>
@@ -59,6 +60,11 @@ private:
     static void write(QHttpServerResponder &responder, const HttpAnswer &answer);
     // Answers every hanging request (503) and stops every drip.
     void releaseHeld();
+    // The control reset, once what other connections had sent before it is
+    // taken in (or the deadline passed).
+    void resetAfterEarlierRequests(Responder responder, QPointer<QTcpSocket> socket, QDeadlineTimer deadline);
+    // How long a reset waits for connections that keep sending.
+    static constexpr int resetWaitMs = 2000;
 
     StandinState &m_state;
     FaultTable m_faults;
@@ -67,6 +73,7 @@ private:
     PictureFolder m_pictures;
     ControlRoutes m_control;
     quint16 m_port = 0;
+    class GuardedTcpServer *m_tcp = nullptr;
 
     // Requests a test told to hang: kept open until the client goes away or
     // the server stops.

@@ -10,9 +10,14 @@
 #include <QTemporaryDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
 
 using Fields = StandinProcess::Fields;
 using Options = QMap<QString, QString>;
@@ -38,6 +43,7 @@ private slots:
     void rawBytesReachTheClient();
     void pictureFaults();
     void controlResetReleasesHeldAnswers();
+    void resetComesAfterRequestsSentBeforeIt();
     void malformedFaultsAreRefused_data();
     void malformedFaultsAreRefused();
     void requestRecordKeepsOrder();
@@ -375,6 +381,62 @@ void TestStandinFaults::controlResetReleasesHeldAnswers()
     delete hanging;
     delete dripping;
     QCOMPARE(m_server.post("login.php", {{"email", "demo@dovrelant.test"}}).value("status"), QJsonValue(true));
+}
+
+void TestStandinFaults::resetComesAfterRequestsSentBeforeIt()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("holds the server still with SIGSTOP");
+#else
+    // A client that goes away can leave requests on its kept-alive
+    // connections that the server has not read yet when the next test's
+    // reset comes on a connection of its own: the server is held still while
+    // they and then the reset are sent. They are answered, and none of them
+    // is in the record the reset begins.
+    const QByteArray head = " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_server.port()) + "\r\n";
+    const QByteArray secret = "X-Control-Secret: " + m_server.controlSecret() + "\r\n";
+    auto tile = [&](int i) { return "GET /tiles/13/4790/" + QByteArray::number(2760 + i) + ".png" + head + "\r\n"; };
+    auto sent = [](QTcpSocket *s) {
+        while (s->bytesToWrite() > 0 && s->waitForBytesWritten(3000)) {
+        }
+        return s->bytesToWrite() == 0;
+    };
+    RawConnections control, early;
+    control.open(m_server.port(), "GET /__control/requests" + head + secret + "\r\n");
+    constexpr int kept = 4;
+    for (int i = 0; i < kept; ++i)
+        early.open(m_server.port(), tile(i));
+    QVERIFY(QTest::qWaitFor([&] {
+        bool all = control.complete(0);
+        for (int i = 0; i < kept; ++i)
+            all = early.complete(size_t(i)) && all;
+        return all;
+    }, StandinProcess::callTimeoutMs));
+    control.answers[0].clear();
+    for (QByteArray &a : early.answers)
+        a.clear();
+
+    const qint64 pid = m_server.processId();
+    QVERIFY(pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0);
+    auto resume = qScopeGuard([pid] { ::kill(pid_t(pid), SIGCONT); });
+    for (int i = 0; i < kept; ++i) {
+        early.sockets[size_t(i)]->write(tile(i));
+        QVERIFY(sent(early.sockets[size_t(i)].get()));
+    }
+    // And one on a connection the server has yet to take.
+    QTcpSocket *fresh = early.open(m_server.port(), tile(kept));
+    QVERIFY(fresh->waitForConnected(3000) && sent(fresh));
+    control.sockets[0]->write("POST /__control/reset" + head + secret + "Content-Length: 0\r\n\r\n");
+    QVERIFY(sent(control.sockets[0].get()));
+    ::kill(pid_t(pid), SIGCONT);
+    resume.dismiss();
+
+    QTRY_VERIFY_WITH_TIMEOUT(control.complete(0), StandinProcess::callTimeoutMs);
+    QCOMPARE(control.status(0), 200);
+    for (int i = 0; i <= kept; ++i)
+        QTRY_COMPARE(early.status(size_t(i)), 200);
+    QCOMPARE(m_server.requests("tiles").size(), 0);
+#endif
 }
 
 void TestStandinFaults::malformedFaultsAreRefused_data()
