@@ -165,6 +165,7 @@ std::int64_t replaySliced(const std::shared_ptr<ReplayedFile>& owner, Keystore& 
     SliceRun& run = runs[s];
     SliceFrames& frames = *run.frames;
     frames.file = owner;
+    if (owner->bytes.fill) owner->bytes.fill(data + from[s], from[s + 1] - from[s]);
     bool indexing = true;
     BinaryReaderImpl reader(data + from[s], size - from[s], registry);
     std::size_t at = from[s];
