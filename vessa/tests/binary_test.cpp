@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "support.h"
 
@@ -420,6 +421,202 @@ TEST(Values, MapKeepsInsertionOrderAndLooksUp) {
   EXPECT_EQ(formatDouble(1.5e-7), "1.5e-7");
   EXPECT_EQ(formatDouble(123456.789), "123456.789");
   EXPECT_EQ(formatDouble(-0.0), "-0.0");
+}
+
+namespace {
+
+// A map of n members of many kinds: short and long texts (keys too), an
+// integer key, reals, nulls and a map inside, in an order no hash keeps.
+BoxMap mixedMap(std::size_t n) {
+  BoxMap m;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int at = static_cast<int>(i);
+    BoxValue key = i % 7 == 3    ? BoxValue("a key longer than fourteen bytes " + std::to_string(i))
+                   : i % 11 == 5 ? BoxValue(at)
+                                 : BoxValue("k" + std::to_string(n - i));
+    BoxValue value;
+    switch (i % 5) {
+      case 0: value = BoxValue("v" + std::to_string(i)); break;
+      case 1: value = BoxValue("a value past the inline texts " + std::to_string(i)); break;
+      case 2: value = BoxValue(at / 4.0); break;
+      case 3: value = BoxValue(BoxMap{{"inner", "a text of the inner map, long"}, {"n", at}}); break;
+      default: break;
+    }
+    m.set(std::move(key), std::move(value));
+  }
+  return m;
+}
+
+// A map's bytes with its members as given, keys that repeat included.
+std::vector<std::uint8_t> mapBytes(const std::vector<std::pair<BoxValue, BoxValue>>& members) {
+  BinaryWriterImpl w(builtInRegistry());
+  w.writeByte(11);
+  w.writeUint32(static_cast<std::uint32_t>(members.size()));
+  for (const auto& [k, v] : members) {
+    w.write(k);
+    w.write(v);
+  }
+  auto b = w.toBytes();
+  return {b.begin(), b.end()};
+}
+
+}  // namespace
+
+// A decoded map holds its entries in the allocation of its representation;
+// it must read, compare, look up, copy on write, move out and free as a map
+// built by set() does, at every size either side of the index's threshold.
+TEST(Values, DecodedMapsOfEverySize) {
+  for (std::size_t n : {0, 1, 17, 64, 65, 200}) {
+    const std::string name = std::to_string(n) + " entries";
+    const BoxMap built = mixedMap(n);
+    ASSERT_EQ(built.size(), n);
+    const auto bytes = encodeValue(BoxValue(built));
+    const BoxValue decoded = decodeValue(bytes);
+    ASSERT_TRUE(decoded.isMap()) << name;
+    const BoxMap& m = decoded.asMap();
+    EXPECT_TRUE(m == built) << name;
+    EXPECT_EQ(decoded.hash(), BoxValue(built).hash()) << name;
+    EXPECT_EQ(encodeValue(decoded), bytes) << name;
+    for (std::size_t i = 0; i < n; ++i) {
+      EXPECT_EQ(m.entryAt(i).first, built.entryAt(i).first) << name << " at " << i;
+      const BoxValue* found = m.find(built.entryAt(i).first);
+      ASSERT_NE(found, nullptr) << name << " at " << i;
+      EXPECT_EQ(*found, built.entryAt(i).second) << name << " at " << i;
+    }
+    EXPECT_EQ(m.find("absent"), nullptr) << name;
+    EXPECT_EQ(m.entries().size(), n) << name;
+
+    // A copy changed after the copy leaves the decoded map as it was.
+    BoxValue copy = decoded;
+    copy.mutableMap().set("added", 1);
+    if (n) EXPECT_TRUE(copy.mutableMap().remove(built.entryAt(0).first)) << name;
+    EXPECT_TRUE(decoded.asMap() == built) << name;
+    EXPECT_EQ(copy.asMap().size(), n ? n : 1) << name;
+    EXPECT_EQ(copy.asMap().get("added"), BoxValue(1)) << name;
+
+    // Its sole owner changes it in place; a map moved out of it, and one
+    // moved again, outlive the value.
+    BoxMap taken;
+    {
+      BoxValue sole = decodeValue(bytes);
+      BoxMap& inPlace = sole.mutableMap();
+      for (int i = 0; i < 3; ++i) inPlace.set("added " + std::to_string(i), i);
+      taken = std::move(sole.mutableMap());
+      EXPECT_TRUE(sole.asMap().empty()) << name;
+    }
+    BoxMap again(std::move(taken));
+    ASSERT_EQ(again.size(), n + 3) << name;
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(again.entryAt(i), built.entryAt(i)) << name << " at " << i;
+    EXPECT_EQ(again.get("added 2"), BoxValue(2)) << name;
+
+    // Keys and values taken out of it outlive it, freed in any order: some
+    // before the map, the rest after it, odd ones first.
+    std::vector<BoxValue> parts;
+    {
+      BoxValue v = decodeValue(bytes);
+      for (const auto& [k, x] : v.asMap()) {
+        parts.push_back(k);
+        parts.push_back(x);
+      }
+      for (std::size_t i = 0; i < parts.size(); i += 4) parts[i] = BoxValue();
+    }
+    for (std::size_t i = 1; i < parts.size(); i += 2) parts[i] = BoxValue();
+    for (std::size_t i = 2; i < parts.size(); i += 4) EXPECT_EQ(parts[i], built.entryAt(i / 2).first) << name;
+  }
+}
+
+// Keys that repeat: the later value in the first key's place, for small maps
+// (a filter of the keys' hashes) and for those past the index's threshold,
+// with short, long and integer keys, repeated first, last and more than once.
+TEST(Values, DecodedMapsWithRepeatedKeys) {
+  for (std::size_t n : {2, 17, 64, 65, 200}) {
+    for (const BoxValue& repeated : {BoxValue("k0"), BoxValue("a key longer than fourteen bytes"), BoxValue(7)}) {
+      std::vector<std::pair<BoxValue, BoxValue>> members;
+      members.emplace_back(repeated, "first");
+      for (std::size_t i = 1; i + 1 < n; ++i) {
+        members.emplace_back("k" + std::to_string(i), static_cast<int>(i));
+        if (i == n / 2) members.emplace_back(repeated, "middle");
+      }
+      members.emplace_back(repeated, "last");
+      members.emplace_back("k1", "k1 again");
+      BoxMap expected;
+      for (const auto& [k, v] : members) expected.set(k, v);
+      const BoxValue decoded = decodeValue(mapBytes(members));
+      const std::string name = std::to_string(n) + " members, repeated " + repeated.toString();
+      EXPECT_TRUE(decoded.asMap() == expected) << name << ": " << decoded.toString();
+      EXPECT_EQ(decoded.asMap().entryAt(0).second, BoxValue("last")) << name;
+      EXPECT_EQ(decoded.asMap().get("k1"), BoxValue("k1 again")) << name;
+    }
+  }
+}
+
+// Texts of up to 14 bytes are read straight into the value, the bytes behind
+// them cleared: at every length, ASCII or not, as keys, values and list
+// elements, and as the last bytes of the value (where fewer than 16 bytes
+// follow them).
+TEST(Values, ShortTextsReadAtEveryLengthAndPlace) {
+  const std::string ascii = "abcdefghijklmnopq";
+  for (std::size_t len = 0; len <= 16; ++len) {
+    for (bool plain : {true, false}) {
+      std::string t = ascii.substr(0, len);
+      if (!plain) {
+        if (len < 2) continue;
+        t.replace(len / 2 - 1, 2, "\xc3\xa9");
+      }
+      const BoxValue text(t);
+      const std::vector<std::pair<std::string, BoxValue>> places = {
+          {"alone", text},
+          {"key", BoxValue(BoxMap{{t, 1}})},
+          {"last value", BoxValue(BoxMap{{"a", 1}, {"b", t}})},
+          {"first of many", BoxValue(BoxMap{{t, t}, {"x", "y"}, {"z", 2.5}, {"w", "a longer text than fourteen"}})},
+          {"in a list", BoxValue(BoxList{t, "x", t})},
+      };
+      for (const auto& [where, value] : places) {
+        const BoxValue back = decodeValue(encodeValue(value));
+        EXPECT_EQ(back, value) << len << (plain ? " ASCII, " : " not ASCII, ") << where;
+        EXPECT_EQ(back.hash(), value.hash()) << len << ", " << where;
+      }
+      EXPECT_EQ(decodeValue(encodeValue(text)).asText(), t) << len;
+    }
+  }
+}
+
+// A text key's copies share its text: they compare and hash as the key,
+// outlive it, and may be made and let go on several threads at once.
+TEST(FrameFormat, KeysCopiedAndLetGo) {
+  const std::string longText(40, 'x');
+  BoxKey key(longText);
+  std::vector<BoxKey> copies(8, key);
+  key = BoxKey(3);
+  EXPECT_TRUE(key.isInt());
+  for (const BoxKey& c : copies) {
+    EXPECT_TRUE(c.isText());
+    EXPECT_EQ(c.asText(), longText);
+    EXPECT_EQ(c, BoxKey(longText));
+    EXPECT_EQ(c.hash(), BoxKey(longText).hash());
+  }
+  EXPECT_NE(BoxKey(0), BoxKey("0"));
+  EXPECT_NE(BoxKey("a"), BoxKey("b"));
+  EXPECT_EQ(BoxKey(""), BoxKey(std::string()));
+  const BoxKey* same = &copies[0];
+  copies[0] = *same;
+  EXPECT_EQ(copies[0], BoxKey(longText));
+  BoxKey moved = std::move(copies[1]);
+  copies[1] = copies[2];
+  EXPECT_EQ(moved, copies[1]);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&copies] {
+      for (int i = 0; i < 20000; ++i) {
+        BoxKey c = copies[static_cast<std::size_t>(i) % copies.size()];
+        BoxKey d(c);
+        c = d;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  copies.clear();
+  EXPECT_EQ(moved.asText(), longText);
 }
 
 namespace {

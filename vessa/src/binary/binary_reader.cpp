@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "binary/binary_writer.h"
@@ -50,16 +54,59 @@ std::string BinaryReaderImpl::readString(std::optional<std::size_t> byteCount) {
   return std::string(p, n);
 }
 
-// Short ASCII texts, the bulk of a record's fields, are built in place: two
-// word loads, no calls. Anything else takes read().
+#if defined(__SSE2__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define VESSA_INLINE_TEXTS_SSE2 1
+namespace {
+// 16 bytes set, then 16 clear: the 16 bytes from 16 - n keep the first n.
+alignas(16) constexpr std::uint8_t kFirstBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+}  // namespace
+
+// A text of up to 14 bytes of ASCII at `p`, made into `out` in place: the
+// bytes it took, or 0 (nothing changed) for anything else. The caller sees
+// to it that kInlineReach bytes may be read at `p`. An inline value is its
+// tag (4, the type byte's own value), its length and its bytes: the first
+// two bytes of the encoded text, then the text, which one load from the
+// length's two high bytes (zero) brings in two bytes on; what follows the
+// text in that load is cleared.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline std::size_t BinaryReaderImpl::inlineAsciiAt(const std::uint8_t* p, BoxValue& out) noexcept {
+  static_assert(static_cast<int>(BoxValue::Tag::TextInline) == 4);
+  std::uint64_t head;
+  std::memcpy(&head, p, 8);
+  // Type 4 and a length of at most 14, in one test: less the 4, a byte
+  // left in the type's place rotates to the top.
+  const std::uint64_t typeOff = (head & 0xFFFFFFFFFFULL) - 4;
+  const std::uint64_t n = (typeOff >> 8) | (typeOff << 56);
+  if (n > BoxValue::kInlineTextBytes) return 0;
+  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytes + 14 - n));
+  const __m128i text = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3)), keep);
+  if (_mm_movemask_epi8(text) != 0) return 0;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.raw_.b), _mm_insert_epi16(text, static_cast<int>(head), 0));
+  return 5 + n;
+}
+#endif
+
+// Short ASCII texts, the bulk of a record's fields, are built in place: a
+// few loads and stores, no calls. Anything else takes read().
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
 inline BoxValue BinaryReaderImpl::readElement() {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   const std::size_t left = limit_ - pos_;
-  if (left >= 5 + BoxValue::kInlineTextBytes && data_[pos_] == 4) {
-    const std::uint8_t* p = data_ + pos_;
+  const std::uint8_t* p = data_ + pos_;
+#if defined(VESSA_INLINE_TEXTS_SSE2)
+  if (left >= kInlineReach) {
+    BoxValue v;
+    if (const std::size_t took = inlineAsciiAt(p, v)) {
+      pos_ += took;
+      return v;
+    }
+  }
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (left >= 5 + BoxValue::kInlineTextBytes && p[0] == 4) {
     const std::uint32_t n = static_cast<std::uint32_t>(p[1]) | (static_cast<std::uint32_t>(p[2]) << 8) |
                             (static_cast<std::uint32_t>(p[3]) << 16) | (static_cast<std::uint32_t>(p[4]) << 24);
     if (n <= BoxValue::kInlineTextBytes) {
@@ -81,6 +128,9 @@ inline BoxValue BinaryReaderImpl::readElement() {
       }
     }
   }
+#else
+  (void)left;
+  (void)p;
 #endif
   return read();
 }
@@ -159,8 +209,8 @@ BoxValue BinaryReaderImpl::readDeep(std::uint8_t type) {
     bool haveKey = false;
     std::size_t left;
     BoxList list{ListKind::Any};
-    BoxMap map;
-    BoxValue key;
+    BoxMap map{};
+    BoxValue key{};
   };
   std::vector<Level> stack;
   auto open = [&](std::uint8_t t) {
@@ -230,31 +280,97 @@ BoxMap BinaryReaderImpl::readMap(std::optional<std::size_t> length) {
   DepthGuard guard(depth_);
   BoxMap m;
   m.reserve(countAtMost(n, 2));
+  readEntries(m, n);
+  return m;
+}
+
+BoxValue BinaryReaderImpl::readMapValue() {
+  const std::size_t n = readUint32();
+  DepthGuard guard(depth_);
+  BoxMap* m = nullptr;
+  BoxValue v = BoxValue::mapWithRoom(countAtMost(n, 2), m);
+  readEntries(*m, n);
+  return v;
+}
+
+// The members of an entry that the inline path left (`from` of them done),
+// read at the read position.
+void BinaryReaderImpl::readMembers(BoxMap::Entry& e, int from) {
+  if (from == 0) e.first = readElement();
+  e.second = readElement();
+}
+
+void BinaryReaderImpl::readEntries(BoxMap& m, std::size_t n) {
   if (n > BoxMap::kIndexThreshold) {
     for (std::size_t i = 0; i < n; ++i) {
       BoxValue k = read();
       BoxValue v = read();
       m.set(std::move(k), std::move(v));  // an equal key read later replaces the earlier value
     }
-    return m;
+    return;
   }
   // Small maps: a 256-bit filter of the keys' hashes spares the search for
-  // keys that cannot be repeats.
+  // keys that cannot be repeats. Each entry is made in its place, its key
+  // and value read straight into it; while both are short ASCII texts, the
+  // read position stays in a local, with one test of the bytes left for
+  // both.
   std::uint64_t seen[4] = {0, 0, 0, 0};
+  const std::uint8_t* const data = data_;
+  const std::size_t limit = limit_;
+  std::size_t pos = pos_;
+  BoxMap::Entry* slot = m.data_ + m.size_;
+  std::size_t room = m.capacity() - m.size_;
   for (std::size_t i = 0; i < n; ++i) {
-    BoxValue k = readElement();
-    BoxValue v = readElement();
-    const std::uint64_t h = quickHash(k);
+    // The room for every entry was made up front (an entry takes at least
+    // two bytes), so this only grows for a map read into one of its own.
+    if (room == 0) [[unlikely]] {
+      slot = m.slotAtEnd();
+      room = m.capacity() - m.size_;
+    }
+    BoxMap::Entry* e = new (slot) BoxMap::Entry();
+    int done = 0;
+#if defined(VESSA_INLINE_TEXTS_SSE2)
+    if (limit - pos >= 2 * kInlineReach) {
+      if (const std::size_t k = inlineAsciiAt(data + pos, e->first)) {
+        pos += k;
+        done = 1;
+        if (const std::size_t v = inlineAsciiAt(data + pos, e->second)) {
+          pos += v;
+          done = 2;
+        }
+      }
+    }
+#else
+    (void)data;
+    (void)limit;
+#endif
+    if (done < 2) {
+      pos_ = pos;
+      try {
+        readMembers(*e, done);
+      } catch (...) {
+        std::destroy_at(e);
+        throw;
+      }
+      pos = pos_;
+    }
+    const std::uint64_t h = quickHash(e->first);
     std::uint64_t& word = seen[(h >> 6) & 3];
     const std::uint64_t bit = std::uint64_t{1} << (h & 63);
     if (word & bit) {
-      m.set(std::move(k), std::move(v));
-    } else {
-      word |= bit;
-      m.appendUnchecked(std::move(k), std::move(v));
+      const std::ptrdiff_t at = m.indexOf(e->first, 0);
+      if (at >= 0) {
+        m.data_[at].second = std::move(e->second);
+        std::destroy_at(e);
+        continue;
+      }
     }
+    word |= bit;
+    ++m.size_;
+    ++slot;
+    --room;
   }
-  return m;
+  pos_ = pos;
 }
 
 VessaListImpl BinaryReaderImpl::readVessaList(std::optional<std::size_t> length) {
@@ -294,7 +410,7 @@ BoxValue BinaryReaderImpl::read(std::optional<std::uint8_t> typeId) {
     case 8: return BoxValue(readBoolList());
     case 9: return BoxValue(readStringList());
     case 10: return depth_ < kRecursionDepth ? BoxValue(readList()) : readDeep(t);
-    case 11: return depth_ < kRecursionDepth ? BoxValue(readMap()) : readDeep(t);
+    case 11: return depth_ < kRecursionDepth ? readMapValue() : readDeep(t);
     case 12: return BoxValue(readVessaList());
     default: break;
   }

@@ -85,6 +85,15 @@ class BinaryReaderImpl {
   static std::uint64_t quickHash(const BoxValue& v) noexcept;
   BoxValue readTextValue(std::size_t n);
   BoxValue readElement();
+  // A map (type 11) whose type byte has been read, into one allocation.
+  BoxValue readMapValue();
+  // What reading a short text inline may load: its type and length, and
+  // 14 bytes of text.
+  static constexpr std::size_t kInlineReach = 5 + BoxValue::kInlineTextBytes;
+  static std::size_t inlineAsciiAt(const std::uint8_t* p, BoxValue& out) noexcept;
+  void readMembers(BoxMap::Entry& e, int from);
+  // The n entries of a map of at most 64 levels of nesting.
+  void readEntries(BoxMap& m, std::size_t n);
   // A list (type 10) or map (type 11) whose type byte has been read, however
   // deeply nested, on a stack of its own.
   BoxValue readDeep(std::uint8_t type);

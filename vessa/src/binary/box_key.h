@@ -4,13 +4,15 @@
 // changes (see checkKeyForWrite).
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <variant>
+#include <utility>
 
 namespace vessa {
 
@@ -19,26 +21,54 @@ class BoxKey {
   static constexpr std::int64_t kMaxIntKey = 4294967295LL;
   static constexpr std::size_t kMaxTextKeyBytes = 255;
 
-  BoxKey() noexcept : v_(std::int64_t{0}) {}
+  BoxKey() noexcept = default;
   template <class I>
     requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
-  BoxKey(I value) noexcept : v_(clampInt(value)) {}  // NOLINT(google-explicit-constructor)
-  BoxKey(std::string text) : v_(std::move(text)) {}  // NOLINT(google-explicit-constructor)
-  BoxKey(std::string_view text) : v_(std::string(text)) {}  // NOLINT(google-explicit-constructor)
-  BoxKey(const char* text) : v_(std::string(text)) {}  // NOLINT(google-explicit-constructor)
+  BoxKey(I value) noexcept : int_(clampInt(value)) {}  // NOLINT(google-explicit-constructor)
+  BoxKey(std::string text) : text_(new Text(std::move(text))) {}  // NOLINT(google-explicit-constructor)
+  BoxKey(std::string_view text) : BoxKey(std::string(text)) {}  // NOLINT(google-explicit-constructor)
+  BoxKey(const char* text) : BoxKey(std::string(text)) {}  // NOLINT(google-explicit-constructor)
 
-  bool isInt() const noexcept { return v_.index() == 0; }
-  bool isText() const noexcept { return v_.index() == 1; }
-  std::int64_t asInt() const noexcept { return isInt() ? std::get<0>(v_) : 0; }
+  BoxKey(const BoxKey& o) noexcept : int_(o.int_), text_(o.text_) {
+    if (text_) text_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  BoxKey(BoxKey&& o) noexcept : int_(o.int_), text_(o.text_) {
+    o.int_ = 0;
+    o.text_ = nullptr;
+  }
+  BoxKey& operator=(const BoxKey& o) noexcept {
+    BoxKey copy(o);
+    swap(copy);
+    return *this;
+  }
+  BoxKey& operator=(BoxKey&& o) noexcept {
+    BoxKey taken(std::move(o));
+    swap(taken);
+    return *this;
+  }
+  ~BoxKey() {
+    if (text_ && text_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete text_;
+  }
+  void swap(BoxKey& o) noexcept {
+    std::swap(int_, o.int_);
+    std::swap(text_, o.text_);
+  }
+
+  bool isInt() const noexcept { return text_ == nullptr; }
+  bool isText() const noexcept { return text_ != nullptr; }
+  std::int64_t asInt() const noexcept { return int_; }
   const std::string& asText() const noexcept {
     static const std::string empty;
-    return isText() ? std::get<1>(v_) : empty;
+    return text_ ? text_->text : empty;
   }
 
   // The key as the format prints it: the integer in decimal, or the text.
   std::string toString() const { return isInt() ? std::to_string(asInt()) : asText(); }
 
-  friend bool operator==(const BoxKey& a, const BoxKey& b) noexcept { return a.v_ == b.v_; }
+  friend bool operator==(const BoxKey& a, const BoxKey& b) noexcept {
+    if (!a.text_ || !b.text_) return !a.text_ && !b.text_ && a.int_ == b.int_;
+    return a.text_ == b.text_ || a.text_->text == b.text_->text;
+  }
   friend bool operator!=(const BoxKey& a, const BoxKey& b) noexcept { return !(a == b); }
 
   std::size_t hash() const noexcept {
@@ -47,6 +77,14 @@ class BoxKey {
   }
 
  private:
+  // A text key's text, shared by the key's copies (it never changes), so
+  // that a key is 16 bytes: the frames of a box, one per key, stay small.
+  struct Text {
+    explicit Text(std::string t) noexcept : text(std::move(t)) {}
+    std::atomic<std::uint32_t> refs{1};
+    std::string text;
+  };
+
   template <class I>
   static std::int64_t clampInt(I value) noexcept {
     if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(std::int64_t)) {
@@ -55,8 +93,11 @@ class BoxKey {
     }
     return static_cast<std::int64_t>(value);
   }
-  std::variant<std::int64_t, std::string> v_;
+  std::int64_t int_ = 0;  // an integer key's value (0 for a text key)
+  Text* text_ = nullptr;  // a text key's text; null for an integer key
 };
+
+static_assert(sizeof(BoxKey) == 16, "BoxKey is 16 bytes");
 
 struct BoxKeyHash {
   std::size_t operator()(const BoxKey& k) const noexcept { return k.hash(); }

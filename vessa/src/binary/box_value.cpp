@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <limits>
+#include <memory>
 #include <new>
 
 #include "object/vessa_list_impl.h"
@@ -33,10 +35,28 @@ struct ListRep : RepBase {
   BoxList list;
 };
 
+// A map's representation; a map the decoder makes has its entries right
+// behind it, in the same allocation.
 struct MapRep : RepBase {
-  explicit MapRep(BoxMap m) : map(std::move(m)) {}
   BoxMap map;
+
+  static MapRep* make(std::size_t room) {
+    if (room > (std::numeric_limits<std::size_t>::max() - sizeof(MapRep)) / sizeof(BoxMap::Entry))
+      throw std::bad_alloc();
+    void* mem = ::operator new(sizeof(MapRep) + room * sizeof(BoxMap::Entry));
+    auto* rep = new (mem) MapRep();
+    if (room) {
+      rep->map.data_ = reinterpret_cast<BoxMap::Entry*>(rep + 1);
+      rep->map.capacity_ = room | BoxMap::kEmbedded;
+    }
+    return rep;
+  }
+  static void destroy(MapRep* rep) noexcept {
+    rep->~MapRep();
+    ::operator delete(static_cast<void*>(rep));
+  }
 };
+static_assert(sizeof(MapRep) % alignof(BoxMap::Entry) == 0);
 
 struct BigIntRep : RepBase {
   explicit BigIntRep(BigInt b) : value(std::move(b)) {}
@@ -129,9 +149,19 @@ BoxValue::BoxValue(BoxList list) {
 }
 
 BoxValue::BoxValue(BoxMap map) {
-  auto* rep = new detail::MapRep(std::move(map));
+  auto* rep = detail::MapRep::make(0);
+  rep->map = std::move(map);
   setTag(Tag::Map);
   h_.u.rep = rep;
+}
+
+BoxValue BoxValue::mapWithRoom(std::size_t room, BoxMap*& map) {
+  auto* rep = detail::MapRep::make(room);
+  BoxValue v;
+  v.setTag(Tag::Map);
+  v.h_.u.rep = rep;
+  map = &rep->map;
+  return v;
 }
 
 BoxValue::BoxValue(BigInt big) {
@@ -159,7 +189,7 @@ thread_local FreeList* activeFrees = nullptr;
 
 void freeContainer(detail::RepBase* rep, bool isMap) noexcept {
   if (isMap) {
-    delete static_cast<detail::MapRep*>(rep);
+    detail::MapRep::destroy(static_cast<detail::MapRep*>(rep));
   } else {
     delete static_cast<detail::ListRep*>(rep);
   }
@@ -289,10 +319,19 @@ BoxMap& BoxValue::mutableMap() {
   if (tag() != Tag::Map) throwKind("Map");
   auto* rep = static_cast<detail::MapRep*>(h_.u.rep);
   if (rep->refs.load(std::memory_order_acquire) != 1) {
-    auto* copy = new detail::MapRep(rep->map);
+    auto* copy = detail::MapRep::make(0);
+    try {
+      copy->map = rep->map;
+    } catch (...) {
+      detail::MapRep::destroy(copy);
+      throw;
+    }
     release();
     h_.u.rep = copy;
     rep = copy;
+  } else if (rep->map.embedded()) {
+    // The caller may move the map away: its entries get storage of its own.
+    rep->map.growTo(rep->map.size_);
   }
   return rep->map;
 }
@@ -660,57 +699,117 @@ struct BoxMap::Index {
 };
 
 BoxMap::BoxMap(std::initializer_list<Entry> entries) {
-  entries_.reserve(entries.size());
+  reserve(entries.size());
   for (const auto& e : entries) set(e.first, e.second);
 }
 
-BoxMap::BoxMap(const BoxMap& o) : entries_(o.entries_) {
+BoxMap::BoxMap(const BoxMap& o) {
+  if (o.size_ == 0) return;
+  growTo(o.size_);
+  for (const Entry& e : o) new (data_ + size_++) Entry(e);  // copies of values do not throw
   if (o.index_) buildIndex();
 }
 
 BoxMap& BoxMap::operator=(const BoxMap& o) {
   if (this != &o) {
     BoxMap tmp(o);
-    std::swap(entries_, tmp.entries_);
-    std::swap(index_, tmp.index_);
+    *this = std::move(tmp);
   }
   return *this;
 }
 
-BoxMap::BoxMap(BoxMap&& o) noexcept : entries_(std::move(o.entries_)), index_(o.index_) {
-  o.index_ = nullptr;
-  o.entries_.clear();
-}
+BoxMap::BoxMap(BoxMap&& o) noexcept { *this = std::move(o); }
 
 BoxMap& BoxMap::operator=(BoxMap&& o) noexcept {
-  if (this != &o) {
-    delete index_;
-    entries_ = std::move(o.entries_);
+  if (this == &o) return *this;
+  destroyEntries();
+  delete index_;
+  index_ = nullptr;
+  if (o.embedded()) {
+    // Storage inside another map's representation cannot change hands.
+    // (Only the decoder holds such maps other than through a const
+    // reference, and it never moves them.)
+    if (capacity() < o.size_) growTo(o.size_);
+    for (Entry *e = o.data_, *end = o.data_ + o.size_; e != end; ++e) new (data_ + size_++) Entry(std::move(*e));
+    o.destroyEntries();
     index_ = o.index_;
     o.index_ = nullptr;
-    o.entries_.clear();
+    return *this;
   }
+  releaseStorage();
+  data_ = o.data_;
+  size_ = o.size_;
+  capacity_ = o.capacity_;
+  index_ = o.index_;
+  o.data_ = nullptr;
+  o.size_ = 0;
+  o.capacity_ = 0;
+  o.index_ = nullptr;
   return *this;
 }
 
-BoxMap::~BoxMap() { delete index_; }
+BoxMap::~BoxMap() {
+  destroyEntries();
+  releaseStorage();
+  delete index_;
+}
+
+void BoxMap::releaseStorage() noexcept {
+  if (!embedded() && data_) ::operator delete(static_cast<void*>(data_));
+  data_ = nullptr;
+  capacity_ = 0;
+}
+
+void BoxMap::growTo(std::size_t n) {
+  if (n < size_) n = size_;
+  Entry* fresh = nullptr;
+  if (n) {
+    if (n > std::numeric_limits<std::size_t>::max() / 2 / sizeof(Entry)) throw std::bad_alloc();
+    fresh = static_cast<Entry*>(::operator new(n * sizeof(Entry)));
+  }
+  for (std::size_t i = 0; i < size_; ++i) {
+    new (fresh + i) Entry(std::move(data_[i]));
+    data_[i].~Entry();
+  }
+  const std::size_t count = size_;
+  size_ = 0;
+  releaseStorage();
+  data_ = fresh;
+  size_ = count;
+  capacity_ = n;
+}
+
+bool operator==(const BoxMap& a, const BoxMap& b) noexcept {
+  if (a.size_ != b.size_) return false;
+  for (std::size_t i = 0; i < a.size_; ++i)
+    if (!(a.data_[i].first == b.data_[i].first) || !(a.data_[i].second == b.data_[i].second)) return false;
+  return true;
+}
 
 void BoxMap::clear() noexcept {
-  entries_.clear();
+  destroyEntries();
   delete index_;
   index_ = nullptr;
 }
 
-void BoxMap::buildIndex() {
-  if (!index_) index_ = new Index();
+void BoxMap::buildIndex() noexcept {
   std::size_t cap = 16;
-  while (cap < entries_.size() * 2 + 2) cap <<= 1;
-  index_->slots.assign(cap, 0);
-  index_->mask = cap - 1;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    std::size_t s = entries_[i].first.hash() & index_->mask;
-    while (index_->slots[s]) s = (s + 1) & index_->mask;
-    index_->slots[s] = static_cast<std::uint32_t>(i + 1);
+  while (cap < size_ * 2 + 2) cap <<= 1;
+  try {
+    std::unique_ptr<Index> fresh(new Index());
+    fresh->slots.assign(cap, 0);
+    fresh->mask = cap - 1;
+    for (std::size_t i = 0; i < size_; ++i) {
+      std::size_t s = data_[i].first.hash() & fresh->mask;
+      while (fresh->slots[s]) s = (s + 1) & fresh->mask;
+      fresh->slots[s] = static_cast<std::uint32_t>(i + 1);
+    }
+    delete index_;
+    index_ = fresh.release();
+  } catch (...) {
+    // No memory for an index: look-ups search the entries, as in a small map.
+    delete index_;
+    index_ = nullptr;
   }
 }
 
@@ -718,32 +817,32 @@ std::ptrdiff_t BoxMap::indexOf(const BoxValue& key, std::size_t hash) const noex
   if (index_) {
     std::size_t s = hash & index_->mask;
     while (std::uint32_t e = index_->slots[s]) {
-      if (entries_[e - 1].first == key) return static_cast<std::ptrdiff_t>(e - 1);
+      if (data_[e - 1].first == key) return static_cast<std::ptrdiff_t>(e - 1);
       s = (s + 1) & index_->mask;
     }
     return -1;
   }
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
+  for (std::size_t i = 0; i < size_; ++i)
+    if (data_[i].first == key) return static_cast<std::ptrdiff_t>(i);
   return -1;
 }
 
 const BoxValue* BoxMap::find(const BoxValue& key) const noexcept {
   std::ptrdiff_t i = indexOf(key, index_ ? key.hash() : 0);
-  return i < 0 ? nullptr : &entries_[static_cast<std::size_t>(i)].second;
+  return i < 0 ? nullptr : &data_[static_cast<std::size_t>(i)].second;
 }
 
 const BoxValue* BoxMap::find(std::string_view key) const noexcept {
   if (index_) {
     std::size_t s = hashText(key) & index_->mask;
     while (std::uint32_t e = index_->slots[s]) {
-      const BoxValue& k = entries_[e - 1].first;
-      if (k.isText() && k.asText() == key) return &entries_[e - 1].second;
+      const BoxValue& k = data_[e - 1].first;
+      if (k.isText() && k.asText() == key) return &data_[e - 1].second;
       s = (s + 1) & index_->mask;
     }
     return nullptr;
   }
-  for (const auto& e : entries_)
+  for (const Entry& e : *this)
     if (e.first.isText() && e.first.asText() == key) return &e.second;
   return nullptr;
 }
@@ -762,21 +861,10 @@ void BoxMap::set(BoxValue key, BoxValue value) {
   std::size_t h = index_ ? key.hash() : 0;
   std::ptrdiff_t i = indexOf(key, h);
   if (i >= 0) {
-    entries_[static_cast<std::size_t>(i)].second = std::move(value);
+    data_[static_cast<std::size_t>(i)].second = std::move(value);
     return;
   }
-  entries_.emplace_back(std::move(key), std::move(value));
-  if (index_) {
-    if (entries_.size() * 2 + 2 > index_->slots.size()) {
-      buildIndex();
-    } else {
-      std::size_t s = h & index_->mask;
-      while (index_->slots[s]) s = (s + 1) & index_->mask;
-      index_->slots[s] = static_cast<std::uint32_t>(entries_.size());
-    }
-  } else if (entries_.size() > kIndexThreshold) {
-    buildIndex();
-  }
+  append(std::move(key), std::move(value), h);
 }
 
 void BoxMap::appendUnique(BoxValue key, BoxValue value) {
@@ -786,32 +874,33 @@ void BoxMap::appendUnique(BoxValue key, BoxValue value) {
     return;
   }
 #endif
+  const std::size_t h = index_ ? key.hash() : 0;
+  append(std::move(key), std::move(value), h);
+}
+
+void BoxMap::append(BoxValue&& key, BoxValue&& value, std::size_t hash) {
+  new (slotAtEnd()) Entry(std::move(key), std::move(value));
+  ++size_;
   if (!index_) {
-    entries_.emplace_back(std::move(key), std::move(value));
-    if (entries_.size() > kIndexThreshold) buildIndex();
+    if (size_ > kIndexThreshold) buildIndex();
     return;
   }
-  const std::size_t h = key.hash();
-  entries_.emplace_back(std::move(key), std::move(value));
-  if (entries_.size() * 2 + 2 > index_->slots.size()) {
+  if (size_ * 2 + 2 > index_->slots.size()) {
     buildIndex();
     return;
   }
-  std::size_t s = h & index_->mask;
+  std::size_t s = hash & index_->mask;
   while (index_->slots[s]) s = (s + 1) & index_->mask;
-  index_->slots[s] = static_cast<std::uint32_t>(entries_.size());
-}
-
-void BoxMap::finishDecoded() {
-  if (entries_.size() > kIndexThreshold) buildIndex();
+  index_->slots[s] = static_cast<std::uint32_t>(size_);
 }
 
 bool BoxMap::remove(const BoxValue& key) {
   std::ptrdiff_t i = indexOf(key, index_ ? key.hash() : 0);
   if (i < 0) return false;
-  entries_.erase(entries_.begin() + i);
+  std::move(data_ + i + 1, data_ + size_, data_ + i);
+  data_[--size_].~Entry();
   if (index_) {
-    if (entries_.size() > kIndexThreshold) {
+    if (size_ > kIndexThreshold) {
       buildIndex();
     } else {
       delete index_;

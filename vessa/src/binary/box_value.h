@@ -311,11 +311,11 @@ class BoxValue {
     h_.tag = t;
   }
   void copyRaw(const BoxValue& o) noexcept { raw_ = o.raw_; }
-  bool hasRep() const noexcept {
-    Tag t = tag();
-    return t == Tag::TextHeap || t == Tag::Bytes || t == Tag::List || t == Tag::Map ||
-           t == Tag::BigInt || t == Tag::ObjectList;
-  }
+  static constexpr std::uint32_t kRepTags =
+      (1u << static_cast<unsigned>(Tag::TextHeap)) | (1u << static_cast<unsigned>(Tag::Bytes)) |
+      (1u << static_cast<unsigned>(Tag::List)) | (1u << static_cast<unsigned>(Tag::Map)) |
+      (1u << static_cast<unsigned>(Tag::BigInt)) | (1u << static_cast<unsigned>(Tag::ObjectList));
+  bool hasRep() const noexcept { return ((kRepTags >> static_cast<unsigned>(tag())) & 1u) != 0; }
   void retain() noexcept {
     if (hasRep()) h_.u.rep->refs.fetch_add(1, std::memory_order_relaxed);
   }
@@ -330,6 +330,9 @@ class BoxValue {
   // Makes a text of `size` bytes whose content the caller fills in; returns
   // where to write the bytes.
   char* initText(std::size_t size);
+  // An empty map with room for `room` entries in the allocation of its
+  // representation (for the decoder, which fills `*map` in).
+  static BoxValue mapWithRoom(std::size_t room, BoxMap*& map);
 };
 
 static_assert(sizeof(BoxValue) == 16, "BoxValue is 16 bytes");
@@ -381,13 +384,19 @@ class BoxList {
 // key that is present replaces its value in place; look-up is by equality of
 // values (see BoxValue::operator==). Maps of more than 64 entries keep a hash
 // index beside their entries.
+//
+// The entries lie side by side in storage of the map's own, or, for a map
+// that the decoder made inside a value, right behind the value's shared
+// representation in the same allocation (one allocation per decoded map).
+// Such a map is only ever reached through a const reference (asMap());
+// mutableMap() gives it storage of its own first.
 class BoxMap {
  public:
   using Entry = std::pair<BoxValue, BoxValue>;
-  using const_iterator = std::vector<Entry>::const_iterator;
+  using const_iterator = const Entry*;
   static constexpr std::size_t kIndexThreshold = 64;
 
-  BoxMap() = default;
+  BoxMap() noexcept = default;
   BoxMap(std::initializer_list<Entry> entries);
   BoxMap(const BoxMap& o);
   BoxMap(BoxMap&& o) noexcept;
@@ -395,12 +404,12 @@ class BoxMap {
   BoxMap& operator=(BoxMap&& o) noexcept;
   ~BoxMap();
 
-  std::size_t size() const noexcept { return entries_.size(); }
-  bool empty() const noexcept { return entries_.empty(); }
-  const_iterator begin() const noexcept { return entries_.begin(); }
-  const_iterator end() const noexcept { return entries_.end(); }
-  const std::vector<Entry>& entries() const noexcept { return entries_; }
-  const Entry& entryAt(std::size_t i) const { return entries_[i]; }
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  const_iterator begin() const noexcept { return data_; }
+  const_iterator end() const noexcept { return data_ + size_; }
+  std::span<const Entry> entries() const noexcept { return {data_, size_}; }
+  const Entry& entryAt(std::size_t i) const { return data_[i]; }
 
   // The value under the key, or nullptr.
   const BoxValue* find(const BoxValue& key) const noexcept;
@@ -426,23 +435,49 @@ class BoxMap {
   void appendUnique(BoxValue key, BoxValue value);
   // Removes the key, keeping the order of the others; false when absent.
   bool remove(const BoxValue& key);
-  void reserve(std::size_t n) { entries_.reserve(n); }
+  void reserve(std::size_t n) {
+    if (n > capacity()) growTo(n);
+  }
+  // Removes every entry (the storage stays for the next ones).
   void clear() noexcept;
 
   // Value equality: the same pairs in the same order.
-  friend bool operator==(const BoxMap& a, const BoxMap& b) noexcept { return a.entries_ == b.entries_; }
+  friend bool operator==(const BoxMap& a, const BoxMap& b) noexcept;
 
  private:
   struct Index;
   friend class BinaryReaderImpl;
-  std::ptrdiff_t indexOf(const BoxValue& key, std::size_t hash) const noexcept;
-  void buildIndex();
-  void appendUnchecked(BoxValue&& key, BoxValue&& value) {  // for the decoder
-    entries_.emplace_back(std::move(key), std::move(value));
-  }
-  void finishDecoded();                                // for the decoder
+  friend class BoxValue;
+  friend struct detail::MapRep;
+  // Set in capacity_ when the storage is not the map's own (it lies behind
+  // the map's representation and goes with it).
+  static constexpr std::size_t kEmbedded = std::size_t{1} << (sizeof(std::size_t) * 8 - 1);
 
-  std::vector<Entry> entries_;
+  std::size_t capacity() const noexcept { return capacity_ & ~kEmbedded; }
+  bool embedded() const noexcept { return (capacity_ & kEmbedded) != 0; }
+  std::ptrdiff_t indexOf(const BoxValue& key, std::size_t hash) const noexcept;
+  // Without memory for it the map goes without an index.
+  void buildIndex() noexcept;
+  // Appends an entry whose key is not present; `hash` is its hash when the
+  // map has an index.
+  void append(BoxValue&& key, BoxValue&& value, std::size_t hash);
+  // Moves the entries into storage of the map's own for `n` entries (at
+  // least size()).
+  void growTo(std::size_t n);
+  // Where the next entry goes, the storage grown first when full.
+  Entry* slotAtEnd() {
+    if (size_ == capacity()) growTo(capacity() < 2 ? 4 : capacity() * 2);
+    return data_ + size_;
+  }
+  void destroyEntries() noexcept {
+    for (Entry *e = data_, *end = data_ + size_; e != end; ++e) e->~Entry();
+    size_ = 0;
+  }
+  void releaseStorage() noexcept;
+
+  Entry* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;  // and kEmbedded
   Index* index_ = nullptr;
 };
 

@@ -42,6 +42,10 @@ struct ByteBuffer {
     if (detach && data) detach(data.get(), size);
     detach = nullptr;
   }
+  // For a mapping that was not filled at once: maps the pages of a range of
+  // it in one call instead of a trap at each first touch (a sliced replay's
+  // threads each fill their own slice); null when there is nothing to do.
+  void (*fill)(const std::uint8_t*, std::size_t) noexcept = nullptr;
   ByteBuffer() = default;
   explicit ByteBuffer(std::size_t n) : data(n ? new std::uint8_t[n] : nullptr, BufferDeleter{}), size(n) {}
   ByteBuffer(std::uint8_t* mapped, std::size_t n, BufferReleaser release)

@@ -157,7 +157,7 @@ class PosixFile final : public FileHandle {
 // time of the mapping here, nearly all of it the kernel clearing the pages).
 // A mapping below 4 MB is filled at once, which costs less than a trap at
 // each first touch; a larger one is checked in slices on several threads,
-// whose first touches then fill it side by side. Cutting a file takes even a
+// each of which fills its own slice with one call first, side by side. Cutting a file takes even a
 // private mapping's copied pages with it, so before `clear` cuts the file the
 // mapping is replaced, at the same address, by memory of its own.
 constexpr std::size_t kMapFrom = 256u << 10;
@@ -182,6 +182,20 @@ void detachMapping(std::uint8_t* p, std::size_t n) {
   }
   std::memcpy(p, fresh, n);
   ::munmap(fresh, n);
+#endif
+}
+
+void fillMapping(const std::uint8_t* p, std::size_t n) noexcept {
+#if defined(__linux__)
+  constexpr int kPopulateRead = 22;  // MADV_POPULATE_READ, Linux 5.14 on; older kernels refuse it
+  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto from = reinterpret_cast<std::uintptr_t>(p) & ~(page - 1);
+  const auto to = reinterpret_cast<std::uintptr_t>(p + n);
+  // A refusal only leaves the pages to come at their first touch.
+  if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, kPopulateRead);
+#else
+  (void)p;
+  (void)n;
 #endif
 }
 
@@ -246,6 +260,7 @@ class PosixFileSystem final : public FileSystem {
         ByteBuffer mapped(static_cast<std::uint8_t*>(p), static_cast<std::size_t>(n),
                           [](std::uint8_t* q, std::size_t size) noexcept { ::munmap(q, size); });
         mapped.detach = detachMapping;
+        if (!fill) mapped.fill = fillMapping;
         return mapped;
       }
     }

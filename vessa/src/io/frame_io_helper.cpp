@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -11,56 +13,93 @@
 namespace vessa {
 namespace {
 
-// A replayed file: its bytes and the frames read from them, whose values stay
-// encoded there. Every frame's pointer shares ownership of the whole, so the
-// bytes live as long as any of the frames does; the frames come in blocks, so
-// that none is ever moved and the file's frames take a few allocations, not
-// one each.
-struct ReplayedFile {
+std::uint32_t lengthAt(const std::uint8_t* p) noexcept {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// Frames in blocks, so that none is ever moved and a file's frames take a
+// few allocations, not one each. A block is sized from the frames expected
+// (at most kBlock), and its frames are made one by one as they are read: the
+// memory of frames never read is never touched, so it costs neither a page
+// nor the kernel's clearing of one.
+class FrameBlocks {
+ public:
   static constexpr std::size_t kBlock = 512;
-  io::ByteBuffer bytes;
-  std::vector<std::unique_ptr<Frame[]>> blocks;
-  std::size_t usedInLast = kBlock;
 
-  Frame& next() {
-    if (usedInLast == kBlock) {
-      blocks.emplace_back(new Frame[kBlock]);
-      usedInLast = 0;
+  FrameBlocks() = default;
+  FrameBlocks(const FrameBlocks&) = delete;
+  FrameBlocks& operator=(const FrameBlocks&) = delete;
+  ~FrameBlocks() {
+    for (Block& b : blocks_) {
+      std::destroy_n(b.frames, b.used);
+      ::operator delete(static_cast<void*>(b.frames));
     }
-    return blocks.back()[usedInLast++];
   }
-};
 
-// The frames of one slice, in blocks that its own thread makes (so that the
-// fresh memory is touched, and cleared by the kernel, on that thread). Each
-// block is sized from what is left of the slice, so that no slice makes many
-// frames it never fills. The slice's frames share the ownership of it, and it
-// that of the file: the counts they change are the slice's own, not one that
-// all threads would fight over.
-struct SliceFrames {
-  std::shared_ptr<ReplayedFile> file;
-  std::vector<std::pair<std::unique_ptr<Frame[]>, std::size_t>> blocks;  // frames, how many used
-  std::size_t room = 0;                                                   // left in the last block
-  Frame& next(std::size_t expected) {
-    if (room == 0) {
-      room = std::clamp<std::size_t>(expected, 1, ReplayedFile::kBlock);
-      blocks.emplace_back(new Frame[room], 0);
+  // A new frame; `expected()` tells how many more are likely when a block
+  // is to be made.
+  template <class Expected>
+  Frame& next(Expected&& expected) {
+    if (blocks_.empty() || blocks_.back().used == blocks_.back().size) {
+      const std::size_t size = std::clamp<std::size_t>(expected(), 1, kBlock);
+      blocks_.reserve(blocks_.size() + 1);
+      blocks_.push_back(Block{static_cast<Frame*>(::operator new(size * sizeof(Frame))), size, 0});
     }
-    --room;
-    return blocks.back().first[blocks.back().second++];
+    Block& b = blocks_.back();
+    Frame* f = new (b.frames + b.used) Frame();
+    ++b.used;
+    return *f;
   }
+
+  // Calls f(Frame&) for the frames after the first `skip`, in order.
   template <class F>
   void forEachFrom(std::size_t skip, F&& f) {
-    for (auto& [block, used] : blocks) {
-      for (std::size_t i = 0; i < used; ++i) {
+    for (Block& b : blocks_) {
+      for (std::size_t i = 0; i < b.used; ++i) {
         if (skip) {
           --skip;
         } else {
-          f(block[i]);
+          f(b.frames[i]);
         }
       }
     }
   }
+
+ private:
+  struct Block {
+    Frame* frames;
+    std::size_t size;
+    std::size_t used;
+  };
+  std::vector<Block> blocks_;
+};
+
+// How many frames are likely to lie from `at` to `end`, from the length of
+// the frame at `at`.
+auto framesExpected(const std::uint8_t* data, std::size_t size, std::size_t at, std::size_t end) noexcept {
+  return [=]() -> std::size_t {
+    const std::uint32_t L = size - at >= 4 ? lengthAt(data + at) : 0;
+    return L >= 8 && end > at ? (end - at) / L + 1 : 1;
+  };
+}
+
+// A replayed file: its bytes and the frames read from them, whose values stay
+// encoded there. Every frame's pointer shares ownership of the whole, so the
+// bytes live as long as any of the frames does.
+struct ReplayedFile {
+  io::ByteBuffer bytes;
+  FrameBlocks frames;
+};
+
+// The frames of one slice, in blocks that its own thread makes (so that the
+// fresh memory is touched, and cleared by the kernel, on that thread). The
+// slice's frames share the ownership of it, and it that of the file: the
+// counts they change are the slice's own, not one that all threads would
+// fight over.
+struct SliceFrames {
+  std::shared_ptr<ReplayedFile> file;
+  FrameBlocks frames;
 };
 
 // What one slice's thread makes: its frames and, for as long as they are
@@ -79,11 +118,6 @@ struct SliceRun {
   bool failed = false;
   std::exception_ptr error;
 };
-
-std::uint32_t lengthAt(const std::uint8_t* p) noexcept {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 // The first offset from `at` that looks like a frame's start: a length field
 // that fits and a right checksum behind it. It is only a guess (a value may
@@ -131,14 +165,14 @@ std::int64_t replaySliced(const std::shared_ptr<ReplayedFile>& owner, Keystore& 
     SliceRun& run = runs[s];
     SliceFrames& frames = *run.frames;
     frames.file = owner;
+    if (owner->bytes.fill) owner->bytes.fill(data + from[s], from[s + 1] - from[s]);
     bool indexing = true;
     BinaryReaderImpl reader(data + from[s], size - from[s], registry);
     std::size_t at = from[s];
     for (; at < from[s + 1]; at = from[s] + reader.position()) {
       Frame* frame = nullptr;
       try {
-        const std::uint32_t L = size - at >= 4 ? lengthAt(data + at) : 0;
-        frame = &frames.next(L >= 8 ? (from[s + 1] - at) / L + 1 : 1);
+        frame = &frames.frames.next(framesExpected(data, size, at, from[s + 1]));
         if (!reader.readEncodedFrame(*frame, static_cast<std::int64_t>(at))) {
           run.failed = true;
           break;
@@ -184,7 +218,7 @@ std::int64_t replaySliced(const std::shared_ptr<ReplayedFile>& owner, Keystore& 
     std::size_t skip = 0;
     if (run.indexed && keystore.appendReplayed(run.index, run.maxIntKey)) skip = run.indexed;
     std::size_t i = skip;
-    run.frames->forEachFrom(skip, [&](Frame& f) {
+    run.frames->frames.forEachFrom(skip, [&](Frame& f) {
       if (i++ < run.read) keystore.insert(FramePtr(run.frames, &f), false);  // not the failed one
     });
     if (run.error) std::rethrow_exception(run.error);
@@ -194,7 +228,7 @@ std::int64_t replaySliced(const std::shared_ptr<ReplayedFile>& owner, Keystore& 
       BinaryReaderImpl reader(data + run.endsAt, size - run.endsAt, registry);
       while (reader.position() < size - run.endsAt) {
         const std::size_t at = run.endsAt + reader.position();
-        Frame& frame = owner->next();
+        Frame& frame = owner->frames.next(framesExpected(data, size, at, size));
         if (!reader.readEncodedFrame(frame, static_cast<std::int64_t>(at))) return static_cast<std::int64_t>(at);
         keystore.insert(FramePtr(owner, &frame), false);
       }
@@ -239,7 +273,7 @@ std::int64_t FrameHelper::framesFromBuffer(io::ByteBuffer bytes, Keystore& keyst
   BinaryReaderImpl reader(file->bytes.data.get(), size, registry);
   while (reader.position() < size) {
     std::size_t start = reader.position();
-    Frame& frame = file->next();
+    Frame& frame = file->frames.next(framesExpected(file->bytes.data.get(), size, start, size));
     if (!reader.readEncodedFrame(frame, static_cast<std::int64_t>(start))) return static_cast<std::int64_t>(start);
     keystore.insert(FramePtr(file, &frame), false);
   }
