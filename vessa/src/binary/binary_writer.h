@@ -75,12 +75,10 @@ class BinaryWriterImpl {
     return p;
   }
   void putUint32At(std::size_t at, std::uint32_t v) noexcept;
-  bool writeInlineAscii(const BoxValue& v);
-  static constexpr std::size_t kInlineAsciiMax = 5 + BoxValue::kInlineTextBytes;
-#if defined(__GNUC__)
-  [[gnu::always_inline]]
-#endif
-  static inline std::size_t putInlineAscii(std::uint8_t* p, const BoxValue& v) noexcept;
+  // A text written at p, which has `room` bytes: its type byte, count and
+  // bytes; the count written, or 0 (nothing written) when v is no text, the
+  // room is short or a text that is not ASCII is not well-formed UTF-8.
+  static std::size_t putText(std::uint8_t* p, std::size_t room, const BoxValue& v);
   void checkLength(std::size_t n);
 
   const TypeRegistry* registry_;
