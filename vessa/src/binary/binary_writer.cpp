@@ -3,6 +3,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "crypto/crc32.h"
 #include "object/vessa_list_impl.h"
 #include "util/utf8.h"
@@ -118,8 +122,9 @@ inline void store64(void* p, std::uint64_t w) noexcept { std::memcpy(p, &w, 8); 
 
 // A short text's encoding takes at most this many bytes: type, count, 14 bytes.
 constexpr std::size_t kShortTextBytes = 5 + BoxValue::kInlineTextBytes;
-// What a pair of short texts may take.
-constexpr std::size_t kShortPairBytes = 2 * kShortTextBytes;
+// The room a pair of short texts takes in writeMap's run (16 bytes stored
+// behind the type and count of each).
+constexpr std::size_t kShortPairRoom = 2 * (5 + 16);
 
 }  // namespace
 
@@ -181,33 +186,35 @@ void BinaryWriterImpl::writeMap(const BoxMap& map, bool writeLength) {
     // A run of pairs that fit as short texts in the room left: one buffer
     // check for the run, not one per member.
     const auto left = static_cast<std::size_t>(end - it);
-    std::size_t run = static_cast<std::size_t>(lim - p) / kShortPairBytes;
+    std::size_t run = static_cast<std::size_t>(lim - p) / kShortPairRoom;
     if (run == 0) {
       pos_ = static_cast<std::size_t>(p - base);
-      reserve((left < 64 ? left : 64) * kShortPairBytes);
+      reserve((left < 64 ? left : 64) * kShortPairRoom);
       base = buf_.get();
       p = base + pos_;
       lim = base + cap_;
       continue;
     }
     const BoxMap::Entry* const stop = it + static_cast<std::ptrdiff_t>(run < left ? run : left);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    // Pairs of short ASCII texts (most members of a record): one test of
-    // the four words tells that both are short texts without a high bit (a
-    // tag and a count have none).
+#if defined(__SSE2__)
+    // Pairs of short ASCII texts (most members of a record): both values'
+    // bytes without a high bit (a tag and a count have none) and both tags
+    // TextInline. Each goes out as its first two bytes, three zero bytes of
+    // the count and its 14 bytes (16 stored).
     for (; it != stop; ++it) {
-      const unsigned char* kb = it->first.raw_.b;
-      const unsigned char* vb = it->second.raw_.b;
-      const std::uint64_t k0 = load64(kb), k1 = load64(kb + 8), v0 = load64(vb), v1 = load64(vb + 8);
-      if ((((k0 | k1 | v0 | v1) & kHighBits) | ((k0 ^ 4) & 0xFF) | ((v0 ^ 4) & 0xFF)) != 0) break;
-      store64(p, k0 & 0xFFFF);
-      store64(p + 5, load64(kb + 2));
-      store64(p + 11, k1);
-      p += 5 + ((k0 >> 8) & 0xFF);
-      store64(p, v0 & 0xFFFF);
-      store64(p + 5, load64(vb + 2));
-      store64(p + 11, v1);
-      p += 5 + ((v0 >> 8) & 0xFF);
+      const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it->first.raw_.b));
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it->second.raw_.b));
+      const auto kw = static_cast<std::uint32_t>(_mm_cvtsi128_si32(k));
+      const auto vw = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+      if ((static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(k, v))) |
+           (((kw & 0xFF) | ((vw & 0xFF) << 8)) ^ 0x0404)) != 0)
+        break;
+      store64(p, kw & 0xFFFF);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 5), _mm_srli_si128(k, 2));
+      p += 5 + ((kw >> 8) & 0xFF);
+      store64(p, vw & 0xFFFF);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 5), _mm_srli_si128(v, 2));
+      p += 5 + ((vw >> 8) & 0xFF);
     }
     if (it == stop) continue;
 #endif
