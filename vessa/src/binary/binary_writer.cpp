@@ -135,7 +135,10 @@ constexpr std::size_t kShortPairRoom = 2 * (5 + 16);
 // later or lies past the position). A long text's bytes are copied 16 at a
 // time, the last 16 taken again where they overlap, and their high bits
 // gathered on the way: a text that has none is ASCII, and so UTF-8.
-std::size_t BinaryWriterImpl::putText(std::uint8_t* p, std::size_t room, const BoxValue& v) {
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline std::size_t BinaryWriterImpl::putText(std::uint8_t* p, std::size_t room, const BoxValue& v) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   static_assert(static_cast<std::uint8_t>(BoxValue::Tag::TextInline) == 4, "the tag is the type byte");
   if (v.tag() == BoxValue::Tag::TextInline) {
@@ -397,8 +400,19 @@ std::uint32_t BinaryWriterImpl::writeFrame(Frame& frame) {
   std::size_t start = pos_;
   depth_ = 0;
   try {
-    claim(4);
-    writeKey(frame.key);
+    const std::int64_t k = frame.key.asInt();
+    if (frame.key.isInt() && k >= 0 && k <= BoxKey::kMaxIntKey) {
+      // The length (set below), the key's type 0 and its 32 bits.
+      std::uint8_t* p = claim(9);
+      p[4] = 0;
+      p[5] = static_cast<std::uint8_t>(k);
+      p[6] = static_cast<std::uint8_t>(k >> 8);
+      p[7] = static_cast<std::uint8_t>(k >> 16);
+      p[8] = static_cast<std::uint8_t>(k >> 24);
+    } else {
+      claim(4);
+      writeKey(frame.key);
+    }
     if (frame.deleted) {
     } else if (frame.encoded) {
       std::memcpy(claim(frame.encodedSize), frame.encoded, frame.encodedSize);

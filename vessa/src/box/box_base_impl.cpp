@@ -153,6 +153,15 @@ Pending<void> BoxBaseImpl::writeFrames(FrameList&& frames) {
 }
 
 void BoxBaseImpl::settleWrite(std::uint64_t write, const std::exception_ptr& error) {
+  if (settling_ && settling_->write == write) [[likely]] {  // a write that ran at once, inside its call
+    settling_->settled = true;
+    settling_->error = error;
+    return;
+  }
+  settleQueuedWrite(write, error);
+}
+
+void BoxBaseImpl::settleQueuedWrite(std::uint64_t write, const std::exception_ptr& error) {
   for (Settling* s = settling_; s; s = s->outer) {
     if (s->write == write) {
       s->settled = true;

@@ -129,7 +129,8 @@ class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
   // the order of the writes.
   std::deque<std::pair<std::uint64_t, Completer<void>>> waiting_;
   std::uint64_t writes_ = 0;
-  void settleWrite(std::uint64_t write, const std::exception_ptr& error);
+  inline void settleWrite(std::uint64_t write, const std::exception_ptr& error);
+  void settleQueuedWrite(std::uint64_t write, const std::exception_ptr& error);
 };
 
 class BoxImpl final : public BoxBaseImpl {
