@@ -43,16 +43,8 @@ void BinaryWriterImpl::putUint32At(std::size_t at, std::uint32_t v) noexcept {
   p[3] = static_cast<std::uint8_t>(v >> 24);
 }
 
-void BinaryWriterImpl::checkLength(std::size_t n) {
-  if (n > 0xFFFFFFFFu) throw VessaError("Cannot write more than 4294967295 elements or bytes in one value.");
-}
-
-void BinaryWriterImpl::writeByte(std::uint8_t b) { *claim(1) = b; }
-
-void BinaryWriterImpl::writeUint32(std::uint32_t v) {
-  std::size_t at = pos_;
-  claim(4);
-  putUint32At(at, v);
+void BinaryWriterImpl::throwTooLong() {
+  throw VessaError("Cannot write more than 4294967295 elements or bytes in one value.");
 }
 
 void BinaryWriterImpl::writeDouble(double v) {

@@ -48,8 +48,14 @@ class BinaryWriterImpl {
   // new buffer of the initial size.
   std::unique_ptr<std::uint8_t[]> takeBuffer();
 
-  void writeByte(std::uint8_t b);
-  void writeUint32(std::uint32_t v);
+  void writeByte(std::uint8_t b) { *claim(1) = b; }
+  void writeUint32(std::uint32_t v) {
+    std::uint8_t* p = claim(4);
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+  }
   void writeInt(std::int64_t v);  // as the nearest f64
   void writeDouble(double v);
   void writeBool(bool v);
@@ -79,7 +85,10 @@ class BinaryWriterImpl {
   // bytes; the count written, or 0 (nothing written) when v is no text, the
   // room is short or a text that is not ASCII is not well-formed UTF-8.
   static std::size_t putText(std::uint8_t* p, std::size_t room, const BoxValue& v);
-  void checkLength(std::size_t n);
+  void checkLength(std::size_t n) {
+    if (n > 0xFFFFFFFFu) [[unlikely]] throwTooLong();
+  }
+  [[noreturn]] static void throwTooLong();
 
   const TypeRegistry* registry_;
   std::unique_ptr<std::uint8_t[]> buf_;
