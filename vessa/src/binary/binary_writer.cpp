@@ -408,6 +408,12 @@ std::uint32_t BinaryWriterImpl::writeFrame(Frame& frame) {
     if (frame.deleted) {
     } else if (frame.encoded) {
       std::memcpy(claim(frame.encodedSize), frame.encoded, frame.encodedSize);
+    } else if (frame.value.isMap()) {
+      // A record, most values of a box: write()'s steps for a map, at depth 1.
+      depth_ = 1;
+      writeByte(11);
+      writeMap(frame.value.asMap());
+      depth_ = 0;
     } else {
       write(frame.value);
     }
