@@ -330,6 +330,18 @@ TEST(Values, ValuesThatCannotBeWritten) {
   BoxValue deep;
   for (int i = 0; i < BinaryWriterImpl::kMaxDepth + 1; ++i) deep = BoxValue(BoxList{deep});
   EXPECT_THROW(encodeValue(deep), VessaError);
+  // The same limit for a frame's value with maps from the top: as deep as
+  // the limit it is written (and reads back), one level more is refused and
+  // leaves nothing in the writer.
+  BoxValue maps("leaf");
+  for (int i = 0; i < BinaryWriterImpl::kMaxDepth; ++i) maps = BoxValue(BoxMap{{"m", maps}, {"n", i}});
+  BinaryWriterImpl frames(builtInRegistry());
+  Frame atLimit = Frame::valueFrame(1, maps);
+  const std::uint32_t length = frames.writeFrame(atLimit);
+  EXPECT_EQ(decodeOne({frames.toBytes().begin(), frames.toBytes().end()})->value, maps);
+  Frame past = Frame::valueFrame(2, BoxValue(BoxMap{{"m", maps}}));
+  EXPECT_THROW(frames.writeFrame(past), VessaError);
+  EXPECT_EQ(frames.position(), length);
   // With no adapters, a date-time has no type byte.
   TypeRegistryImpl bare;
   BinaryWriterImpl w(bare);
