@@ -136,7 +136,7 @@ class KeyTransaction {
   // Back to an empty transaction, every frame let go.
   void clear() noexcept {
     frames_.clear();
-    if (!displaced_.empty()) displaced_.clear();
+    displaced_.clear();
     if (addedIndex_ || displacedIndex_) clearIndexes();
   }
 

@@ -64,8 +64,8 @@ class IndexableSkipList {
   }
 
  private:
-  // A node linked in behind the last one at each of its levels (every level
-  // up to its top has a tail, as a key lies above every key present).
+  // A node linked in behind the last one at each of its levels (first at a
+  // level no node has reached yet), for a key above every key present.
   void appendAtTail(V&& value) {
     const int level = drawLevel();
     Node* node = make(level + 1, std::move(value));
