@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <random>
-#include <thread>
 
 #include "support.h"
 
@@ -99,31 +98,6 @@ TEST(SkipList, AgreesWithAnOrderedMapUnderRandomOperations) {
     EXPECT_EQ(ascending.containsKey(k), k % 2 == 0 || k == 7) << k;
   EXPECT_GE(ascending.height(), 8);
   EXPECT_LE(ascending.height(), 12);
-}
-
-TEST(Frames, MadeOnAThreadThatEndsOutliveIt) {
-  // Frames take their memory from a batch kept for their thread; the ones
-  // left when it ends are freed, and frames let go later (on any thread,
-  // also after that) free their own.
-  std::vector<FramePtr> kept;
-  std::thread maker([&] {
-    for (int i = 0; i < 100; ++i) {
-      FramePtr f = val(i, "frame " + std::to_string(i) + " of a thread that ends");
-      if (i % 3) kept.push_back(std::move(f));
-    }
-    kept.push_back(del("gone"));
-  });
-  maker.join();
-  ASSERT_EQ(kept.size(), 67u);
-  for (std::size_t i = 0; i + 1 < kept.size(); ++i)
-    EXPECT_EQ(kept[i]->readValue(), BoxValue("frame " + kept[i]->key.toString() + " of a thread that ends"));
-  EXPECT_TRUE(kept.back()->deleted);
-  std::vector<FramePtr> mine;
-  for (int i = 0; i < 40; ++i) mine.push_back(val(i, i));
-  std::thread([taken = std::move(mine)]() mutable { taken.clear(); }).join();
-  kept.resize(10);
-  for (int i = 0; i < 40; ++i) kept.push_back(val(i, i));
-  EXPECT_EQ(kept.back()->readValue(), BoxValue(39));
 }
 
 TEST(Keystore, InsertReplaceDeleteCountsAndEvents) {

@@ -2,7 +2,6 @@
 // stored under it, or a key alone for a deletion.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -92,40 +91,9 @@ struct Frame {
 
 using FramePtr = std::shared_ptr<Frame>;
 
-namespace detail {
-// Memory for the frames that writes make: blocks of `size` bytes, each of
-// its own from ::operator new (and so freed alone, with ::operator delete),
-// but asked for 32 at a time and kept for the thread, so that a write
-// finds its frame's memory without going through the heap's code.
-void* takeFrameBlock(std::size_t size);
-
-template <class T>
-struct FrameAllocator {
-  using value_type = T;
-  FrameAllocator() noexcept = default;
-  template <class U>
-  FrameAllocator(const FrameAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
-  T* allocate(std::size_t n) {
-    if (n != 1) return std::allocator<T>().allocate(n);
-    return static_cast<T*>(takeFrameBlock(sizeof(T)));
-  }
-  void deallocate(T* p, std::size_t n) noexcept {
-    if (n != 1) return std::allocator<T>().deallocate(p, n);
-    ::operator delete(static_cast<void*>(p));
-  }
-  template <class U>
-  friend bool operator==(const FrameAllocator&, const FrameAllocator<U>&) noexcept {
-    return true;
-  }
-};
-static_assert(alignof(std::max_align_t) >= alignof(Frame));
-}  // namespace detail
-
 inline FramePtr makeValueFrame(BoxKey k, BoxValue v) {
-  return std::allocate_shared<Frame>(detail::FrameAllocator<Frame>(), std::move(k), std::move(v));
+  return std::make_shared<Frame>(std::move(k), std::move(v));
 }
-inline FramePtr makeDeletionFrame(BoxKey k) {
-  return std::allocate_shared<Frame>(detail::FrameAllocator<Frame>(), Frame::deletion(std::move(k)));
-}
+inline FramePtr makeDeletionFrame(BoxKey k) { return std::make_shared<Frame>(Frame::deletion(std::move(k))); }
 
 }  // namespace vessa
