@@ -34,7 +34,7 @@ class BinaryWriterImpl {
   BinaryWriterImpl& operator=(const BinaryWriterImpl&) = delete;
 
   // Appends the frame's encoding, sets its length and returns it.
-  std::uint32_t writeFrame(Frame& frame);
+  [[gnu::hot]] std::uint32_t writeFrame(Frame& frame);
 
   // The bytes written so far (a view of the buffer, no copy).
   std::span<const std::uint8_t> toBytes() const noexcept { return {buf_.get(), pos_}; }
@@ -66,11 +66,11 @@ class BinaryWriterImpl {
   void writeBoolList(const BoxList& list, bool writeLength = true);
   void writeStringList(const BoxList& list, bool writeLength = true);
   void writeList(const BoxList& list, bool writeLength = true);
-  void writeMap(const BoxMap& map, bool writeLength = true);
+  [[gnu::hot]] void writeMap(const BoxMap& map, bool writeLength = true);
   void writeVessaList(const VessaListImpl& list, bool writeLength = true);
 
   void writeKey(const BoxKey& key);
-  void write(const BoxValue& value, bool withTypeId = true);
+  [[gnu::hot]] void write(const BoxValue& value, bool withTypeId = true);
 
  private:
   void reserve(std::size_t k);

@@ -173,7 +173,7 @@ class Keystore {
 
   // Inserts a frame (a deletion frame removes its key); returns the displaced
   // frame or null.
-  FramePtr insert(FramePtr frame, bool notify = true);
+  [[gnu::hot]] FramePtr insert(FramePtr frame, bool notify = true);
 
   // Replay: appends a list of value frames built apart (on a thread of a
   // sliced replay) when its keys all lie above those present, as inserting
@@ -188,7 +188,7 @@ class Keystore {
   // Applies the frames of one write; true when it changed anything and was
   // queued (the transaction keeps the frames). Gives each frame the write's
   // sequence number.
-  bool beginTransaction(FrameList&& frames);
+  [[gnu::hot]] bool beginTransaction(FrameList&& frames);
   // The frames of the oldest pending write: the one whose file write runs
   // next, since file writes run in the order the writes were made.
   std::span<const FramePtr> oldestFrames() const noexcept {

@@ -111,7 +111,7 @@ VESSA_PCLMUL_TARGET __attribute__((always_inline)) inline std::uint32_t finish(_
   return static_cast<std::uint32_t>(_mm_extract_epi32(x1, 1));
 }
 
-VESSA_PCLMUL_TARGET std::uint32_t foldPclmul(const std::uint8_t* buf, std::size_t len, std::uint32_t crc) noexcept {
+VESSA_PCLMUL_TARGET __attribute__((hot)) std::uint32_t foldPclmul(const std::uint8_t* buf, std::size_t len, std::uint32_t crc) noexcept {
   __m128i x1 = load16(buf), x2 = load16(buf + 16), x3 = load16(buf + 32), x4 = load16(buf + 48);
   x1 = _mm_xor_si128(x1, _mm_cvtsi32_si128(static_cast<int>(crc)));
   const __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold64));
@@ -137,7 +137,7 @@ VESSA_PCLMUL_TARGET std::uint32_t foldPclmul(const std::uint8_t* buf, std::size_
 }
 
 // The same lanes two to a register: half the instructions per 64 bytes.
-VESSA_VPCLMUL_TARGET std::uint32_t foldVpclmul(const std::uint8_t* buf, std::size_t len, std::uint32_t crc) noexcept {
+VESSA_VPCLMUL_TARGET __attribute__((hot)) std::uint32_t foldVpclmul(const std::uint8_t* buf, std::size_t len, std::uint32_t crc) noexcept {
   __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buf));
   __m256i y2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buf + 32));
   y1 = _mm256_xor_si256(y1, _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(crc))));
@@ -192,7 +192,7 @@ std::uint32_t byTable(std::uint32_t c, const std::uint8_t* p, std::size_t n) noe
   return c;
 }
 
-std::uint32_t computeWith(Crc32::Method m, std::uint32_t crc, const std::uint8_t* p, std::size_t n) noexcept {
+__attribute__((hot)) std::uint32_t computeWith(Crc32::Method m, std::uint32_t crc, const std::uint8_t* p, std::size_t n) noexcept {
   const std::uint32_t c = crc ^ 0xFFFFFFFFu;
 #if defined(VESSA_CRC_PCLMUL)
   if (n >= 64 && m == Crc32::Method::Vpclmul) return foldVpclmul(p, n, c) ^ 0xFFFFFFFFu;

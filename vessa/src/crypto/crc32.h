@@ -20,7 +20,7 @@ class Crc32 {
     return update(0, bytes, length);
   }
   // Continues a CRC-32 (`crc` is a finished CRC of the bytes before).
-  static std::uint32_t update(std::uint32_t crc, const std::uint8_t* bytes, std::size_t length) noexcept;
+  [[gnu::hot]] static std::uint32_t update(std::uint32_t crc, const std::uint8_t* bytes, std::size_t length) noexcept;
 
   // The ways of computing it: the tables, everywhere; folding with PCLMULQDQ,
   // or with VPCLMULQDQ on 32-byte registers, where the CPU has them (from 64
