@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -48,15 +50,30 @@ TEST(Crc32, StandardCheckValueAndTable) {
   const std::string check = "123456789";
   EXPECT_EQ(Crc32::compute(reinterpret_cast<const std::uint8_t*>(check.data()), 0, check.size()), 0xCBF43926u);
   EXPECT_EQ(Crc32::tableEntry(1), 0x77073096u);
-  // Offsets and lengths; the sliced computation equals the byte-by-byte one.
+  // Offsets and lengths (every length up to 300: each tail behind the folded
+  // blocks); each way this CPU has, and the one update() takes, equals the
+  // byte-by-byte computation, also continued from a CRC of the bytes before.
   std::vector<std::uint8_t> data(5000);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+  std::vector<std::size_t> lengths = {991u, 4096u, 4985u};
+  for (std::size_t len = 0; len <= 300; ++len) lengths.push_back(len);
+  std::vector<Crc32::Method> methods;
+  for (auto m : {Crc32::Method::Table, Crc32::Method::Pclmul, Crc32::Method::Vpclmul})
+    if (Crc32::supports(m)) methods.push_back(m);
+  std::printf("CRC-32 methods on this CPU: %zu of 3\n", methods.size());
   for (std::size_t off : {0u, 1u, 3u, 8u, 15u}) {
-    for (std::size_t len : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 191u, 255u,
-                            256u, 991u, 4096u, 4985u}) {
+    for (std::size_t len : lengths) {
       std::uint32_t c = 0xFFFFFFFFu;
       for (std::size_t i = off; i < off + len; ++i) c = Crc32::tableEntry((c ^ data[i]) & 0xFF) ^ (c >> 8);
-      EXPECT_EQ(Crc32::compute(data.data(), off, len), c ^ 0xFFFFFFFFu) << off << "/" << len;
+      c ^= 0xFFFFFFFFu;
+      EXPECT_EQ(Crc32::compute(data.data(), off, len), c) << off << "/" << len;
+      const std::size_t cut = len / 3;
+      for (auto m : methods) {
+        const std::uint32_t first = Crc32::update(m, 0, data.data() + off, cut);
+        EXPECT_EQ(Crc32::update(m, 0, data.data() + off, len), c) << static_cast<int>(m) << ": " << off << "/" << len;
+        EXPECT_EQ(Crc32::update(m, first, data.data() + off + cut, len - cut), c)
+            << static_cast<int>(m) << ": " << off << "/" << cut << "/" << len;
+      }
     }
   }
 }
@@ -314,6 +331,18 @@ TEST(Values, ValuesThatCannotBeWritten) {
   BoxValue deep;
   for (int i = 0; i < BinaryWriterImpl::kMaxDepth + 1; ++i) deep = BoxValue(BoxList{deep});
   EXPECT_THROW(encodeValue(deep), VessaError);
+  // The same limit for a frame's value with maps from the top: as deep as
+  // the limit it is written (and reads back), one level more is refused and
+  // leaves nothing in the writer.
+  BoxValue maps("leaf");
+  for (int i = 0; i < BinaryWriterImpl::kMaxDepth; ++i) maps = BoxValue(BoxMap{{"m", maps}, {"n", i}});
+  BinaryWriterImpl frames(builtInRegistry());
+  Frame atLimit = Frame::valueFrame(1, maps);
+  const std::uint32_t length = frames.writeFrame(atLimit);
+  EXPECT_EQ(decodeOne({frames.toBytes().begin(), frames.toBytes().end()})->value, maps);
+  Frame past = Frame::valueFrame(2, BoxValue(BoxMap{{"m", maps}}));
+  EXPECT_THROW(frames.writeFrame(past), VessaError);
+  EXPECT_EQ(frames.position(), length);
   // With no adapters, a date-time has no type byte.
   TypeRegistryImpl bare;
   BinaryWriterImpl w(bare);
@@ -701,8 +730,20 @@ TEST(Values, ValuesNestedPastTheWritersLimitDecode) {
 // that are not ASCII, long texts and other kinds between them, maps longer
 // than one run, and a buffer that has to grow in the middle of a run).
 namespace {
-// Maps member by member, every other value through write().
+// The general writer: maps and lists member by member, texts through
+// writeString (which checks and copies every text alike), other values
+// through write().
 void writeMembers(BinaryWriterImpl& w, const BoxValue& v) {
+  if (v.isText()) {
+    w.writeByte(4);
+    return w.writeString(v.asText());
+  }
+  if (v.isList() && v.asList().kind() == ListKind::Any) {
+    w.writeByte(10);
+    w.writeUint32(static_cast<std::uint32_t>(v.asList().size()));
+    for (const auto& m : v.asList()) writeMembers(w, m);
+    return;
+  }
   if (!v.isMap()) return w.write(v);
   w.writeByte(11);
   w.writeUint32(static_cast<std::uint32_t>(v.asMap().size()));
@@ -734,31 +775,92 @@ TEST(Writer, MapBytesAreTheWritesOfItsKeysAndValues) {
   BoxMap nested;
   nested.set("inner", BoxValue(mixed));
   nested.set("tail", "x");
-  std::vector<Case> cases = {
-      {"empty", BoxMap()}, {"mixed", mixed}, {"nested", nested}, {"two runs", bigMap(150)}};
+  // Texts of every length kept inline and of the lengths around them, ASCII
+  // and not, as keys and values, beside each other and beside other values.
+  const auto text = [](std::size_t n, const char* unit) {
+    std::string t;
+    while (t.size() + std::strlen(unit) <= n) t += unit;
+    while (t.size() < n) t += 'a';
+    return t;
+  };
+  BoxMap texts, keysOnly, valuesOnly, others;
+  for (std::size_t n = 0; n <= 40; ++n) {
+    for (const char* unit : {"x", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x8d\xb7"}) {
+      const std::string t = text(n, unit);
+      texts.set(t, text(40 - n, unit));
+      keysOnly.set(t, BoxValue(static_cast<std::int64_t>(n)));
+      valuesOnly.set(BoxValue(static_cast<std::int64_t>(n * 8 + std::strlen(unit))), t);
+    }
+  }
+  BoxMap shortPairs;  // both members short, of every pair of lengths
+  for (std::size_t n = 0; n <= BoxValue::kInlineTextBytes; ++n) {
+    for (std::size_t m = 0; m <= BoxValue::kInlineTextBytes; ++m) {
+      const char* unit = m % 4 == 0 ? "\xc3\xa9" : m % 4 == 1 ? "\xe2\x82\xac" : "x";
+      shortPairs.set(std::string(n, static_cast<char>('a' + m)), text(m, n % 5 == 4 ? unit : "y"));
+    }
+  }
+  for (std::size_t n : {100u, 1000u, 5000u}) {
+    texts.set(text(n, "k"), text(n, "v"));
+    texts.set(text(n, "\xc3\xa9"), "short");
+  }
+  others.set("null", BoxValue());
+  others.set("yes", true);
+  others.set("no", false);
+  others.set("int", -42);
+  others.set("real", 0.1);
+  others.set(BoxValue(2.5), "real key");
+  others.set("bytes", BoxValue::bytes(std::vector<std::uint8_t>{1, 2, 255}));
+  others.set("ints", BoxValue(BoxList(ListKind::Integer, {1, 2})));
+  others.set("texts", BoxValue(BoxList(ListKind::Text, {"a", text(20, "b")})));
+  others.set("any", BoxValue(BoxList{1, "two", text(30, "\xc3\xa9"), BoxValue(mixed)}));
+  others.set("when", BoxValue(DateTime{1700000000123000, true}));
+  others.set("map", BoxValue(texts));
+  others.set("last", "x");
+  std::vector<Case> cases = {{"empty", BoxMap()},        {"mixed", mixed},           {"nested", nested},
+                             {"two runs", bigMap(150)},  {"texts", texts},           {"text keys", keysOnly},
+                             {"text values", valuesOnly}, {"other values", others}, {"short pairs", shortPairs}};
   for (const auto& c : cases) {
-    for (std::size_t initial : {std::size_t{16}, std::size_t{4096}}) {
-      BinaryWriterImpl actual(builtInRegistry(), initial);
-      actual.writeByte(0xEE);  // not at the start of the buffer
-      actual.write(BoxValue(c.map));
-      BinaryWriterImpl expected(builtInRegistry());
-      expected.writeByte(0xEE);
-      writeMembers(expected, BoxValue(c.map));
+    // Buffers from tiny (growing inside the map, at many places) to roomy,
+    // the map written behind a byte or several.
+    for (std::size_t initial : {std::size_t{16}, std::size_t{41}, std::size_t{333}, std::size_t{4096}}) {
+      for (std::size_t before : {std::size_t{1}, std::size_t{7}}) {
+        BinaryWriterImpl actual(builtInRegistry(), initial);
+        BinaryWriterImpl expected(builtInRegistry());
+        for (std::size_t i = 0; i < before; ++i) {
+          actual.writeByte(0xEE);
+          expected.writeByte(0xEE);
+        }
+        actual.write(BoxValue(c.map));
+        writeMembers(expected, BoxValue(c.map));
+        auto a = actual.toBytes(), e = expected.toBytes();
+        EXPECT_EQ(std::vector<std::uint8_t>(a.begin(), a.end()), std::vector<std::uint8_t>(e.begin(), e.end()))
+            << c.name << ", buffer " << initial << ", behind " << before;
+      }
+    }
+  }
+  // The same texts alone, and in a list of any values.
+  for (const auto& [k, v] : texts) {
+    for (const BoxValue& t : {k, v, BoxValue(BoxList{k, v})}) {
+      BinaryWriterImpl actual(builtInRegistry(), 16), expected(builtInRegistry());
+      actual.write(t);
+      writeMembers(expected, t);
       auto a = actual.toBytes(), e = expected.toBytes();
       EXPECT_EQ(std::vector<std::uint8_t>(a.begin(), a.end()), std::vector<std::uint8_t>(e.begin(), e.end()))
-          << c.name << ", buffer " << initial;
+          << t.toString();
     }
   }
   // A text that is not UTF-8 is refused as a key and as a value, short or
   // long, its bad byte early or among the last eight.
-  for (const char* text : {"bad \xff", "bad \xc3", "a long text, bad: \xff", "a longer text, bad at its end\xc3 ",
-                           "\xe2\x82 and then a long ASCII text"}) {
+  for (const char* bad : {"bad \xff", "bad \xc3", "\xc3\xa9\xed\xa0\x80", "a long text, bad: \xff",
+                          "a longer text, bad at its end\xc3 ", "\xe2\x82 and then a long ASCII text",
+                          "sixteen bytes \xc3\x28"}) {
     for (bool asKey : {true, false}) {
-      BoxMap bad;
-      bad.set("fine", "fine");
-      bad.set(asKey ? text : "x", asKey ? "x" : text);
+      BoxMap map;
+      map.set("fine", "fine");
+      map.set(asKey ? bad : "x", asKey ? "x" : bad);
       BinaryWriterImpl w(builtInRegistry());
-      EXPECT_THROW(w.write(BoxValue(bad)), VessaError) << text << (asKey ? " as key" : " as value");
+      EXPECT_THROW(w.write(BoxValue(map)), VessaError) << bad << (asKey ? " as key" : " as value");
+      EXPECT_THROW(w.write(BoxValue(std::string_view(bad))), VessaError) << bad << " alone";
     }
   }
 }

@@ -82,6 +82,22 @@ TEST(SkipList, AgreesWithAnOrderedMapUnderRandomOperations) {
   for (std::int64_t k = 0; k < 2000; ++k) EXPECT_EQ(ks.containsKey(k), model.count(k) == 1);
   EXPECT_LE(ks.height(), 12);
   EXPECT_GE(ks.height(), 2);
+
+  // Keys that each lie above all others are linked in at the tails, at
+  // levels drawn as for any key: 20,000 of them reach (nearly) every level.
+  Keystore ascending;
+  for (std::int64_t k = 0; k < 20000; ++k) ascending.insert(val(k * 2, static_cast<int>(k)), false);
+  ascending.insert(val(7, -1), false);  // then one in between
+  ASSERT_EQ(ascending.length(), 20001u);
+  std::int64_t last = -1;
+  ascending.forEachFrame([&](const FramePtr& f) {
+    ASSERT_LT(last, f->key.asInt());
+    last = f->key.asInt();
+  });
+  for (std::int64_t k = 0; k < 40000; ++k)
+    EXPECT_EQ(ascending.containsKey(k), k % 2 == 0 || k == 7) << k;
+  EXPECT_GE(ascending.height(), 8);
+  EXPECT_LE(ascending.height(), 12);
 }
 
 TEST(Keystore, InsertReplaceDeleteCountsAndEvents) {

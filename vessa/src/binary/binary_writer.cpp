@@ -3,6 +3,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "crypto/crc32.h"
 #include "object/vessa_list_impl.h"
 #include "util/utf8.h"
@@ -39,16 +43,8 @@ void BinaryWriterImpl::putUint32At(std::size_t at, std::uint32_t v) noexcept {
   p[3] = static_cast<std::uint8_t>(v >> 24);
 }
 
-void BinaryWriterImpl::checkLength(std::size_t n) {
-  if (n > 0xFFFFFFFFu) throw VessaError("Cannot write more than 4294967295 elements or bytes in one value.");
-}
-
-void BinaryWriterImpl::writeByte(std::uint8_t b) { *claim(1) = b; }
-
-void BinaryWriterImpl::writeUint32(std::uint32_t v) {
-  std::size_t at = pos_;
-  claim(4);
-  putUint32At(at, v);
+void BinaryWriterImpl::throwTooLong() {
+  throw VessaError("Cannot write more than 4294967295 elements or bytes in one value.");
 }
 
 void BinaryWriterImpl::writeDouble(double v) {
@@ -105,49 +101,69 @@ void BinaryWriterImpl::writeList(const BoxList& list, bool writeLength) {
   for (const auto& v : list) write(v);
 }
 
-// A short text held inline: its 14 bytes sit in the value, zero behind the
-// text, so one test of two words tells whether it is ASCII (and so UTF-8),
-// and it goes out with its type and count in a few stores.
-bool BinaryWriterImpl::writeInlineAscii(const BoxValue& v) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  if (v.tag() != BoxValue::Tag::TextInline) return false;
-  std::uint64_t w0, w1;
-  std::memcpy(&w0, v.raw_.b, 8);
-  std::memcpy(&w1, v.raw_.b + 8, 8);
-  if (((w0 >> 16) | w1) & 0x8080808080808080ULL) return false;
-  const std::size_t n = v.s_.len;
-  if (cap_ - pos_ < 5 + BoxValue::kInlineTextBytes) reserve(5 + BoxValue::kInlineTextBytes);
-  std::uint8_t* p = buf_.get() + pos_;
-  p[0] = 4;
-  p[1] = static_cast<std::uint8_t>(n);
-  p[2] = p[3] = p[4] = 0;
-  std::memcpy(p + 5, v.s_.chars, BoxValue::kInlineTextBytes);  // what lies past n is overwritten later
-  pos_ += 5 + n;
-  return true;
-#else
-  (void)v;
-  return false;
-#endif
-}
+namespace {
 
-// The same for a text that is known to fit at p (kInlineAsciiMax bytes):
-// no buffer check, and the writer's position stays in a register; 0 when
-// the value is not such a text.
-inline std::size_t BinaryWriterImpl::putInlineAscii(std::uint8_t* p, const BoxValue& v) noexcept {
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+inline std::uint64_t load64(const void* p) noexcept {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+inline void store64(void* p, std::uint64_t w) noexcept { std::memcpy(p, &w, 8); }
+
+// A short text's encoding takes at most this many bytes: type, count, 14 bytes.
+constexpr std::size_t kShortTextBytes = 5 + BoxValue::kInlineTextBytes;
+// The room a pair of short texts takes in writeMap's run (16 bytes stored
+// behind the type and count of each).
+constexpr std::size_t kShortPairRoom = 2 * (5 + 16);
+
+}  // namespace
+
+// A short text is its 16 bytes in the value: the tag (TextInline, which is
+// also the format's type byte of a text), the count and 14 bytes, zero
+// behind the text. Written at p: those first two bytes, three zero bytes
+// of the count and the 14 bytes (what lies past the text is overwritten
+// later or lies past the position). A long text's bytes are copied 16 at a
+// time, the last 16 taken again where they overlap, and their high bits
+// gathered on the way: a text that has none is ASCII, and so UTF-8.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline std::size_t BinaryWriterImpl::putText(std::uint8_t* p, std::size_t room, const BoxValue& v) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  std::uint64_t w0, w1;
-  std::memcpy(&w0, v.raw_.b, 8);
-  std::memcpy(&w1, v.raw_.b + 8, 8);
-  if ((w0 & 0xFF) != static_cast<std::uint8_t>(BoxValue::Tag::TextInline) ||
-      (((w0 >> 16) | w1) & 0x8080808080808080ULL))
-    return 0;
-  const std::size_t n = (w0 >> 8) & 0xFF;
-  const std::uint64_t head = 4 | (static_cast<std::uint64_t>(n) << 8);
-  std::memcpy(p, &head, 8);
-  std::memcpy(p + 5, v.raw_.b + 2, BoxValue::kInlineTextBytes);  // what lies past n is overwritten later
+  static_assert(static_cast<std::uint8_t>(BoxValue::Tag::TextInline) == 4, "the tag is the type byte");
+  if (v.tag() == BoxValue::Tag::TextInline) {
+    if (room < kShortTextBytes) return 0;
+    const std::uint64_t w0 = load64(v.raw_.b), w1 = load64(v.raw_.b + 8);
+    const std::size_t n = v.s_.len;
+    if (((w0 | w1) & kHighBits) && !utf8::isValid(v.s_.chars, n)) return 0;
+    store64(p, w0 & 0xFFFF);
+    store64(p + 5, load64(v.raw_.b + 2));
+    store64(p + 11, w1);
+    return 5 + n;
+  }
+  if (v.tag() != BoxValue::Tag::TextHeap) return 0;
+  const auto* rep = static_cast<const detail::BlobRep*>(v.h_.u.rep);
+  const std::size_t n = rep->size;
+  if (n < 16 || n > 0xFFFFFFFFu || room < 5 + n) return 0;
+  const char* src = rep->data();
+  store64(p, 4 | (static_cast<std::uint64_t>(n) << 8));
+  std::uint8_t* dst = p + 5;
+  std::uint64_t any = 0;
+  for (std::size_t i = 0;; i += 16) {
+    if (i + 16 > n) i = n - 16;
+    const std::uint64_t a = load64(src + i), b = load64(src + i + 8);
+    store64(dst + i, a);
+    store64(dst + i + 8, b);
+    any |= a | b;
+    if (i + 16 == n) break;
+  }
+  if ((any & kHighBits) && !utf8::isValid(src, n)) return 0;
   return 5 + n;
 #else
   (void)p;
+  (void)room;
   (void)v;
   return 0;
 #endif
@@ -156,31 +172,67 @@ inline std::size_t BinaryWriterImpl::putInlineAscii(std::uint8_t* p, const BoxVa
 void BinaryWriterImpl::writeMap(const BoxMap& map, bool writeLength) {
   checkLength(map.size());
   if (writeLength) writeUint32(static_cast<std::uint32_t>(map.size()));
-  auto it = map.begin();
-  const auto end = map.end();
+  const BoxMap::Entry* it = map.entries().data();
+  const BoxMap::Entry* const end = it + map.size();
+  std::uint8_t* base = buf_.get();
+  std::uint8_t* p = base + pos_;
+  std::uint8_t* lim = base + cap_;
   while (it != end) {
-    // Pairs of short ASCII texts (most members of a record) go out in a run
-    // with one buffer check for the run.
+    // A run of pairs that fit as short texts in the room left: one buffer
+    // check for the run, not one per member.
     const auto left = static_cast<std::size_t>(end - it);
-    const std::size_t run = left < 64 ? left : 64;
-    if (cap_ - pos_ < run * 2 * kInlineAsciiMax) reserve(run * 2 * kInlineAsciiMax);
-    std::uint8_t* const base = buf_.get();
-    std::uint8_t* p = base + pos_;
-    const auto stop = it + static_cast<std::ptrdiff_t>(run);
-    for (; it != stop; ++it) {
-      const std::size_t a = putInlineAscii(p, it->first);
-      if (!a) break;
-      const std::size_t b = putInlineAscii(p + a, it->second);
-      if (!b) break;
-      p += a + b;
+    std::size_t run = static_cast<std::size_t>(lim - p) / kShortPairRoom;
+    if (run == 0) {
+      pos_ = static_cast<std::size_t>(p - base);
+      reserve((left < 64 ? left : 64) * kShortPairRoom);
+      base = buf_.get();
+      p = base + pos_;
+      lim = base + cap_;
+      continue;
     }
-    pos_ = static_cast<std::size_t>(p - base);
+    const BoxMap::Entry* const stop = it + static_cast<std::ptrdiff_t>(run < left ? run : left);
+#if defined(__SSE2__)
+    // Pairs of short ASCII texts (most members of a record): both values'
+    // bytes without a high bit (a tag and a count have none) and both tags
+    // TextInline. Each goes out as its first two bytes, three zero bytes of
+    // the count and its 14 bytes (16 stored).
+    for (; it != stop; ++it) {
+      const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it->first.raw_.b));
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it->second.raw_.b));
+      const auto kw = static_cast<std::uint32_t>(_mm_cvtsi128_si32(k));
+      const auto vw = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+      if ((static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(k, v))) |
+           (((kw & 0xFF) | ((vw & 0xFF) << 8)) ^ 0x0404)) != 0)
+        break;
+      store64(p, kw & 0xFFFF);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 5), _mm_srli_si128(k, 2));
+      p += 5 + ((kw >> 8) & 0xFF);
+      store64(p, vw & 0xFFFF);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 5), _mm_srli_si128(v, 2));
+      p += 5 + ((vw >> 8) & 0xFF);
+    }
     if (it == stop) continue;
-    // This pair has a member that is not a short ASCII text.
-    if (!writeInlineAscii(it->first)) write(it->first);
-    if (!writeInlineAscii(it->second)) write(it->second);
+#endif
+    // Another pair (room for a pair of short texts is left at p): texts
+    // of any length in place, anything else through write().
+    const std::size_t a = putText(p, static_cast<std::size_t>(lim - p), it->first);
+    if (a) {
+      const std::size_t b = putText(p + a, static_cast<std::size_t>(lim - p) - a, it->second);
+      if (b) {
+        p += a + b;
+        ++it;
+        continue;
+      }
+    }
+    pos_ = static_cast<std::size_t>(p - base) + a;
+    if (!a) write(it->first);
+    write(it->second);
+    base = buf_.get();
+    p = base + pos_;
+    lim = base + cap_;
     ++it;
   }
+  pos_ = static_cast<std::size_t>(p - base);
 }
 
 void BinaryWriterImpl::writeVessaList(const VessaListImpl& list, bool writeLength) {
@@ -262,6 +314,14 @@ void BinaryWriterImpl::write(const BoxValue& value, bool withTypeId) {
     case ValueKind::Text: {
       // One buffer check for the type byte, the count and the bytes.
       std::string_view t = value.asText();
+      if (withTypeId && t.size() <= 0xFFFFFFFFu) {
+        const std::size_t room = t.size() + kShortTextBytes;
+        if (cap_ - pos_ < room) reserve(room);
+        if (const std::size_t w = putText(buf_.get() + pos_, cap_ - pos_, value)) {
+          pos_ += w;
+          return;
+        }
+      }
       if (!isAscii(t) && !utf8::isValid(t)) throw VessaError("Cannot write a text that is not well-formed UTF-8.");
       checkLength(t.size());
       std::size_t head = withTypeId ? 5 : 4;
@@ -332,11 +392,28 @@ std::uint32_t BinaryWriterImpl::writeFrame(Frame& frame) {
   std::size_t start = pos_;
   depth_ = 0;
   try {
-    claim(4);
-    writeKey(frame.key);
+    const std::int64_t k = frame.key.asInt();
+    if (frame.key.isInt() && k >= 0 && k <= BoxKey::kMaxIntKey) {
+      // The length (set below), the key's type 0 and its 32 bits.
+      std::uint8_t* p = claim(9);
+      p[4] = 0;
+      p[5] = static_cast<std::uint8_t>(k);
+      p[6] = static_cast<std::uint8_t>(k >> 8);
+      p[7] = static_cast<std::uint8_t>(k >> 16);
+      p[8] = static_cast<std::uint8_t>(k >> 24);
+    } else {
+      claim(4);
+      writeKey(frame.key);
+    }
     if (frame.deleted) {
     } else if (frame.encoded) {
       std::memcpy(claim(frame.encodedSize), frame.encoded, frame.encodedSize);
+    } else if (frame.value.isMap()) {
+      // A record, most values of a box: write()'s steps for a map, at depth 1.
+      depth_ = 1;
+      writeByte(11);
+      writeMap(frame.value.asMap());
+      depth_ = 0;
     } else {
       write(frame.value);
     }

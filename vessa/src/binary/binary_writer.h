@@ -34,7 +34,7 @@ class BinaryWriterImpl {
   BinaryWriterImpl& operator=(const BinaryWriterImpl&) = delete;
 
   // Appends the frame's encoding, sets its length and returns it.
-  std::uint32_t writeFrame(Frame& frame);
+  [[gnu::hot]] std::uint32_t writeFrame(Frame& frame);
 
   // The bytes written so far (a view of the buffer, no copy).
   std::span<const std::uint8_t> toBytes() const noexcept { return {buf_.get(), pos_}; }
@@ -48,8 +48,14 @@ class BinaryWriterImpl {
   // new buffer of the initial size.
   std::unique_ptr<std::uint8_t[]> takeBuffer();
 
-  void writeByte(std::uint8_t b);
-  void writeUint32(std::uint32_t v);
+  void writeByte(std::uint8_t b) { *claim(1) = b; }
+  void writeUint32(std::uint32_t v) {
+    std::uint8_t* p = claim(4);
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+  }
   void writeInt(std::int64_t v);  // as the nearest f64
   void writeDouble(double v);
   void writeBool(bool v);
@@ -60,11 +66,11 @@ class BinaryWriterImpl {
   void writeBoolList(const BoxList& list, bool writeLength = true);
   void writeStringList(const BoxList& list, bool writeLength = true);
   void writeList(const BoxList& list, bool writeLength = true);
-  void writeMap(const BoxMap& map, bool writeLength = true);
+  [[gnu::hot]] void writeMap(const BoxMap& map, bool writeLength = true);
   void writeVessaList(const VessaListImpl& list, bool writeLength = true);
 
   void writeKey(const BoxKey& key);
-  void write(const BoxValue& value, bool withTypeId = true);
+  [[gnu::hot]] void write(const BoxValue& value, bool withTypeId = true);
 
  private:
   void reserve(std::size_t k);
@@ -75,13 +81,14 @@ class BinaryWriterImpl {
     return p;
   }
   void putUint32At(std::size_t at, std::uint32_t v) noexcept;
-  bool writeInlineAscii(const BoxValue& v);
-  static constexpr std::size_t kInlineAsciiMax = 5 + BoxValue::kInlineTextBytes;
-#if defined(__GNUC__)
-  [[gnu::always_inline]]
-#endif
-  static inline std::size_t putInlineAscii(std::uint8_t* p, const BoxValue& v) noexcept;
-  void checkLength(std::size_t n);
+  // A text written at p, which has `room` bytes: its type byte, count and
+  // bytes; the count written, or 0 (nothing written) when v is no text, the
+  // room is short or a text that is not ASCII is not well-formed UTF-8.
+  static std::size_t putText(std::uint8_t* p, std::size_t room, const BoxValue& v);
+  void checkLength(std::size_t n) {
+    if (n > 0xFFFFFFFFu) [[unlikely]] throwTooLong();
+  }
+  [[noreturn]] static void throwTooLong();
 
   const TypeRegistry* registry_;
   std::unique_ptr<std::uint8_t[]> buf_;

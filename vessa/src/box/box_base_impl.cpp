@@ -5,6 +5,17 @@
 #include "vessa_error.h"
 #include "vessa_impl.h"
 
+// The file write of a write that runs at once is on every put's path: its
+// code is kept with the put's other hot code (the attribute's place in a
+// lambda differs between the compilers).
+#if defined(__clang__)
+#define VESSA_HOT_MUTABLE __attribute__((hot)) mutable
+#elif defined(__GNUC__)
+#define VESSA_HOT_MUTABLE mutable __attribute__((hot))
+#else
+#define VESSA_HOT_MUTABLE mutable
+#endif
+
 namespace vessa {
 namespace {
 
@@ -95,7 +106,7 @@ bool BoxBaseImpl::writeFramesThen(FrameList&& frames, Finish finish, std::except
   std::shared_ptr<BoxBaseImpl> keep;
   if (!backend_->runsAtOnce()) keep = shared_from_this();
   backend_->enqueue([this, keep = std::move(keep), own = std::move(own), start, size,
-                     finish = std::move(finish)]() mutable {
+                     finish = std::move(finish)]() VESSA_HOT_MUTABLE {
     std::exception_ptr error;
     try {
       // This write's transaction is the oldest pending one: file writes run
@@ -153,6 +164,15 @@ Pending<void> BoxBaseImpl::writeFrames(FrameList&& frames) {
 }
 
 void BoxBaseImpl::settleWrite(std::uint64_t write, const std::exception_ptr& error) {
+  if (settling_ && settling_->write == write) [[likely]] {  // a write that ran at once, inside its call
+    settling_->settled = true;
+    settling_->error = error;
+    return;
+  }
+  settleQueuedWrite(write, error);
+}
+
+void BoxBaseImpl::settleQueuedWrite(std::uint64_t write, const std::exception_ptr& error) {
   for (Settling* s = settling_; s; s = s->outer) {
     if (s->write == write) {
       s->settled = true;

@@ -63,7 +63,9 @@ class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
   // Every key in key order.
   std::vector<BoxKey> keys() const;
 
-  Pending<void> put(const BoxKey& key, BoxValue value);
+  // The functions of a put are marked hot, so that their code lies
+  // together: it is fetched again after each file write.
+  [[gnu::hot]] Pending<void> put(const BoxKey& key, BoxValue value);
   Pending<void> putAll(const BoxEntries& entries);
   // Stores the value under the next integer key (taken now) and gives it.
   Pending<std::int64_t> add(BoxValue value);
@@ -81,7 +83,7 @@ class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
 
   // Inside the store.
   void initialize();
-  Pending<void> writeFrames(FrameList&& frames);
+  [[gnu::hot]] Pending<void> writeFrames(FrameList&& frames);
   Pending<void> performCompactionIfNeeded();
   // The course of every write: encodes (a failure changes nothing), applies
   // the frames in memory, queues the file write, and calls finish(error or
@@ -113,7 +115,7 @@ class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
   // compaction off by themselves (a full disk would otherwise have every
   // write copy the whole box again).
   std::optional<std::size_t> compactionFailedAt_;
-  bool compactionDue();
+  [[gnu::hot]] bool compactionDue();
 
   // The result of a write whose caller is still inside the write: when the
   // file write runs at once (the InlineExecutor), its end lands here and the
@@ -129,7 +131,8 @@ class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
   // the order of the writes.
   std::deque<std::pair<std::uint64_t, Completer<void>>> waiting_;
   std::uint64_t writes_ = 0;
-  void settleWrite(std::uint64_t write, const std::exception_ptr& error);
+  inline void settleWrite(std::uint64_t write, const std::exception_ptr& error);
+  void settleQueuedWrite(std::uint64_t write, const std::exception_ptr& error);
 };
 
 class BoxImpl final : public BoxBaseImpl {

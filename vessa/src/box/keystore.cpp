@@ -34,6 +34,11 @@ bool KeyTransaction::hasWritten(const BoxKey& key) const {
   return false;
 }
 
+void KeyTransaction::clearIndexes() noexcept {
+  addedIndex_.reset();
+  displacedIndex_.reset();
+}
+
 void KeyTransaction::rebuildDisplacedIndex() {
   if (displaced_.size() <= kIndexAbove) {
     displacedIndex_.reset();
@@ -114,6 +119,13 @@ void Keystore::TransactionQueue::grow() {
   std::vector<KeyTransaction> bigger(ring_.empty() ? 8 : ring_.size() * 2);
   for (std::size_t i = 0; i < count_; ++i) bigger[i] = std::move((*this)[i]);
   ring_.swap(bigger);
+  mask_ = ring_.size() - 1;
+  head_ = 0;
+}
+
+void Keystore::TransactionQueue::shrink() noexcept {
+  std::vector<KeyTransaction>().swap(ring_);
+  mask_ = 0;
   head_ = 0;
 }
 
@@ -121,17 +133,20 @@ bool Keystore::beginTransaction(FrameList&& frames) {
   // Each transaction is queued once its frames are in: a listener told of a
   // change may write to the box again, and that write's transaction comes
   // first.
+  if (frames.size() != 1) return beginTransactionOfMany(std::move(frames));
+  // A write of one frame (the same steps as below, without a list).
   const std::uint64_t firstSeq = seq_ + 1;
-  if (frames.size() == 1) {
-    // A write of one frame (the same steps as below, without a list).
-    const FramePtr& f = frames[0];
-    f->seq = ++seq_;
-    FramePtr displaced = insert(f, true);
-    if (displaced && displaced->seq >= firstSeq) displaced.reset();
-    if (f->deleted && !displaced) return false;
-    transactions_.pushBack(std::move(frames), std::move(displaced));
-    return true;
-  }
+  const FramePtr& f = frames[0];
+  f->seq = ++seq_;
+  FramePtr displaced = insert(f, true);
+  if (displaced && displaced->seq >= firstSeq) displaced.reset();
+  if (f->deleted && !displaced) return false;
+  transactions_.pushBack(std::move(frames), std::move(displaced));
+  return true;
+}
+
+bool Keystore::beginTransactionOfMany(FrameList&& frames) {
+  const std::uint64_t firstSeq = seq_ + 1;
   KeyTransaction t(std::move(frames));
   for (const auto& f : t.frames()) {
     f->seq = ++seq_;

@@ -137,8 +137,7 @@ class KeyTransaction {
   void clear() noexcept {
     frames_.clear();
     displaced_.clear();
-    addedIndex_.reset();
-    displacedIndex_.reset();
+    if (addedIndex_ || displacedIndex_) clearIndexes();
   }
 
  private:
@@ -148,6 +147,7 @@ class KeyTransaction {
   mutable std::unique_ptr<std::unordered_set<BoxKey, BoxKeyHash>> addedIndex_;
   std::unique_ptr<std::unordered_map<BoxKey, std::size_t, BoxKeyHash>> displacedIndex_;
   void rebuildDisplacedIndex();
+  void clearIndexes() noexcept;
 };
 
 class Keystore {
@@ -173,7 +173,7 @@ class Keystore {
 
   // Inserts a frame (a deletion frame removes its key); returns the displaced
   // frame or null.
-  FramePtr insert(FramePtr frame, bool notify = true);
+  [[gnu::hot]] FramePtr insert(FramePtr frame, bool notify = true);
 
   // Replay: appends a list of value frames built apart (on a thread of a
   // sliced replay) when its keys all lie above those present, as inserting
@@ -188,7 +188,7 @@ class Keystore {
   // Applies the frames of one write; true when it changed anything and was
   // queued (the transaction keeps the frames). Gives each frame the write's
   // sequence number.
-  bool beginTransaction(FrameList&& frames);
+  [[gnu::hot]] bool beginTransaction(FrameList&& frames);
   // The frames of the oldest pending write: the one whose file write runs
   // next, since file writes run in the order the writes were made.
   std::span<const FramePtr> oldestFrames() const noexcept {
@@ -238,18 +238,16 @@ class Keystore {
     std::size_t size() const noexcept { return count_; }
     KeyTransaction& front() noexcept { return ring_[head_]; }
     const KeyTransaction& front() const noexcept { return ring_[head_]; }
-    KeyTransaction& operator[](std::size_t i) noexcept { return ring_[(head_ + i) & (ring_.size() - 1)]; }
-    const KeyTransaction& operator[](std::size_t i) const noexcept {
-      return ring_[(head_ + i) & (ring_.size() - 1)];
-    }
+    KeyTransaction& operator[](std::size_t i) noexcept { return ring_[(head_ + i) & mask_]; }
+    const KeyTransaction& operator[](std::size_t i) const noexcept { return ring_[(head_ + i) & mask_]; }
     void pushBack(KeyTransaction t) { slot() = std::move(t); }
     // A transaction of one frame, made in its place in the ring.
     void pushBack(FrameList&& one, FramePtr displaced) { slot().start(std::move(one), std::move(displaced)); }
     void popFront() noexcept {
       ring_[head_].clear();
-      head_ = (head_ + 1) & (ring_.size() - 1);
+      head_ = (head_ + 1) & mask_;
       // A ring that a burst of queued writes grew large goes once drained.
-      if (--count_ == 0 && ring_.size() > kKeepUpTo) std::vector<KeyTransaction>().swap(ring_);
+      if (--count_ == 0 && mask_ >= kKeepUpTo) shrink();
     }
 
    private:
@@ -260,8 +258,10 @@ class Keystore {
       return (*this)[count_++];
     }
     void grow();
+    void shrink() noexcept;
     static constexpr std::size_t kKeepUpTo = 64;
     std::vector<KeyTransaction> ring_;  // a power of two in size, or empty
+    std::size_t mask_ = 0;              // its size less one (0 when empty)
     std::size_t head_ = 0;
     std::size_t count_ = 0;
   };
@@ -269,6 +269,8 @@ class Keystore {
   std::size_t deletedEntries_ = 0;
   std::int64_t autoIncrement_ = -1;
   std::uint64_t seq_ = 0;
+
+  bool beginTransactionOfMany(FrameList&& frames);
 };
 
 template <class Pred>

@@ -54,7 +54,7 @@ class PosixFile final : public FileHandle {
     return done;
   }
 
-  void write(const std::uint8_t* data, std::size_t n) override {
+  [[gnu::hot]] void write(const std::uint8_t* data, std::size_t n) override {
     checkOpen();
     std::size_t done = 0;
     while (done < n) {

@@ -57,15 +57,29 @@ class IndexableSkipList {
   // replayed in key order) is linked in at the tails without a search.
   std::optional<V> insert(const K& key, V value) {
     if (tail_[0] && cmp_(keyOf_(tail_[0]->value), key) < 0) {
-      int level = drawLevel();
-      Node* node = make(level + 1, std::move(value));
-      for (int l = 0; l <= level; ++l) {
-        (tail_[l] ? tail_[l]->next() : head_)[l] = node;
-        tail_[l] = node;
-      }
-      ++length_;
+      appendAtTail(std::move(value));
       return std::nullopt;
     }
+    return insertSearching(key, std::move(value));
+  }
+
+ private:
+  // A node linked in behind the last one at each of its levels (first at a
+  // level no node has reached yet), for a key above every key present.
+  void appendAtTail(V&& value) {
+    const int level = drawLevel();
+    Node* node = make(level + 1, std::move(value));
+    for (int l = 0; l <= level; ++l) {
+      (tail_[l] ? tail_[l]->next() : head_)[l] = node;
+      tail_[l] = node;
+    }
+    ++length_;
+  }
+
+#if defined(__GNUC__)
+  [[gnu::noinline]]
+#endif
+  std::optional<V> insertSearching(const K& key, V&& value) {
     Node* pred[kMaxHeight];
     Node* at = nullptr;  // nullptr: the head
     for (int level = height_ - 1; level >= 0; --level) {
@@ -98,6 +112,7 @@ class IndexableSkipList {
     return std::nullopt;
   }
 
+ public:
   // Moves every node of `later` behind this list's last one when all of its
   // keys lie above this list's; `later` is then empty. False, and nothing
   // changed, otherwise. The nodes keep their levels and their memory, so a
@@ -262,13 +277,19 @@ class IndexableSkipList {
 
   static std::uint64_t seed() {
     std::random_device rd;
-    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^ 0x9E3779B97F4A7C15ULL;
+    const std::uint64_t s = (static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^ 0x9E3779B97F4A7C15ULL;
+    return s ? s : 1;  // xorshift's state is never 0
   }
 
-  // Starts at level 0; each fair draw of 0 adds a level (at most 11).
+  // Starts at level 0; each fair draw of 0 adds a level (at most 11). The
+  // draws are the high bits of xorshift64* (Vigna), its best ones: a few
+  // instructions a draw, which levels need no more than.
   int randomLevel() noexcept {
-    std::uint64_t bits = rng_();
-    int zeros = bits ? std::countr_zero(bits) : 64;
+    rng_ ^= rng_ >> 12;
+    rng_ ^= rng_ << 25;
+    rng_ ^= rng_ >> 27;
+    const std::uint64_t bits = rng_ * 0x2545F4914F6CDD1DULL;
+    const int zeros = bits ? std::countl_zero(bits) : 64;
     return zeros > kMaxHeight - 1 ? kMaxHeight - 1 : zeros;
   }
 
@@ -293,7 +314,7 @@ class IndexableSkipList {
   void* free_[kMaxHeight] = {};  // removed nodes' memory, by their number of levels
   int height_ = 1;
   std::size_t length_ = 0;
-  std::mt19937_64 rng_;
+  std::uint64_t rng_;
   [[no_unique_address]] Compare cmp_;
   [[no_unique_address]] KeyOf keyOf_;
 };

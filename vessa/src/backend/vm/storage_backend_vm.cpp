@@ -105,7 +105,7 @@ bool StorageBackendVm::cutBack() noexcept {
 }
 
 void StorageBackendVm::append(std::span<const FramePtr> frames, const std::uint8_t* bytes, std::size_t size) {
-  ensureOpen();
+  if (closed_ || !readRaf_ || !writeRaf_) ensureOpen();
   if (tailDirty_) cutBack();
   const auto at = static_cast<std::uint64_t>(writeOffset_);
   static constexpr std::uint8_t kNoFrame[4] = {0, 0, 0, 0};
@@ -137,7 +137,7 @@ void StorageBackendVm::append(std::span<const FramePtr> frames, const std::uint8
     writeRaf_->setPosition(at);
     throw;
   }
-  writeRaf_->setPosition(at + size);
+  if (n != size) writeRaf_->setPosition(at + size);  // the empty length field is written over next
   for (const auto& f : frames) {
     f->offset = writeOffset_;
     writeOffset_ += f->length;

@@ -81,7 +81,7 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
     // every write would cost two atomic operations for nothing.
     sync_.enqueue(std::forward<F>(operation), [this] { return shared_from_this(); });
   }
-  void append(std::span<const FramePtr> frames, const std::uint8_t* bytes, std::size_t size);
+  [[gnu::hot]] void append(std::span<const FramePtr> frames, const std::uint8_t* bytes, std::size_t size);
   // Whether an operation queued now runs at once, inside enqueue().
   bool runsAtOnce() const noexcept { return sync_.runsAtOnce(); }
 
