@@ -7,8 +7,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <vector>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14
+#endif
 
 namespace {
 std::mutex adviceLock;
@@ -69,6 +75,36 @@ void HeapTuning::returnFreeMemory()
     reserveAndAdvise();
 }
 
+void HeapTuning::prepareGrowth(std::size_t bytes)
+{
+    char *start = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(adviceLock);
+        if (!heapStart || ordinaryHolders > 0)
+            return;
+        start = heapStart;
+    }
+    auto *const end = static_cast<char *>(sbrk(0));
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    if (end <= start)
+        return;
+    const std::size_t pages = static_cast<std::size_t>(end - start) / page;
+    std::vector<unsigned char> resident(pages);
+    if (mincore(start, pages * page, resident.data()) != 0)
+        return;
+    std::size_t first = pages; // the page above the highest resident one
+    while (first > 0 && !(resident[first - 1] & 1))
+        --first;
+    const std::size_t count = std::min(pages - first, (bytes + page - 1) / page);
+    // Faulting in leaves the pages already there as they are, so malloc may
+    // hand out this memory meanwhile. A huge page at a time, so a thread
+    // that maps memory meanwhile waits for one page, not for all of them.
+    constexpr std::size_t step = std::size_t(2) << 20;
+    for (std::size_t done = 0; done < count * page; done += step)
+        if (madvise(start + first * page + done, std::min(step, count * page - done), MADV_POPULATE_WRITE) != 0)
+            return;
+}
+
 HeapTuning::OrdinaryPages::OrdinaryPages()
 {
     const std::lock_guard<std::mutex> hold(adviceLock);
@@ -96,6 +132,7 @@ HeapTuning::OrdinaryPages::~OrdinaryPages()
 #else
 void HeapTuning::preferHugePages() {}
 void HeapTuning::returnFreeMemory() {}
+void HeapTuning::prepareGrowth(std::size_t) {}
 HeapTuning::OrdinaryPages::OrdinaryPages() {}
 HeapTuning::OrdinaryPages::~OrdinaryPages() {}
 #endif
