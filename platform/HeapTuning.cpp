@@ -44,7 +44,15 @@ void reserveAndAdvise()
     mallopt(M_TRIM_THRESHOLD, 2 * reserve);
     mallopt(M_TOP_PAD, reserve);
     auto *const start = static_cast<char *>(sbrk(0));
-    void *volatile probe = std::malloc(1 << 20); // grows the heap by the pad
+    // The probe grows the heap by the pad. It is larger than all the heap's
+    // free memory, and kept off mmap, so no block freed earlier can hold it:
+    // once a trim has left such blocks (after the reference download) a
+    // small probe fitted in one, the heap did not grow, and it later grew in
+    // ordinary steps into ranges that never asked for huge pages.
+    const std::size_t free = mallinfo2().fordblks;
+    mallopt(M_MMAP_MAX, 0);
+    void *volatile probe = std::malloc(free + (1 << 20));
+    mallopt(M_MMAP_MAX, 65536); // glibc's default
     if (probe)
         static_cast<char *>(probe)[0] = 1;
     std::free(probe);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <sys/mman.h>
 #include <vector>
 #include <unistd.h>
@@ -133,6 +134,29 @@ private slots:
 
         // Once the last scope ends the heap above it asks for huge pages again.
         QVERIFY(flagsOfTheHeapTop().contains("hg"));
+    }
+
+    // After the heap hands its free pages back, as after the reference
+    // download whose reply left free blocks between those still held, the
+    // heap grows on huge pages again: into a fresh range asked for them.
+    void heapHandedBackGrowsOnHugePages()
+    {
+        std::vector<char *> blocks;
+        for (int i = 0; i < 32; ++i) {
+            blocks.push_back(static_cast<char *>(std::malloc(1 << 20)));
+            std::memset(blocks.back(), 1, 1 << 20);
+        }
+        for (int i = 0; i < 32; i += 2) // free blocks of 1 MB between held ones
+            std::free(std::exchange(blocks[size_t(i)], nullptr));
+        HeapTuning::returnFreeMemory();
+        for (int i = 0; i < 40; ++i) { // more than was freed: the last ones grow the heap
+            blocks.push_back(static_cast<char *>(std::malloc(1 << 20)));
+            std::memset(blocks.back(), 2, 1 << 20);
+        }
+        const QList<QByteArray> flags = flagsOfMappingHolding(blocks.back());
+        for (char *block : blocks)
+            std::free(block);
+        QVERIFY2(flags.contains("hg"), flags.join(' ').constData());
     }
 
     // Ahead of growth the heap above its resident part is faulted in, and
