@@ -7,8 +7,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <vector>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14
+#endif
 
 namespace {
 std::mutex adviceLock;
@@ -38,7 +44,15 @@ void reserveAndAdvise()
     mallopt(M_TRIM_THRESHOLD, 2 * reserve);
     mallopt(M_TOP_PAD, reserve);
     auto *const start = static_cast<char *>(sbrk(0));
-    void *volatile probe = std::malloc(1 << 20); // grows the heap by the pad
+    // The probe grows the heap by the pad. It is larger than all the heap's
+    // free memory, and kept off mmap, so no block freed earlier can hold it:
+    // once a trim has left such blocks (after the reference download) a
+    // small probe fitted in one, the heap did not grow, and it later grew in
+    // ordinary steps into ranges that never asked for huge pages.
+    const std::size_t free = mallinfo2().fordblks;
+    mallopt(M_MMAP_MAX, 0);
+    void *volatile probe = std::malloc(free + (1 << 20));
+    mallopt(M_MMAP_MAX, 65536); // glibc's default
     if (probe)
         static_cast<char *>(probe)[0] = 1;
     std::free(probe);
@@ -69,6 +83,36 @@ void HeapTuning::returnFreeMemory()
     reserveAndAdvise();
 }
 
+void HeapTuning::prepareGrowth(std::size_t bytes)
+{
+    char *start = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(adviceLock);
+        if (!heapStart || ordinaryHolders > 0)
+            return;
+        start = heapStart;
+    }
+    auto *const end = static_cast<char *>(sbrk(0));
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    if (end <= start)
+        return;
+    const std::size_t pages = static_cast<std::size_t>(end - start) / page;
+    std::vector<unsigned char> resident(pages);
+    if (mincore(start, pages * page, resident.data()) != 0)
+        return;
+    std::size_t first = pages; // the page above the highest resident one
+    while (first > 0 && !(resident[first - 1] & 1))
+        --first;
+    const std::size_t count = std::min(pages - first, (bytes + page - 1) / page);
+    // Faulting in leaves the pages already there as they are, so malloc may
+    // hand out this memory meanwhile. A huge page at a time, so a thread
+    // that maps memory meanwhile waits for one page, not for all of them.
+    constexpr std::size_t step = std::size_t(2) << 20;
+    for (std::size_t done = 0; done < count * page; done += step)
+        if (madvise(start + first * page + done, std::min(step, count * page - done), MADV_POPULATE_WRITE) != 0)
+            return;
+}
+
 HeapTuning::OrdinaryPages::OrdinaryPages()
 {
     const std::lock_guard<std::mutex> hold(adviceLock);
@@ -96,6 +140,7 @@ HeapTuning::OrdinaryPages::~OrdinaryPages()
 #else
 void HeapTuning::preferHugePages() {}
 void HeapTuning::returnFreeMemory() {}
+void HeapTuning::prepareGrowth(std::size_t) {}
 HeapTuning::OrdinaryPages::OrdinaryPages() {}
 HeapTuning::OrdinaryPages::~OrdinaryPages() {}
 #endif

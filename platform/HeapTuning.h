@@ -20,6 +20,16 @@ void preferHugePages();
 // just let go of far more than it keeps; it costs a few milliseconds.
 void returnFreeMemory();
 
+// Faults in up to `bytes` of the heap above its highest resident page, so
+// the blocks the next moments ask for find their pages in place. The first
+// touch of fresh memory costs a whole huge page, 3-15 ms on the virtual
+// machines we run on, and when malloc makes that touch it holds the heap's
+// lock for every thread meanwhile. Call it off the window's thread ahead of
+// work that will grow the heap; the memory becomes resident now instead of
+// then. It does nothing while ordinary pages are asked for, or where the
+// kernel cannot fault pages in ahead.
+void prepareGrowth(std::size_t bytes);
+
 // Work made of many small, short-lived blocks spread over the heap (a
 // document of hundreds of pages) gains nothing from huge pages: each 2 MB
 // page it touches once stays resident whole. While one of these lives the

@@ -62,14 +62,28 @@ bool CardPixmaps::holds(const QPainter &painter, const QRect &cell, const QStrin
     return !full.isEmpty() && m_cache.contains(full);
 }
 
-QImage CardPixmaps::render(const QSize &size, qreal ratio, const Start &start, const PaintCard &paintCard,
-                           const QColor &ground)
+namespace {
+QImage::Format cardFormat(const QColor &ground)
 {
     // The format and fill a pixmap's are (one filled opaque has no alpha),
     // so the pixels are the same, and an opaque card shows as a copy.
+    return CardPixmaps::isOpaqueGround(ground) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+}
+
+qint64 kilobytesOf(const QImage &image)
+{
+    return qMax<qint64>(1, qint64(image.width()) * image.height() * 4 / 1024);
+}
+} // namespace
+
+QImage CardPixmaps::render(const QSize &size, qreal ratio, const Start &start, const PaintCard &paintCard,
+                           const QColor &ground, QImage into)
+{
     const bool onGround = isOpaqueGround(ground);
-    QImage image(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)),
-                 onGround ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
+    QImage image = std::move(into);
+    if (image.size() != pixels || image.format() != cardFormat(ground) || !image.isDetached())
+        image = QImage(pixels, cardFormat(ground));
     image.setDevicePixelRatio(ratio);
     image.fill(onGround ? ground : QColor(Qt::transparent));
     QPainter p(&image);
@@ -84,8 +98,29 @@ QImage CardPixmaps::render(const QSize &size, qreal ratio, const Start &start, c
 
 void CardPixmaps::keep(const QString &full, QImage image)
 {
-    const int cost = qMax(1, int(qint64(image.width()) * image.height() * 4 / 1024));
-    m_cache.insert(full, new QPixmap(QPixmap::fromImage(std::move(image))), cost);
+    const qint64 cost = kilobytesOf(image);
+    m_cache.insert(full, new Kept{std::move(image), this}, cost);
+}
+
+void CardPixmaps::spare(QImage image)
+{
+    const qint64 cost = kilobytesOf(image);
+    if (image.isNull() || !image.isDetached() || m_spareKilobytes + cost > m_cache.maxCost())
+        return;
+    m_spareKilobytes += cost;
+    m_spares.push_back(std::move(image));
+}
+
+QImage CardPixmaps::takeSpare(const QSize &size, const QColor &ground)
+{
+    while (!m_spares.empty()) {
+        QImage image = std::move(m_spares.back());
+        m_spares.pop_back();
+        m_spareKilobytes -= kilobytesOf(image);
+        if (image.size() == size && image.format() == cardFormat(ground))
+            return image;
+    }
+    return {};
 }
 
 void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard,
@@ -101,29 +136,21 @@ void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key
         painter.restore();
         return;
     }
-    const qreal ratio = painter.deviceTransform().m11();
-    const bool onGround = isOpaqueGround(ground);
-    const QPixmap *card = m_cache.object(full);
+    const Kept *card = m_cache.object(full);
     if (!card) {
-        QPixmap fresh(QSize(qCeil(cell.width() * ratio), qCeil(cell.height() * ratio)));
-        fresh.setDevicePixelRatio(ratio);
-        fresh.fill(onGround ? ground : QColor(Qt::transparent));
-        QPainter p(&fresh);
+        const qreal ratio = painter.deviceTransform().m11();
+        const QSize pixels(qCeil(cell.width() * ratio), qCeil(cell.height() * ratio));
         // The card starts from the state the view's painter had.
-        p.setFont(painter.font());
-        p.setPen(painter.pen());
-        p.setBrush(painter.brush());
-        p.setRenderHints(painter.renderHints());
-        paintCard(p, QRect(QPoint(0, 0), cell.size()));
-        p.end();
-        const int cost = qMax(1, int(qint64(fresh.width()) * fresh.height() * 4 / 1024));
-        if (!m_cache.insert(full, new QPixmap(fresh), cost)) {
-            painter.drawPixmap(cell.topLeft(), fresh);
+        QImage fresh = render(cell.size(), ratio, Start::of(painter), paintCard, ground, takeSpare(pixels, ground));
+        const qint64 cost = kilobytesOf(fresh);
+        if (cost > m_cache.maxCost()) {
+            painter.drawImage(cell.topLeft(), fresh);
             return;
         }
+        keep(full, std::move(fresh));
         card = m_cache.object(full);
     }
-    painter.drawPixmap(cell.topLeft(), *card);
+    painter.drawImage(cell.topLeft(), card->image);
 }
 
 void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards, const QColor &ground)
@@ -132,7 +159,7 @@ void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards, co
     {
         QString full;
         Ahead card;
-        QImage image;              // the helper's, read only once `state` is 2
+        QImage image;              // a spare to paint into, then the card; read once `state` is 2
         std::atomic<int> state{0}; // 0 free, 1 taken, 2 painted
     };
     // Shared with the helpers: one that starts late, or is stopped by a busy
@@ -152,7 +179,7 @@ void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards, co
                 int free = 0;
                 if (!job.state.compare_exchange_strong(free, 1))
                     continue;
-                job.image = render(job.card.cell.size(), ratio, start, job.card.paint, ground);
+                job.image = render(job.card.cell.size(), ratio, start, job.card.paint, ground, std::move(job.image));
                 if (job.card.alsoAhead)
                     job.card.alsoAhead();
                 job.state.store(2, std::memory_order_release);
@@ -180,6 +207,10 @@ void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards, co
     batch->ratio = like.deviceTransform().m11();
     batch->start = Start::of(like);
     batch->ground = ground;
+    for (const auto &job : batch->jobs) {
+        const QSize size = job->card.cell.size();
+        job->image = takeSpare(QSize(qCeil(size.width() * batch->ratio), qCeil(size.height() * batch->ratio)), ground);
+    }
     const int helpers = int(std::min<size_t>(size_t(aheadPool().maxThreadCount()), batch->jobs.size() - 1));
     for (int h = 0; h < helpers; ++h)
         aheadPool().start([batch] { batch->work(); });
@@ -188,9 +219,12 @@ void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards, co
     batch->work();
     for (const auto &job : batch->jobs) {
         if (job->state.load(std::memory_order_acquire) == 2)
-            keep(job->full, job->image);
-        else
-            keep(job->full, render(job->card.cell.size(), batch->ratio, batch->start, job->card.paint, ground));
+            keep(job->full, std::move(job->image)); // the helper is done with it
+        else { // the helper may still be painting into the job's image
+            const QSize size = job->card.cell.size();
+            const QSize pixels(qCeil(size.width() * batch->ratio), qCeil(size.height() * batch->ratio));
+            keep(job->full, render(size, batch->ratio, batch->start, job->card.paint, ground, takeSpare(pixels, ground)));
+        }
     }
 }
 

@@ -12,8 +12,9 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <vector>
 
-// Painted cards kept as pixmaps by what they show and their size, so a grid
+// Painted cards kept as images by what they show and their size, so a grid
 // that shows a card again (a search keystroke moved it, a scroll came back)
 // blits it instead of laying out its texts and shapes anew. The caller's key
 // names everything the card shows; the size is added here. A printer, or a
@@ -26,13 +27,22 @@ public:
     using PaintCard = std::function<void(QPainter &, const QRect &cell)>;
 
     explicit CardPixmaps(int kilobytes = 12 * 1024) : m_cache(kilobytes) {}
+    // Every card let go, none kept as a spare.
+    ~CardPixmaps() { m_cache.setMaxCost(0); }
+    CardPixmaps(const CardPixmaps &) = delete;
+    CardPixmaps &operator=(const CardPixmaps &) = delete;
 
     // `ground`, when opaque, is the flat colour the card stands on: the card
     // is kept on it, opaque, so showing it again is a copy, not a blend, and
     // the whole cell is painted (a card painted directly is painted on it too).
     void paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard,
                const QColor &ground = QColor());
-    void clear() { m_cache.clear(); }
+    void clear()
+    {
+        m_cache.clear();
+        m_spares.clear();
+        m_spareKilobytes = 0;
+    }
 
     // Whether `painter` would blit the card `key` of `cell`'s size (on
     // `ground`, as paint() is given it) from the kept ones (false also where
@@ -89,16 +99,39 @@ public:
     // Whether `ground` is one a card or part is kept on, opaque.
     static bool isOpaqueGround(const QColor &ground) { return ground.isValid() && ground.alpha() == 255; }
 
-    // The card painted onto a new image of `size` at `ratio`, filled with
-    // `ground` when it is opaque, else transparent. Safe on any thread.
+    // The card painted onto an image of `size` at `ratio`, filled with
+    // `ground` when it is opaque, else transparent: onto `into` when it is
+    // such an image held nowhere else, else onto a new one. Safe on any
+    // thread.
     static QImage render(const QSize &size, qreal ratio, const Start &start, const PaintCard &paintCard,
-                         const QColor &ground = QColor());
+                         const QColor &ground = QColor(), QImage into = QImage());
 
 private:
+    // A kept card. The cache lets go of it by deleting it: its image then
+    // becomes a spare.
+    struct Kept
+    {
+        QImage image;
+        CardPixmaps *owner;
+        ~Kept() { owner->spare(std::move(image)); }
+    };
     // The kept card's full key, or an empty text where `painter` gets cards
     // painted directly.
     static QString fullKey(const QPainter &painter, const QRect &cell, const QString &key, const QColor &ground);
     void keep(const QString &full, QImage image);
+    // Keeps `image` to paint a later card into, within the cache's budget.
+    void spare(QImage image);
+    // A spare image of `size` (in pixels) on `ground`, or a null one. Spares
+    // of another size or ground, left by an earlier cell size, are let go.
+    QImage takeSpare(const QSize &size, const QColor &ground);
 
-    QCache<QString, QPixmap> m_cache;
+    // Images of cards no longer kept: a new card is painted into one rather
+    // than into a block of 300 kB taken from the heap anew, so a grid's keys
+    // after its first screens allocate no card memory (a block cut from
+    // fresh memory costs a whole huge page, 3-15 ms on our virtual machines,
+    // during which malloc holds the heap's lock for every thread). Declared
+    // before the cache, which fills it as it goes.
+    std::vector<QImage> m_spares;
+    qint64 m_spareKilobytes = 0;
+    QCache<QString, Kept> m_cache;
 };

@@ -1,5 +1,7 @@
 #include "CellGridView.h"
 
+#include "BandedPaint.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -28,6 +30,8 @@ CellGridView::CellGridView(Columns columnsFor, int cardHeight, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     setGridSize(m_cell);
+    // Repainted after every key that changes the rows, all of its height.
+    BandedPaint::install(verticalScrollBar());
 }
 
 QSize CellGridView::cellSize(const QWidget *view)

@@ -4,6 +4,9 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <sys/mman.h>
 #include <vector>
 #include <unistd.h>
 
@@ -45,6 +48,34 @@ QList<QByteArray> flagsOfMappingHolding(const void *p)
 QList<QByteArray> flagsOfTheHeapTop()
 {
     return flagsOfMappingHolding(static_cast<char *>(sbrk(0)) - (1 << 20));
+}
+
+// The end of the heap's highest resident page, and the heap's end.
+std::pair<const char *, const char *> heapResidentEnd()
+{
+    const QList<QByteArray> flags = flagsOfTheHeapTop(); // the mapping is there
+    auto *const end = static_cast<char *>(sbrk(0));
+    QFile f(QStringLiteral("/proc/self/maps"));
+    if (flags.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+        if (range.size() != 2)
+            continue;
+        auto *const from = reinterpret_cast<char *>(range[0].toULongLong(nullptr, 16));
+        auto *const to = reinterpret_cast<char *>(range[1].toULongLong(nullptr, 16));
+        if (!(from < end && end <= to))
+            continue;
+        const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+        std::vector<unsigned char> resident(std::size_t(end - from) / page);
+        if (mincore(from, resident.size() * page, resident.data()) != 0)
+            return {};
+        std::size_t top = resident.size();
+        while (top > 0 && !(resident[top - 1] & 1))
+            --top;
+        return {from + top * page, end};
+    }
+    return {};
 }
 
 // What a long document does to the heap: many blocks, each touched at a
@@ -103,6 +134,58 @@ private slots:
 
         // Once the last scope ends the heap above it asks for huge pages again.
         QVERIFY(flagsOfTheHeapTop().contains("hg"));
+    }
+
+    // After the heap hands its free pages back, as after the reference
+    // download whose reply left free blocks between those still held, the
+    // heap grows on huge pages again: into a fresh range asked for them.
+    void heapHandedBackGrowsOnHugePages()
+    {
+        std::vector<char *> blocks;
+        for (int i = 0; i < 32; ++i) {
+            blocks.push_back(static_cast<char *>(std::malloc(1 << 20)));
+            std::memset(blocks.back(), 1, 1 << 20);
+        }
+        for (int i = 0; i < 32; i += 2) // free blocks of 1 MB between held ones
+            std::free(std::exchange(blocks[size_t(i)], nullptr));
+        HeapTuning::returnFreeMemory();
+        for (int i = 0; i < 40; ++i) { // more than was freed: the last ones grow the heap
+            blocks.push_back(static_cast<char *>(std::malloc(1 << 20)));
+            std::memset(blocks.back(), 2, 1 << 20);
+        }
+        const QList<QByteArray> flags = flagsOfMappingHolding(blocks.back());
+        for (char *block : blocks)
+            std::free(block);
+        QVERIFY2(flags.contains("hg"), flags.join(' ').constData());
+    }
+
+    // Ahead of growth the heap above its resident part is faulted in, and
+    // what the heap holds keeps its bytes; while ordinary pages are asked
+    // for nothing is faulted in.
+    void prepareGrowthFaultsInAheadOfTheTop()
+    {
+        std::vector<char *> blocks;
+        for (int i = 0; i < 3; ++i) {
+            blocks.push_back(static_cast<char *>(std::malloc(1 << 20)));
+            std::memset(blocks.back(), 'a' + i, 1 << 20);
+        }
+        const auto [before, end] = heapResidentEnd();
+        if (!before || end - before < (8 << 20))
+            QSKIP("no heap above its resident part to fault in");
+        {
+            const HeapTuning::OrdinaryPages ordinary;
+            HeapTuning::prepareGrowth(4 << 20);
+            QCOMPARE(heapResidentEnd().first, before);
+        }
+        HeapTuning::prepareGrowth(4 << 20);
+        const char *after = heapResidentEnd().first;
+        QVERIFY2(after >= before + (4 << 20) && after <= before + (6 << 20),
+                 qPrintable(QStringLiteral("%1 kB faulted in").arg((after - before) / 1024)));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(blocks[i][0], char('a' + i));
+            QCOMPARE(blocks[i][(1 << 20) - 1], char('a' + i));
+            std::free(blocks[i]);
+        }
     }
 };
 

@@ -1,0 +1,78 @@
+#include "widgets/CardPixmaps.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+namespace {
+const QSize cell(100, 80);
+
+// Card `i`: a square of its own colour at its own place, the rest left as
+// the ground, so pixels kept from another card would show.
+void paintCard(QPainter &p, const QRect &area, int i)
+{
+    p.fillRect(QRect(area.left() + (i % 4) * 22, area.top() + (i / 4 % 3) * 22, 20, 20), QColor::fromHsv(i * 37 % 360, 255, 220));
+    p.setPen(Qt::black);
+    p.drawText(area, Qt::AlignBottom | Qt::AlignRight, QString::number(i));
+}
+
+// What card `i` looks like painted straight onto its ground.
+QImage direct(int i, const QColor &ground)
+{
+    QImage image(cell, QImage::Format_ARGB32_Premultiplied);
+    image.fill(CardPixmaps::isOpaqueGround(ground) ? ground : QColor(Qt::transparent));
+    QPainter p(&image);
+    paintCard(p, QRect(QPoint(), cell), i);
+    return image;
+}
+
+// Card `i` as the cache shows it, onto a target that starts transparent.
+QImage shown(CardPixmaps &cards, int i, const QColor &ground)
+{
+    QImage image(cell, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    cards.paint(
+        p, QRect(QPoint(), cell), QString::number(i), [i](QPainter &q, const QRect &area) { paintCard(q, area, i); }, ground);
+    return image;
+}
+} // namespace
+
+class TestCardPixmaps : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cardsShowTheirOwnPixels_data()
+    {
+        QTest::addColumn<QColor>("ground");
+        QTest::newRow("on an opaque ground") << QColor(0xf2, 0xf2, 0xf2);
+        QTest::newRow("on no ground") << QColor();
+    }
+    // The cache keeps two cards at a time and paints later cards into the
+    // images of those it let go: each card shows its own pixels alone,
+    // painted alone or ahead in a batch, first or again.
+    void cardsShowTheirOwnPixels()
+    {
+        QFETCH(QColor, ground);
+        const qint64 cardKilobytes = qint64(cell.width()) * cell.height() * 4 / 1024;
+        CardPixmaps cards(int(2 * cardKilobytes + 1));
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(shown(cards, i, ground), direct(i, ground));
+        for (int round = 0; round < 3; ++round) {
+            QImage like(cell, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&like);
+            QList<CardPixmaps::Ahead> batch;
+            for (int i = 10 + 2 * round; i < 12 + 2 * round; ++i)
+                batch.append({QString::number(i), QRect(QPoint(), cell),
+                              [i](QPainter &q, const QRect &area) { paintCard(q, area, i); }, {}});
+            cards.paintAhead(painter, batch, ground);
+            painter.end();
+            for (int i = 10 + 2 * round; i < 12 + 2 * round; ++i)
+                QCOMPARE(shown(cards, i, ground), direct(i, ground));
+        }
+        QCOMPARE(shown(cards, 3, ground), direct(3, ground)); // long let go
+    }
+};
+
+QTEST_MAIN(TestCardPixmaps)
+#include "tst_CardPixmaps.moc"
