@@ -113,6 +113,17 @@ void HeapTuning::prepareGrowth(std::size_t bytes)
             return;
 }
 
+void HeapTuning::faultIn(const void *start, std::size_t bytes)
+{
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
+    const auto to = reinterpret_cast<std::uintptr_t>(start) + bytes;
+    constexpr std::uintptr_t step = std::uintptr_t(2) << 20; // as prepareGrowth, a huge page at a time
+    for (std::uintptr_t at = from; at < to; at += step)
+        if (madvise(reinterpret_cast<void *>(at), static_cast<std::size_t>(std::min(step, to - at)), MADV_POPULATE_WRITE) != 0)
+            return;
+}
+
 HeapTuning::OrdinaryPages::OrdinaryPages()
 {
     const std::lock_guard<std::mutex> hold(adviceLock);
@@ -141,6 +152,7 @@ HeapTuning::OrdinaryPages::~OrdinaryPages()
 void HeapTuning::preferHugePages() {}
 void HeapTuning::returnFreeMemory() {}
 void HeapTuning::prepareGrowth(std::size_t) {}
+void HeapTuning::faultIn(const void *, std::size_t) {}
 HeapTuning::OrdinaryPages::OrdinaryPages() {}
 HeapTuning::OrdinaryPages::~OrdinaryPages() {}
 #endif

@@ -30,6 +30,14 @@ void returnFreeMemory();
 // kernel cannot fault pages in ahead.
 void prepareGrowth(std::size_t bytes);
 
+// Faults in the pages of a block taken from the heap and not yet written,
+// without writing them (pages already resident stay as they are), so the
+// thread that fills the block later finds them in place. Memory that the
+// heap once handed back and reuses comes back a 4 kB page at a time, about
+// 18 us each on our virtual machines. Any thread; a block freed meanwhile
+// is only made resident again.
+void faultIn(const void *start, std::size_t bytes);
+
 // Work made of many small, short-lived blocks spread over the heap (a
 // document of hundreds of pages) gains nothing from huge pages: each 2 MB
 // page it touches once stays resident whole. While one of these lives the

@@ -4,12 +4,25 @@
 
 #include <QRegularExpression>
 
-bool ListSearch::isNumeric(const QString &text)
+namespace {
+const QRegularExpression &numberPattern()
 {
     static const QRegularExpression number(QStringLiteral(
         R"(^[+-]?(?:0x[0-9a-fA-F]+|(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?|NaN|Infinity)$)"));
+    return number;
+}
+} // namespace
+
+bool ListSearch::isNumeric(const QString &text)
+{
     const QString t = text.trimmed();
-    return !t.isEmpty() && number.match(t).hasMatch();
+    return !t.isEmpty() && numberPattern().match(t).hasMatch();
+}
+
+void ListSearch::prepare()
+{
+    // A match, not optimize(): the machine code is made at the first match.
+    (void)numberPattern().match(QStringLiteral("0"));
 }
 
 QList<int> ListSearch::filterIndexes(int count, const QString &text, const std::function<QString(int)> &code,

@@ -1,5 +1,7 @@
 #include "CardPixmaps.h"
 
+#include "HeapTuning.h"
+
 #include <QMutex>
 #include <QPainter>
 #include <QPaintDevice>
@@ -9,6 +11,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -43,6 +46,14 @@ QString CardPixmaps::fullKey(const QPainter &painter, const QRect &cell, const Q
     if (isOpaqueGround(ground))
         full += u'@' + ground.name();
     return full;
+}
+
+bool CardPixmaps::copiesPixelForPixel(const QPainter &painter)
+{
+    const int kind = painter.device() ? painter.device()->devType() : QInternal::UnknownDevice;
+    const QTransform t = painter.deviceTransform();
+    return (kind == QInternal::Widget || kind == QInternal::Pixmap || kind == QInternal::Image)
+           && t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
 }
 
 QString CardPixmaps::sizeKey(const QSize &size, qreal ratio)
@@ -121,6 +132,45 @@ QImage CardPixmaps::takeSpare(const QSize &size, const QColor &ground)
             return image;
     }
     return {};
+}
+
+void CardPixmaps::prepareSpares(const QSize &cell, qreal ratio, const QColor &ground)
+{
+    if (cell.isEmpty() || ratio <= 0)
+        return;
+    const QSize pixels(qCeil(cell.width() * ratio), qCeil(cell.height() * ratio));
+    const qint64 cost = qMax<qint64>(1, qint64(pixels.width()) * pixels.height() * 4 / 1024);
+    // Spares of another size or ground would be let go at the next card anyway.
+    std::erase_if(m_spares, [&](const QImage &image) {
+        const bool other = image.size() != pixels || image.format() != cardFormat(ground);
+        if (other)
+            m_spareKilobytes -= kilobytesOf(image);
+        return other;
+    });
+    struct Block
+    {
+        const uchar *bits;
+        std::size_t bytes;
+    };
+    std::vector<Block> blocks;
+    while (m_cache.totalCost() + m_spareKilobytes + cost <= m_cache.maxCost()) {
+        QImage image(pixels, cardFormat(ground));
+        if (image.isNull())
+            break;
+        // Only the address goes to the worker: the image stays detached, so
+        // render() paints into it.
+        blocks.push_back({image.constBits(), std::size_t(image.sizeInBytes())});
+        m_spareKilobytes += kilobytesOf(image);
+        m_spares.push_back(std::move(image));
+    }
+    if (blocks.empty())
+        return;
+    // takeSpare() hands out the last first: the worker starts from the other
+    // end, so the window's thread rarely faults the same block beside it.
+    QThreadPool::globalInstance()->start([blocks = std::move(blocks)] {
+        for (const Block &b : blocks)
+            HeapTuning::faultIn(b.bits, b.bytes);
+    });
 }
 
 void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard,

@@ -44,6 +44,18 @@ public:
         m_spareKilobytes = 0;
     }
 
+    // Takes spare images for new cards of `cell`'s size at `ratio` (on
+    // `ground`, as paint() is given it), as many as the budget holds beside
+    // the cards kept and the spares there are, and has a worker fault their
+    // pages in. Call it when a grid gets its cell size: its first screens of
+    // new cards are then painted into resident memory. After the heap has
+    // handed memory back (HeapTuning::returnFreeMemory) the blocks it reuses
+    // come back a 4 kB page at a time, about 18 us each on our virtual
+    // machines: 80 faults a card, a screenful's new cards 10-15 ms.
+    void prepareSpares(const QSize &cell, qreal ratio, const QColor &ground = QColor());
+    // Spares held for later cards, in kilobytes.
+    qint64 spareKilobytes() const { return m_spareKilobytes; }
+
     // Whether `painter` would blit the card `key` of `cell`'s size (on
     // `ground`, as paint() is given it) from the kept ones (false also where
     // it paints cards directly).
@@ -96,6 +108,12 @@ public:
     static QString sizeKey(const QSize &size, qreal ratio);
     // A number as a key's text: a whole one without a fraction, any other exactly.
     static QString numberKey(qreal n);
+    // Whether `painter` is a screen painter moved by whole pixels only, so an
+    // image drawn at a point is copied pixel for pixel. There smoothing has
+    // nothing to do, and asking for it (as a widget's painter does) takes
+    // Qt's raster engine off its direct blend onto a path that splits every
+    // image of 96 lines or more among the shared pool's threads and waits.
+    static bool copiesPixelForPixel(const QPainter &painter);
     // Whether `ground` is one a card or part is kept on, opaque.
     static bool isOpaqueGround(const QColor &ground) { return ground.isValid() && ground.alpha() == 255; }
 

@@ -187,6 +187,38 @@ private slots:
             std::free(blocks[i]);
         }
     }
+
+    // A block's pages, from the one holding its first byte to the one
+    // holding its last, are faulted in, keeping the bytes written there;
+    // the pages past it are left alone.
+    void faultInMakesABlockResident()
+    {
+        const long page = sysconf(_SC_PAGESIZE);
+        const std::size_t span = 64 * std::size_t(page);
+        auto *const area = static_cast<char *>(mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        QVERIFY(area != MAP_FAILED);
+        madvise(area, span, MADV_NOHUGEPAGE); // a page at a time, so the edges show
+        if (madvise(area + span - page, std::size_t(page), 23 /* MADV_POPULATE_WRITE */) != 0) {
+            munmap(area, span);
+            QSKIP("the kernel cannot fault pages in ahead");
+        }
+        const auto resident = [&] {
+            std::vector<unsigned char> in(span / std::size_t(page));
+            mincore(area, span, in.data());
+            QString pages;
+            for (unsigned char r : in)
+                pages += (r & 1) ? u'x' : u'.';
+            return pages;
+        };
+        char *const block = area + 4 * page + 100; // not on a page's start
+        const std::size_t bytes = 20 * std::size_t(page);
+        block[0] = 'a';
+        HeapTuning::faultIn(block, bytes);
+        QCOMPARE(resident(), QString(4, u'.') + QString(21, u'x') + QString(38, u'.') + u'x');
+        QCOMPARE(block[0], 'a');
+        QCOMPARE(block[bytes - 1], '\0');
+        munmap(area, span);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHeapTuning)

@@ -72,6 +72,32 @@ private slots:
         }
         QCOMPARE(shown(cards, 3, ground), direct(3, ground)); // long let go
     }
+
+    // Spares taken ahead fill the budget beside the cards kept, are the
+    // ones new cards are painted into, and show each card's own pixels;
+    // spares of an earlier cell size are let go.
+    void sparesTakenAheadHoldNewCards()
+    {
+        const QColor ground(0xee, 0xee, 0xee);
+        const qint64 cardKilobytes = qint64(cell.width()) * cell.height() * 4 / 1024;
+        const qint64 budget = 4 * cardKilobytes + 1;
+        CardPixmaps cards{int(budget)};
+        const qint64 smallKilobytes = qint64(cell.width() / 2) * (cell.height() / 2) * 4 / 1024;
+        cards.prepareSpares(cell / 2, 1, ground);
+        QCOMPARE(cards.spareKilobytes(), budget / smallKilobytes * smallKilobytes);
+        QCOMPARE(shown(cards, 0, ground), direct(0, ground));
+        cards.prepareSpares(cell, 1, ground); // one card kept: room for three
+        QCOMPARE(cards.spareKilobytes(), 3 * cardKilobytes);
+        for (int i = 1; i < 4; ++i) {
+            QCOMPARE(shown(cards, i, ground), direct(i, ground));
+            QCOMPARE(cards.spareKilobytes(), (3 - i) * cardKilobytes);
+        }
+        cards.prepareSpares(cell, 1, ground); // the budget is full
+        QCOMPARE(cards.spareKilobytes(), 0);
+        QCOMPARE(shown(cards, 4, ground), direct(4, ground));
+        QCOMPARE(cards.spareKilobytes(), cardKilobytes); // card 0's image, let go
+        QCOMPARE(shown(cards, 0, ground), direct(0, ground));
+    }
 };
 
 QTEST_MAIN(TestCardPixmaps)

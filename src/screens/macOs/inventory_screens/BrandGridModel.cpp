@@ -24,6 +24,7 @@ void BrandGridModel::setAll(QList<QJsonObject> brands)
         // A logo that is missing or not a file name shows the placeholder.
         m_images.append(JsonText::isText(b, QStringLiteral("img")) ? b.value(QStringLiteral("img")).toString() : QString());
     }
+    ListSearch::prepare();
     m_shown.clear();
     m_shown.reserve(m_all.size());
     for (int i = 0; i < m_all.size(); ++i)

@@ -105,6 +105,8 @@ QWidget *InventoryHomePage::viewInventoryPage()
     m_cards->setGround(ground);
     m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &CellGridView::cellsChanged, m_cards, &itemsTreeView::setWindowWidth);
+    connect(m_grid, &CellGridView::cellsChanged, this,
+            [this] { m_cards->prepareCards(m_grid->cellSize(), m_grid->viewport()->devicePixelRatioF()); });
     column->addWidget(m_grid, 1);
     return page;
 }

@@ -120,6 +120,11 @@ void itemsTreeView::paintCard(QPainter &painter, const QRect &cell, const QFont 
     const QRect nameBox = nameRect(cell);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
+    // The ground and the logo are drawn pixel for pixel on a screen: no
+    // smoothing, which would hand each to the shared pool's threads and wait
+    // for them (CardPixmaps::copiesPixelForPixel).
+    if (CardPixmaps::copiesPixelForPixel(*p))
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
     // The card and its name bar are alike on every card of a size: drawn once.
     p->drawPixmap(card.topLeft(), CardPixmaps::part(QStringLiteral("brandcard-ground"), card.size(), *p, [&](QPainter &g) {
         g.setPen(Qt::NoPen);

@@ -123,14 +123,6 @@ bool keepsBadges(const QPainter *p)
            && p->deviceTransform().type() <= QTransform::TxTranslate;
 }
 
-// A screen painter moved by whole pixels only: an image drawn at a point is
-// copied pixel for pixel.
-bool drawsPixelForPixel(const QPainter *p)
-{
-    const QTransform t = p->deviceTransform();
-    return keepsBadges(p) && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
-}
-
 void badge(QPainter *p, const QPoint &at, bool right, const QString &text, const QColor &bg, bool bold)
 {
     if (!keepsBadges(p)) {
@@ -258,11 +250,9 @@ void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const Q
     const QRect cell = CellGridView::cardIn(area);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    // The parts below are drawn pixel for pixel on a screen: there smoothing
-    // has nothing to do, and asking for it (as a widget's painter does) takes
-    // the raster engine off its direct blend onto a path that splits every
-    // image of 96 lines or more among the shared pool's threads and waits.
-    if (drawsPixelForPixel(p))
+    // The parts below are drawn pixel for pixel on a screen: no smoothing,
+    // which would hand each to the shared pool's threads and wait for them.
+    if (CardPixmaps::copiesPixelForPixel(*p))
         p->setRenderHint(QPainter::SmoothPixmapTransform, false);
     const int textTop = cell.top() + cell.height() * 3 / 5;
     const QRect title(cell.left() + 12, textTop + 4, cell.width() - 24, (cell.bottom() - textTop) * 3 / 5 - 4);
