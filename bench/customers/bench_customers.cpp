@@ -1,14 +1,16 @@
-// The customer lists over the stand-in's large data set (5,000 customers in
-// the box): from the tap on the rail to the first list painted (target
-// under 300 ms), and one keystroke of search to the cards painted again
-// (target under 50 ms), by name and by phone. Each figure is the worst of
-// ten runs. Exits 2 when a figure misses its target.
+// The customer lists over the stand-in's large data set at 1/4, 1 and 4
+// times its size (5,003 customers at 1x): from the tap on the rail to the
+// first list painted, and from the tap on the other tab to its list painted
+// (target under 300 ms), and every search keystroke, typed as a user types,
+// until the window has painted it (target: every one under 50 ms), by name
+// and by phone. Each round is a fresh process.
+//   bench_customers [rounds] [--sizes 0.25,1,4]
 
 #include "BenchFigures.h"
+#include "BenchRuns.h"
+#include "BenchWindow.h"
 #include "DemoStandin.h"
-#include "HeapTuning.h"
 #include "Navigator.h"
-#include "SYNC/downloadDataClass.h"
 #include "ScreenLoader.h"
 #include "functions/BoxAccess.h"
 #include "screens/macOs/customers_screen/CustomerListPage.h"
@@ -21,102 +23,102 @@
 #include <QJsonArray>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
-constexpr int runs = 10;
-
-using BenchFigures::ms;
-
-bool report(const char *what, double worst, double limit)
+// Words typed a letter at a time and taken back.
+struct Typing
 {
-    BenchFigures::report(what, worst, limit);
-    return worst < limit;
-}
+    QList<double> ms;
+    void word(CustomerListPage *list, const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            ms.append(BenchWindow::keystroke(list->searchField(), list->cards(), *c));
+        for (const char *c = text; *c; ++c)
+            ms.append(BenchWindow::keystroke(list->searchField(), list->cards(), 0, Qt::Key_Backspace));
+    }
+    double worst() const { return ms.isEmpty() ? 0 : *std::max_element(ms.cbegin(), ms.cend()); }
+};
 
-// Types one more character into the field and waits for the cards to paint.
-double keystroke(CustomerListPage *list, const QString &start, QChar next)
-{
-    list->searchField()->setText(start);
-    QApplication::processEvents();
-    QElapsedTimer t;
-    t.start();
-    QTest::keyClick(list->searchField(), next.toLatin1());
-    list->cards()->viewport()->repaint();
-    return ms(t);
-}
-
+// The home's page once it is loaded and painted.
 CustomerListPage *shownList(customerHomePage *home)
 {
     CustomerListPage *list = nullptr;
     (void)QTest::qWaitFor([&] {
         list = qobject_cast<CustomerListPage *>(home->currentPage());
         return list && !list->loader()->isLoading();
-    }, 5000);
-    list->cards()->viewport()->repaint();
+    }, 10000);
+    if (!list)
+        return nullptr;
+    BenchWindow::PaintWatch paints(list->cards()->viewport());
+    (void)BenchWindow::waitUntil([&] { return paints.paints > 0; }, 10000);
     return list;
+}
+
+int oneRound(double size)
+{
+    BenchRuns::RoundApp app("bench_customers");
+    DemoStandin standin;
+    if (!standin.start({QStringLiteral("--large"), QStringLiteral("--scale"), QString::number(size)},
+                       QStringLiteral("1"))
+        || !standin.downloadReferenceData()) {
+        std::fprintf(stderr, "stand-in did not start, sign the demo user in or give the reference data\n");
+        return 1;
+    }
+    const AccountContext &ctx = standin.ctx;
+    const auto customers = BoxAccess::get(QStringLiteral("DovrelantBox"), QStringLiteral("customers"));
+
+    BenchWindow::MainWindow window;
+    Navigator &nav = window.nav;
+
+    // From the rail's tap: a new home with "List Customers".
+    QElapsedTimer t;
+    t.start();
+    auto *home = new customerHomePage(ctx);
+    nav.replaceStack(home);
+    CustomerListPage *list = shownList(home);
+    const double enabledOpen = BenchFigures::ms(t);
+    if (!list) {
+        std::fprintf(stderr, "the customer list did not load\n");
+        return 1;
+    }
+    const int shown = list->shownCount();
+    list->searchField()->setFocus();
+    Typing byName, byPhone;
+    for (const char *word : {"wine", "bar"})
+        byName.word(list, word);
+    for (const char *word : {"206", "30"})
+        byPhone.word(list, word);
+
+    // A tap on the other tab: its page is built and reads the box again.
+    t.restart();
+    home->tabBar()->setCurrentIndex(1);
+    const bool disabledShown = shownList(home) != nullptr;
+    const double disabledOpen = BenchFigures::ms(t);
+    if (!disabledShown) {
+        std::fprintf(stderr, "the disabled customers did not load\n");
+        return 1;
+    }
+
+    std::fprintf(stderr, "%lld customers in the box, %d enabled listed\n",
+                 customers ? qlonglong(customers->toArray().size()) : 0LL, shown);
+    BenchRuns::figure("customers: open \"List Customers\", ms", enabledOpen);
+    BenchRuns::figure("customers: open \"Disabled Customers\", ms", disabledOpen);
+    BenchRuns::figure("customers: worst keystroke by name, ms", byName.worst());
+    BenchRuns::figure("customers: worst keystroke by phone, ms", byPhone.worst());
+    BenchRuns::figure("customers: median keystroke, ms", BenchRuns::median(byName.ms + byPhone.ms));
+    return 0;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    HeapTuning::preferHugePages(); // as the client does
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    DemoStandin standin;
-    if (!standin.start({QStringLiteral("--large")}, QStringLiteral("1"))) {
-        std::fprintf(stderr, "stand-in did not start or did not sign the demo user in\n");
-        return 1;
-    }
-    const AccountContext &ctx = standin.ctx;
-    bool done = false;
-    QObject c;
-    downloadDataClass().downloadDataFromServer(ctx.accNum, ctx.userNum, ctx.token, &c, [&](bool, SyncOutcome) { done = true; });
-    (void)QTest::qWaitFor([&] { return done; }, 60000);
-    const auto customers = BoxAccess::get(QStringLiteral("DovrelantBox"), QStringLiteral("customers"));
-    std::printf("large data set: %lld customers in the box\n", customers ? qlonglong(customers->toArray().size()) : 0LL);
-
-    Navigator nav;
-    Navigator::setMain(&nav);
-    nav.resize(1920, 1080);
-    nav.show();
-    (void)QTest::qWaitForWindowExposed(&nav);
-
-    double enabledOpen = 0, disabledOpen = 0, nameKey = 0, phoneKey = 0, clearKey = 0;
-    int shown = 0;
-    for (int i = 0; i < runs; ++i) {
-        // From the rail's tap: a new home with "List Customers".
-        QElapsedTimer t;
-        t.start();
-        auto *home = new customerHomePage(ctx);
-        nav.replaceStack(home);
-        CustomerListPage *list = shownList(home);
-        enabledOpen = std::max(enabledOpen, ms(t));
-        shown = list->shownCount();
-        nameKey = std::max(nameKey, keystroke(list, QStringLiteral("wine"), u' '));
-        nameKey = std::max(nameKey, keystroke(list, QStringLiteral("b"), u'a'));
-        phoneKey = std::max(phoneKey, keystroke(list, QStringLiteral("20"), u'6'));
-        phoneKey = std::max(phoneKey, keystroke(list, QStringLiteral("3"), u'0'));
-        // Back under two characters: the whole list again.
-        list->searchField()->setText(QStringLiteral("ab"));
-        QApplication::processEvents();
-        QElapsedTimer k;
-        k.start();
-        QTest::keyClick(list->searchField(), Qt::Key_Backspace);
-        list->cards()->viewport()->repaint();
-        clearKey = std::max(clearKey, ms(k));
-        // A tap on the other tab: its page is built and reads the box again.
-        t.restart();
-        home->tabBar()->setCurrentIndex(1);
-        shownList(home);
-        disabledOpen = std::max(disabledOpen, ms(t));
-    }
-    std::printf("enabled customers listed: %d\n", shown);
-    bool ok = report("customers: open \"List Customers\"", enabledOpen, 300);
-    ok = report("customers: open \"Disabled Customers\"", disabledOpen, 300) && ok;
-    ok = report("customers: one keystroke, name", nameKey, 50) && ok;
-    ok = report("customers: one keystroke, phone", phoneKey, 50) && ok;
-    ok = report("customers: one keystroke back to all", clearKey, 50) && ok;
-    Navigator::setMain(nullptr);
-    return ok ? 0 : 2;
+    using On = BenchRuns::Target::On;
+    return BenchRuns::main(argc, argv, {0.25, 1, 4},
+                           {{QStringLiteral("customers: open \"List Customers\", ms"), 300, On::Median},
+                            {QStringLiteral("customers: open \"Disabled Customers\", ms"), 300, On::Median},
+                            {QStringLiteral("customers: worst keystroke by name, ms"), 50, On::Max},
+                            {QStringLiteral("customers: worst keystroke by phone, ms"), 50, On::Max}},
+                           oneRound);
 }

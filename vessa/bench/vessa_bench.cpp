@@ -6,7 +6,9 @@
 //            bare write() of the same frame bytes, per write
 //   reopen   open a store of 1, 10, 44.8 or 100 MB and read every value
 //            (each decoded into box values and let go, for all three), with the peak memory
-//            (VmHWM less the resident memory before the open)
+//            (VmHWM less the resident memory before the open); beside them the
+//            shared decoding alone and the box file's bytes read once, the
+//            floor of any engine that checks every byte of that file
 //   compact  compaction of a 100 MB box, and the longest the calling thread
 //            waits for the store meanwhile
 // Run: bash vessa/scripts/bench.sh [rounds] [--only put|reopen|compact]   (11 rounds unless given)
@@ -19,6 +21,8 @@
 #include <leveldb/db.h>
 #include <leveldb/write_batch.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +41,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vessa.h"
@@ -296,6 +301,50 @@ void decodeOnly(double mb) {
   figure("reopen_ms", s * 1e3);
 }
 
+// A floor, not an engine: the box file's bytes read once, as the open must
+// (it checks every frame's checksum and value), mapped and read the way the
+// open does (below 4 MB filled at once and read on one thread, from there
+// on four threads that each fill and read a slice), and nothing else. No engine that checks
+// every byte of this file can open it faster; with the shared decoding this
+// is the least any such engine's reopen can take.
+void readOnce(const std::string& dir) {
+  const std::string path = dir + "/mylocalinvoiceitems.vessa";
+  auto t = Clock::now();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) std::abort();
+  const std::size_t n = static_cast<std::size_t>(st.st_size);
+  const bool sliced = n >= (std::size_t(4) << 20);
+  void* map = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE | (sliced ? 0 : MAP_POPULATE), fd, 0);
+  if (map == MAP_FAILED) std::abort();
+  ::close(fd);
+  const auto* bytes = static_cast<const std::uint8_t*>(map);
+  const unsigned kThreads = sliced ? 4 : 1;
+  std::uint64_t sums[4] = {};
+  const auto readPart = [&](unsigned i) {
+    const std::size_t page = 4096, from = n / kThreads * i / page * page,
+                      to = i + 1 == kThreads ? n : n / kThreads * (i + 1) / page * page;
+    if (sliced) (void)::madvise(const_cast<std::uint8_t*>(bytes + from), to - from, 22 /* MADV_POPULATE_READ */);
+    std::uint64_t sum = 0;
+    for (std::size_t at = from; at + 8 <= to; at += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, bytes + at, 8);
+      sum ^= w;
+    }
+    sums[i] = sum;
+  };
+  std::vector<std::thread> threads;
+  for (unsigned i = 1; i < kThreads; ++i) threads.emplace_back(readPart, i);
+  readPart(0);
+  for (auto& th : threads) th.join();
+  double s = secondsSince(t);
+  std::uint64_t all = 0;
+  for (auto v : sums) all ^= v;
+  if (all == 0x5eed) std::fprintf(stderr, " ");  // keeps the reads
+  ::munmap(map, n);
+  figure("reopen_ms", s * 1e3);
+}
+
 // ---- compaction ----
 
 // The window's thread: runs the store's tasks one at a time and times each
@@ -442,6 +491,7 @@ int round(int argc, char** argv) {
     if (engine == "leveldb") leveldbReopen(dir);
     if (engine == "sqlite") sqliteReopen(dir);
     if (engine == "decode") decodeOnly(mb);
+    if (engine == "read") readOnce(dir);
   } else if (work == "compact") {
     fs::remove_all(dir);
     fs::copy(argv[6], dir);
@@ -505,7 +555,7 @@ int main(int argc, char** argv) {
       for (const char* e : {"vessa", "write", "leveldb", "sqlite"}) plan.push_back({"put", e, 0});
     if (runs("reopen"))
       for (double mb : kSizesMb)
-        for (const char* e : {"vessa", "leveldb", "sqlite", "decode"}) plan.push_back({"reopen", e, mb});
+        for (const char* e : {"vessa", "leveldb", "sqlite", "decode", "read"}) plan.push_back({"reopen", e, mb});
     if (runs("compact")) plan.push_back({"compact", "vessa", 100});
   }
   std::shuffle(plan.begin(), plan.end(), std::mt19937(std::random_device()()));
@@ -516,7 +566,9 @@ int main(int argc, char** argv) {
   for (const auto& j : plan) {
     char mb[32];
     std::snprintf(mb, sizeof mb, "%g", j.mb);
-    std::string dir = j.work == "reopen" ? root + "/reopen-" + j.engine + "-" + mb : root + "/run-" + j.work;
+    // The floor reads our own store's file.
+    const std::string store = j.engine == "read" ? "vessa" : j.engine;
+    std::string dir = j.work == "reopen" ? root + "/reopen-" + store + "-" + mb : root + "/run-" + j.work;
     std::string cmd = "'" + self + "' --round " + j.work + " " + j.engine + " " + mb + " '" + dir + "' '" +
                       compactSrc + "'";
     FILE* p = ::popen(cmd.c_str(), "r");
@@ -575,6 +627,10 @@ int main(int argc, char** argv) {
     Spread d = get("reopen decode " + s + " reopen_ms");
     std::printf("| ... of which the shared decoding alone (no engine), ms | %s | %s | %s | | | |\n",
                 cell(d, "%.1f").c_str(), cell(d, "%.1f").c_str(), cell(d, "%.1f").c_str());
+    Spread r = get("reopen read " + s + " reopen_ms");
+    const double floor = r.median + d.median;
+    std::printf("| ... floor: the file's bytes read once (as the open maps them, no checks) + the decoding, ms | %s + %.1f = %.1f | | | %.2f | %.2f | the best any engine reading this file once could reach |\n",
+                cell(r, "%.1f").c_str(), d.median, floor, l.median / floor, q.median / floor);
   }
   if (!runs("compact")) return 0;
   Spread c = get("compact vessa 100 compact_ms"), w = get("compact vessa 100 caller_wait_ms");
