@@ -23,14 +23,17 @@ class TestCustomerLists : public QObject
     CustomerFixture fx;
 
     // Four enabled customers, one disabled, one of another status, one without
-    // any and two whose status is a number, not the text the lists compare.
+    // any, two whose status is a number, not the text the lists compare, and
+    // two rows that are no records at all.
     static QJsonArray fixture()
     {
         return CustomerFixture::records(R"([
             {"custId_SID":"11","name":"Harbour Wines","phone":"5035551234","custStatus":"1","addr":"1 Quay","city":"Salem","custType":"Retailer","custImg":"cust_1.png"},
             {"custId_SID":"12","name":"harbour LIGHT","phone":"2065550000","custStatus":"1"},
             {"custId_SID":"13","name":"Quay 12 Bistro","custStatus":"1"},
+            "custStatus",
             {"custId_SID":"14","name":"Vine & Co","phone":"5035559999","custStatus":"1"},
+            ["custStatus", "1"],
             {"custId_SID":"15","name":"Closed Cellar","phone":"5030000000","custStatus":"2","pricingScheme":"Standard"},
             {"custId_SID":"16","name":"Odd Status","phone":"5031111111","custStatus":"3"},
             {"custId_SID":"17","name":"No Status"},

@@ -13,13 +13,22 @@
 #include "widgets/CardList.h"
 #include "widgets/SearchField.h"
 #include "Theme.h"
+#include "vessax.h"
 
 #include <QJsonArray>
 #include <QVBoxLayout>
 
 namespace {
 const QString routeButton = QStringLiteral("route");
+
+// A record's member as its JSON object would hold it (undefined when absent),
+// so its text is the one the cards and dialogs show.
+QJsonValue member(const vessa::BoxValue &record, std::string_view key)
+{
+    const vessa::BoxValue *v = record.asMap().find(key);
+    return v ? vessax::toJson(*v) : QJsonValue(QJsonValue::Undefined);
 }
+} // namespace
 
 CustomerListPage::CustomerListPage(const AccountContext &ctx, Kind kind, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_kind(kind),
@@ -59,20 +68,23 @@ void CustomerListPage::getLoading(std::function<void()> done)
         box, this,
         [this, box, status, done] {
             // Nothing downloaded yet: no list, no cards.
-            const QJsonArray all = BoxAccess::get(box, QStringLiteral("customers")).value_or(QJsonValue()).toArray();
-            m_loaded.reserve(all.size());
-            for (const QJsonValue &v : all) {
-                const QJsonObject c = v.toObject();
-                if (JsonText::textIs(c, QStringLiteral("custStatus"), status))
-                    m_loaded.append(c);
-            }
+            const auto all = BoxAccess::value(box, QStringLiteral("customers"));
             m_phones.clear();
             m_namesLower.clear();
-            m_phones.reserve(m_loaded.size());
-            m_namesLower.reserve(m_loaded.size());
-            for (const QJsonObject &c : std::as_const(m_loaded)) {
-                m_phones.append(JsonText::of(c, QStringLiteral("phone")));
-                m_namesLower.append(JsonText::of(c, QStringLiteral("name")).toLower());
+            if (all && all->isList()) {
+                for (const vessa::BoxValue &c : all->asList()) {
+                    if (!c.isMap())
+                        continue;
+                    const vessa::BoxValue *s = c.asMap().find("custStatus");
+                    if (s && s->isText() && s->asText() == std::string_view(status.data(), std::size_t(status.size())))
+                        m_loaded.push_back(c);
+                }
+            }
+            m_phones.reserve(qsizetype(m_loaded.size()));
+            m_namesLower.reserve(qsizetype(m_loaded.size()));
+            for (const vessa::BoxValue &c : m_loaded) {
+                m_phones.append(JsonText::of(member(c, "phone")));
+                m_namesLower.append(JsonText::of(member(c, "name")).toLower());
             }
             filterItems(m_search->text());
             done();
@@ -81,6 +93,14 @@ void CustomerListPage::getLoading(std::function<void()> done)
             DebugLog::error(error);
             done();
         });
+}
+
+QJsonObject CustomerListPage::shownRecord(int row) const
+{
+    const int at = m_shown.value(row, -1);
+    if (at < 0 || std::size_t(at) >= m_loaded.size())
+        return QJsonObject();
+    return vessax::toJson(m_loaded[std::size_t(at)]).toObject();
 }
 
 QList<int> CustomerListPage::search(const QStringList &phones, const QStringList &namesLower, const QString &text)

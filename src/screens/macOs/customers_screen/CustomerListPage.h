@@ -1,12 +1,14 @@
 #pragma once
 
 #include "AccountContext.h"
+#include "vessa.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class CardList;
 class OverlayDialog;
@@ -18,7 +20,9 @@ struct Card;
 // box holds them, in stored order, as painted cards, with the search (a
 // numeric text against `phone` as typed, any other against `name` in any
 // case, under two characters everything). The box is read once per page;
-// the search works on what was read. The enabled and the disabled list are
+// the search works on what was read. Records stay box values and become
+// JSON only when a card or a dialog asks for one: turning thousands of
+// customers into JSON objects at every open cost more than the rest of it. The enabled and the disabled list are
 // twins: they differ in the status they keep, the card's mark and the
 // dialog a tap opens.
 class CustomerListPage : public QWidget
@@ -34,7 +38,7 @@ public:
     const AccountContext &context() const { return m_ctx; }
     int loadedCount() const { return int(m_loaded.size()); }
     int shownCount() const { return int(m_shown.size()); }
-    QJsonObject shownRecord(int row) const { return m_loaded.value(m_shown.value(row, -1)); }
+    QJsonObject shownRecord(int row) const;
     CardList *cards() const { return m_cards; }
     SearchField *searchField() const { return m_search; }
     ScreenLoader *loader() const { return m_loader; }
@@ -57,7 +61,7 @@ private:
 
     AccountContext m_ctx;
     Kind m_kind;
-    QList<QJsonObject> m_loaded;
+    std::vector<vessa::BoxValue> m_loaded; // the records of this status, as the box holds them
     QStringList m_phones;     // `phone` as text, per loaded record
     QStringList m_namesLower; // `name` in lower case, computed once per load
     QList<int> m_shown;       // indexes into m_loaded
