@@ -81,6 +81,12 @@ std::optional<QJsonValue> BoxAccess::get(const QString &name, const QString &key
     return vessax::toJson(*v);
 }
 
+QJsonValue BoxAccess::member(const vessa::BoxValue &record, std::string_view key)
+{
+    const vessa::BoxValue *v = record.isMap() ? record.asMap().find(key) : nullptr;
+    return v ? vessax::toJson(*v) : QJsonValue(QJsonValue::Undefined);
+}
+
 std::optional<qsizetype> BoxAccess::listLength(const QString &name, const QString &key)
 {
     const auto v = value(name, key);

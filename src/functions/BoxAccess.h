@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,11 @@ std::optional<QJsonValue> get(const QString &name, const QString &key);
 std::optional<qsizetype> listLength(const QString &name, const QString &key);
 // The stored value itself (shared, not copied); nullopt when the key is absent.
 std::optional<vessa::BoxValue> value(const QString &name, const QString &key);
+// A member of a stored record (a map) as its JSON object would hold it:
+// undefined when absent or when the record is no map. Reading the few
+// members a screen needs this way spares turning thousands of records into
+// JSON objects, which is most of what reading a big list costs.
+QJsonValue member(const vessa::BoxValue &record, std::string_view key);
 // Starts a write without waiting for it; a failed write goes to the debug log.
 void put(const QString &name, const QString &key, const QJsonValue &value);
 void put(const QString &name, const QString &key, vessa::BoxValue value);

@@ -20,14 +20,6 @@
 
 namespace {
 const QString routeButton = QStringLiteral("route");
-
-// A record's member as its JSON object would hold it (undefined when absent),
-// so its text is the one the cards and dialogs show.
-QJsonValue member(const vessa::BoxValue &record, std::string_view key)
-{
-    const vessa::BoxValue *v = record.asMap().find(key);
-    return v ? vessax::toJson(*v) : QJsonValue(QJsonValue::Undefined);
-}
 } // namespace
 
 CustomerListPage::CustomerListPage(const AccountContext &ctx, Kind kind, QWidget *parent)
@@ -83,8 +75,8 @@ void CustomerListPage::getLoading(std::function<void()> done)
             m_phones.reserve(qsizetype(m_loaded.size()));
             m_namesLower.reserve(qsizetype(m_loaded.size()));
             for (const vessa::BoxValue &c : m_loaded) {
-                m_phones.append(JsonText::of(member(c, "phone")));
-                m_namesLower.append(JsonText::of(member(c, "name")).toLower());
+                m_phones.append(JsonText::of(BoxAccess::member(c, "phone")));
+                m_namesLower.append(JsonText::of(BoxAccess::member(c, "name")).toLower());
             }
             filterItems(m_search->text());
             done();

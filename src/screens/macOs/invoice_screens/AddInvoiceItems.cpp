@@ -17,6 +17,7 @@
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
 #include "widgets/GlyphIcon.h"
 #include "widgets/SearchField.h"
+#include "vessax.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -170,10 +171,12 @@ void AddInvoiceItems::openPricing(int row)
         [this, product, box, custId] {
             QList<QJsonObject> matching;
             if (!custId.isEmpty()) {
-                const auto customers = BoxAccess::get(box, QStringLiteral("customers"));
-                for (const auto &c : customers.value_or(QJsonValue()).toArray())
-                    if (JsonText::of(c.toObject(), QStringLiteral("custId_SID")) == custId)
-                        matching.append(c.toObject());
+                // Only the invoice's customer becomes JSON, not all of them at every press.
+                const auto customers = BoxAccess::value(box, QStringLiteral("customers"));
+                if (customers && customers->isList())
+                    for (const vessa::BoxValue &c : customers->asList())
+                        if (JsonText::of(BoxAccess::member(c, "custId_SID")) == custId)
+                            matching.append(vessax::toJson(c).toObject());
             }
             SoldAlterBox::openPricingGen(m_invID_SID, product, m_grid ? m_grid->viewport() : this,
                                          [this](const QString &t) { _updateItems(t); }, matching);

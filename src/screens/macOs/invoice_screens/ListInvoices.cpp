@@ -62,7 +62,17 @@ void ListInvoices::getInvoices(std::function<void()> done)
     BoxAccess::open(
         box, this,
         [this, box, done] {
-            m_customers = objects(BoxAccess::get(box, QStringLiteral("customers")).value_or(QJsonValue()));
+            // Only the two members the chips need: the whole records as JSON cost more than the rest of the load.
+            m_customerNames.clear();
+            m_customerIds.clear();
+            const auto customers = BoxAccess::value(box, QStringLiteral("customers"));
+            if (customers && customers->isList()) {
+                for (const vessa::BoxValue &c : customers->asList()) {
+                    m_customerNames.append(JsonText::of(BoxAccess::member(c, "name")));
+                    const QJsonValue id = BoxAccess::member(c, "custId_SID");
+                    m_customerIds.append(id.isNull() || id.isUndefined() ? QString() : JsonText::of(id));
+                }
+            }
             const FormFields fields = {{"userNum", m_context.userNum}, {"accNum", m_context.accNum},
                                        {"token", m_context.token},     {"action", "1"},
                                        {"udid", ApiClient::udid()},    {"type", m_status}};
@@ -82,12 +92,12 @@ void ListInvoices::getInvoices(std::function<void()> done)
 
 void ListInvoices::_onTapItem(int index)
 {
-    if (index < 0 || index >= m_customers.size())
+    if (index < 0 || index >= m_customerIds.size())
         return;
     m_selected = index;
     if (m_chips)
         m_chips->setSelected(index);
-    const QString filter = JsonText::forField(m_customers[index], QStringLiteral("custId_SID"));
+    const QString filter = m_customerIds.at(index);
     m_shown.clear();
     for (const auto &inv : m_all)
         if (JsonText::of(inv, QStringLiteral("custId_SID")) == filter)
@@ -103,11 +113,7 @@ QWidget *ListInvoices::ItemSingleView()
     col->setSpacing(0);
     m_chips = new ChipRow(page);
     m_chips->setObjectName(QStringLiteral("customerChips"));
-    QStringList names;
-    names.reserve(m_customers.size());
-    for (const QJsonObject &c : m_customers)
-        names.append(JsonText::of(c, QStringLiteral("name")));
-    m_chips->setLabels(names);
+    m_chips->setLabels(m_customerNames);
     m_chips->setSelected(m_selected);
     connect(m_chips, &ChipRow::tapped, this, &ListInvoices::_onTapItem);
     col->addWidget(m_chips);

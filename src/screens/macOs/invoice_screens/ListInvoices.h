@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
@@ -46,7 +47,8 @@ private:
 
     AccountContext m_context;
     QString m_status;
-    QList<QJsonObject> m_customers, m_all, m_shown;
+    QStringList m_customerNames, m_customerIds; // per stored customer, for the chips
+    QList<QJsonObject> m_all, m_shown;
     QList<int> m_cardInvoices; // shown invoices that have a card, by card row
     int m_selected = 0;
     ScreenLoader *m_loader;
