@@ -10,6 +10,9 @@
 #include "screens/macOs/invoice_screens/dailogs/LineTaxDialog.h"
 #include "widgets/PaymentsDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/PicksheetpoxClass.h"
+#include "functions/BoxAccess.h"
+#include "screens/macOs/invoice_screens/InvoiceCollaborators.h"
+#include "vessa.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -298,6 +301,40 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, name);
         QCOMPARE(ImageFileSaver::safeFileName(address), name);
+    }
+
+    // The program's own product reader: from the main box, only the products
+    // the lines name, in stored order, an id that is a number matched as its
+    // text, a product listed twice kept twice (the sheet takes the first),
+    // rows that are no records passed over.
+    void productReaderHandsOverOnlyTheProductsTheLinesName()
+    {
+        QTemporaryDir home;
+        vessa::Vessa().init(home.path().toStdString());
+        bool open = false;
+        QObject context;
+        BoxAccess::open(QStringLiteral("DovrelantBox"), &context, [&] { open = true; }, {});
+        QTRY_VERIFY(open);
+        BoxAccess::put(QStringLiteral("DovrelantBox"), QStringLiteral("varieties"), QJsonDocument::fromJson(R"([
+            {"varietyNum_SID":"4","name":"Four"},
+            {"varietyNum_SID":"5","name":"Five"},
+            "varietyNum_SID",
+            {"varietyNum_SID":7,"name":"Seven"},
+            {"name":"No id"},
+            {"varietyNum_SID":"5","name":"Five again"}])").array());
+        InvoiceCollaborators::restoreDefaults();
+        const QJsonArray lines = QJsonDocument::fromJson(R"([{"varietyNum_SID":"7"},{"varietyNum_SID":"5"},
+            {"varietyNum_SID":"99"}])").array();
+        QStringList names;
+        bool done = false;
+        InvoiceCollaborators::varietiesReader()(&context, PicksheetpoxClass::productIds(lines), [&](const QJsonArray &found) {
+            for (const QJsonValue &v : found)
+                names << v.toObject().value(QStringLiteral("name")).toString();
+            done = true;
+        });
+        QTRY_VERIFY(done);
+        QCOMPARE(names, QStringList({"Five", "Seven", "Five again"}));
+        vessa::Vessa().closeAll();
     }
 
     void writeStaysInItsFolder()

@@ -33,7 +33,8 @@ public:
         account = {QStringLiteral("1001"), QStringLiteral("Dovrelant Cellars"), QStringLiteral("Demo User"), who.first,
                    who.second, QStringLiteral("1")};
         m_products = post(QStringLiteral("customSync/syncvaratiesAll.php"), {}).value(QStringLiteral("varatiesData")).toArray();
-        InvoiceCollaborators::varietiesReader() = [this](const QObject *, std::function<void(const QJsonArray &)> done) {
+        InvoiceCollaborators::varietiesReader() = [this](const QObject *, const QStringList &,
+                                                         std::function<void(const QJsonArray &)> done) {
             done(m_products);
         };
         window.resize(1400, 900);

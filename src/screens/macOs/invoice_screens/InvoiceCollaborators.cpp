@@ -1,6 +1,7 @@
 #include "screens/macOs/invoice_screens/InvoiceCollaborators.h"
 
 #include "DebugLog.h"
+#include "JsonText.h"
 #include "PrintService.h"
 #include "functions/BoxAccess.h"
 #include "functions/ConversionFunctions.h"
@@ -8,6 +9,9 @@
 #include "functions/teleBot.h"
 #include "printing/InvoicePdf.h"
 #include "screens/macOs/invoice_screens/AddInvoiceItems.h"
+#include "vessax.h"
+
+#include <QSet>
 
 namespace InvoiceCollaborators {
 namespace {
@@ -31,10 +35,19 @@ Table defaults()
             return std::nullopt;
         }
     };
-    t.varieties = [](const QObject *context, std::function<void(const QJsonArray &)> done) {
+    t.varieties = [](const QObject *context, const QStringList &wanted, std::function<void(const QJsonArray &)> done) {
         const QString box = QStringLiteral("DovrelantBox");
         BoxAccess::open(
-            box, context, [box, done] { done(BoxAccess::get(box, QStringLiteral("varieties")).value_or(QJsonValue()).toArray()); },
+            box, context,
+            [box, wanted = QSet<QString>(wanted.cbegin(), wanted.cend()), done] {
+                QJsonArray found;
+                const auto all = BoxAccess::value(box, QStringLiteral("varieties"));
+                if (all && all->isList())
+                    for (const vessa::BoxValue &v : all->asList())
+                        if (v.isMap() && wanted.contains(JsonText::of(BoxAccess::member(v, "varietyNum_SID"))))
+                            found.append(vessax::toJson(v));
+                done(found);
+            },
             [done](const QString &error) {
                 DebugLog::error(QStringLiteral(" main box: ") + error);
                 done({});

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -20,8 +21,12 @@ namespace InvoiceCollaborators {
 using ChatSender = std::function<void(const QString &chatId, const QString &text)>;
 // Cases "/" bottles of a bottle count; nothing when it cannot be split.
 using QtyView = std::function<std::optional<QString>(const QString &bottles, const QString &perCase)>;
-// The main box's product list ("varieties"), handed over once it is read.
-using VarietiesReader = std::function<void(const QObject *context, std::function<void(const QJsonArray &)>)>;
+// The products of the main box's list ("varieties") whose `varietyNum_SID`
+// is among `wanted`, in stored order, handed over once they are read. Only
+// those become JSON: the whole list of a big catalogue held the window for
+// hundreds of milliseconds at every pick sheet.
+using VarietiesReader =
+    std::function<void(const QObject *context, const QStringList &wanted, std::function<void(const QJsonArray &)>)>;
 // Lays out the sheet and shows the print dialog under the job name; `closed`
 // runs once that dialog has closed.
 using PickSheetPrinter = std::function<void(QWidget *parent, const InvoiceData &sheet, const QString &jobName,

@@ -139,7 +139,8 @@ void PickSheetDialog::print(QAbstractButton *button)
         return;
     QPointer<PickSheetDialog> self(this);
     const QPointer<QAbstractButton> pressed(button);
-    InvoiceCollaborators::varietiesReader()(this, [self, pressed](const QJsonArray &varieties) {
+    InvoiceCollaborators::varietiesReader()(this, PicksheetpoxClass::productIds(m_setup.lines),
+                                            [self, pressed](const QJsonArray &varieties) {
         if (!self)
             return;
         const InvoiceData sheet =

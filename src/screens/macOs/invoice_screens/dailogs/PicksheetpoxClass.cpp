@@ -31,6 +31,14 @@ QJsonObject PicksheetpoxClass::productOf(const QJsonArray &varieties, const QStr
     return {};
 }
 
+QStringList PicksheetpoxClass::productIds(const QJsonArray &lines)
+{
+    QStringList ids;
+    for (const QJsonValue &l : lines)
+        ids.append(JsonText::of(l.toObject(), QStringLiteral("varietyNum_SID")));
+    return ids;
+}
+
 bool PicksheetpoxClass::readyFlag(const QJsonArray &lines)
 {
     for (const QJsonValue &l : lines)
@@ -98,7 +106,7 @@ void PicksheetpoxClass::OpenPickSheetPox(QWidget *context, const QSize &windowSi
                                          std::function<void(bool)> closed)
 {
     QPointer<QWidget> origin(context);
-    InvoiceCollaborators::varietiesReader()(context, [=](const QJsonArray &varieties) {
+    InvoiceCollaborators::varietiesReader()(context, productIds(lines), [=](const QJsonArray &varieties) {
         if (!origin) {
             closed(false);
             return;

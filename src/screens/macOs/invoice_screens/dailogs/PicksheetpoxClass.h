@@ -3,6 +3,7 @@
 #include "screens/macOs/invoice_screens/InvoiceCollaborators.h"
 
 #include <QJsonArray>
+#include <QStringList>
 #include <QJsonObject>
 #include <QList>
 #include <QSize>
@@ -42,4 +43,6 @@ public:
                                const QString &userNum, const QString &token, Done done);
 
     static QJsonObject productOf(const QJsonArray &varieties, const QString &varietyNum);
+    // The products the lines name (their `varietyNum_SID`), for the product reader.
+    static QStringList productIds(const QJsonArray &lines);
 };
