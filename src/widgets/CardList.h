@@ -21,11 +21,12 @@ struct CardLine
     QString text;       // shown as it is (never rich text)
     bool italic = false;
     QColor colour = QColor(0x42, 0x42, 0x42);
-    QString heading; // small type over the text; the line takes two rows then
+    // (The braces let a line be written with its first members only.)
+    QString heading{}; // small type over the text; the line takes two rows then
     // A second column that ends at the card's right edge, laid out the same way.
-    QString rightHeading;
+    QString rightHeading{};
     char32_t rightGlyph = 0;
-    QString rightText;
+    QString rightText{};
 };
 
 struct CardButton

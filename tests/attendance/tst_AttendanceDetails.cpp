@@ -68,7 +68,7 @@ class TestAttendanceDetails : public QObject
         auto *page = new AddNewDevice(f.demo.ctx);
         f.nav->push(page);
         DeviceForm *form = page->form();
-        QTest::qWaitFor([form] { return form->locationSelector()->count() > 0; });
+        (void)QTest::qWaitFor([form] { return form->locationSelector()->count() > 0; });
         return form;
     }
 

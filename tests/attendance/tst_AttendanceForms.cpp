@@ -71,7 +71,7 @@ class TestAttendanceForms : public QObject
     {
         auto *page = push(new AddNewDevice(f.demo.ctx));
         DeviceForm *form = page->form();
-        QTest::qWaitFor([form] { return form->locationSelector()->count() > 0; });
+        (void)QTest::qWaitFor([form] { return form->locationSelector()->count() > 0; });
         return form;
     }
     QJsonObject device(const QString &number)

@@ -287,7 +287,7 @@ class TestFormSweeps : public QObject
     template <class T> static QWidget *shownDialog()
     {
         T *found = nullptr;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 for (QWidget *top : QApplication::topLevelWidgets())
                     for (T *d : top->findChildren<T *>())
@@ -683,7 +683,7 @@ class TestFormSweeps : public QObject
     {
         QPointer<QWidget> p(page);
         QAbstractButton *b = nullptr;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 b = p ? p->findChild<QAbstractButton *>(name) : nullptr;
                 return b && b->isVisible() && b->isEnabled();
@@ -778,7 +778,7 @@ private slots:
             return;
         QTest::mouseClick(submit, Qt::LeftButton);
         // A press that validation stops posts nothing; one that goes must not carry "null".
-        QTest::qWaitFor([&] { return !s.server.requests(f.script).isEmpty(); }, 800);
+        (void)QTest::qWaitFor([&] { return !s.server.requests(f.script).isEmpty(); }, 800);
         QCOMPARE(nullsSent(f.script), QStringList());
     }
 

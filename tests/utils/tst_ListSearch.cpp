@@ -92,7 +92,7 @@ private slots:
                 model.setScope(scope);
             const QList<int> in = scope.isEmpty() ? QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8} : scope;
             // "bc" would only match across two products' texts, "ll" across the code's end.
-            for (const QString &text : {"me", "MER", "bc", "12", "120", "lan ros", "élan", "ot", "ll", "x", "null", ""}) {
+            for (const char *text : {"me", "MER", "bc", "12", "120", "lan ros", "élan", "ot", "ll", "x", "null", ""}) {
                 model.filter(text);
                 const auto [shown, want] = shownAndFound(model, products, in, text);
                 QCOMPARE(shown, want);

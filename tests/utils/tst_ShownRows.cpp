@@ -121,7 +121,7 @@ private slots:
         for (int i = 299; i >= 0; i -= 3) // a scope in an order of its own
             scope.append(i);
         model.setScope(scope);
-        for (const QString &text : {"me", "mer", "m", "", "pin", "52", "5", ""}) {
+        for (const char *text : {"me", "mer", "m", "", "pin", "52", "5", ""}) {
             model.filter(text);
             ProductGridModel fresh;
             fresh.setProducts(products);

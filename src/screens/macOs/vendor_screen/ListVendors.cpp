@@ -185,7 +185,7 @@ void ListVendors::changeStatus(OverlayDialog *dialog, const QJsonObject &record,
     pressed->setEnabled(false);
     QPointer<OverlayDialog> open(dialog);
     QPointer<QPushButton> button(pressed);
-    ApiClient::post(QStringLiteral("vendors/enableDisableVendor.php"), fields, this, [=](const ApiReply &r) {
+    ApiClient::post(QStringLiteral("vendors/enableDisableVendor.php"), fields, this, [=, this](const ApiReply &r) {
         if (!r.succeeded()) {
             if (button)
                 button->setEnabled(true);
