@@ -11,6 +11,7 @@
 #include "HeapTuning.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -164,6 +166,32 @@ inline int drive(int argc, char **argv, QList<double> sizes, const QList<Target>
     }
     return failed ? 1 : met ? 0 : 2;
 }
+// The same fixed work at the end of every round (after its figures, so it
+// touches none of them), timed: how fast the processor the round ran on was. This machine's virtual processors swing by a fifth
+// to a half from time to time (other guests on the host, it seems), so a
+// slow round shows here too when the processor was slow, and not when the
+// code was. The work is compression, which leans on the caches and memory
+// as the client's own work does, not a loop of arithmetic alone.
+inline double referenceLoopMs()
+{
+    QByteArray text;
+    text.reserve(512 << 10);
+    std::uint32_t x = 12345;
+    static const char *const words[] = {"Merlot ", "Pinot ", "Chateau ", "750ml ", "Reserve ", "2015 ", "Case 12 ", "Red "};
+    while (text.size() < (512 << 10)) {
+        x = x * 1103515245u + 12345u;
+        text.append(words[(x >> 16) & 7]);
+        text.append(QByteArray::number((x >> 8) & 0xfff));
+    }
+    QElapsedTimer t;
+    t.start();
+    const QByteArray packed = qCompress(text, 6);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (packed.isEmpty())
+        std::fprintf(stderr, "the reference work failed\n");
+    return ms;
+}
+
 // A round's application as the client starts one: its heap set-up, and
 // offscreen unless a platform is given (xcb under Xvfb for figures off a
 // real X server).
@@ -190,8 +218,11 @@ private:
 inline int main(int argc, char **argv, const QList<double> &sizes, const QList<Target> &targets,
                 const std::function<int(double size)> &round)
 {
-    if (const auto size = roundSize(argc, argv))
-        return round(*size);
+    if (const auto size = roundSize(argc, argv)) {
+        const int result = round(*size);
+        figure("machine: the same fixed work, ms", referenceLoopMs());
+        return result;
+    }
     return drive(argc, argv, sizes, targets);
 }
 } // namespace BenchRuns
