@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 struct LogState
@@ -82,18 +83,27 @@ QString redactLocked(const LogState &s, QString line)
     return line;
 }
 
-// A line longer than the limit keeps its head; a secret that runs across the
-// cut is kept whole, so that it is redacted whole.
-QString cutAndRedactLocked(const LogState &s, const QString &line)
+QString cutSuffix(qsizetype length)
 {
-    if (line.size() <= DebugLog::lineLimit)
-        return redactLocked(s, line);
+    return QStringLiteral(" [... cut: %1 characters in all]").arg(length);
+}
+
+// A line longer than the limit keeps its head; a secret that runs across the
+// cut is kept whole, so that it is redacted whole. `known` is the line or
+// its head; nothing when a secret may run on past the head.
+std::optional<QString> cutAndRedactLocked(const LogState &s, const QString &known, qsizetype length)
+{
+    if (length <= DebugLog::lineLimit) {
+        if (known.size() < length)
+            return std::nullopt;
+        return redactLocked(s, known);
+    }
     qsizetype cut = DebugLog::lineLimit;
     for (bool moved = true; moved;) {
         moved = false;
         for (const QString &form : s.forms) {
-            for (qsizetype at = line.indexOf(form, qMax<qsizetype>(0, cut - form.size() + 1)); at >= 0 && at < cut;
-                 at = line.indexOf(form, at + 1)) {
+            for (qsizetype at = known.indexOf(form, qMax<qsizetype>(0, cut - form.size() + 1)); at >= 0 && at < cut;
+                 at = known.indexOf(form, at + 1)) {
                 if (at + form.size() > cut) {
                     cut = at + form.size();
                     moved = true;
@@ -101,7 +111,30 @@ QString cutAndRedactLocked(const LogState &s, const QString &line)
             }
         }
     }
-    return redactLocked(s, line.left(cut)) + QStringLiteral(" [... cut: %1 characters in all]").arg(line.size());
+    const qsizetype longest = s.forms.isEmpty() ? 0 : s.forms.first().size();
+    if (known.size() < length && cut + longest - 1 > known.size())
+        return std::nullopt;
+    return redactLocked(s, known.left(cut)) + cutSuffix(length);
+}
+
+// Keeps the line among the recent ones; the sink to hand it to.
+DebugLog::Sink keepLocked(LogState &s, const QString &clean)
+{
+    s.recent.append(clean);
+    s.recentChars += clean.size();
+    while (s.recent.size() > recentLimit || (s.recentChars > DebugLog::recentCharLimit && s.recent.size() > 1))
+        s.recentChars -= s.recent.takeFirst().size();
+    return s.sink;
+}
+
+void send(const DebugLog::Sink &sink, const QString &clean)
+{
+    if (sink) {
+        sink(clean);
+    } else {
+        const QByteArray bytes = clean.toUtf8();
+        std::fprintf(stderr, "%s\n", bytes.constData());
+    }
 }
 } // namespace
 
@@ -112,19 +145,28 @@ void DebugLog::write(const QString &line)
     DebugLog::Sink sink;
     {
         QMutexLocker lock(&s.mutex);
-        clean = cutAndRedactLocked(s, line);
-        s.recent.append(clean);
-        s.recentChars += clean.size();
-        while (s.recent.size() > recentLimit || (s.recentChars > DebugLog::recentCharLimit && s.recent.size() > 1))
-            s.recentChars -= s.recent.takeFirst().size();
-        sink = s.sink;
+        clean = *cutAndRedactLocked(s, line, line.size());
+        sink = keepLocked(s, clean);
     }
-    if (sink) {
-        sink(clean);
-    } else {
-        const QByteArray bytes = clean.toUtf8();
-        std::fprintf(stderr, "%s\n", bytes.constData());
+    send(sink, clean);
+}
+
+void DebugLog::writeHead(const QString &head, qsizetype length, const std::function<QString()> &whole)
+{
+    auto &s = state();
+    std::optional<QString> clean;
+    DebugLog::Sink sink;
+    {
+        QMutexLocker lock(&s.mutex);
+        clean = cutAndRedactLocked(s, head, qMax(length, head.size()));
+        if (clean)
+            sink = keepLocked(s, *clean);
     }
+    if (!clean) {
+        write(whole());
+        return;
+    }
+    send(sink, *clean);
 }
 
 void DebugLog::error(const QString &line)

@@ -17,6 +17,11 @@ public:
 
     static void write(const QString &line);
     static void error(const QString &line); // prefixed "ERROR"
+    // A line too long to be worth making whole (a reply of megabytes), given
+    // by its first characters and its length: written as write() writes the
+    // whole line. `whole` makes the line, asked for only when a secret may
+    // run on past the head.
+    static void writeHead(const QString &head, qsizetype length, const std::function<QString()> &whole);
 
     // Registers a secret that must never appear in a line; empty texts and
     // the placeholder "NULL" are ignored.

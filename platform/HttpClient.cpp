@@ -278,9 +278,56 @@ QString HttpResult::text() const
     return HttpClient::decodeBody(body, contentType);
 }
 
+namespace {
+bool decodesAsUtf8(const HttpResult &r)
+{
+    return isUtf8(charsetOf(r.contentType)) && vessa::utf8::isValid(r.body.constData(), size_t(r.body.size()));
+}
+
+// Well-formed UTF-8 decodes to one UTF-16 unit per lead byte, two for the
+// lead of a four-byte sequence.
+qsizetype unitsOf(const char *bytes, qsizetype size)
+{
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
+    }
+    return units;
+}
+
+// QString::fromUtf8 drops a byte order mark at the start.
+qsizetype bomUnits(const QByteArray &body)
+{
+    return body.startsWith("\xEF\xBB\xBF") ? 1 : 0;
+}
+} // namespace
+
+QString HttpResult::textHead(qsizetype count) const
+{
+    if (count < 0 || !decodesAsUtf8(*this))
+        return text().left(count);
+    // Decoded up to the first lead byte at or past `count` units, so a
+    // surrogate pair is decoded whole and then cut as QString::left cuts it.
+    qsizetype units = -bomUnits(body);
+    qsizetype end = 0;
+    while (end < body.size() && units < count)
+        units += unitsOf(body.constData() + end++, 1);
+    while (end < body.size() && (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80)
+        ++end;
+    return QString::fromUtf8(body.constData(), end).left(count);
+}
+
+qsizetype HttpResult::textLength() const
+{
+    if (!decodesAsUtf8(*this))
+        return text().size();
+    return unitsOf(body.constData(), body.size()) - bomUnits(body);
+}
+
 QByteArray HttpResult::utf8Body() const
 {
-    if (isUtf8(charsetOf(contentType)) && vessa::utf8::isValid(body.constData(), size_t(body.size())))
+    if (decodesAsUtf8(*this))
         return body;
     return text().toUtf8();
 }

@@ -21,6 +21,10 @@ struct HttpResult
     // The body decoded by the charset of its Content-Type, bad bytes replaced,
     // on demand: most replies are only ever parsed from their bytes.
     QString text() const;
+    // text().left(count) and text().size(), without decoding the whole body:
+    // a log keeps the head of a reply of megabytes.
+    QString textHead(qsizetype count) const;
+    qsizetype textLength() const;
     // The body as well-formed UTF-8: as it came when it is that already, else
     // decoded by its charset (bad bytes replaced) and encoded again.
     QByteArray utf8Body() const;

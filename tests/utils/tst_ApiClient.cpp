@@ -124,6 +124,39 @@ private slots:
         QCOMPARE(QString::fromUtf8(sliced->asMap().get("name").textString()), name);
     }
 
+    void textHeadAndLengthAreThoseOfTheWholeText_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray json("application/json; charset=utf-8");
+        QTest::newRow("ascii") << json << QByteArray("{\"status\":true}");
+        QTest::newRow("two and three bytes") << json << QByteArray("Caf\xC3\xA9 \xE2\x82\xAC 5");
+        QTest::newRow("surrogate pairs") << json << QByteArray("a\xF0\x9F\x98\x80" "b\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
+        QTest::newRow("byte order mark") << json << QByteArray("\xEF\xBB\xBF{\"a\":\"\xC3\xA9\"}");
+        QTest::newRow("byte order mark alone") << json << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("byte order mark inside") << json << QByteArray("ab\xEF\xBB\xBF" "cd");
+        QTest::newRow("nul and noncharacter") << json << QByteArray("a\0b\xEF\xBF\xBF" "c", 7);
+        QTest::newRow("empty") << json << QByteArray();
+        QTest::newRow("bad byte") << json << QByteArray("Caf\xE9 Bar");
+        QTest::newRow("cut sequence at the end") << QByteArray("application/json") << QByteArray("ab\xE2\x82");
+        QTest::newRow("windows-1252") << QByteArray("text/html; charset=windows-1252") << QByteArray("\x80 5 \xE9");
+        QTest::newRow("latin-1") << QByteArray("text/html; charset=ISO-8859-1") << QByteArray("Caf\xE9");
+    }
+
+    void textHeadAndLengthAreThoseOfTheWholeText()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        HttpResult r;
+        r.status = 200;
+        r.contentType = contentType;
+        r.body = body;
+        const QString whole = r.text();
+        QCOMPARE(r.textLength(), whole.size());
+        for (qsizetype count = 0; count <= whole.size() + 2; ++count)
+            QVERIFY2(r.textHead(count) == whole.left(count), qPrintable(QString::number(count)));
+    }
+
     void failureKinds_data()
     {
         QTest::addColumn<int>("status");
@@ -406,6 +439,39 @@ private slots:
             kept += l.size();
         QVERIFY(kept <= DebugLog::recentCharLimit);
         QCOMPARE(DebugLog::recentLines().constLast(), QString(DebugLog::lineLimit, QLatin1Char('x')));
+    }
+
+    void aLineGivenByItsHeadIsWrittenAsTheWholeLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("headSize");
+        QTest::addColumn<bool>("wholeAsked");
+        const QString secret = QStringLiteral("sekrit-token-123");
+        const int limit = int(DebugLog::lineLimit);
+        const QString longLine = QString(limit - 5, QLatin1Char('a')) + secret + QString(50000, QLatin1Char('b'));
+        QTest::newRow("short line") << QStringLiteral("reply {\"token\":\"") + secret + QStringLiteral("\"}")
+                                    << 40 << false;
+        QTest::newRow("long line, head past the cut") << QString(50000, QLatin1Char('c')) << limit + 100 << false;
+        QTest::newRow("secret across the cut") << longLine << limit + 100 << false;
+        QTest::newRow("secret running past the head") << longLine << limit + 2 << true;
+        QTest::newRow("head short of the cut") << QString(50000, QLatin1Char('c')) << limit - 1 << true;
+    }
+
+    void aLineGivenByItsHeadIsWrittenAsTheWholeLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, headSize);
+        QFETCH(bool, wholeAsked);
+        DebugLog::addSecret(QStringLiteral("sekrit-token-123"));
+        DebugLog::write(line);
+        const QString expected = DebugLog::recentLines().constLast();
+        int asked = 0;
+        DebugLog::writeHead(line.left(headSize), line.size(), [&] {
+            ++asked;
+            return line;
+        });
+        QCOMPARE(DebugLog::recentLines().constLast(), expected);
+        QCOMPARE(asked, wholeAsked ? 1 : 0);
     }
 
     void secretsNeverReachTheLog()

@@ -84,11 +84,19 @@ void WeeklyReport::getAttendanceData(std::function<void()> done)
                         if (serial != m_readSerial)
                             return;
                         // The log keeps the head of a line only: the codes are hidden in
-                        // what it keeps, not in a whole month of shifts.
-                        const QString text = reply.arrived() ? reply.http.text() : QString();
-                        const qsizetype head = 2 * DebugLog::lineLimit;
-                        if (reply.arrived())
-                            DebugLog::write(QStringLiteral("Report reply: ") + withoutCodes(text.left(head)) + text.mid(head));
+                        // what it keeps, and only a head reaching past the cut is made
+                        // into text, not a whole month of shifts (megabytes of it).
+                        if (reply.arrived()) {
+                            const qsizetype head = 2 * DebugLog::lineLimit;
+                            const QString label = QStringLiteral("Report reply: ");
+                            const QString text = reply.http.textHead(head + DebugLog::lineLimit);
+                            const QString shown = label + withoutCodes(text.left(head));
+                            const qsizetype rest = qMax<qsizetype>(0, reply.http.textLength() - head);
+                            DebugLog::writeHead(shown + text.mid(head), shown.size() + rest, [&] {
+                                const QString all = reply.http.text();
+                                return label + withoutCodes(all.left(head)) + all.mid(head);
+                            });
+                        }
                         const QJsonValue staff = reply.json.value(QStringLiteral("staffList"));
                         const QJsonValue roster = reply.json.value(QStringLiteral("roster"));
                         if (reply.succeeded() && staff.isArray() && roster.isArray()) {
