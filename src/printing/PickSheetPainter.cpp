@@ -169,8 +169,10 @@ PickSheetPainter::PickSheetPainter(QPagedPaintDevice &writer, QPainter &painter)
     m_area = QRectF(0, 0, paint.width(), paint.height());
     Fixed &fixed = *m_fixed;
     fixed.device = &m_writer;
+    // Made for the writer's resolution once: a layout given a font of
+    // another resolution copies it and looks its face up afresh each time.
     for (Face face : {Face::Body, Face::Bold, Face::Heading, Face::Small, Face::Closing})
-        fixed.fonts[size_t(face)] = fontOf(face);
+        fixed.fonts[size_t(face)] = QFont(fontOf(face), &m_writer);
     for (int c = 0; c < 7; ++c) {
         fixed.headers[size_t(c)] = fixed.laid(headers()[size_t(c)], Face::Bold, columnWidth(c) - 2 * cellPadding);
         fixed.headerHeight = qMax(fixed.headerHeight, fixed.headers[size_t(c)]->height());
@@ -628,8 +630,8 @@ void PickSheetPainter::paint(const Laid &laid, DocumentPages numbers)
             }
         }
         if (laid.numbered) {
-            const WrappedText footer(pageFooter(numbers.first + int(p), numbers.total), PickSheetFonts::font(8),
-                                     m_area.width(), &m_writer);
+            const WrappedText footer(pageFooter(numbers.first + int(p), numbers.total),
+                                     m_fixed->fonts[size_t(Face::Small)], m_area.width(), &m_writer);
             m_painter.setPen(PickSheetFonts::midGrey());
             footer.draw(m_painter, QPointF((m_area.width() - footer.naturalWidth()) / 2, laid.pageFoot + footerGap));
         }
