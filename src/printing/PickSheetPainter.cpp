@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPagedPaintDevice>
 #include <QRawFont>
+#include <QSet>
 #include <array>
 #include <memory>
 #include <vector>
@@ -134,6 +135,28 @@ size_t qHash(const TextKey &k, size_t seed = 0)
 {
     return qHashMulti(seed, k.text, int(k.face), k.width);
 }
+
+// Texts met once, by their keys' hashes: a text is kept only once it comes
+// back. Forgotten all at once when full, so it stays small however long the
+// batch; a text that repeats is kept again the second time it is met after.
+class MetOnce
+{
+public:
+    // Whether the key was met before; remembered from now on if not.
+    bool again(size_t hash)
+    {
+        if (m_hashes.contains(hash))
+            return true;
+        if (m_hashes.size() >= capacity)
+            m_hashes.clear();
+        m_hashes.insert(hash);
+        return false;
+    }
+
+private:
+    static constexpr qsizetype capacity = 8192;
+    QSet<size_t> m_hashes;
+};
 } // namespace
 
 // Texts every sheet has, laid out once.
@@ -147,17 +170,26 @@ struct PickSheetPainter::Fixed
 
     QPaintDevice *device = nullptr;
     std::array<QFont, 5> fonts;
-    // The texts met last, bounded: every line has a barcode of its own,
-    // which never comes again, while the texts that repeat stay.
+    // Texts met more than once, the last 512 of them. Every line has
+    // barcodes, and every sheet a customer and an invoice number, that a
+    // batch meets once: kept as they came, they pushed out the texts that
+    // repeat (quantities, locations, products), which were then laid out
+    // again and again.
     QCache<TextKey, Text> texts{512};
+    // Counting and painting each meet every text of the batch once, so each
+    // keeps its own record of what it met.
+    std::array<MetOnce, 2> metOnce; // [withGlyphs]
 
     Text laid(const QString &text, Face face, qreal width, bool withGlyphs = true)
     {
         TextKey key{text, face, width};
-        if (const Text *found = texts.object(key); found && ((*found)->withGlyphs() || !withGlyphs))
+        const Text *found = texts.object(key);
+        if (found && ((*found)->withGlyphs() || !withGlyphs))
             return *found;
         auto made = std::make_shared<const LaidText>(WrappedText(text, fonts[size_t(face)], width, device), withGlyphs);
-        texts.insert(std::move(key), new Text(made));
+        // A text kept from counting gets its glyphs in its place.
+        if (found || metOnce[size_t(withGlyphs)].again(qHash(key)))
+            texts.insert(std::move(key), new Text(made));
         return made;
     }
 };
