@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPagedPaintDevice>
 #include <QRawFont>
+#include <QSet>
 #include <array>
 #include <memory>
 #include <vector>
@@ -134,7 +135,121 @@ size_t qHash(const TextKey &k, size_t seed = 0)
 {
     return qHashMulti(seed, k.text, int(k.face), k.width);
 }
+
+// Texts met once, by their keys' hashes: a text is kept only once it comes
+// back. Forgotten all at once when full, so it stays small however long the
+// batch; a text that repeats is kept again the second time it is met after.
+class MetOnce
+{
+public:
+    // Whether the key was met before; remembered from now on if not.
+    bool again(size_t hash)
+    {
+        if (m_hashes.contains(hash))
+            return true;
+        if (m_hashes.size() >= capacity)
+            m_hashes.clear();
+        m_hashes.insert(hash);
+        return false;
+    }
+
+private:
+    static constexpr qsizetype capacity = 8192;
+    QSet<size_t> m_hashes;
+};
 } // namespace
+
+// Draws a page as its parts come, each kind gathered into as few calls as
+// the PDF takes it in: the borders that follow one another in one colour in
+// one call, and the glyphs of the texts that follow one another in one font
+// and colour in one run, so a table makes a few text objects per page
+// rather than one per cell. Glyphs are placed in the 64ths of a point the
+// PDF writer rounds to.
+class PickSheetPainter::PagePainter
+{
+public:
+    explicit PagePainter(QPainter &painter) : m_painter(painter) {}
+    PagePainter(const PagePainter &) = delete;
+    PagePainter &operator=(const PagePainter &) = delete;
+
+    void fill(const QRectF &rect, const QColor &colour)
+    {
+        flush();
+        m_painter.fillRect(rect, colour);
+    }
+    void outline(const QRectF &rect, const QColor &colour)
+    {
+        flushGlyphs();
+        if (!m_borders.isEmpty() && m_borderColour != colour)
+            flushBorders();
+        m_borderColour = colour;
+        m_borders.append(rect);
+    }
+    void line(const QPointF &from, const QPointF &to, const QColor &colour)
+    {
+        flush();
+        m_painter.setPen(QPen(colour, border));
+        m_painter.drawLine(from, to);
+    }
+    void text(const LaidText &t, const QPointF &topLeft, const QColor &colour) { text(t, topLeft, 0, t.lineCount(), colour); }
+    void text(const LaidText &t, const QPointF &topLeft, int from, int to, const QColor &colour)
+    {
+        flushBorders();
+        const QPointF shift = t.shiftTo(topLeft, from);
+        t.forRuns(from, to, [&](const QGlyphRun &run) {
+            const QRawFont font = run.rawFont();
+            if (!m_open || m_colour != colour || !(m_font == font)) {
+                flushGlyphs();
+                m_font = font;
+                m_colour = colour;
+                m_open = true;
+            }
+            m_indexes.append(run.glyphIndexes());
+            for (const QPointF &at : run.positions())
+                m_positions.append(QPointF(qRound((at.x() + shift.x()) * 64) / 64.0,
+                                           qRound((at.y() + shift.y()) * 64) / 64.0));
+        });
+    }
+    // What is still gathered, drawn: before the page ends.
+    void flush()
+    {
+        flushGlyphs();
+        flushBorders();
+    }
+
+private:
+    void flushGlyphs()
+    {
+        if (!m_open)
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_font);
+        run.setRawData(m_indexes.constData(), m_positions.constData(), int(m_indexes.size()));
+        m_painter.setPen(m_colour);
+        m_painter.drawGlyphRun(QPointF(0, 0), run);
+        m_indexes.clear();
+        m_positions.clear();
+        m_open = false;
+    }
+    void flushBorders()
+    {
+        if (m_borders.isEmpty())
+            return;
+        m_painter.setPen(QPen(m_borderColour, border));
+        m_painter.drawRects(m_borders.constData(), int(m_borders.size()));
+        m_borders.clear();
+    }
+
+    QPainter &m_painter;
+    // The glyph run being gathered, in buffers kept from run to run.
+    bool m_open = false;
+    QRawFont m_font;
+    QColor m_colour;
+    QList<quint32> m_indexes;
+    QList<QPointF> m_positions;
+    QColor m_borderColour;
+    QList<QRectF> m_borders;
+};
 
 // Texts every sheet has, laid out once.
 struct PickSheetPainter::Fixed
@@ -147,30 +262,42 @@ struct PickSheetPainter::Fixed
 
     QPaintDevice *device = nullptr;
     std::array<QFont, 5> fonts;
-    // The texts met last, bounded: every line has a barcode of its own,
-    // which never comes again, while the texts that repeat stay.
+    // Texts met more than once, the last 512 of them. Every line has
+    // barcodes, and every sheet a customer and an invoice number, that a
+    // batch meets once: kept as they came, they pushed out the texts that
+    // repeat (quantities, locations, products), which were then laid out
+    // again and again.
     QCache<TextKey, Text> texts{512};
+    // Counting and painting each meet every text of the batch once, so each
+    // keeps its own record of what it met.
+    std::array<MetOnce, 2> metOnce; // [withGlyphs]
 
     Text laid(const QString &text, Face face, qreal width, bool withGlyphs = true)
     {
         TextKey key{text, face, width};
-        if (const Text *found = texts.object(key); found && ((*found)->withGlyphs() || !withGlyphs))
+        const Text *found = texts.object(key);
+        if (found && ((*found)->withGlyphs() || !withGlyphs))
             return *found;
         auto made = std::make_shared<const LaidText>(WrappedText(text, fonts[size_t(face)], width, device), withGlyphs);
-        texts.insert(std::move(key), new Text(made));
+        // A text kept from counting gets its glyphs in its place.
+        if (found || metOnce[size_t(withGlyphs)].again(qHash(key)))
+            texts.insert(std::move(key), new Text(made));
         return made;
     }
 };
 
 PickSheetPainter::PickSheetPainter(QPagedPaintDevice &writer, QPainter &painter)
-    : m_writer(writer), m_painter(painter), m_fixed(std::make_unique<Fixed>())
+    : m_writer(writer), m_painter(painter), m_fixed(std::make_unique<Fixed>()),
+      m_page(std::make_unique<PagePainter>(painter))
 {
     const QRectF paint = writer.pageLayout().paintRect(QPageLayout::Point);
     m_area = QRectF(0, 0, paint.width(), paint.height());
     Fixed &fixed = *m_fixed;
     fixed.device = &m_writer;
+    // Made for the writer's resolution once: a layout given a font of
+    // another resolution copies it and looks its face up afresh each time.
     for (Face face : {Face::Body, Face::Bold, Face::Heading, Face::Small, Face::Closing})
-        fixed.fonts[size_t(face)] = fontOf(face);
+        fixed.fonts[size_t(face)] = QFont(fontOf(face), &m_writer);
     for (int c = 0; c < 7; ++c) {
         fixed.headers[size_t(c)] = fixed.laid(headers()[size_t(c)], Face::Bold, columnWidth(c) - 2 * cellPadding);
         fixed.headerHeight = qMax(fixed.headerHeight, fixed.headers[size_t(c)]->height());
@@ -246,7 +373,7 @@ struct HeaderRow
     }
 
     template<typename AddText>
-    void record(qreal y, const AddText &addText) const
+    void draw(qreal y, const AddText &addText) const
     {
         qreal x = 0;
         for (size_t b = 0; b < laid.size(); ++b) {
@@ -279,105 +406,6 @@ struct Piece
     std::array<int, 7> from{}, to{};
     qreal height = 0;
 };
-
-// The glyphs of one font in one colour, in the order they are drawn. A
-// batch keeps every sheet's glyphs until its pages are counted, so they are
-// kept small: positions in the 64ths of a point the PDF writer rounds to,
-// glyph numbers in the 16 bits a font has for them.
-struct Glyphs
-{
-    QRawFont font;
-    QColor colour;
-    QList<quint16> indexes;
-    QList<QPoint> positions;
-};
-
-// What a page draws, in order: a shape, or the next glyphs. The texts of a
-// table are gathered into few runs, so the document holds a few text
-// objects per page rather than one per cell.
-struct Item
-{
-    // RowBorders: the borders of a table row's seven cells, its rect the
-    // row's top and height; one item rather than seven, as a batch keeps
-    // every page until its pages are counted.
-    enum class Kind { Fill, Border, RowBorders, Line, Text };
-    Kind kind;
-    QColor colour;
-    QRectF rect; // a line goes from its top left to its bottom right
-    int glyphs = -1;
-};
-
-struct Page
-{
-    QList<Item> items;
-    QList<Glyphs> glyphs;
-};
-
-// The glyph group being written, in buffers kept from page to page; each
-// group goes into its page at its exact size once complete. Grown in place,
-// a page's lists were copied again and again over a heap full of freed
-// blocks (a tenth of a batch's time, more the longer the batch).
-struct GlyphScratch
-{
-    std::vector<quint16> indexes;
-    std::vector<QPoint> positions;
-};
-
-class PageRecorder
-{
-public:
-    PageRecorder(Page &page, GlyphScratch &scratch) : m_page(page), m_scratch(scratch) {}
-    ~PageRecorder()
-    {
-        close();
-        m_page.items.squeeze();
-        m_page.glyphs.squeeze();
-    }
-    PageRecorder(const PageRecorder &) = delete;
-    PageRecorder &operator=(const PageRecorder &) = delete;
-
-    void shape(Item::Kind kind, const QRectF &rect, const QColor &colour)
-    {
-        m_page.items.append({kind, colour, rect, -1});
-    }
-    void text(const LaidText &t, const QPointF &topLeft, const QColor &colour) { text(t, topLeft, 0, t.lineCount(), colour); }
-    void text(const LaidText &t, const QPointF &topLeft, int from, int to, const QColor &colour)
-    {
-        const QPointF shift = t.shiftTo(topLeft, from);
-        t.forRuns(from, to, [&](const QGlyphRun &run) {
-            const QList<Item> &items = m_page.items;
-            const bool joins = m_open && items.last().kind == Item::Kind::Text
-                               && m_page.glyphs.last().colour == colour && m_page.glyphs.last().font == run.rawFont();
-            if (!joins) {
-                close();
-                m_page.items.append({Item::Kind::Text, colour, {}, int(m_page.glyphs.size())});
-                m_page.glyphs.append({run.rawFont(), colour, {}, {}});
-                m_open = true;
-            }
-            for (quint32 index : run.glyphIndexes())
-                m_scratch.indexes.push_back(quint16(index));
-            for (const QPointF &at : run.positions())
-                m_scratch.positions.push_back(QPoint(qRound((at.x() + shift.x()) * 64), qRound((at.y() + shift.y()) * 64)));
-        });
-    }
-
-private:
-    void close()
-    {
-        if (!m_open)
-            return;
-        Glyphs &g = m_page.glyphs.last();
-        g.indexes = QList<quint16>(m_scratch.indexes.cbegin(), m_scratch.indexes.cend());
-        g.positions = QList<QPoint>(m_scratch.positions.cbegin(), m_scratch.positions.cend());
-        m_scratch.indexes.clear();
-        m_scratch.positions.clear();
-        m_open = false;
-    }
-
-    Page &m_page;
-    GlyphScratch &m_scratch;
-    bool m_open = false; // the page's last glyph group is still in the scratch buffers
-};
 } // namespace
 
 struct PickSheetPainter::Layout
@@ -391,14 +419,6 @@ struct PickSheetPainter::Layout
     qreal pageFoot = 0;  // the foot of every page's content, above the page number if any
     bool numbered = false;
     QList<QList<Piece>> pages;
-};
-
-class PickSheetPainter::Laid
-{
-public:
-    QList<Page> pages;
-    bool numbered = false;
-    qreal pageFoot = 0;
 };
 
 PickSheetPainter::~PickSheetPainter() = default;
@@ -501,26 +521,21 @@ std::unique_ptr<PickSheetPainter::Layout> PickSheetPainter::layOut(const Invoice
     return layout;
 }
 
-std::shared_ptr<PickSheetPainter::Laid> PickSheetPainter::record(const Layout &l, const InvoiceData &sheet) const
+void PickSheetPainter::paint(const Layout &l, const InvoiceData &sheet, DocumentPages numbers)
 {
-    auto laid = std::make_shared<Laid>();
-    laid->numbered = l.numbered;
-    laid->pageFoot = l.pageFoot;
+    PagePainter &page = *m_page;
     const int pageCount = int(l.pages.size());
-    laid->pages.reserve(pageCount);
-    GlyphScratch scratch;
     for (int p = 0; p < pageCount; ++p) {
-        PageRecorder page(laid->pages.emplace_back(), scratch);
+        startPage();
         const auto text = [&page](const LaidText &t, const QPointF &at, const QColor &colour) {
             page.text(t, at, colour);
         };
         qreal y = 0;
         if (p == 0) {
-            l.header->record(0, text);
+            l.header->draw(0, text);
             page.text(*l.printed, QPointF(0, l.printedY), PickSheetFonts::midGrey());
             const qreal dividerY = l.printedY + l.printed->height() + dividerHeight / 2;
-            page.shape(Item::Kind::Line, QRectF(QPointF(0, dividerY), QPointF(m_area.width(), dividerY)),
-                       QColor(189, 189, 189));
+            page.line(QPointF(0, dividerY), QPointF(m_area.width(), dividerY), QColor(189, 189, 189));
             y = l.firstTop - tableHeaderHeight();
         } else {
             // Whoever holds a loose page still knows whose order it is.
@@ -534,15 +549,16 @@ std::shared_ptr<PickSheetPainter::Laid> PickSheetPainter::record(const Layout &l
         // The table's header row.
         for (int c = 0; c < 7; ++c) {
             const QRectF cell(columnX(c), y, columnWidth(c), tableHeaderHeight());
-            page.shape(Item::Kind::Fill, cell, PickSheetFonts::headerFill());
-            page.shape(Item::Kind::Border, cell, Qt::black);
+            page.fill(cell, PickSheetFonts::headerFill());
+            page.outline(cell, Qt::black);
             page.text(*m_fixed->headers[size_t(c)], cell.topLeft() + QPointF(cellPadding, cellPadding), Qt::black);
         }
         y += tableHeaderHeight();
         // The rows' borders, then their texts: nothing of one covers the other.
         qreal rowY = y;
         for (const Piece &piece : l.pages[p]) {
-            page.shape(Item::Kind::RowBorders, QRectF(0, rowY, m_area.width(), piece.height), Qt::black);
+            for (int c = 0; c < 7; ++c)
+                page.outline(QRectF(columnX(c), rowY, columnWidth(c), piece.height), Qt::black);
             rowY += piece.height;
         }
         for (const Piece &piece : l.pages[p]) {
@@ -557,15 +573,20 @@ std::shared_ptr<PickSheetPainter::Laid> PickSheetPainter::record(const Layout &l
             const LaidText &closing = *m_fixed->closing;
             page.text(closing, QPointF(m_area.width() - closing.naturalWidth(), l.pageFoot - closing.height()), Qt::black);
         }
+        page.flush();
+        if (l.numbered) {
+            const WrappedText footer(pageFooter(numbers.first + p, numbers.total),
+                                     m_fixed->fonts[size_t(Face::Small)], m_area.width(), &m_writer);
+            m_painter.setPen(PickSheetFonts::midGrey());
+            footer.draw(m_painter, QPointF((m_area.width() - footer.naturalWidth()) / 2, l.pageFoot + footerGap));
+        }
     }
-    return laid;
 }
 
 void PickSheetPainter::paintSheet(const InvoiceData &sheet)
 {
     const auto layout = layOut(sheet, Footer::WhenSeveral, Use::ToPaint);
-    const auto laid = record(*layout, sheet);
-    paint(*laid, DocumentPages{1, int(laid->pages.size())});
+    paint(*layout, sheet, DocumentPages{1, int(layout->pages.size())});
 }
 
 int PickSheetPainter::pagesInDocument(const InvoiceData &sheet) const
@@ -576,62 +597,5 @@ int PickSheetPainter::pagesInDocument(const InvoiceData &sheet) const
 void PickSheetPainter::paintInDocument(const InvoiceData &sheet, DocumentPages pages)
 {
     const auto layout = layOut(sheet, Footer::OnEveryPage, Use::ToPaint);
-    paint(*record(*layout, sheet), pages);
-}
-
-void PickSheetPainter::paint(const Laid &laid, DocumentPages numbers)
-{
-    for (qsizetype p = 0; p < laid.pages.size(); ++p) {
-        startPage();
-        const Page &page = laid.pages[p];
-        QList<QRectF> borders; // a run of borders in one colour, drawn in one call
-        for (qsizetype i = 0; i < page.items.size(); ++i) {
-            const Item &item = page.items[i];
-            switch (item.kind) {
-            case Item::Kind::Fill:
-                m_painter.fillRect(item.rect, item.colour);
-                break;
-            case Item::Kind::Border:
-            case Item::Kind::RowBorders: {
-                if (item.kind == Item::Kind::Border) {
-                    borders.append(item.rect);
-                } else {
-                    for (int c = 0; c < 7; ++c)
-                        borders.append(QRectF(columnX(c), item.rect.top(), columnWidth(c), item.rect.height()));
-                }
-                const auto isBorder = [](Item::Kind k) { return k == Item::Kind::Border || k == Item::Kind::RowBorders; };
-                if (i + 1 < page.items.size() && isBorder(page.items[i + 1].kind) && page.items[i + 1].colour == item.colour)
-                    break;
-                m_painter.setPen(QPen(item.colour, border));
-                m_painter.drawRects(borders.constData(), int(borders.size()));
-                borders.clear();
-                break;
-            }
-            case Item::Kind::Line:
-                m_painter.setPen(QPen(item.colour, border));
-                m_painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
-                break;
-            case Item::Kind::Text: {
-                const Glyphs &g = page.glyphs[item.glyphs];
-                QList<QPointF> positions;
-                positions.reserve(g.positions.size());
-                for (const QPoint &at : g.positions)
-                    positions.append(QPointF(at.x() / 64.0, at.y() / 64.0));
-                QGlyphRun run;
-                run.setRawFont(g.font);
-                const QList<quint32> indexes(g.indexes.cbegin(), g.indexes.cend());
-                run.setRawData(indexes.constData(), positions.constData(), int(indexes.size()));
-                m_painter.setPen(g.colour);
-                m_painter.drawGlyphRun(QPointF(0, 0), run);
-                break;
-            }
-            }
-        }
-        if (laid.numbered) {
-            const WrappedText footer(pageFooter(numbers.first + int(p), numbers.total), PickSheetFonts::font(8),
-                                     m_area.width(), &m_writer);
-            m_painter.setPen(PickSheetFonts::midGrey());
-            footer.draw(m_painter, QPointF((m_area.width() - footer.naturalWidth()) / 2, laid.pageFoot + footerGap));
-        }
-    }
+    paint(*layout, sheet, pages);
 }

@@ -45,14 +45,11 @@ public:
 
 private:
     struct Layout;
-    // A sheet laid out, as what each of its pages draws.
-    class Laid;
     enum class Footer { WhenSeveral, OnEveryPage };
     enum class Use { ToCount, ToPaint }; // only counting pages needs no glyphs
 
     std::unique_ptr<Layout> layOut(const InvoiceData &sheet, Footer footer, Use use) const;
-    std::shared_ptr<Laid> record(const Layout &layout, const InvoiceData &sheet) const;
-    void paint(const Laid &laid, DocumentPages pages);
+    void paint(const Layout &layout, const InvoiceData &sheet, DocumentPages pages);
     void startPage();
     qreal tableHeaderHeight() const;
     qreal columnX(int column) const;
@@ -65,4 +62,7 @@ private:
     // Texts every sheet has, laid out once for the painter's life.
     struct Fixed;
     std::unique_ptr<Fixed> m_fixed;
+    // Draws the pages, its buffers kept from sheet to sheet.
+    class PagePainter;
+    std::unique_ptr<PagePainter> m_page;
 };

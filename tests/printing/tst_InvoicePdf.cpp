@@ -276,6 +276,29 @@ private slots:
             QVERIFY(w.yMin > 841.89 - 24 - 20); // at every page's foot
     }
 
+    // A batch lays a text out once and draws it again wherever it comes back:
+    // a sheet met again draws what it drew the first time.
+    void sheetMetAgainInABatchDrawsTheSame()
+    {
+        InvoiceData other = sheet(2);
+        other.invoiceNumber = QStringLiteral("INV-7");
+        other.customerName = QStringLiteral("Other Customer");
+        const ReadBack r = readBack(PrintSheetPDF({sheet(6), other, sheet(6)}).build());
+        QCOMPARE(r.pages, 3);
+        const auto drawn = [&r](int page) {
+            QStringList out;
+            for (const Word &w : r.words)
+                if (w.page == page && w.yMin < 841.89 - 24 - 20) // not the page number
+                    out.append(QStringLiteral("%1 %2 %3 %4 %5").arg(w.text).arg(w.xMin).arg(w.yMin).arg(w.xMax).arg(w.yMax));
+            return out;
+        };
+        const QStringList first = drawn(0);
+        QVERIFY(!first.filter(QRegularExpression(QStringLiteral("^ITM6 "))).isEmpty());
+        QVERIFY(!first.filter(QRegularExpression(QStringLiteral("^business! "))).isEmpty());
+        QCOMPARE(drawn(2), first);
+        QVERIFY(drawn(1) != drawn(0));
+    }
+
     void quantityRule_data()
     {
         QTest::addColumn<QString>("bottles");
