@@ -31,23 +31,7 @@
 #include <cstdio>
 
 namespace {
-// Words typed a letter at a time and taken back, and a fast code.
-struct Typing
-{
-    QList<double> ms;
-    void word(QWidget *field, QAbstractItemView *view, const char *text)
-    {
-        for (const char *c = text; *c; ++c)
-            ms.append(BenchWindow::keystroke(field, view, *c));
-        for (const char *c = text; *c; ++c)
-            ms.append(BenchWindow::keystroke(field, view, 0, Qt::Key_Backspace));
-    }
-    double worst() const { return ms.isEmpty() ? 0 : *std::max_element(ms.cbegin(), ms.cend()); }
-    double over(double limit) const
-    {
-        return ms.isEmpty() ? 0 : 100.0 * std::count_if(ms.cbegin(), ms.cend(), [=](double v) { return v >= limit; }) / ms.size();
-    }
-};
+using BenchWindow::Typing;
 
 int oneRound(double size)
 {

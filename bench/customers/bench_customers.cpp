@@ -27,20 +27,6 @@
 #include <cstdio>
 
 namespace {
-// Words typed a letter at a time and taken back.
-struct Typing
-{
-    QList<double> ms;
-    void word(CustomerListPage *list, const char *text)
-    {
-        for (const char *c = text; *c; ++c)
-            ms.append(BenchWindow::keystroke(list->searchField(), list->cards(), *c));
-        for (const char *c = text; *c; ++c)
-            ms.append(BenchWindow::keystroke(list->searchField(), list->cards(), 0, Qt::Key_Backspace));
-    }
-    double worst() const { return ms.isEmpty() ? 0 : *std::max_element(ms.cbegin(), ms.cend()); }
-};
-
 // The home's page once it is loaded and painted.
 CustomerListPage *shownList(customerHomePage *home)
 {
@@ -85,11 +71,11 @@ int oneRound(double size)
     }
     const int shown = list->shownCount();
     list->searchField()->setFocus();
-    Typing byName, byPhone;
+    BenchWindow::Typing byName, byPhone;
     for (const char *word : {"wine", "bar"})
-        byName.word(list, word);
+        byName.word(list->searchField(), list->cards(), word);
     for (const char *word : {"206", "30"})
-        byPhone.word(list, word);
+        byPhone.word(list->searchField(), list->cards(), word);
 
     // A tap on the other tab: its page is built and reads the box again.
     t.restart();

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
@@ -172,4 +173,24 @@ inline bool waitUntil(const std::function<bool()> &done, int timeoutMs)
     }
     return true;
 }
+// Words typed into a field a letter at a time and taken back, each key timed
+// as keystroke() times it.
+struct Typing
+{
+    QList<double> ms;
+    void word(QWidget *field, QAbstractItemView *view, const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            ms.append(keystroke(field, view, *c));
+        for (const char *c = text; *c; ++c)
+            ms.append(keystroke(field, view, 0, Qt::Key_Backspace));
+    }
+    double worst() const { return ms.isEmpty() ? 0 : *std::max_element(ms.cbegin(), ms.cend()); }
+    // The share of keys that took `limit` or more, in percent.
+    double over(double limit) const
+    {
+        return ms.isEmpty() ? 0 : 100.0 * std::count_if(ms.cbegin(), ms.cend(), [=](double v) { return v >= limit; }) / ms.size();
+    }
+};
+
 } // namespace BenchWindow
