@@ -72,6 +72,11 @@ CustomerSelectorDialog::CustomerSelectorDialog(const QJsonArray &shown, Search s
     connect(this, &OverlayDialog::finished, this, &QObject::deleteLater);
 }
 
+void CustomerSelectorDialog::showCustomers(const QJsonArray &customers)
+{
+    m_model->setCustomers(customers);
+}
+
 void CustomerSelectorDialog::setBusy(bool busy)
 {
     m_busy = busy;

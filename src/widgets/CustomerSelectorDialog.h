@@ -31,6 +31,9 @@ public:
     QListView *list() const { return m_list; }
     QPushButton *addCustomerButton() const { return m_add; }
     bool isBusy() const { return m_busy; }
+    // Shows these customers in place of those shown (the page's lists came
+    // after the dialog opened).
+    void showCustomers(const QJsonArray &customers);
     void setBusy(bool busy);
 
     // The customers whose name holds the text, in any case.

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestInvoiceRoad : public QObject
@@ -161,6 +162,45 @@ private slots:
         QCOMPARE(nav.depth(), 2);
         QVERIFY(cart(inv).isEmpty());
         QVERIFY(fx.invoiceTotal(inv).toDouble() > 0);
+    }
+
+    // "Add Invoice" tapped before the customers were made into lists: once
+    // they are, the open selector shows them, searched as already typed.
+    void selectorOpenedEarlyShowsTheCustomersOnceMade_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("nothing typed") << QString();
+        QTest::newRow("a name typed") << QStringLiteral("WINE");
+    }
+    void selectorOpenedEarlyShowsTheCustomersOnceMade()
+    {
+        QFETCH(QString, typed);
+        QJsonArray all, active;
+        for (const auto &c : InvoiceFixture::objects(download.value("customersData"))) {
+            all.append(c);
+            if (c.value("custStatus").toString() == "1")
+                active.append(c);
+        }
+        const QJsonArray expected = typed.isEmpty() ? active : CustomerSelectorDialog::search(all, typed);
+        QVERIFY(!expected.isEmpty());
+        QVERIFY(expected.size() != all.size()); // the fixture tells the lists apart
+
+        Navigator nav;
+        nav.resize(1400, 900);
+        nav.show();
+        auto *home = new InvoicesHomePage(fx.account());
+        nav.push(home);
+        // No turn of the event loop has passed: the lists are still being made.
+        QVERIFY(home->shownCustomers().isEmpty());
+        home->showCustomerSelector();
+        auto *selector = home->selector();
+        QVERIFY(selector);
+        selector->searchField()->setText(typed);
+        QSignalSpy loaded(home, &InvoicesHomePage::customersLoaded);
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(selector->list()->model()->rowCount(), int(expected.size()));
+        QCOMPARE(home->shownCustomers(), expected);
+        selector->reject();
     }
 
     // Add Products: the cards stand in the table's columns whether the result

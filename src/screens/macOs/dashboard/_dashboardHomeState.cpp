@@ -6,14 +6,10 @@
 #include "JsonText.h"
 #include "SYNC/downloadDataClass.h"
 #include "functions/BoxAccess.h"
+#include "functions/CustomerLists.h"
 #include "widgets/CustomerSelectorDialog.h"
 
-#include "vessax.h"
-
 #include <QJsonObject>
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 #include <memory>
 
@@ -62,41 +58,23 @@ void _dashboardHomeState::readBox(std::function<void()> done)
                 fetchOpenOrders([this, done] { fetchPurchaseOrders(done); });
                 return;
             }
-            // Thousands of customers take a while to become JSON: a worker does
-            // it while the orders are asked for, and the load waits for both.
-            struct Lists
+            // The customers become JSON on a worker while the orders are
+            // asked for, and the load waits for both.
+            struct Wait
             {
-                QJsonArray full, shown;
                 bool made = false;
                 std::function<void()> then;
             };
-            auto lists = std::make_shared<Lists>();
-            QPointer<_dashboardHomeState> self(this);
+            auto lists = std::make_shared<Wait>();
             const quint64 load = ++m_customersLoad;
-            QThreadPool::globalInstance()->start([value = *customers, lists, self, load] {
-                auto made = std::make_shared<Lists>();
-                made->full = vessax::toJson(value).toArray();
-                for (const QJsonValue &c : std::as_const(made->full))
-                    if (JsonText::textIs(c.toObject(), QStringLiteral("custStatus"), QLatin1StringView("1")))
-                        made->shown.append(c);
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [made, lists, self, load] {
-                        if (!self)
-                            return;
-                        if (load != self->m_customersLoad) { // a later load's lists win
-                            lists->made = true;
-                            if (lists->then)
-                                lists->then();
-                            return;
-                        }
-                        self->fullCustomers = std::move(made->full);
-                        self->shownCustomers = std::move(made->shown);
-                        lists->made = true;
-                        if (lists->then)
-                            lists->then();
-                    },
-                    Qt::QueuedConnection);
+            CustomerLists::make(*customers, this, [this, lists, load](CustomerLists::Lists made) {
+                if (load == m_customersLoad) { // a later load's lists win
+                    fullCustomers = std::move(made.full);
+                    shownCustomers = std::move(made.shown);
+                }
+                lists->made = true;
+                if (lists->then)
+                    lists->then();
             });
             const auto whenMade = [lists, done] {
                 if (lists->made)

@@ -9,8 +9,10 @@
 #include "screens/macOs/customers_screen/AddNewCustomer.h"
 #include "widgets/CustomerSelectorDialog.h"
 #include "functions/BoxAccess.h"
+#include "functions/CustomerLists.h"
 
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -51,14 +53,33 @@ void InvoicesHomePage::getInvoices()
     BoxAccess::open(
         box, this,
         [this, box] {
-            m_all = BoxAccess::get(box, QStringLiteral("customers")).value_or(QJsonValue()).toArray();
-            m_shown = {};
-            for (const auto &c : std::as_const(m_all))
-                if (JsonText::textIs(c.toObject(), QStringLiteral("custStatus"), QLatin1StringView("1")))
-                    m_shown.append(c);
-            emit customersLoaded();
+            const quint64 load = ++m_customersLoad;
+            const auto customers = BoxAccess::value(box, QStringLiteral("customers"));
+            if (!customers || !customers->isList()) {
+                setCustomers({});
+                return;
+            }
+            CustomerLists::make(*customers, this, [this, load](CustomerLists::Lists made) {
+                if (load == m_customersLoad) // a later load's lists win
+                    setCustomers(std::move(made));
+            });
         },
         {});
+}
+
+void InvoicesHomePage::setCustomers(CustomerLists::Lists lists)
+{
+    m_all = std::move(lists.full);
+    m_shown = std::move(lists.shown);
+    // A selector opened before the lists were made shows them now, searched
+    // as the user has typed.
+    if (m_selector) {
+        const QString text = m_selector->searchField()->text();
+        if (!text.isEmpty())
+            m_shown = CustomerSelectorDialog::search(m_all, text);
+        m_selector->showCustomers(m_shown);
+    }
+    emit customersLoaded();
 }
 
 void InvoicesHomePage::showCustomerSelector()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "functions/CustomerLists.h"
 #include "widgets/CustomerSelectorDialog.h"
 #include "widgets/MainScreenFrame.h"
 
@@ -30,7 +31,10 @@ signals:
     void customersLoaded();
 
 private:
+    void setCustomers(CustomerLists::Lists lists);
+
     AccountContext m_context;
     QJsonArray m_all, m_shown;
+    quint64 m_customersLoad = 0;
     QPointer<CustomerSelectorDialog> m_selector;
 };
