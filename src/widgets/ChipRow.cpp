@@ -109,6 +109,10 @@ ChipRow::ChipRow(QWidget *parent) : QListView(parent), m_model(new Model(this)),
     setWrapping(false);
     setSpacing(0);
     setUniformItemSizes(false);
+    // Every chip's width is its label shaped (a few microseconds each), and a
+    // row of twenty thousand customers would hold the window for a fifth of a
+    // second: the chips are laid out a batch per turn instead.
+    setLayoutMode(QListView::Batched);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -170,21 +174,36 @@ QRect ChipRow::chipRect(int index) const
 {
     if (index < 0 || index >= count())
         return {};
+    const_cast<ChipRow *>(this)->finishLayout();
     return chipIn(visualRect(m_model->index(index)), m_model->widthOf(index));
+}
+
+void ChipRow::finishLayout()
+{
+    // While batches remain, the chips after them have no place and the scroll
+    // range is that of the chips laid out so far: the rest is laid out at once.
+    if (count() > 0 && !rectForIndex(m_model->index(count() - 1)).isValid()) {
+        setLayoutMode(QListView::SinglePass);
+        doItemsLayout();
+        setLayoutMode(QListView::Batched);
+        updateGeometries(); // the scroll range of the whole row
+    }
 }
 
 int ChipRow::chipAt(const QPoint &pos) const
 {
     const QModelIndex index = indexAt(pos);
-    if (!index.isValid() || !chipRect(index.row()).contains(pos))
+    if (!index.isValid() || !chipIn(visualRect(index), m_model->widthOf(index.row())).contains(pos))
         return -1;
     return index.row();
 }
 
 void ChipRow::showChip(int index)
 {
-    if (index >= 0 && index < count())
-        scrollTo(m_model->index(index));
+    if (index < 0 || index >= count())
+        return;
+    finishLayout();
+    scrollTo(m_model->index(index));
 }
 
 QSize ChipRow::sizeHint() const
@@ -199,6 +218,7 @@ QSize ChipRow::minimumSizeHint() const
 
 void ChipRow::mousePressEvent(QMouseEvent *event)
 {
+    finishLayout(); // the view finds no item under a point until its batches are done
     QListView::mousePressEvent(event);
     m_pressed = event->button() == Qt::LeftButton ? chipAt(event->position().toPoint()) : -1;
 }

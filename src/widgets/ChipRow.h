@@ -54,6 +54,7 @@ protected:
 
 private:
     void placeBar();
+    void finishLayout();
 
     class Model;
     class Delegate;

@@ -112,6 +112,35 @@ private slots:
         row.setLabels(labels(2));
         QCOMPARE(row.selected(), -1);
     }
+
+    // Thousands of chips are laid out over several turns; a chip far along the
+    // row can still be shown and tapped at once, and one in view meanwhile.
+    void aLongRowAnswersBeforeItsLayoutEnds()
+    {
+        ChipRow row;
+        QVERIFY(showFive(row));
+        row.setLabels(labels(5000));
+        QCoreApplication::processEvents(); // the first batch, not the whole row
+        QSignalSpy taps(&row, &ChipRow::tapped);
+        // The first chip starts at the row's left end; pressed there before
+        // anything asks where a chip lies, so the tap finds it as the batches left it.
+        const QPoint first(20, ChipRow::chipHeight / 2);
+        QVERIFY(qGray(row.viewport()->grab().toImage().pixel(1, first.y())) < 100); // its border
+        QTest::mouseClick(row.viewport(), Qt::LeftButton, {}, first);
+        QCOMPARE(taps.size(), 1);
+        QCOMPARE(taps.last().first().toInt(), 0);
+
+        row.showChip(4999);
+        const QRect far = row.chipRect(4999);
+        QVERIFY(row.viewport()->rect().contains(far.center())); // the whole row's range, not the first batch's
+        // The chip is painted where it is tapped.
+        const QImage img = row.viewport()->grab().toImage();
+        QVERIFY(qGray(img.pixel(far.center().x(), far.top() + 1)) < 100);
+        QTest::mouseClick(row.viewport(), Qt::LeftButton, {}, far.center());
+        QCOMPARE(taps.size(), 2);
+        QCOMPARE(taps.last().first().toInt(), 4999);
+        QCOMPARE(row.selected(), 4999);
+    }
 };
 
 QTEST_MAIN(TestChipRow)
