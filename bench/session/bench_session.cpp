@@ -3,7 +3,8 @@
 // and the purchase picker with their grids, the customers, the invoices, a
 // pick-sheet batch, the weekly report and the map. After each section the
 // process's resident memory (VmRSS) and its peak (VmHWM) are read; the
-// target is under 250 MB resident after the whole session. Each round is a
+// target is under 250 MB resident after the whole session, and the window
+// waiting under 50 ms while the invoices home opens. Each round is a
 // fresh process. The pick-sheet batch is stopped after 20 seconds.
 //   bench_session [rounds] [--sizes 1,4]
 #include "AppFonts.h"
@@ -121,9 +122,18 @@ int oneRound(double size)
     settle(customers);
     section("customers");
 
+    // The home's building and its first turns: the window waits for both.
+    BenchWindow::StopWatch watch;
+    QElapsedTimer building;
+    building.start();
+    watch.start();
     auto *invoices = new InvoicesHomePage(ctx);
     nav.replaceStack(invoices);
+    const double built = building.nsecsElapsed() / 1e6;
     settle(invoices);
+    const double stopped = watch.stop();
+    std::fprintf(stderr, "invoices home: built in %.1f ms, longest stop after %.1f ms\n", built, stopped);
+    BenchRuns::figure("invoices: longest stop while the home opens, ms", std::max(built, stopped));
     section("invoices");
 
     auto *sheets = new dashboardHome(ctx);
@@ -160,6 +170,9 @@ int oneRound(double size)
 
 int main(int argc, char **argv)
 {
-    return BenchRuns::main(argc, argv, {1}, {{QStringLiteral("resident after map, MB"), 250, BenchRuns::Target::On::Max}},
+    return BenchRuns::main(argc, argv, {1},
+                           {{QStringLiteral("resident after map, MB"), 250, BenchRuns::Target::On::Max},
+                            {QStringLiteral("invoices: longest stop while the home opens, ms"), 50,
+                             BenchRuns::Target::On::Max}},
                            oneRound);
 }
