@@ -5,6 +5,9 @@
 #                        route, for adding attendance records), open the client
 #   bash setup.sh test   build and run every test
 #   bash setup.sh build  install and build only
+#   bash setup.sh deps [PACKAGE...]
+#                        install what is missing only: all of the above, or the
+#                        packages named (the store's bench asks for its own)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$here"
@@ -24,15 +27,16 @@ as_root() {
 }
 
 install_deps() {
-  local missing=()
-  for p in "${packages[@]}"; do
+  local missing=() wanted=("$@")
+  [ ${#wanted[@]} -gt 0 ] || wanted=("${packages[@]}")
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
   done
   # The fonts are fetched with npm. A Node.js that already brings its own npm
   # (and conflicts with Debian's npm package) is used as it is.
-  if ! command -v npm >/dev/null 2>&1; then
+  if [ $# -eq 0 ] && ! command -v npm >/dev/null 2>&1; then
     missing+=(nodejs npm)
   fi
   if [ ${#missing[@]} -gt 0 ]; then
@@ -91,6 +95,6 @@ case "${1:-}" in
   run) run_demo ;;
   test) run_tests ;;
   build) shift; build "$@" ;;
-  deps) install_deps ;;
+  deps) shift; install_deps "$@" ;;
   *) echo "usage: bash setup.sh run|test|build" >&2; exit 2 ;;
 esac

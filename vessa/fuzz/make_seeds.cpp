@@ -1,5 +1,5 @@
 // Writes the fuzzer's seed corpus: the three example frames,
-// and small box files made of them and of the other value types.
+// and small box files made of them, of the other value types and of records.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -28,6 +28,12 @@ int main(int argc, char** argv) {
        Frame::valueFrame("dtl", BoxValue(DateTimeWithoutTZ{-5000})),
        Frame::valueFrame("big", BoxValue(BigInt::parse("-123456789012345678901234567890"))),
        Frame::valueFrame("objs", BoxValue(VessaListImpl(nullptr, "other", {BoxKey(1), BoxKey("x")})))},
+      // Cart lines as the client keeps them (maps of ASCII texts), which are
+      // checked two at a time, one beyond ASCII among them.
+      {Frame::valueFrame(1, BoxValue(BoxMap{{"product", "Chateau 1"}, {"qty", "12.0"}})),
+       Frame::valueFrame(2, BoxValue(BoxMap{{"product", "Chateau 2"}, {"qty", "6.0"}})),
+       Frame::valueFrame("line", BoxValue(BoxMap{{"product", "Ros\xC3\xA9"}})),
+       Frame::valueFrame(4, BoxValue(BoxMap{{"img", "wine_4.png"}}))},
   };
   int n = 0;
   for (auto& frames : files) {

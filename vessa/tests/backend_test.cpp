@@ -631,6 +631,99 @@ TEST(Replay, SlicedCheckGivesTheOutcomeOfOnePass) {
   }
 }
 
+namespace {
+
+// Frames written byte by byte, so that a record can be made anything the
+// two-at-a-time check must leave to the usual one.
+using Bytes = std::vector<std::uint8_t>;
+Bytes le32(std::uint32_t n) {
+  return {std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16), std::uint8_t(n >> 24)};
+}
+Bytes cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+Bytes intKey(std::uint32_t k) { return cat({{0}, le32(k)}); }
+Bytes textKey(const std::string& k) { return cat({{1, std::uint8_t(k.size())}, Bytes(k.begin(), k.end())}); }
+Bytes text(const std::string& t) { return cat({{4}, le32(static_cast<std::uint32_t>(t.size())), Bytes(t.begin(), t.end())}); }
+Bytes mapHead(std::uint32_t entries) { return cat({{11}, le32(entries)}); }
+Bytes handFrame(const Bytes& key, const Bytes& value) {
+  Bytes f = cat({le32(static_cast<std::uint32_t>(4 + key.size() + value.size() + 4)), key, value, le32(0)});
+  sealFrame(f, 0);
+  return f;
+}
+// A cart line as the client keeps them: a map of short ASCII texts.
+Bytes record(int i) {
+  return cat({mapHead(3), text("product"), text("Chateau " + std::to_string(i)), text("qty"), text("12.0"),
+              text("img"), text("wine_" + std::to_string(i) + ".png")});
+}
+
+}  // namespace
+
+// Records checked two at a time give what checking them one by one gives:
+// the same keys and values, the same bad offset and the same error, however
+// the second of two records differs from the common kind, in one pass and
+// in slices.
+TEST(Replay, RecordsCheckedTwoAtATimeGiveTheOutcomeOfOnePass) {
+  struct Case {
+    const char* what;
+    Bytes odd;  // the frame in place of record 7
+  };
+  const std::vector<Case> cases = {
+      {"a record like the others", handFrame(intKey(7), record(7))},
+      {"a text key", handFrame(textKey("line 7"), record(7))},
+      {"an empty text key", handFrame(textKey(""), record(7))},
+      {"a text key beyond ASCII", handFrame(textKey("l\xC3\xADnea"), record(7))},
+      {"a text beyond ASCII", handFrame(intKey(7), cat({mapHead(1), text("product"), text("Ros\xC3\xA9")}))},
+      {"bad UTF-8 in a text", handFrame(intKey(7), cat({mapHead(1), text("product"), text("Ros\xFF")}))},
+      {"bad UTF-8 in a text key", handFrame(textKey("\xFE"), record(7))},
+      {"a number among the texts", handFrame(intKey(7), cat({mapHead(2), text("a"), text("b"), text("qty"),
+                                                             {1}, Bytes(8, 0)}))},
+      {"an empty map", handFrame(intKey(7), mapHead(0))},
+      {"a text, not a map", handFrame(intKey(7), text("alone"))},
+      {"a deletion", handFrame(intKey(3), {})},
+      {"bytes left after the map", handFrame(intKey(7), cat({record(7), {9, 9, 9}}))},
+      {"fewer texts than the map counts", handFrame(intKey(7), cat({mapHead(4), text("a"), text("b")}))},
+      {"more texts than the map counts", handFrame(intKey(7), cat({mapHead(1), text("a"), text("b"), text("c")}))},
+      {"a text longer than its frame", handFrame(intKey(7), cat({mapHead(1), text("a"), {4}, le32(500), {'x'}}))},
+      {"a text length cut by the checksum", handFrame(intKey(7), cat({mapHead(1), text("a"), {4, 1, 0}}))},
+      {"an integer key cut short", handFrame({0, 1, 2}, {})},
+      {"a key of no kind", handFrame({7, 1}, record(7))},
+      {"a wrong checksum", [] {
+         Bytes f = handFrame(intKey(7), record(7));
+         f[10] ^= 0x20;
+         return f;
+       }()},
+      {"a cut frame", [] {
+         Bytes f = handFrame(intKey(7), record(7));
+         f.resize(f.size() - 2);
+         return f;
+       }()},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t records : {8u, 9u, 15u}) {  // the odd one second of a pair, first of one, and alone at the end
+      Bytes bytes;
+      for (std::size_t i = 0; i < records; ++i) {
+        const Bytes f = i == 7 ? c.odd : handFrame(intKey(static_cast<std::uint32_t>(i)), record(static_cast<int>(i)));
+        bytes.insert(bytes.end(), f.begin(), f.end());
+      }
+      ReplayOutcome decoded = outcomeOf([&](Keystore& ks) {
+        return FrameHelper::framesFromBytes(bytes.data(), bytes.size(), ks, builtInRegistry());
+      });
+      for (unsigned slices : {1u, 2u, 3u}) {
+        SliceSetting setting(slices == 1 ? SIZE_MAX : 0, slices);
+        ReplayOutcome encoded = outcomeOf([&](Keystore& ks) {
+          io::ByteBuffer copy(bytes.size());
+          std::copy(bytes.begin(), bytes.end(), copy.data.get());
+          return FrameHelper::framesFromBuffer(std::move(copy), ks, builtInRegistry());
+        });
+        EXPECT_EQ(encoded, decoded) << c.what << ", " << records << " records, " << slices << " slices";
+      }
+    }
+  }
+}
+
 // A box file large enough to be mapped and checked in slices:
 // a flipped byte three quarters in is recovered as ever, the file cut there
 // and the next write made at the cut.

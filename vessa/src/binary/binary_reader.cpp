@@ -649,6 +649,87 @@ void BinaryReaderImpl::skipValue() {
   }
 }
 
+namespace {
+std::uint32_t uint32At(const std::uint8_t* p) noexcept {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// The texts of one frame's map still to pass, at `pos`, up to `end` (the
+// frame's checksum); every byte up to there is known to be ASCII.
+struct TextRun {
+  const std::uint8_t* data;
+  std::size_t pos;
+  std::size_t end;
+  std::uint64_t left;
+  // One text passed; false where skipValue() would not pass one here.
+  bool step() noexcept {
+    if (end - pos < 5 || data[pos] != 4) return false;
+    const std::size_t n = uint32At(data + pos + 1);
+    if (n > end - pos - 5) return false;
+    pos += 5 + n;
+    --left;
+    return true;
+  }
+};
+}  // namespace
+
+bool BinaryReaderImpl::spanPair(EncodedSpan (&out)[2], std::size_t secondBefore) const noexcept {
+  TextRun runs[2];
+  std::size_t start = pos_;
+  for (int i = 0; i < 2; ++i) {
+    if (i == 1 && start >= secondBefore) return false;
+    std::uint32_t L = 0;
+    if (!frameAt(start, L)) return false;
+    const std::size_t end = start + L - 4;
+    std::size_t p = start + 4;
+    if (p == end) return false;
+    if (data_[p] == 0) {
+      if (end - p < 5) return false;
+      p += 5;
+    } else if (data_[p] == 1) {
+      if (end - p < 2) return false;
+      const std::size_t n = data_[p + 1];
+      if (n > end - p - 2 || !isAscii(data_ + p + 2, n)) return false;
+      p += 2 + n;
+    } else {
+      return false;
+    }
+    // A deletion, a value of another kind, an empty map or a byte above
+    // ASCII: the usual path.
+    if (end - p < 5 || data_[p] != 11 || !isAscii(data_ + p, end - p)) return false;
+    const std::uint64_t count = uint32At(data_ + p + 1);
+    if (count == 0) return false;
+    out[i] = EncodedSpan{start, p, L};
+    runs[i] = TextRun{data_, p + 5, end, count * 2};
+    start += L;
+  }
+  while (runs[0].left && runs[1].left) {
+    const bool a = runs[0].step(), b = runs[1].step();
+    if (!a || !b) return false;
+  }
+  for (TextRun& r : runs)
+    while (r.left)
+      if (!r.step()) return false;
+  return true;
+}
+
+void BinaryReaderImpl::takeSpan(const EncodedSpan& span, Frame& frame, std::int64_t offset) {
+  const std::uint8_t* k = data_ + span.start + 4;
+  if (k[0] == 0) {
+    frame.key = BoxKey(static_cast<std::int64_t>(uint32At(k + 1)));
+  } else {
+    frame.key = BoxKey(std::string(reinterpret_cast<const char*>(k + 2), k[1]));
+  }
+  const std::size_t crcAt = span.start + span.length - 4;
+  frame.encoded = data_ + span.valueAt;
+  frame.encodedSize = static_cast<std::uint32_t>(crcAt - span.valueAt);
+  frame.registry = registry_;
+  frame.length = span.length;
+  frame.offset = offset;
+  pos_ = span.start + span.length;
+}
+
 BoxValue Frame::readValue() const {
   if (!encoded) return value;
   BinaryReaderImpl reader(encoded, encodedSize, *registry);

@@ -76,6 +76,24 @@ class BinaryReaderImpl {
   // moves past it, without building it.
   void skipValue();
 
+  // Where the parts of a frame found by spanPair() lie.
+  struct EncodedSpan {
+    std::size_t start = 0;
+    std::size_t valueAt = 0;
+    std::uint32_t length = 0;
+  };
+  // The two frames from the read position, when both are good, the second
+  // starts before `secondBefore`, and each is of the most common kind: an
+  // integer or ASCII key and a map of ASCII texts. Each text's place hangs on
+  // the one before, so the two frames' checks are walked side by side, as two
+  // chains at once. False, and nothing moved, for any other bytes: one
+  // readEncodedFrame() then gives what it always gives, since everything
+  // accepted here it accepts alike.
+  bool spanPair(EncodedSpan (&out)[2], std::size_t secondBefore) const noexcept;
+  // Reads a frame that spanPair() found into `frame`, as readEncodedFrame()
+  // would, and moves past it.
+  void takeSpan(const EncodedSpan& span, Frame& frame, std::int64_t offset);
+
  private:
   void need(std::size_t n) const {
     if (n > limit_ - pos_) [[unlikely]]

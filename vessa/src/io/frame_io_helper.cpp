@@ -10,6 +10,10 @@
 #include "binary/binary_reader.h"
 #include "crypto/crc32.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace vessa {
 namespace {
 
@@ -45,6 +49,7 @@ class FrameBlocks {
       const std::size_t size = std::clamp<std::size_t>(expected(), 1, kBlock);
       blocks_.reserve(blocks_.size() + 1);
       blocks_.push_back(Block{static_cast<Frame*>(::operator new(size * sizeof(Frame))), size, 0});
+      populate(blocks_.back().frames, size * sizeof(Frame));
     }
     Block& b = blocks_.back();
     Frame* f = new (b.frames + b.used) Frame();
@@ -73,6 +78,22 @@ class FrameBlocks {
     std::size_t used;
   };
   std::vector<Block> blocks_;
+
+  // The whole pages of a new block, mapped in one call: the frames are made
+  // right after, and a page mapped at its first touch costs a third more here.
+  // Only pages the block lies on, so nothing is taken that a trap would not.
+  static void populate(void* p, std::size_t n) noexcept {
+#if defined(__linux__)
+    constexpr int kPopulateWrite = 23;  // MADV_POPULATE_WRITE, Linux 5.14 on; older kernels refuse it
+    constexpr std::uintptr_t kPage = 4096;
+    const auto from = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kPage - 1);
+    if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, kPopulateWrite);
+#else
+    (void)p;
+    (void)n;
+#endif
+  }
 };
 
 // How many frames are likely to lie from `at` to `end`, from the length of
@@ -168,19 +189,10 @@ std::int64_t replaySliced(const std::shared_ptr<ReplayedFile>& owner, Keystore& 
     if (owner->bytes.fill) owner->bytes.fill(data + from[s], from[s + 1] - from[s]);
     bool indexing = true;
     BinaryReaderImpl reader(data + from[s], size - from[s], registry);
+    BinaryReaderImpl::EncodedSpan pair[2];
+    const std::size_t sliceEnd = from[s + 1] - from[s];
     std::size_t at = from[s];
-    for (; at < from[s + 1]; at = from[s] + reader.position()) {
-      Frame* frame = nullptr;
-      try {
-        frame = &frames.frames.next(framesExpected(data, size, at, from[s + 1]));
-        if (!reader.readEncodedFrame(*frame, static_cast<std::int64_t>(at))) {
-          run.failed = true;
-          break;
-        }
-      } catch (...) {
-        run.error = std::current_exception();
-        break;
-      }
+    const auto indexFrame = [&](Frame* frame) {
       ++run.read;
       if (indexing) {
         const FramePtr* last = run.index.last();
@@ -195,6 +207,28 @@ std::int64_t replaySliced(const std::shared_ptr<ReplayedFile>& owner, Keystore& 
           ++run.indexed;
         }
       }
+    };
+    for (; at < from[s + 1]; at = from[s] + reader.position()) {
+      Frame* frame = nullptr;
+      try {
+        if (reader.spanPair(pair, sliceEnd)) {
+          for (const auto& span : pair) {
+            frame = &frames.frames.next(framesExpected(data, size, from[s] + span.start, from[s + 1]));
+            reader.takeSpan(span, *frame, static_cast<std::int64_t>(from[s] + span.start));
+            indexFrame(frame);
+          }
+          continue;
+        }
+        frame = &frames.frames.next(framesExpected(data, size, at, from[s + 1]));
+        if (!reader.readEncodedFrame(*frame, static_cast<std::int64_t>(at))) {
+          run.failed = true;
+          break;
+        }
+      } catch (...) {
+        run.error = std::current_exception();
+        break;
+      }
+      indexFrame(frame);
     }
     run.endsAt = at;
   };
@@ -271,7 +305,16 @@ std::int64_t FrameHelper::framesFromBuffer(io::ByteBuffer bytes, Keystore& keyst
     if (slices > 1) return replaySliced(file, keystore, registry, slices);
   }
   BinaryReaderImpl reader(file->bytes.data.get(), size, registry);
+  BinaryReaderImpl::EncodedSpan pair[2];
   while (reader.position() < size) {
+    if (reader.spanPair(pair, size)) {
+      for (const auto& span : pair) {
+        Frame& frame = file->frames.next(framesExpected(file->bytes.data.get(), size, span.start, size));
+        reader.takeSpan(span, frame, static_cast<std::int64_t>(span.start));
+        keystore.insert(FramePtr(file, &frame), false);
+      }
+      continue;
+    }
     std::size_t start = reader.position();
     Frame& frame = file->frames.next(framesExpected(file->bytes.data.get(), size, start, size));
     if (!reader.readEncodedFrame(frame, static_cast<std::int64_t>(start))) return static_cast<std::int64_t>(start);

@@ -73,7 +73,9 @@ void StorageBackendVm::lock() {
   lockRaf_ = fs_->open(lockPath_, io::OpenMode::Write);
   lockRaf_->lock();
   lockObtained_ = true;
-  lockRaf_->truncate(0);
+  // Emptied as a file opened for writing is; one already empty is left as it
+  // is (a look costs a fraction of a cut here).
+  if (lockRaf_->length() != 0) lockRaf_->truncate(0);
 }
 
 void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
