@@ -69,7 +69,7 @@ double statusMb(const char* field) {
   std::string line;
   const std::size_t n = std::strlen(field);
   while (std::getline(f, line))
-    if (line.compare(0, n, field) == 0) return std::stod(line.substr(n)) / 1024.0;
+    if (line.compare(0, n, field) == 0) return std::stod(line.substr(n)) * 1024.0 / 1e6;  // kB there, MB here
   return 0;
 }
 // What the process held before the store was opened (program, libraries,
@@ -235,8 +235,10 @@ void vessaReopen(const std::string& dir) {
   const double peak = peakMb();  // before the bench's own size look-ups touch more code
   all.check();
   figure("reopen_ms", s * 1e3);
-  figure("reopen_MBps", static_cast<double>(fs::file_size(box->path())) / 1e6 / s);
+  const double fileMb = static_cast<double>(fs::file_size(box->path())) / 1e6;
+  figure("reopen_MBps", fileMb / s);
   figure("peak_MB", peak);
+  figure("file_MB", fileMb);
 }
 
 void leveldbReopen(const std::string& dir) {
@@ -529,18 +531,36 @@ int main(int argc, char** argv) {
     return round(argc, argv);
   }
 
-  int rounds = argc > 1 ? std::atoi(argv[1]) : 11;
-  if (rounds <= 0) rounds = 11;
-  // --only WORK runs the rounds of one work alone (its rows of the table).
+  // [ROUNDS] [--only put|reopen|compact], or --prepare; anything else is
+  // answered with the usage, not taken for a run of 11 rounds.
+  int rounds = 11;
   std::string only;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--only") only = argv[i + 1];
+  bool prepareOnly = false, understood = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--only" && i + 1 < argc && (std::string(argv[i + 1]) == "put" || std::string(argv[i + 1]) == "reopen" ||
+                                          std::string(argv[i + 1]) == "compact")) {
+      only = argv[++i];
+    } else if (a == "--prepare" && i == 1) {
+      prepareOnly = true;
+    } else if (i == 1 && !a.empty() && a.find_first_not_of("0123456789") == std::string::npos && std::atoi(a.c_str()) > 0) {
+      rounds = std::atoi(a.c_str());
+    } else {
+      understood = false;
+    }
+  }
+  if (!understood) {
+    std::fprintf(stderr,
+                 "usage: vessa_bench [ROUNDS] [--only put|reopen|compact]   (11 rounds unless given)\n"
+                 "       vessa_bench --prepare\n"
+                 "       vessa_bench --round WORK ENGINE SIZE_MB DIR\n");
+    return 2;
+  }
   const auto runs = [&only](const char* work) { return only.empty() || only == work; };
   const char* env = std::getenv("VESSA_BENCH_DIR");
   std::string root = env ? env : (fs::temp_directory_path() / "vessa-fair-bench").string();
   fs::create_directories(root);
   std::fprintf(stderr, "preparing the stores in %s ...\n", root.c_str());
-  const bool prepareOnly = argc > 1 && std::string(argv[1]) == "--prepare";
   if (prepareOnly || runs("reopen")) prepare(root);
   std::string compactSrc = prepareOnly || runs("compact") ? compactionSource(root) : std::string();
   if (prepareOnly) return 0;  // the stores alone, e.g. before profiling
@@ -616,14 +636,17 @@ int main(int argc, char** argv) {
     Spread o = get("reopen vessa " + s + " reopen_ms"), l = get("reopen leveldb " + s + " reopen_ms"),
            q = get("reopen sqlite " + s + " reopen_ms");
     Spread rate = get("reopen vessa " + s + " reopen_MBps"), peak = get("reopen vessa " + s + " peak_MB");
+    // The peak against the file's own size, both in MB (10^6 bytes).
+    const double peakLimit = 1.5 * get("reopen vessa " + s + " file_MB").median;
     double rl = l.median / o.median, rq = q.median / o.median;
-    bool met = rl >= 2 && rq >= 1.5 && rate.median >= 500 && peak.median <= 1.5 * m;
+    bool met = rl >= 2 && rq >= 1.5 && rate.median >= 500 && peak.median <= peakLimit;
     std::printf("| reopen + read all, %s MB, ms | %s | %s | %s | %.2f | %.2f | %s |\n", mb, cell(o, "%.1f").c_str(),
                 cell(l, "%.1f").c_str(), cell(q, "%.1f").c_str(), rl, rq, met ? "met" : "NOT met");
-    std::printf("| ... ours: MB/s; peak memory MB (LevelDB, SQLite) | %s MB/s; %s | %s | %s | | | >= 500 MB/s, peak <= %.1f MB |\n",
-                cell(rate, "%.0f").c_str(), cell(peak, "%.1f").c_str(),
-                cell(get("reopen leveldb " + s + " peak_MB"), "%.1f").c_str(),
-                cell(get("reopen sqlite " + s + " peak_MB"), "%.1f").c_str(), 1.5 * m);
+    std::printf("| ... ours: MB/s; peak memory MB (LevelDB, SQLite) | %s MB/s; %s | %s | %s | | | >= 500 MB/s: %s; peak <= 1.5x the file, %.2f MB: %s |\n",
+                cell(rate, "%.0f").c_str(), cell(peak, "%.2f").c_str(),
+                cell(get("reopen leveldb " + s + " peak_MB"), "%.2f").c_str(),
+                cell(get("reopen sqlite " + s + " peak_MB"), "%.2f").c_str(), rate.median >= 500 ? "met" : "NOT met",
+                peakLimit, peak.median <= peakLimit ? "met" : "NOT met");
     Spread d = get("reopen decode " + s + " reopen_ms");
     std::printf("| ... of which the shared decoding alone (no engine), ms | %s | %s | %s | | | |\n",
                 cell(d, "%.1f").c_str(), cell(d, "%.1f").c_str(), cell(d, "%.1f").c_str());
