@@ -24,9 +24,8 @@ std::uint32_t lengthAt(const std::uint8_t* p) noexcept {
 
 // Frames in blocks, so that none is ever moved and a file's frames take a
 // few allocations, not one each. A block is sized from the frames expected
-// (at most kBlock), and its frames are made one by one as they are read: the
-// memory of frames never read is never touched, so it costs neither a page
-// nor the kernel's clearing of one.
+// (at most kBlock), so the pages it lies on, mapped when it is made, are those
+// its frames fill as they are read.
 class FrameBlocks {
  public:
   static constexpr std::size_t kBlock = 512;
@@ -79,9 +78,8 @@ class FrameBlocks {
   };
   std::vector<Block> blocks_;
 
-  // The whole pages of a new block, mapped in one call: the frames are made
+  // The whole pages of a new block, mapped in one call: its frames are made
   // right after, and a page mapped at its first touch costs a third more here.
-  // Only pages the block lies on, so nothing is taken that a trap would not.
   static void populate(void* p, std::size_t n) noexcept {
 #if defined(__linux__)
     constexpr int kPopulateWrite = 23;  // MADV_POPULATE_WRITE, Linux 5.14 on; older kernels refuse it
