@@ -96,5 +96,5 @@ case "${1:-}" in
   test) run_tests ;;
   build) shift; build "$@" ;;
   deps) shift; install_deps "$@" ;;
-  *) echo "usage: bash setup.sh run|test|build" >&2; exit 2 ;;
+  *) echo "usage: bash setup.sh run|test|build|deps [PACKAGE...]" >&2; exit 2 ;;
 esac
