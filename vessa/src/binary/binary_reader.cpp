@@ -1,5 +1,6 @@
 #include "binary/binary_reader.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
@@ -469,17 +470,16 @@ bool BinaryReaderImpl::readEncodedFrame(Frame& frame, std::int64_t offset) {
   pos_ = start + 4;
   limit_ = crcAt;
   frame.key = readKey();
+  frame.length = L;
   if (pos_ == limit_) {
     frame.deleted = true;
   } else {
     const std::size_t valueAt = pos_;
     skipValue();
     // What follows the value inside the frame is passed over, as a read does.
-    frame.encoded = data_ + valueAt;
-    frame.encodedSize = static_cast<std::uint32_t>(crcAt - valueAt);
-    frame.registry = registry_;
+    frame.keepEncoded(data_ + valueAt, *registry_);
+    assert(frame.encodedSize() == crcAt - valueAt);
   }
-  frame.length = L;
   frame.offset = offset;
   pos_ = crcAt + 4;
   limit_ = size_;
@@ -721,18 +721,16 @@ void BinaryReaderImpl::takeSpan(const EncodedSpan& span, Frame& frame, std::int6
   } else {
     frame.key = BoxKey(std::string(reinterpret_cast<const char*>(k + 2), k[1]));
   }
-  const std::size_t crcAt = span.start + span.length - 4;
-  frame.encoded = data_ + span.valueAt;
-  frame.encodedSize = static_cast<std::uint32_t>(crcAt - span.valueAt);
-  frame.registry = registry_;
   frame.length = span.length;
+  frame.keepEncoded(data_ + span.valueAt, *registry_);
+  assert(frame.encodedSize() == span.start + span.length - 4 - span.valueAt);
   frame.offset = offset;
   pos_ = span.start + span.length;
 }
 
 BoxValue Frame::readValue() const {
   if (!encoded) return value;
-  BinaryReaderImpl reader(encoded, encodedSize, *registry);
+  BinaryReaderImpl reader(encoded, encodedSize(), *registry_);
   reader.checked_ = true;  // its texts were checked when the frame was read
   return reader.read();
 }

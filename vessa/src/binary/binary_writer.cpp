@@ -407,7 +407,8 @@ std::uint32_t BinaryWriterImpl::writeFrame(Frame& frame) {
     }
     if (frame.deleted) {
     } else if (frame.encoded) {
-      std::memcpy(claim(frame.encodedSize), frame.encoded, frame.encodedSize);
+      const std::uint32_t n = frame.encodedSize();
+      std::memcpy(claim(n), frame.encoded, n);
     } else if (frame.value.isMap()) {
       // A record, most values of a box: write()'s steps for a map, at depth 1.
       depth_ = 1;

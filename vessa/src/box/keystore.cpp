@@ -137,9 +137,9 @@ bool Keystore::beginTransaction(FrameList&& frames) {
   // A write of one frame (the same steps as below, without a list).
   const std::uint64_t firstSeq = seq_ + 1;
   const FramePtr& f = frames[0];
-  f->seq = ++seq_;
+  f->setSeq(++seq_);
   FramePtr displaced = insert(f, true);
-  if (displaced && displaced->seq >= firstSeq) displaced.reset();
+  if (displaced && displaced->seq() >= firstSeq) displaced.reset();
   if (f->deleted && !displaced) return false;
   transactions_.pushBack(std::move(frames), std::move(displaced));
   return true;
@@ -149,12 +149,12 @@ bool Keystore::beginTransactionOfMany(FrameList&& frames) {
   const std::uint64_t firstSeq = seq_ + 1;
   KeyTransaction t(std::move(frames));
   for (const auto& f : t.frames()) {
-    f->seq = ++seq_;
+    f->setSeq(++seq_);
     FramePtr displaced = insert(f, true);
     // Only the frame that the key held before this write is what an undo
     // must put back: neither a frame of this same write nor a later one
     // replaces it.
-    if (displaced && displaced->seq < firstSeq && !t.hasDisplaced(f->key)) t.setDisplaced(std::move(displaced));
+    if (displaced && displaced->seq() < firstSeq && !t.hasDisplaced(f->key)) t.setDisplaced(std::move(displaced));
   }
   if (!t.hasAdded() && t.displaced().empty()) return false;
   transactions_.pushBack(std::move(t));
@@ -210,7 +210,7 @@ std::size_t Keystore::clearThrough(std::uint64_t seq) {
   std::vector<FramePtr> kept;
   std::vector<BoxKey> removedKeys;
   list_.forEach([&](const FramePtr& f) {
-    if (f->seq > seq) {
+    if (f->seq() > seq) {
       kept.push_back(f);
     } else {
       removedKeys.push_back(f->key);
@@ -224,7 +224,7 @@ std::size_t Keystore::clearThrough(std::uint64_t seq) {
     list_.insert(key, f);
   }
   for (std::size_t i = 0; i < transactions_.size(); ++i)
-    transactions_[i].removeDisplacedIf([&](const Frame& f) { return f.seq <= seq; });
+    transactions_[i].removeDisplacedIf([&](const Frame& f) { return f.seq() <= seq; });
   for (const auto& k : removedKeys) notifier_.notifyDeleted(k);
   deletedEntries_ = 0;
   return removedKeys.size();

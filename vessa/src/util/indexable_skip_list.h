@@ -170,13 +170,16 @@ class IndexableSkipList {
     }
     Node* node = links(at)[0];
     if (!node || cmp_(keyOf_(node->value), key) != 0) return std::nullopt;
-    for (int l = 0; l < node->levels; ++l) {
-      links(pred[l])[l] = node->next()[l];
-      if (tail_[l] == node) tail_[l] = pred[l];
+    // The node spans the levels on which its predecessor links to it.
+    int levels = 0;
+    while (levels < height_ && links(pred[levels])[levels] == node) {
+      links(pred[levels])[levels] = node->next()[levels];
+      if (tail_[levels] == node) tail_[levels] = pred[levels];
+      ++levels;
     }
-    if (node->levels == height_ && height_ > 1 && head_[height_ - 1] == nullptr) --height_;
+    if (levels == height_ && height_ > 1 && head_[height_ - 1] == nullptr) --height_;
     std::optional<V> old(std::move(node->value));
-    destroy(node);
+    destroy(node, levels);
     --length_;
     return old;
   }
@@ -207,12 +210,12 @@ class IndexableSkipList {
   const V* last() const noexcept { return tail_[0] ? &tail_[0]->value : nullptr; }
 
  private:
-  // A node and, right behind it in the same allocation, its `levels` forward
-  // links (not a declared array: indexing past a declared bound would be
-  // undefined, and compilers do use that).
+  // A node and, right behind it in the same allocation, its forward links,
+  // one per level it spans (not a declared array: indexing past a declared
+  // bound would be undefined, and compilers do use that). It keeps no count
+  // of them: a removal finds it from the links that lead to the node.
   struct Node {
     V value;
-    int levels;
 
     Node** next() noexcept { return reinterpret_cast<Node**>(reinterpret_cast<char*>(this) + kLinksAt); }
 
@@ -252,13 +255,12 @@ class IndexableSkipList {
   }
 
   Node* make(int levels, V v) {
-    Node* n = new (take(levels)) Node{std::move(v), levels};
+    Node* n = new (take(levels)) Node{std::move(v)};
     Node** links = n->next();
     for (int i = 0; i < levels; ++i) links[i] = nullptr;
     return n;
   }
-  void destroy(Node* n) noexcept {
-    const int levels = n->levels;
+  void destroy(Node* n, int levels) noexcept {
     n->~Node();
     void* mem = n;
     *static_cast<void**>(mem) = free_[levels - 1];
