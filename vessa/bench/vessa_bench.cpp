@@ -6,9 +6,11 @@
 //            bare write() of the same frame bytes, per write
 //   reopen   open a store of 1, 10, 44.8 or 100 MB and read every value
 //            (each decoded into box values and let go, for all three), with the peak memory
-//            (VmHWM less the resident memory before the open); beside them the
-//            shared decoding alone and the box file's bytes read once, the
-//            floor of any engine that checks every byte of that file
+//            (the high-water mark less the resident memory before the open, and
+//            less the code pages that the round first ran; with them beside
+//            it); beside them the shared decoding alone and the box file's
+//            bytes read once, the floor of any engine that checks every byte
+//            of that file
 //   compact  compaction of a 100 MB box, and the longest the calling thread
 //            waits for the store meanwhile
 // Run: bash vessa/scripts/bench.sh [rounds] [--only put|reopen|compact]   (11 rounds unless given)
@@ -31,6 +33,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,18 +67,108 @@ void figure(const char* name, double v) {
   std::fflush(stdout);
 }
 
-double statusMb(const char* field) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  const std::size_t n = std::strlen(field);
-  while (std::getline(f, line))
-    if (line.compare(0, n, field) == 0) return std::stod(line.substr(n)) * 1024.0 / 1e6;  // kB there, MB here
-  return 0;
+// Memory figures read with bare system calls and parsed by hand: a stream
+// or a number parser would first run their own code between the base and the
+// peak, and its pages would count as the engine's.
+std::size_t readProc(const char* path, char* buf, std::size_t cap) {
+  std::size_t used = 0;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  for (ssize_t n; used < cap - 1 && (n = ::read(fd, buf + used, cap - 1 - used)) > 0;)
+    used += static_cast<std::size_t>(n);
+  ::close(fd);
+  buf[used] = 0;
+  return used;
+}
+double kbAfter(const char* at) {
+  while (*at == ' ' || *at == '\t') ++at;
+  double kb = 0;
+  for (; *at >= '0' && *at <= '9'; ++at) kb = kb * 10 + (*at - '0');
+  return kb;
+}
+// VmHWM in MB. The kernel keeps it (and VmRSS) in per-CPU counters and
+// reports it without the parts not yet folded in (up to 32 pages a CPU), so
+// the resident memory below is counted page by page instead.
+double hwmMb() {
+  static char buf[8192];
+  readProc("/proc/self/status", buf, sizeof buf);
+  const char* at = std::strstr(buf, "VmHWM:");
+  return at ? kbAfter(at + 6) * 1024.0 / 1e6 : 0;
+}
+// The resident memory in MB: all of it, and the program's image in it (the
+// code and constants of the program and of its libraries, which every process
+// running them shares and a client has mapped long before it opens a box).
+struct Resident {
+  double all = 0, image = 0;
+};
+Resident resident() {
+  static char buf[1 << 20];
+  readProc("/proc/self/smaps", buf, sizeof buf);
+  // A mapping is the image when its file is mapped executable somewhere and
+  // this mapping of it cannot be written.
+  struct Mapping {
+    const char* path;
+    std::size_t pathLen;
+    bool writable, executable;
+    double kb;
+  };
+  static Mapping maps[4096];
+  std::size_t n = 0;
+  for (char* line = buf; *line;) {
+    char* end = std::strchr(line, '\n');
+    if (!end) end = line + std::strlen(line);
+    if (std::strncmp(line, "Rss:", 4) == 0) {
+      if (n) maps[n - 1].kb = kbAfter(line + 4);
+    } else if (std::isxdigit(static_cast<unsigned char>(line[0])) && n < std::size(maps)) {
+      // "start-end perms offset dev inode   path"
+      const char* perms = std::strchr(line, ' ');
+      const char* path = perms;
+      for (int field = 0; path && field < 4; ++field) path = std::strchr(path + 1, ' ');
+      while (path && path < end && *path == ' ') ++path;
+      if (perms && perms + 4 < end) {
+        maps[n++] = Mapping{path && path < end ? path : end, path && path < end ? static_cast<std::size_t>(end - path) : 0,
+                            perms[2] == 'w', perms[3] == 'x', 0};
+      }
+    }
+    line = *end ? end + 1 : end;
+  }
+  Resident r;
+  for (std::size_t i = 0; i < n; ++i) {
+    r.all += maps[i].kb;
+    if (maps[i].writable || maps[i].pathLen == 0 || maps[i].path[0] != '/') continue;
+    for (std::size_t j = 0; j < n; ++j) {
+      if (maps[j].executable && maps[j].pathLen == maps[i].pathLen &&
+          std::memcmp(maps[j].path, maps[i].path, maps[i].pathLen) == 0) {
+        r.image += maps[i].kb;
+        break;
+      }
+    }
+  }
+  r.all *= 1024.0 / 1e6;
+  r.image *= 1024.0 / 1e6;
+  return r;
 }
 // What the process held before the store was opened (program, libraries,
 // heap reserve touched so far); the peak memory is counted from there.
-double gBaseMb = 0;
-double peakMb() { return statusMb("VmHWM:") - gBaseMb; }
+Resident gBase;
+// The peak: the high-water mark, and at least what is resident now (a store
+// that lets nothing go peaks at the end, where the counted mark may lag).
+// `whole` is all of it; `data` leaves out the program's image that the round
+// first ran (its code pages), which does not grow with the box.
+struct Peak {
+  double whole = 0, data = 0;
+};
+Peak peakMb() {
+  const Resident now = resident();
+  Peak p;
+  p.whole = std::max(hwmMb(), now.all) - gBase.all;
+  p.data = p.whole - (now.image - gBase.image);
+  return p;
+}
+void peakFigures(const Peak& p) {
+  figure("peak_MB", p.data);
+  figure("peak_with_code_MB", p.whole);
+}
 
 BoxValue cartLine(std::int64_t i) {
   std::string n = std::to_string(i);
@@ -232,12 +325,12 @@ void vessaReopen(const std::string& dir) {
   ReadAll all;
   box->keystore().forEachFrame([&](const FramePtr& f) { all.take(f->readValue()); });
   double s = secondsSince(t);
-  const double peak = peakMb();  // before the bench's own size look-ups touch more code
+  const Peak peak = peakMb();  // before the bench's own size look-ups touch more code
   all.check();
   figure("reopen_ms", s * 1e3);
   const double fileMb = static_cast<double>(fs::file_size(box->path())) / 1e6;
   figure("reopen_MBps", fileMb / s);
-  figure("peak_MB", peak);
+  peakFigures(peak);
   figure("file_MB", fileMb);
 }
 
@@ -250,13 +343,13 @@ void leveldbReopen(const std::string& dir) {
   std::unique_ptr<leveldb::Iterator> it(db->NewIterator(leveldb::ReadOptions()));
   for (it->SeekToFirst(); it->Valid(); it->Next()) all.take(decodeValue(it->value().data(), it->value().size()));
   double s = secondsSince(t);
-  const double peak = peakMb();  // before the bench's own size look-ups touch more code
+  const Peak peak = peakMb();  // before the bench's own size look-ups touch more code
   all.check();
   std::uint64_t bytes = 0;
   for (auto& e : fs::directory_iterator(dir + "/ldb")) bytes += e.file_size();
   figure("reopen_ms", s * 1e3);
   figure("reopen_MBps", static_cast<double>(bytes) / 1e6 / s);
-  figure("peak_MB", peak);
+  peakFigures(peak);
   it.reset();
   delete db;
 }
@@ -273,11 +366,11 @@ void sqliteReopen(const std::string& dir) {
     all.take(decodeValue(sqlite3_column_blob(st, 1), static_cast<std::size_t>(sqlite3_column_bytes(st, 1))));
   sqlite3_finalize(st);
   double s = secondsSince(t);
-  const double peak = peakMb();  // before the bench's own size look-ups touch more code
+  const Peak peak = peakMb();  // before the bench's own size look-ups touch more code
   all.check();
   figure("reopen_ms", s * 1e3);
   figure("reopen_MBps", static_cast<double>(fs::file_size(dir + "/box.sqlite")) / 1e6 / s);
-  figure("peak_MB", peak);
+  peakFigures(peak);
   sqlite3_close(db);
 }
 
@@ -527,7 +620,8 @@ int main(int argc, char** argv) {
   HeapTuning::preferHugePages();
 #endif
   if (argc >= 6 && std::string(argv[1]) == "--round") {
-    gBaseMb = statusMb("VmRSS:");
+    (void)peakMb();  // its first call maps its code: before the base, not after it
+    gBase = resident();
     return round(argc, argv);
   }
 
@@ -647,6 +741,10 @@ int main(int argc, char** argv) {
                 cell(get("reopen leveldb " + s + " peak_MB"), "%.2f").c_str(),
                 cell(get("reopen sqlite " + s + " peak_MB"), "%.2f").c_str(), rate.median >= 500 ? "met" : "NOT met",
                 peakLimit, peak.median <= peakLimit ? "met" : "NOT met");
+    std::printf("| ... peak memory with the code pages the round first ran, MB | %s | %s | %s | | | |\n",
+                cell(get("reopen vessa " + s + " peak_with_code_MB"), "%.2f").c_str(),
+                cell(get("reopen leveldb " + s + " peak_with_code_MB"), "%.2f").c_str(),
+                cell(get("reopen sqlite " + s + " peak_with_code_MB"), "%.2f").c_str());
     Spread d = get("reopen decode " + s + " reopen_ms");
     std::printf("| ... of which the shared decoding alone (no engine), ms | %s | %s | %s | | | |\n",
                 cell(d, "%.1f").c_str(), cell(d, "%.1f").c_str(), cell(d, "%.1f").c_str());
