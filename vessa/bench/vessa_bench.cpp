@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -398,10 +399,11 @@ void decodeOnly(double mb) {
 
 // A floor, not an engine: the box file's bytes read once, as the open must
 // (it checks every frame's checksum and value), mapped and read the way the
-// open does (below 4 MB filled at once and read on one thread, from there
-// on four threads that each fill and read a slice), and nothing else. No engine that checks
-// every byte of this file can open it faster; with the shared decoding this
-// is the least any such engine's reopen can take.
+// open does (below 4 MB filled at once and read on one thread, from there on
+// four threads that take sixteen slices in turn, each filling and reading
+// its slice), and nothing else. No engine that checks every byte of this
+// file can open it faster; with the shared decoding this is the least any
+// such engine's reopen can take.
 void readOnce(const std::string& dir) {
   const std::string path = dir + "/mylocalinvoiceitems.vessa";
   auto t = Clock::now();
@@ -414,11 +416,12 @@ void readOnce(const std::string& dir) {
   if (map == MAP_FAILED) std::abort();
   ::close(fd);
   const auto* bytes = static_cast<const std::uint8_t*>(map);
-  const unsigned kThreads = sliced ? 4 : 1;
-  std::uint64_t sums[4] = {};
+  // As the open: four threads taking sixteen parts in turn.
+  const unsigned kThreads = sliced ? 4 : 1, kParts = sliced ? 16 : 1;
+  std::uint64_t sums[16] = {};
   const auto readPart = [&](unsigned i) {
-    const std::size_t page = 4096, from = n / kThreads * i / page * page,
-                      to = i + 1 == kThreads ? n : n / kThreads * (i + 1) / page * page;
+    const std::size_t page = 4096, from = n / kParts * i / page * page,
+                      to = i + 1 == kParts ? n : n / kParts * (i + 1) / page * page;
     if (sliced) (void)::madvise(const_cast<std::uint8_t*>(bytes + from), to - from, 22 /* MADV_POPULATE_READ */);
     std::uint64_t sum = 0;
     for (std::size_t at = from; at + 8 <= to; at += 8) {
@@ -428,9 +431,13 @@ void readOnce(const std::string& dir) {
     }
     sums[i] = sum;
   };
+  std::atomic<unsigned> next{0};
+  const auto readParts = [&] {
+    for (unsigned i; (i = next.fetch_add(1)) < kParts;) readPart(i);
+  };
   std::vector<std::thread> threads;
-  for (unsigned i = 1; i < kThreads; ++i) threads.emplace_back(readPart, i);
-  readPart(0);
+  for (unsigned i = 1; i < kThreads; ++i) threads.emplace_back(readParts);
+  readParts();
   for (auto& th : threads) th.join();
   double s = secondsSince(t);
   std::uint64_t all = 0;

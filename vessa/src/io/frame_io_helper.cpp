@@ -1,6 +1,7 @@
 #include "io/frame_io_helper.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <new>
@@ -163,15 +164,18 @@ std::size_t likelyFrameStart(const std::uint8_t* data, std::size_t size, std::si
 
 // The sliced pass: the file cut into slices of about equal bytes, each
 // starting where a frame seems to start (found without walking the frames
-// before it) and read on a thread of its own up to the first frame that
-// starts at or past the next slice's start. Only then are the slices looked
-// at in file order, and only the first frame that did not read counts, as in
-// one pass from the start: the frames before it go into the keystore, and it
-// gives the bad offset or raises its error. A slice that does not end right
-// at the next one's start (that start was no frame's) has the rest of the
-// file read again from where it did end, in one pass.
+// before it) and read up to the first frame that starts at or past the next
+// slice's start. `threads` threads take the slices in turn, the next one left
+// as each finishes one: there are several slices to a thread, so that a
+// thread that runs slower (a busy core, a sibling hyperthread) holds up the
+// open by one small slice, not by a quarter of the file. Only then are the
+// slices looked at in file order, and only the first frame that did not read
+// counts, as in one pass from the start: the frames before it go into the
+// keystore, and it gives the bad offset or raises its error. A slice that
+// does not end right at the next one's start (that start was no frame's) has
+// the rest of the file read again from where it did end, in one pass.
 std::int64_t replaySliced(const std::shared_ptr<ReplayedFile>& owner, Keystore& keystore,
-                          const TypeRegistry& registry, unsigned slices) {
+                          const TypeRegistry& registry, unsigned slices, unsigned threadCount) {
   const std::uint8_t* const data = owner->bytes.data.get();
   const std::size_t size = owner->bytes.size;
   std::vector<std::size_t> from(slices + 1);
@@ -230,17 +234,20 @@ std::int64_t replaySliced(const std::shared_ptr<ReplayedFile>& owner, Keystore& 
     }
     run.endsAt = at;
   };
+  std::atomic<unsigned> next{0};
+  const auto readSlices = [&] {
+    for (unsigned s; (s = next.fetch_add(1, std::memory_order_relaxed)) < slices;) readSlice(s);
+  };
   std::vector<std::thread> threads;
-  threads.reserve(slices - 1);
-  unsigned started = 1;
-  try {
-    if (FrameHelper::slicesOnThreads)
-      for (; started < slices; ++started) threads.emplace_back(readSlice, started);
-  } catch (...) {
-    // No more threads to be had: the slices left run here.
+  if (FrameHelper::slicesOnThreads) {
+    threads.reserve(threadCount - 1);
+    try {
+      while (threads.size() + 1 < threadCount) threads.emplace_back(readSlices);
+    } catch (...) {
+      // No more threads to be had: those there are take the slices.
+    }
   }
-  for (unsigned s = started; s < slices; ++s) readSlice(s);
-  readSlice(0);
+  readSlices();
   for (auto& t : threads) t.join();
 
   // A slice's index joins when its keys lie above all before it; otherwise,
@@ -272,6 +279,10 @@ std::int64_t replaySliced(const std::shared_ptr<ReplayedFile>& owner, Keystore& 
 
 }  // namespace
 
+// Enough slices that the threads end close together, few enough that each
+// slice's own set-up (finding its first frame, its first blocks) stays small.
+constexpr unsigned kSlicesPerThread = 4;
+
 std::size_t FrameHelper::parallelFrom = std::size_t(4) << 20;
 unsigned FrameHelper::parallelSlices = 0;
 bool FrameHelper::slicesOnThreads = true;
@@ -299,8 +310,9 @@ std::int64_t FrameHelper::framesFromBuffer(io::ByteBuffer bytes, Keystore& keyst
   }
   const std::size_t size = file->bytes.size;
   if (size >= parallelFrom) {
-    unsigned slices = parallelSlices ? parallelSlices : std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
-    if (slices > 1) return replaySliced(file, keystore, registry, slices);
+    const unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned slices = parallelSlices ? parallelSlices : threads > 1 ? threads * kSlicesPerThread : 1;
+    if (slices > 1) return replaySliced(file, keystore, registry, slices, std::min(threads, slices));
   }
   BinaryReaderImpl reader(file->bytes.data.get(), size, registry);
   BinaryReaderImpl::EncodedSpan pair[2];
