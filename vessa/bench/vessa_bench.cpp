@@ -102,6 +102,13 @@ double hwmMb() {
 struct Resident {
   double all = 0, image = 0;
 };
+// A mapping's first line starts with its address range ("7f0c...-7f0d... "),
+// where a field's name (some start with a hex letter) has no '-'.
+bool isMappingLine(const char* line) {
+  const char* p = line;
+  while (std::isxdigit(static_cast<unsigned char>(*p))) ++p;
+  return p != line && *p == '-';
+}
 Resident resident() {
   static char buf[1 << 20];
   readProc("/proc/self/smaps", buf, sizeof buf);
@@ -120,7 +127,7 @@ Resident resident() {
     if (!end) end = line + std::strlen(line);
     if (std::strncmp(line, "Rss:", 4) == 0) {
       if (n) maps[n - 1].kb = kbAfter(line + 4);
-    } else if (std::isxdigit(static_cast<unsigned char>(line[0])) && n < std::size(maps)) {
+    } else if (isMappingLine(line) && n < std::size(maps)) {
       // "start-end perms offset dev inode   path"
       const char* perms = std::strchr(line, ' ');
       const char* path = perms;

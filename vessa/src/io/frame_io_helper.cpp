@@ -165,7 +165,7 @@ std::size_t likelyFrameStart(const std::uint8_t* data, std::size_t size, std::si
 // The sliced pass: the file cut into slices of about equal bytes, each
 // starting where a frame seems to start (found without walking the frames
 // before it) and read up to the first frame that starts at or past the next
-// slice's start. `threads` threads take the slices in turn, the next one left
+// slice's start. `threadCount` threads take the slices in turn, the next one
 // as each finishes one: there are several slices to a thread, so that a
 // thread that runs slower (a busy core, a sibling hyperthread) holds up the
 // open by one small slice, not by a quarter of the file. Only then are the
