@@ -729,37 +729,38 @@ TEST(Replay, RecordsCheckedTwoAtATimeGiveTheOutcomeOfOnePass) {
 // after it) are found from the frame's length and key alone, for every kind
 // of key, in one pass and in slices.
 TEST(Replay, EncodedFramesWrittenAgainGiveTheirOwnBytes) {
-  const std::vector<Bytes> frames = {
-      handFrame(intKey(0), record(0)),
-      handFrame(intKey(4294967295u), text("the highest key")),
-      handFrame(textKey(""), record(1)),
-      handFrame(textKey("line 2"), record(2)),
-      handFrame(textKey("l\xC3\xADnea"), cat({mapHead(1), text("product"), text("Ros\xC3\xA9")})),
-      handFrame(textKey(std::string(255, 'k')), record(3)),
-      handFrame(textKey("trailing"), cat({record(4), {9, 9, 9}})),
-      handFrame(intKey(5), cat({mapHead(1), text("qty"), {1}, Bytes(8, 0)})),
+  struct Case {
+    BoxKey key;
+    Bytes frame;
+  };
+  const std::string longKey(255, 'k');
+  const std::vector<Case> cases = {
+      {0, handFrame(intKey(0), record(0))},
+      {4294967295LL, handFrame(intKey(4294967295u), text("the highest key"))},
+      {"", handFrame(textKey(""), record(1))},
+      {"line 2", handFrame(textKey("line 2"), record(2))},
+      {"l\xC3\xADnea", handFrame(textKey("l\xC3\xADnea"), cat({mapHead(1), text("product"), text("Ros\xC3\xA9")}))},
+      {longKey, handFrame(textKey(longKey), record(3))},
+      {"trailing", handFrame(textKey("trailing"), cat({record(4), {9, 9, 9}}))},
+      {5, handFrame(intKey(5), cat({mapHead(1), text("qty"), {1}, Bytes(8, 0)}))},
   };
   Bytes bytes;
-  for (const Bytes& f : frames) bytes.insert(bytes.end(), f.begin(), f.end());
+  for (const Case& c : cases) bytes.insert(bytes.end(), c.frame.begin(), c.frame.end());
   for (unsigned slices : {1u, 3u}) {
     SliceSetting setting(slices == 1 ? SIZE_MAX : 0, slices);
     Keystore ks;
     io::ByteBuffer copy(bytes.size());
     std::copy(bytes.begin(), bytes.end(), copy.data.get());
     ASSERT_EQ(FrameHelper::framesFromBuffer(std::move(copy), ks, builtInRegistry()), -1) << slices << " slices";
-    ASSERT_EQ(ks.length(), frames.size());
-    for (const Bytes& f : frames) {
-      // The frame's key, read back from its own bytes, finds it.
-      const bool intKeyed = f[4] == 0;
-      const BoxKey key = intKeyed ? BoxKey(static_cast<std::int64_t>(f[5] | f[6] << 8 | f[7] << 16 | std::uint32_t{f[8]} << 24))
-                                  : BoxKey(std::string(f.begin() + 6, f.begin() + 6 + f[5]));
-      const FramePtr* frame = ks.get(key);
-      ASSERT_TRUE(frame) << key.toString();
-      ASSERT_TRUE((*frame)->encoded) << key.toString();
+    ASSERT_EQ(ks.length(), cases.size());
+    for (const Case& c : cases) {
+      const FramePtr* frame = ks.get(c.key);
+      ASSERT_TRUE(frame) << c.key.toString();
+      ASSERT_TRUE((*frame)->encoded) << c.key.toString();
       BinaryWriterImpl writer(builtInRegistry());
       writer.writeFrame(**frame);
       const auto again = writer.toBytes();
-      EXPECT_EQ(Bytes(again.begin(), again.end()), f) << key.toString() << ", " << slices << " slices";
+      EXPECT_EQ(Bytes(again.begin(), again.end()), c.frame) << c.key.toString() << ", " << slices << " slices";
     }
   }
 }
