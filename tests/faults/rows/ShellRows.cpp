@@ -27,6 +27,7 @@
 #include "screens/macOs/invoice_screens/AddInvoiceItems.h"
 #include "screens/macOs/settings_panel/WindowsSettingsList.h"
 #include "splash/Mysplash.h"
+#include "splash/myjatt.h"
 #include "updateAppScreen/UpdateAppScreen.h"
 #include "widgets/CustomerSelectorDialog.h"
 
@@ -100,7 +101,7 @@ QString firstInvoices(FaultBench &b, int n)
 } // namespace
 
 FAULT_ROW("shell/version check", "version", [](FaultBench &b) -> std::optional<FaultRun> {
-    Mysplash::delayScale = 0.01;
+    myjatt::delayScale = 0.01;
     services().preferences().remove(PrefKeys::login); // routing then opens the e-mail sign-in
     Navigator *nav = &b.nav;
     return FaultRun{
