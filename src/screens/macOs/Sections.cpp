@@ -7,6 +7,9 @@
 #include "screens/macOs/dashboard/dashboardHome.h"
 #include "screens/macOs/drivers_screens/DriverHomePage.h"
 #include "screens/macOs/extra_screens/AccountSelector.h"
+#include "screens/macOs/extra_screens/LoginScreen.h"
+#include "screens/macOs/extra_screens/SignInPage.h"
+#include "screens/macOs/extra_screens/VerifyOtp.h"
 #include "screens/macOs/inventory_screens/InventoryHomePage.h"
 #include "screens/macOs/invoice_screens/InvoicesHomePage.h"
 #include "screens/macOs/purchase_screens/PurchaseHomePage.h"
@@ -55,7 +58,21 @@ SideNaviGation::Sections Sections::table()
     };
 }
 
+QWidget *Sections::signInStep(SignInPage::Step step)
+{
+    switch (step) {
+    case SignInPage::Step::Email:
+        return new LoginScreen;
+    case SignInPage::Step::Code:
+        return new VerifyOtp;
+    case SignInPage::Step::Accounts:
+        break;
+    }
+    return new AccountSelector;
+}
+
 void Sections::install()
 {
     SideNaviGation::install(table());
+    SignInPage::installSteps(signInStep);
 }

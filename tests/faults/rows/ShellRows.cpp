@@ -175,7 +175,7 @@ FAULT_ROW("shell/sign-in e-mail", "login.php", [](FaultBench &b) -> std::optiona
 })
 
 FAULT_ROW("shell/sign-in code", "VerifyOtp.php", [](FaultBench &b) -> std::optional<FaultRun> {
-    VerifyOtp::delayScale = 0.02;
+    _VerifyOtpState::delayScale = 0.02;
     const QString userNum = b.server.post("login.php", {{"email", demoEmail}}).value("userNum").toString();
     const QString code = b.server.lastOtp(demoEmail);
     services().preferences().setString(PrefKeys::userNum, userNum);
