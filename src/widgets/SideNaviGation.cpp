@@ -4,10 +4,15 @@
 #include "Navigator.h"
 #include "ScreenLoader.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFrame>
+#include <QMouseEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 bool sees(const QStringList &levels, const QString &level)
@@ -51,12 +56,16 @@ bool SideNaviGation::openSection(const QString &label, const AccountContext &con
 
 SideNaviGation::SideNaviGation(const AccountContext &context, Sections sections, QWidget *parent)
     : QWidget(parent), m_context(context), m_sections(std::move(sections)),
-      m_futureGT(new ScreenLoader({}, [this] { return buildRail(); }, this))
+      m_futureGT(new ScreenLoader({}, [this] { return buildRail(); }, this)), m_pointerCheck(new QTimer(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_futureGT);
     connect(m_futureGT, &ScreenLoader::loaded, this, &SideNaviGation::fitIcons);
+    // Once the moves of one layout pass are over.
+    m_pointerCheck->setSingleShot(true);
+    m_pointerCheck->setInterval(0);
+    connect(m_pointerCheck, &QTimer::timeout, this, &SideNaviGation::followPointer);
 }
 
 SideNaviGation::SideNaviGation(const AccountContext &context, QWidget *parent)
@@ -100,6 +109,7 @@ QWidget *SideNaviGation::buildRail()
         tile->setStyleSheet(QStringLiteral("QToolButton { background: white; border: none; padding: 8px; }"
                                            "QToolButton:hover { background: #f2f2f2; }"));
         connect(tile, &QToolButton::clicked, this, [this, i] { open(i); });
+        tile->installEventFilter(this);
         column->addWidget(tile);
     }
     column->addStretch(1);
@@ -124,6 +134,38 @@ void SideNaviGation::fitIcons()
     const int side = qMax(16, window()->height() * 4 / 100);
     for (QToolButton *tile : tiles())
         tile->setIconSize(QSize(side, side));
+}
+
+bool SideNaviGation::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        m_pointerCheck->start();
+    return QWidget::eventFilter(watched, event);
+}
+
+// A rail shown under a resting pointer, as when a tap has replaced the stack,
+// gets its tiles' places only after the window was told what lies under the
+// pointer; a tile would keep or lack the hover shade until the pointer moved.
+// So when the tiles have moved and their shade disagrees with the pointer, the
+// window hears of the pointer again where it rests.
+void SideNaviGation::followPointer()
+{
+    QWindow *handle = window()->windowHandle();
+    if (!handle || !isVisible() || QGuiApplication::mouseButtons() != Qt::NoButton || QApplication::activePopupWidget())
+        return;
+    const QPoint global = QCursor::pos();
+    const QPoint local = handle->mapFromGlobal(global);
+    if (!QRect(QPoint(), handle->size()).contains(local))
+        return;
+    QWidget *under = QApplication::widgetAt(global);
+    bool agree = true;
+    for (const QToolButton *tile : tiles())
+        agree = agree && tile->underMouse() == (tile == under);
+    if (agree)
+        return;
+    QMouseEvent move(QEvent::MouseMove, local, local, global, Qt::NoButton, Qt::NoButton,
+                     QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(handle, &move);
 }
 
 void SideNaviGation::resizeEvent(QResizeEvent *event)

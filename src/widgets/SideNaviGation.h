@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class QTimer;
 class QToolButton;
 class ScreenLoader;
 
@@ -45,6 +46,7 @@ public:
     QList<QToolButton *> tiles() const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -52,8 +54,10 @@ private:
     QWidget *buildRail();
     void open(int section);
     void fitIcons();
+    void followPointer();
 
     AccountContext m_context;
     Sections m_sections;
     ScreenLoader *m_futureGT;
+    QTimer *m_pointerCheck;
 };

@@ -1,10 +1,12 @@
 // The rail itself, built from a table of two made-up sections: what each
-// level sees and what a tap opens.
+// level sees, what a tap opens, and the hover shade after the stack changes.
 #include "Navigator.h"
 #include "RailTiles.h"
 #include "widgets/MainScreenFrame.h"
 #include "widgets/SideNaviGation.h"
 
+#include <QCursor>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -111,6 +113,56 @@ private slots:
         frame.resize(800, 600);
         frame.show();
         QTRY_COMPARE(railOf(*frame.rail()).join(' '), QStringLiteral("Cellar | Ledger"));
+    }
+
+    // The pointer rests where it tapped while the stack is replaced: the new
+    // rail shades the tile under it, and only that one.
+    void hoverFollowsThePointerAfterATap_data()
+    {
+        QTest::addColumn<QString>("tapped");
+        QTest::newRow("first tile") << "Cellar";
+        QTest::newRow("last tile") << "Ledger";
+    }
+
+    void hoverFollowsThePointerAfterATap()
+    {
+        QFETCH(QString, tapped);
+        auto frameOf = [](const QString &title) {
+            return [title](const AccountContext &c) -> QWidget * { return new MainScreenFrame(c, title); };
+        };
+        SideNaviGation::install({
+            {QStringLiteral("Cellar"), 0xF187, {}, {}, false, frameOf(QStringLiteral("Cellar"))},
+            {QStringLiteral("Ledger"), 0xF571, {}, {}, true, frameOf(QStringLiteral("Ledger"))},
+        });
+        Navigator nav;
+        nav.resize(900, 700);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        nav.push(new MainScreenFrame(account, QStringLiteral("Start")));
+        auto frameOnTop = [&nav] { return qobject_cast<MainScreenFrame *>(nav.current()); };
+        QTRY_COMPARE(frameOnTop()->rail()->tiles().size(), 2);
+        QToolButton *tile = tileNamed(*frameOnTop()->rail(), tapped);
+        auto centreOf = [&nav](QWidget *w) { return w->mapTo(&nav, w->rect().center()); };
+        QTRY_VERIFY(nav.childAt(centreOf(tile)) == tile); // laid out
+        const QPoint at = centreOf(tile);
+        // The pointer, as the platform keeps it and as the window hears of it:
+        // it enters the window over the tile.
+        QCursor::setPos(nav.mapToGlobal(at));
+        QEnterEvent enter(at, at, nav.mapToGlobal(at));
+        QCoreApplication::sendEvent(nav.windowHandle(), &enter);
+        QTest::mouseMove(nav.windowHandle(), at);
+        QTRY_VERIFY(tile->underMouse());
+
+        QTest::mouseClick(nav.windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(frameOnTop()->title(), tapped);
+        const SideNaviGation *rail = frameOnTop()->rail();
+        QTRY_COMPARE(rail->tiles().size(), 2);
+        QTRY_VERIFY(tileNamed(*rail, tapped)->underMouse());
+        for (QToolButton *t : rail->tiles()) {
+            const bool under = t->rect().contains(t->mapFromGlobal(QCursor::pos()));
+            QCOMPARE(under, t->toolTip() == tapped);
+            QVERIFY2(t->underMouse() == under, qPrintable(t->toolTip()));
+        }
     }
 };
 
