@@ -29,10 +29,6 @@ struct Verdict
 };
 std::optional<Verdict> judge(const ApiReply &reply);
 
-// Leaving an account (its boxes emptied): replies of requests sent before are
-// not stored.
-void accountLeft();
-
 using Taker = std::function<Verdict(const vessa::BoxMap &reply)>;
 using Done = std::function<void(bool completed, SyncOutcome outcome)>;
 // Opens the main box, posts the script and hands an accepted reply to `take`;

@@ -96,7 +96,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(standin.start());
-        VerifyOtp::delayScale = 0.02;
+        _VerifyOtpState::delayScale = 0.02;
     }
 
     void init()

@@ -53,7 +53,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(standin.start());
-        Mysplash::delayScale = 0.02;
+        myjatt::delayScale = 0.02;
     }
 
     void init() { QVERIFY(standin.reset()); }
@@ -157,11 +157,11 @@ private slots:
     void routingWaitsBeforeLeaving()
     {
         TestServices env(standin.hostRoot());
-        Mysplash::delayScale = 0.5; // 1.5 s
+        myjatt::delayScale = 0.5; // 1.5 s
         Run r = start();
         QVERIFY(!leftSplash(r, 900));
         QVERIFY(leftSplash(r, 3000));
-        Mysplash::delayScale = 0.02;
+        myjatt::delayScale = 0.02;
     }
 
     void sizeClassesFollowTheWindowWidth_data()

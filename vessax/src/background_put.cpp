@@ -11,7 +11,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "vessax.h"
+#include "event_loop_executor.h"
 
 namespace vessax {
 namespace {
