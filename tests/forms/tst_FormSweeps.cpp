@@ -33,9 +33,11 @@
 #include "screens/macOs/invoice_screens/dailogs/InvoiceDailogs.h"
 #include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
 #include "screens/macOs/invoice_screens/AddInvoiceItems.h"
+#include "screens/macOs/invoice_screens/InvoicePages.h"
 #include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
 #include "screens/macOs/invoice_screens/local/addItemVessa.h"
 #include "screens/macOs/purchase_screens/AddPurchaseItemsActivity.h"
+#include "screens/macOs/purchase_screens/PurchasePages.h"
 #include "screens/macOs/purchase_screens/PurchaseHomePage.h"
 #include "screens/macOs/purchase_screens/VendorSelectorDialog.h"
 #include "screens/macOs/purchase_screens/local/addPurchaseItemVessa.h"
@@ -612,7 +614,7 @@ class TestFormSweeps : public QObject
                  // A page without the button fails the row as "did not open".
                  if (!QTest::qWaitFor([&] { return added; }, 5000))
                      return new QWidget;
-                 return new AddInvoiceItems(ss.ctx, inv);
+                 return InvoicePages::addProducts(ss.ctx, inv);
              }},
             {.name = "purchase cart confirm",
              .script = "syncAPI/syncPurchaseItems.php",
@@ -627,7 +629,7 @@ class TestFormSweeps : public QObject
                                                 "0", "0", "0", qApp, [&](bool) { added = true; });
                  if (!QTest::qWaitFor([&] { return added; }, 5000))
                      return new QWidget;
-                 return new AddPurchaseItemsActivity(ss.ctx, order, vendor);
+                 return PurchasePages::picker(ss.ctx, order, vendor);
              }},
             // Delivered and paid in full, so the server closes it.
             {.name = "close a delivered invoice",

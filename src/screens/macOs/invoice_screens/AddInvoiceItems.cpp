@@ -107,6 +107,7 @@ QWidget *AddInvoiceItems::ItemsAddPage()
     auto *panel = new QVBoxLayout;
     panel->addWidget(headerPanel(), 1);
     m_zone = new ItemsInAddZone(m_invID_SID, m_context, page);
+    connect(m_zone, &CartZone::detailsWanted, this, &AddInvoiceItems::detailsWanted);
     panel->addWidget(m_zone, 5);
     row->addLayout(panel, 2);
     emit gridReady();

@@ -8,6 +8,7 @@
 #include "JsonText.h"
 #include "Navigator.h"
 #include "ScreenLoader.h"
+#include "InvoicePages.h"
 #include "ViewInvoiceDetails.h"
 #include "functions/BoxAccess.h"
 #include "widgets/CardList.h"
@@ -169,7 +170,7 @@ void ListInvoices::openCard(int row)
         return;
     const QString id = JsonText::forField(inv, QStringLiteral("invID_SID"));
     if (look->opensPicker)
-        nav->push(new AddInvoiceItems(m_context, id));
+        nav->push(InvoicePages::addProducts(m_context, id));
     else
-        nav->push(new ViewInvoiceDetails(m_context, id));
+        nav->push(InvoicePages::details(m_context, id));
 }
