@@ -8,20 +8,6 @@ set -uo pipefail
 root=${1:?usage: check_include_layers.sh <source root>}
 cd "$root" || exit 2
 
-# Cycles the cart work still has to untie, each a set of modules under
-# src/screens/macOs/, only ever inside invoice_screens/ or purchase_screens/.
-# A cycle passes when all its modules lie in one set. Empty this list once
-# those folders have no cycle left.
-allowed_cycles=(
-    "invoice_screens/AddInvoiceItems invoice_screens/InvoiceAlert invoice_screens/InvoiceCollaborators \
-invoice_screens/InvoiceDetailsState invoice_screens/InvoiceHeaderCard invoice_screens/InvoiceLinesTable \
-invoice_screens/ViewInvoiceDetails invoice_screens/dailogs/InvoiceDailogs invoice_screens/dailogs/LineQuantityDialog \
-invoice_screens/dailogs/PickSheetDialog invoice_screens/dailogs/PicksheetpoxClass invoice_screens/local/ItemsInAddZone"
-    "purchase_screens/dailogs/PurchaseAlterBox purchase_screens/dailogs/PurchaseItemDialog"
-    "purchase_screens/AddPurchaseItemsActivity purchase_screens/ViewPurchaseDetails \
-purchase_screens/local/PurchasesItemsInAddZone"
-)
-
 # Where a quoted include is looked for after the including file's folder, in
 # the order the compiler is given them. The store and generated headers are
 # not the client's and resolve nowhere here.
@@ -121,20 +107,6 @@ for f in "${files[@]}"; do
     [[ -n ${index[$m]-} ]] || connect "$m"
 done
 
-allowed() { # <module>...: true when all lie in one allowed set
-    local set m
-    for m in "$@"; do
-        [[ $m == src/screens/macOs/invoice_screens/* || $m == src/screens/macOs/purchase_screens/* ]] || return 1
-    done
-    for set in "${allowed_cycles[@]}"; do
-        for m in "$@"; do
-            [[ " $set " == *" ${m#src/screens/macOs/} "* ]] || continue 2
-        done
-        return 0
-    done
-    return 1
-}
-
 # One loop through the component: a shortest way back to its first module.
 loop_of() { # <module>...
     local -A inside prev
@@ -169,11 +141,6 @@ loop_of() { # <module>...
 
 for c in "${components[@]}"; do
     read -ra members <<<"$c"
-    if allowed "${members[@]}"; then
-        folder=${members[0]#src/screens/macOs/}
-        echo "allowed for now: a cycle of ${#members[@]} modules in ${folder%%/*}/"
-        continue
-    fi
     echo "cycle of ${#members[@]} modules: $(printf '%s\n' "${members[@]}" | LC_ALL=C sort | tr '\n' ' ')"
     echo "  for example:"
     loop_of "${members[@]}"
@@ -184,4 +151,4 @@ if ((failed)); then
     echo "The include graph breaks its layers (see above)."
     exit 1
 fi
-echo "The include graph keeps its layers: ${#files[@]} files, no cycle outside the allowed list."
+echo "The include graph keeps its layers: ${#files[@]} files, no cycle."

@@ -287,44 +287,37 @@ private slots:
     }
 
     // "Confirm" on the page: what the server takes leaves the cart, the
-    // rest stays, and the user is told which happened.
+    // rest stays; a failure or an unanswered upload changes nothing and
+    // says nothing.
     void confirm_data()
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<int>("foreign");    // lines the server cannot take, of three
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<int>("left");       // lines in the cart afterwards
-        QTest::addColumn<QString>("said");   // the bar, or the notice when nothing opens
+        QTest::addColumn<QString>("said");   // the bar; nothing when nothing opens
         QTest::addColumn<bool>("details");   // the order's details open
         for (Kind kind : {Kind::Invoice, Kind::Purchase}) {
             const char *k = kind == Kind::Invoice ? "invoice" : "purchase";
             const QString taken = rulesOf(kind).takenText;
             QTest::addRow("%s: all taken", k) << kind << 0 << Fault() << 0 << taken << true;
-            QTest::addRow("%s: some taken", k) << kind << 1 << Fault() << 1
-                                               << "1 of 3 lines was not taken by the server and stays in the cart."
-                                               << true;
-            QTest::addRow("%s: none taken", k) << kind << 3 << Fault() << 3
-                                               << "3 of 3 lines were not taken by the server and stay in the cart."
-                                               << true;
+            QTest::addRow("%s: some taken", k) << kind << 1 << Fault() << 1 << taken << true;
+            QTest::addRow("%s: none taken", k) << kind << 3 << Fault() << 3 << taken << true;
             QTest::addRow("%s: refused", k)
-                << kind << 0 << Fault{{"setKey", "status"}, {"value", "\"fail\""}} << 3
-                << "The items could not be uploaded. They stay in the cart." << false;
+                << kind << 0 << Fault{{"setKey", "status"}, {"value", "\"fail\""}} << 3 << QString() << false;
             QTest::addRow("%s: status true is no pass", k)
-                << kind << 0 << Fault{{"setKey", "status"}, {"value", "true"}} << 3
-                << "The items could not be uploaded. They stay in the cart." << false;
-            const QString unknown = QStringLiteral(
-                "No answer from the server: the items stay in the cart until it confirms them. Confirm sends them again.");
+                << kind << 0 << Fault{{"setKey", "status"}, {"value", "true"}} << 3 << QString() << false;
             QTest::addRow("%s: reply lost after the server took them", k)
-                << kind << 0 << Fault{{"reset", "1"}} << 3 << unknown << false;
+                << kind << 0 << Fault{{"reset", "1"}} << 3 << QString() << false;
             QTest::addRow("%s: ItemsSync not a list", k)
-                << kind << 0 << Fault{{"setKey", "ItemsSync"}, {"value", "\"all\""}} << 3 << unknown << false;
+                << kind << 0 << Fault{{"setKey", "ItemsSync"}, {"value", "\"all\""}} << 3 << QString() << false;
             QTest::addRow("%s: pass without ItemsSync", k)
-                << kind << 0 << Fault{{"removeKey", "ItemsSync"}} << 3 << unknown << false;
-            QTest::addRow("%s: HTTP 500", k) << kind << 0 << Fault{{"status", "500"}} << 3 << unknown << false;
+                << kind << 0 << Fault{{"removeKey", "ItemsSync"}} << 3 << QString() << false;
+            QTest::addRow("%s: HTTP 500", k) << kind << 0 << Fault{{"status", "500"}} << 3 << QString() << false;
             QTest::addRow("%s: not JSON", k)
-                << kind << 0 << Fault{{"body", "<html>oops</html>"}, {"contentType", "text/html"}} << 3 << unknown
+                << kind << 0 << Fault{{"body", "<html>oops</html>"}, {"contentType", "text/html"}} << 3 << QString()
                 << false;
-            QTest::addRow("%s: time-out", k) << kind << 0 << Fault{{"hang", "1"}} << 3 << unknown << false;
+            QTest::addRow("%s: time-out", k) << kind << 0 << Fault{{"hang", "1"}} << 3 << QString() << false;
         }
     }
     void confirm()

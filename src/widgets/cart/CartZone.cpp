@@ -4,7 +4,6 @@
 #include "CartUpload.h"
 #include "ScreenLoader.h"
 #include "Theme.h"
-#include "Toast.h"
 #include "widgets/GlyphIcon.h"
 
 #include <QGuiApplication>
@@ -121,25 +120,12 @@ void CartZone::confirm()
             return;
         }
         reload();
+        // A failed or unanswered upload changes nothing and says nothing: the
+        // lines stay, and a repeat keeps each line's number, so the server
+        // takes none twice. Lines the server left stay shown in the cart.
         if (r.ok) {
-            const int left = r.sent - r.taken;
-            // Reporting lines the server left as confirmed would report a
-            // failure as success.
-            BottomBar::show(this, left == 0 ? m_rules.takenText
-                                  : left == 1
-                                      ? QStringLiteral("1 of %1 lines was not taken by the server and stays in the cart.")
-                                            .arg(r.sent)
-                                      : QStringLiteral("%1 of %2 lines were not taken by the server and stay in the cart.")
-                                            .arg(left)
-                                            .arg(r.sent));
+            BottomBar::show(this, m_rules.takenText);
             emit detailsWanted(true);
-        } else if (r.refused) {
-            Toast::error(this, QStringLiteral("The items could not be uploaded. They stay in the cart."));
-        } else {
-            // Unknown is not refused: the server may hold them already, and
-            // a repeat keeps each line's number, so it takes none twice.
-            Toast::error(this, QStringLiteral("No answer from the server: the items stay in the cart until it "
-                                              "confirms them. Confirm sends them again."));
         }
         emit confirmed(r.ok);
     });

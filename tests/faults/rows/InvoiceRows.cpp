@@ -3,8 +3,6 @@
 // cart's upload.
 #include "FaultRow.h"
 
-#include "CartConfirmText.h"
-
 #include "CustomerSelectorRun.h"
 
 #include "DemoRecords.h"
@@ -161,7 +159,7 @@ FAULT_ROW("invoices/cart confirm", "syncAPI/syncInvoiceItems.php", [](FaultBench
                 }
                 if (nav->current() != page || cartOf(inv) != before)
                     return "a failed upload must leave the screen and the cart as they were";
-                return FaultBench::expect(bench->messages() == QStringList{cartFailureText(kind)},
+                return FaultBench::expect(bench->messages().isEmpty(),
                                           "shown: " + bench->messages().join(" | "));
             },
         // The upload's own refusal and its list of taken lines.

@@ -2,8 +2,6 @@
 // purchase home, the picker's two loads and the cart's upload.
 #include "FaultRow.h"
 
-#include "CartConfirmText.h"
-
 #include "Navigator.h"
 #include "PurchaseOrders.h"
 #include "ScreenLoader.h"
@@ -165,7 +163,7 @@ FAULT_ROW("purchases/cart confirm", "syncAPI/syncPurchaseItems.php", [](FaultBen
                 }
                 if (nav->current() != page || cartOf(order) != before)
                     return "a failed upload must leave the screen and the cart as they were";
-                return FaultBench::expect(bench->messages() == QStringList{cartFailureText(kind)},
+                return FaultBench::expect(bench->messages().isEmpty(),
                                           "shown: " + bench->messages().join(" | "));
             },
         // The upload's own refusal and its list of taken lines.
