@@ -17,6 +17,7 @@
 #include "screens/macOs/invoice_screens/dailogs/ImageViewScreen.h"
 #include "screens/macOs/invoice_screens/dailogs/PhotoTileGrid.h"
 #include "ShareService.h"
+#include "UserClick.h"
 #include "ControlPixels.h"
 #include "widgets/PaymentsDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
@@ -255,6 +256,11 @@ private slots:
         auto *field = edit->findChild<QLineEdit *>("qtyField");
         QTest::keyClicks(field, "x"); // typed text that is no number keeps the quantity
         button<QPushButton>(edit, "plusButton")->click();
+        QCOMPARE(edit->quantity(), 7);
+        // Pressed as fast as a double-click, each press counts.
+        UserClick::on(button<QPushButton>(edit, "plusButton")).again(120);
+        QCOMPARE(edit->quantity(), 9);
+        UserClick::on(button<QPushButton>(edit, "minusButton")).again(120);
         QCOMPARE(edit->quantity(), 7);
         button<QPushButton>(edit, "confirmButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(edit->resultMessage(), QString("Updated Successfully"), 10000);
