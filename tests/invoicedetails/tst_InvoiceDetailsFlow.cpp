@@ -342,7 +342,8 @@ private slots:
         button<QPushButton>(d, "kind_Cheque")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!d->isPosting(), 5000);
         QVERIFY(!d->isClosing());
-        QCOMPARE(BottomBar::current(s)->text(), QString("Payment not recorded: the server answered 500"));
+        // A 500 may come after the payment was recorded: looked for, not found.
+        QCOMPARE(BottomBar::current(s)->text(), PaymentsDialog::notRecordedText);
 
         // A refusal shows the server's own words, or says it was refused.
         d->amountField()->setText("0.001"); // above 0 here, "0.00" on the way
