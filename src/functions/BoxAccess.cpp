@@ -27,7 +27,7 @@ QString errorText(const std::exception_ptr &error)
     return QStringLiteral("unknown error");
 }
 
-vessa::BoxImpl *openBox(const QString &name)
+vessa::Box *openBox(const QString &name)
 {
     const std::string folded = utf8(name);
     if (!vessa::Vessa().isBoxOpen(folded))
@@ -42,7 +42,7 @@ void BoxAccess::open(const QString &name, const QObject *context, Ready ready, F
     try {
         vessa::Vessa()
             .openBox(utf8(name))
-            .then([guard, ready](vessa::BoxImpl *) {
+            .then([guard, ready](vessa::Box *) {
                 if (guard && ready)
                     ready();
             })
@@ -67,7 +67,7 @@ std::optional<vessa::BoxValue> BoxAccess::value(const QString &name, const QStri
             return *v;
         vessax::BackgroundPut::finish(box);
     }
-    vessa::BoxImpl *open = openBox(name);
+    vessa::Box *open = openBox(name);
     if (!open || !open->containsKey(k))
         return std::nullopt;
     return open->get(k);
@@ -98,7 +98,7 @@ std::optional<qsizetype> BoxAccess::listLength(const QString &name, const QStrin
 void BoxAccess::putInBackground(const QString &name, std::vector<std::pair<std::string, vessa::BoxValue>> entries,
                                 std::function<void()> written)
 {
-    vessa::BoxImpl *box = openBox(name);
+    vessa::Box *box = openBox(name);
     if (!box) {
         DebugLog::error(QStringLiteral("writing to box %1, which is not open").arg(name));
         return;
@@ -121,7 +121,7 @@ void BoxAccess::put(const QString &name, const QString &key, vessa::BoxValue val
         });
         return;
     }
-    vessa::BoxImpl *box = openBox(name);
+    vessa::Box *box = openBox(name);
     if (!box) {
         DebugLog::error(QStringLiteral("writing to box %1, which is not open").arg(name));
         return;
@@ -144,7 +144,7 @@ void BoxAccess::clear(const QString &name, Failed failed)
         });
         return;
     }
-    vessa::BoxImpl *box = openBox(name);
+    vessa::Box *box = openBox(name);
     if (!box) {
         if (failed)
             failed(QStringLiteral("box %1 is not open").arg(name));

@@ -4,7 +4,7 @@
 #include "StandardFolders.h"
 
 #include <QPointer>
-#include <vessa.h>
+#include <vessa/vessa.h>
 
 namespace {
 QString errorText(const std::exception_ptr &error)
@@ -43,7 +43,7 @@ void CartBox::open(const QObject *context, std::function<void(bool)> done) const
         ensureHome();
         vessa::Vessa()
             .openBox(m_name.toStdString())
-            .then([guard, done](vessa::BoxImpl *) {
+            .then([guard, done](vessa::Box *) {
                 if (guard && done)
                     done(true);
             })

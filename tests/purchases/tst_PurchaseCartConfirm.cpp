@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
-#include <vessa.h>
+#include <vessa/vessa.h>
 
 namespace {
 using Fault = QMap<QString, QString>;

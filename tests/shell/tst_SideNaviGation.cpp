@@ -8,7 +8,7 @@
 #include "functions/clearStorge.h"
 #include "widgets/SideNaviGation.h"
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
