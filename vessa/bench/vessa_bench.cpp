@@ -430,8 +430,8 @@ void decodeOnly(double mb) {
 
 // A floor, not an engine: the box file's bytes read once, as the open must
 // read them (into memory of its own, which nothing another program does to
-// the file can change: below 4 MB on one thread, from there on four threads
-// that read a part each), and nothing else. No engine that keeps its own copy
+// the file can change: below 4 MB on one thread, from there on up to eight
+// threads that read a part each), and nothing else. No engine that keeps its own copy
 // of this file can open it faster; with the shared decoding this is the least
 // any such engine's reopen can take.
 void readOnce(const std::string& dir) {

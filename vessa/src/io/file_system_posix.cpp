@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -160,12 +161,13 @@ class PosixFile final : public FileHandle {
 // a value the box keeps decoded can be given back; from kHugeFrom on it asks
 // for huge pages (the kernel clears fresh memory a page at a time, and here
 // nearly all of a read's time went to clearing 4 KiB pages); from
-// kThreadsFrom on up to four threads read a part each.
+// kThreadsFrom on up to kReadThreads threads (no more than the machine's
+// cores) read a part each.
 constexpr std::size_t kOwnPagesFrom = 256u << 10;
 constexpr std::size_t kHugePage = 2u << 20;
 constexpr std::size_t kHugeFrom = kHugePage;
 constexpr std::size_t kThreadsFrom = 4u << 20;
-constexpr unsigned kReadThreads = 4;
+constexpr unsigned kReadThreads = 8;
 
 std::uint8_t* mapOwnPages(std::size_t n) noexcept {
   const bool huge = n >= kHugeFrom;
@@ -265,7 +267,7 @@ class PosixFileSystem final : public FileSystem {
     if (!buf.data) buf = ByteBuffer(n);
     // Parts of whole huge pages, each read on a thread of its own; a file
     // that shrank meanwhile gives what it holds up to the first short part.
-    const unsigned parts = n >= kThreadsFrom ? kReadThreads : 1;
+    const unsigned parts = n >= kThreadsFrom ? std::clamp(std::thread::hardware_concurrency(), 1u, kReadThreads) : 1;
     std::size_t from[kReadThreads + 1] = {}, got[kReadThreads] = {};
     for (unsigned i = 1; i < parts; ++i) from[i] = n / parts * i / kHugePage * kHugePage;
     from[parts] = n;

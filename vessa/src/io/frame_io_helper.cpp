@@ -376,6 +376,8 @@ std::int64_t replaySliced(const std::shared_ptr<LooseFrames>& owner, Keystore& k
 // Enough slices that the threads end close together, few enough that each
 // slice's own set-up (finding its first frame, its first blocks) stays small.
 constexpr unsigned kSlicesPerThread = 4;
+// As many threads as the file's read takes.
+constexpr unsigned kSliceThreads = 8;
 
 std::size_t FrameHelper::parallelFrom = std::size_t(4) << 20;
 unsigned FrameHelper::parallelSlices = 0;
@@ -404,7 +406,7 @@ std::int64_t FrameHelper::framesFromBuffer(io::ByteBuffer bytes, Keystore& keyst
   const bool runs = keystore.run().size() == 0 && size <= ReplayedRun::kMaxBytes;
   unsigned slices = 1, threads = 1;
   if (size >= parallelFrom) {
-    threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    threads = std::clamp(std::thread::hardware_concurrency(), 1u, kSliceThreads);
     slices = parallelSlices ? parallelSlices : threads > 1 ? threads * kSlicesPerThread : 1;
   }
   // Room for as many frames as the file can hold (each slice's bound is
