@@ -15,7 +15,7 @@
 #include "screens/macOs/dashboard/OrderGridView.h"
 #include "screens/macOs/dashboard/dashboardHome.h"
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 #include "vessax.h"
 
 #include <QApplication>

@@ -25,7 +25,7 @@
 #include <QTest>
 #include <cstdio>
 #include <memory>
-#include <vessa.h>
+#include <vessa/vessa.h>
 
 namespace {
 using BenchFigures::ms;

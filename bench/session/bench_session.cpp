@@ -27,7 +27,7 @@
 #include "screens/macOs/purchase_screens/AddPurchaseItemsActivity.h"
 #include "widgets/map/MapView.h"
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 #include "vessax.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "ApiClient.h"
 #include "SyncOutcome.h"
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <functional>
 

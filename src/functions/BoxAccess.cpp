@@ -28,7 +28,7 @@ QString errorText(const std::exception_ptr &error)
     return QStringLiteral("unknown error");
 }
 
-vessa::BoxImpl *openBox(const QString &name)
+vessa::Box *openBox(const QString &name)
 {
     const std::string folded = utf8(name);
     if (!vessa::Vessa().isBoxOpen(folded))
@@ -39,7 +39,7 @@ vessa::BoxImpl *openBox(const QString &name)
 // The open box once no worker writes it: the window's thread may then use
 // it. Everything below that touches a box itself goes through here (or
 // answers from the worker's view first).
-vessa::BoxImpl *freeBox(const QString &name)
+vessa::Box *freeBox(const QString &name)
 {
     if (vessax::BackgroundPut::busy(utf8(name)))
         vessax::BackgroundPut::finish(utf8(name));
@@ -66,7 +66,7 @@ void reportWritten(const QString &name, const P &pending, const BoxAccess::Writt
 template <class Write>
 void writeNumbered(const QString &name, const BoxAccess::Written &written, Write write)
 {
-    vessa::BoxImpl *box = freeBox(name);
+    vessa::Box *box = freeBox(name);
     if (!box) {
         DebugLog::error(QStringLiteral("writing to box %1, which is not open").arg(name));
         if (written)
@@ -89,7 +89,7 @@ void BoxAccess::open(const QString &name, const QObject *context, Ready ready, F
     try {
         vessa::Vessa()
             .openBox(utf8(name))
-            .then([guard, ready](vessa::BoxImpl *) {
+            .then([guard, ready](vessa::Box *) {
                 if (guard && ready)
                     ready();
             })
@@ -114,7 +114,7 @@ std::optional<vessa::BoxValue> BoxAccess::value(const QString &name, const QStri
             return *v;
         vessax::BackgroundPut::finish(box);
     }
-    vessa::BoxImpl *open = freeBox(name);
+    vessa::Box *open = freeBox(name);
     if (!open || !open->containsKey(k))
         return std::nullopt;
     return open->get(k);
@@ -146,7 +146,7 @@ void BoxAccess::putInBackground(const QString &name, std::vector<std::pair<std::
                                 std::function<void()> written)
 {
     // Not freeBox: a busy box queues the new worker's writes behind the running one.
-    vessa::BoxImpl *box = openBox(name);
+    vessa::Box *box = openBox(name);
     if (!box) {
         DebugLog::error(QStringLiteral("writing to box %1, which is not open").arg(name));
         return;
@@ -169,7 +169,7 @@ void BoxAccess::put(const QString &name, const QString &key, vessa::BoxValue val
         });
         return;
     }
-    vessa::BoxImpl *box = freeBox(name);
+    vessa::Box *box = freeBox(name);
     if (!box) {
         DebugLog::error(QStringLiteral("writing to box %1, which is not open").arg(name));
         return;
@@ -192,7 +192,7 @@ void BoxAccess::clear(const QString &name, Failed failed)
         });
         return;
     }
-    vessa::BoxImpl *box = freeBox(name);
+    vessa::Box *box = freeBox(name);
     if (!box) {
         if (failed)
             failed(QStringLiteral("box %1 is not open").arg(name));
@@ -219,7 +219,7 @@ void BoxAccess::ensureHome()
 std::vector<std::pair<qint64, vessa::BoxValue>> BoxAccess::numbered(const QString &name)
 {
     std::vector<std::pair<qint64, vessa::BoxValue>> out;
-    vessa::BoxImpl *box = freeBox(name);
+    vessa::Box *box = freeBox(name);
     if (!box)
         return out;
     for (auto &[key, value] : box->toMap())
@@ -230,15 +230,15 @@ std::vector<std::pair<qint64, vessa::BoxValue>> BoxAccess::numbered(const QStrin
 
 void BoxAccess::add(const QString &name, vessa::BoxValue value, Written written)
 {
-    writeNumbered(name, written, [&](vessa::BoxImpl &box) { return box.add(std::move(value)); });
+    writeNumbered(name, written, [&](vessa::Box &box) { return box.add(std::move(value)); });
 }
 
 void BoxAccess::put(const QString &name, qint64 key, vessa::BoxValue value, Written written)
 {
-    writeNumbered(name, written, [&](vessa::BoxImpl &box) { return box.put(vessa::BoxKey(key), std::move(value)); });
+    writeNumbered(name, written, [&](vessa::Box &box) { return box.put(vessa::BoxKey(key), std::move(value)); });
 }
 
 void BoxAccess::remove(const QString &name, qint64 key, Written written)
 {
-    writeNumbered(name, written, [&](vessa::BoxImpl &box) { return box.delete_(vessa::BoxKey(key)); });
+    writeNumbered(name, written, [&](vessa::Box &box) { return box.delete_(vessa::BoxKey(key)); });
 }

@@ -25,7 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <cstdio>
 

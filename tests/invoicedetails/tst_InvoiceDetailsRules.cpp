@@ -13,7 +13,7 @@
 #include "screens/macOs/invoice_screens/dailogs/PicksheetpoxClass.h"
 #include "functions/BoxAccess.h"
 #include "screens/macOs/invoice_screens/InvoiceCollaborators.h"
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>

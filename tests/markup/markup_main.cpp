@@ -32,7 +32,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <memory>
 

@@ -21,7 +21,7 @@
 #include "screens/macOs/inventory_screens/InventoryHomePage.h"
 #include "widgets/CellGridView.h"
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <QImage>
 #include <QJsonArray>

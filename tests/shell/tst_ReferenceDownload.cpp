@@ -9,7 +9,7 @@
 #include "functions/BoxAccess.h"
 #include "functions/clearStorge.h"
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -11,7 +11,7 @@
 #include "screens/macOs/extra_screens/AccountSelector.h"
 #include "widgets/SideNaviGation.h"
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

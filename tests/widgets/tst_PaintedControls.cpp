@@ -62,7 +62,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
-#include <vessa.h>
+#include <vessa/vessa.h>
 
 using ControlPixels::Pick;
 

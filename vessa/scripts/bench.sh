@@ -2,7 +2,7 @@
 # Builds vessa/ alone in Release and runs its benchmark: every round a fresh
 # process, the rounds of the three engines shuffled, medians of 11 rounds
 # unless a count is given. VESSA_BENCH_DIR picks the folder the stores are
-# written in (default: the temporary folder; about 700 MB).
+# written in (default: the temporary folder; about 850 MB).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${VESSA_BENCH_BUILD_DIR:-$root/build-bench}"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 namespace vessax {
 

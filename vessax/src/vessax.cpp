@@ -15,7 +15,7 @@ namespace {
 
 struct HookedStore {
   std::weak_ptr<const void> alive;
-  vessa::VessaImpl* store;
+  vessa::VessaInterface* store;
 };
 
 std::vector<HookedStore>& hookedStores() {
@@ -30,7 +30,7 @@ QPointer<QCoreApplication>& hookedApplication() {
 
 // Once per application: quitting, or the application's end when its event
 // loop never ran, writes and closes everything.
-void hookQuit(QCoreApplication* app, vessa::VessaImpl& store) {
+void hookQuit(QCoreApplication* app, vessa::VessaInterface& store) {
   auto& stores = hookedStores();
   std::erase_if(stores, [&](const HookedStore& h) { return h.alive.expired() || h.store == &store; });
   stores.push_back({store.lifetime(), &store});
@@ -50,7 +50,7 @@ void VessaX::flushAndCloseAll() {
   QtEventLoopExecutor::runPending();
 }
 
-vessa::Pending<void> VessaX::initVestraAt(const QString& folder, vessa::VessaImpl& store) {
+vessa::Pending<void> VessaX::initVestraAt(const QString& folder, vessa::VessaInterface& store) {
   try {
     if (!QCoreApplication::instance())
       throw vessa::VessaError("VessaX.initVestra needs a QCoreApplication.");

@@ -33,7 +33,7 @@
 #include <QString>
 
 #include "event_loop_executor.h"
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 namespace vessax {
 
@@ -42,7 +42,7 @@ class VessaX {
   static vessa::Pending<void> initVestra();
   // initVestra with a given folder and store (what initVestra does once it
   // has the documents folder).
-  static vessa::Pending<void> initVestraAt(const QString& folder, vessa::VessaImpl& store);
+  static vessa::Pending<void> initVestraAt(const QString& folder, vessa::VessaInterface& store);
   // What quitting does: runs every queued operation, closes the boxes of
   // every store readied here and runs their closing.
   static void flushAndCloseAll();
