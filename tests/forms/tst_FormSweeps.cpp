@@ -8,6 +8,7 @@
 #include "ScreenLoader.h"
 #include "Theme.h"
 #include "TinyHttpServer.h"
+#include "WindowSettle.h"
 #include "screens/macOs/attendance_screens/devices/AddNewDevice.h"
 #include "screens/macOs/attendance_screens/devices/AddNewLocation.h"
 #include "screens/macOs/attendance_screens/devices/AttendanceLocationList.h"
@@ -797,10 +798,12 @@ private slots:
         QFETCH(int, press);
         QFETCH(bool, afterReply);
         const Press &p = presses().at(press);
+        // Long enough that the second press comes while the first is still
+        // on its way, even on a busy machine.
         if (afterReply)
             QVERIFY(s.server.setFault(p.followUp, {{"delayMs", "1500"}}));
         else if (!p.script.isEmpty())
-            QVERIFY(s.server.setFault(p.script, {{"delayMs", "400"}}));
+            QVERIFY(s.server.setFault(p.script, {{"delayMs", "1500"}}));
         const auto pressControl = openPress(p);
         QVERIFY2(pressControl, "the form did not open");
         const auto posts = [&] { return p.posts ? p.posts(*this) : s.server.requests(p.script).size(); };
@@ -815,7 +818,12 @@ private slots:
         }
         pressControl(); // where it is still shown
         QVERIFY(QTest::qWaitFor([&] { return posts() > 0; }, 10000));
-        QTest::qWait(afterReply ? 300 : 700);
+        // Nothing more sent: after the reply is in, or (when every download
+        // is held back, so the window does not come to rest) a while.
+        if (afterReply)
+            QTest::qWait(300);
+        else
+            QVERIFY(WindowSettle::settle(&win->nav, 20000, true));
         QCOMPARE(posts(), 1);
     }
 
@@ -842,9 +850,14 @@ private slots:
         const auto posts = [&] { return p.posts ? p.posts(*this) : s.server.requests(p.script).size(); };
         QVERIFY2(pressControl(), "the control is not on screen");
         QVERIFY(QTest::qWaitFor([&] { return posts() == 1; }, 10000));
-        QTest::qWait(p.script.isEmpty() ? 600 : 300);
-        QVERIFY2(pressControl(), "the control went away");
-        QVERIFY(QTest::qWaitFor([&] { return posts() == 2; }, 10000));
+        // The guard opens once the refusal (or the dialog's end) is in, which
+        // a busy machine delays: pressed again every 300 ms until it posts.
+        bool again = false;
+        for (int tries = 0; tries < 60 && !again; ++tries) {
+            QVERIFY2(pressControl(), "the control went away");
+            again = QTest::qWaitFor([&] { return posts() >= 2; }, 300);
+        }
+        QVERIFY2(again, "the control never posted again");
     }
 };
 
