@@ -66,6 +66,7 @@
 #include "OverlayDialog.h"
 
 #include <QApplication>
+#include <QStyleHints>
 #include <QImage>
 #include <QTimer>
 #include <QCheckBox>
@@ -941,10 +942,12 @@ private slots:
         QFETCH(int, press);
         QFETCH(int, pace);
         const Press &p = presses().at(press);
+        // Long enough that the second press comes while the first is still
+        // on its way, even on a busy machine.
         if (pace == SlowFollowUp)
             QVERIFY(s.server.setFault(p.followUp, {{"delayMs", "1500"}}));
         else if (pace == SlowReply && !p.script.isEmpty())
-            QVERIFY(s.server.setFault(p.script, {{"delayMs", "400"}}));
+            QVERIFY(s.server.setFault(p.script, {{"delayMs", "1500"}}));
         const auto pressControl = openPress(p);
         QVERIFY2(pressControl, "the form did not open");
         // What opening the page posted (an order moved on to its status) does not count.
@@ -968,12 +971,18 @@ private slots:
             QVERIFY(lastClick);
             lastClick->again(150); // wherever the control was
         } else {
-            QTest::qWait(80);
+            // Past a double-click, so the press meets the form's own gate.
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
         }
         if (pace != InstantServer)
             pressControl(); // where it is still shown
         QVERIFY(QTest::qWaitFor([&] { return posts() > 0; }, 10000));
-        QTest::qWait(pace == SlowReply ? 700 : 300);
+        // Nothing more sent: after the reply is in, or (the reply held back,
+        // so the window does not come to rest at once) once it has settled.
+        if (pace == SlowReply)
+            QVERIFY(WindowSettle::settle(&win->nav, 20000, true));
+        else
+            QTest::qWait(300);
         QCOMPARE(posts(), 1);
     }
 
@@ -1000,9 +1009,14 @@ private slots:
         const auto posts = [&] { return p.posts ? p.posts(*this) : s.server.requests(p.script).size(); };
         QVERIFY2(pressControl(), "the control is not on screen");
         QVERIFY(QTest::qWaitFor([&] { return posts() == 1; }, 10000));
-        QTest::qWait(p.script.isEmpty() ? 600 : 300);
-        QVERIFY2(pressControl(), "the control went away");
-        QVERIFY(QTest::qWaitFor([&] { return posts() == 2; }, 10000));
+        // The guard opens once the refusal (or the dialog's end) is in, which
+        // a busy machine delays: pressed again every 300 ms until it posts.
+        bool again = false;
+        for (int tries = 0; tries < 60 && !again; ++tries) {
+            QVERIFY2(pressControl(), "the control went away");
+            again = QTest::qWaitFor([&] { return posts() >= 2; }, 300);
+        }
+        QVERIFY2(again, "the control never posted again");
     }
 };
 

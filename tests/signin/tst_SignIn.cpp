@@ -252,8 +252,8 @@ private slots:
         QTRY_COMPARE(app->size(), from);
         QTest::qWait(100); // the sizes taken from the window settle
         app->resize(size);
-        QTest::qWait(100);
-        QCOMPARE(app->size(), size);
+        QTRY_COMPARE(app->size(), size);
+        QTest::qWait(100); // the sizes taken from the window settle
         auto *resend = state->findChild<QPushButton *>(QStringLiteral("resendOtp"));
         QVERIFY(resend && resend->isVisible());
         const QRect onWindow(resend->mapTo(app.get(), QPoint(0, 0)), resend->size());

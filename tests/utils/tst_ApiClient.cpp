@@ -368,7 +368,8 @@ private slots:
         const auto reply = postAndWait("x.php", {}, &ctx, 5000);
         QVERIFY(reply);
         QVERIFY(reply->timedOut());
-        QVERIFY(clock.elapsed() < 4000);
+        // Not before its limit (a coarse timer may end up to 5 % early).
+        QVERIFY2(clock.elapsed() >= 285, qPrintable(QString::number(clock.elapsed())));
     }
 
     void noTimeoutWaits()
@@ -390,9 +391,9 @@ private slots:
         auto *ctx = new QObject;
         ApiClient::post("x.php", {}, ctx, [&](const ApiReply &) { called = true; });
         delete ctx;
-        (void)QTest::qWaitFor([&] { return !server.requests.isEmpty(); }, 3000);
-        QTest::qWait(200);
-        QCOMPARE(server.requests.size(), 1); // the request still went out
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 10000); // the request still went out
+        QTest::qWait(200); // time for the reply
+        QCOMPARE(server.requests.size(), 1);
         QVERIFY(!called);
     }
 

@@ -224,11 +224,11 @@ void BackgroundPut::putLater(std::string_view box, std::string key, vessa::BoxVa
   Busy* busy = busyState(box);
   if (!busy) return;
   busy->view[key] = value;
-  busy->waiting.push_back({Waiting::Kind::Put, std::move(key), std::move(value), {}, std::move(failed)});
+  busy->waiting.push_back({Waiting::Kind::Put, std::move(key), std::move(value), {}, std::move(failed), {}});
 }
 
 void BackgroundPut::clearLater(std::string_view box, Failed failed) {
-  if (Busy* busy = busyState(box)) busy->waiting.push_back({Waiting::Kind::Clear, {}, {}, {}, std::move(failed)});
+  if (Busy* busy = busyState(box)) busy->waiting.push_back({Waiting::Kind::Clear, {}, {}, {}, std::move(failed), {}});
 }
 
 void BackgroundPut::finish(std::string_view box) {

@@ -58,7 +58,7 @@ BoxValue fromJson(const QJsonValue& root) {
   struct Level {
     QJsonArray array;
     QJsonObject object;
-    bool isObject;
+    bool isObject = false;
     qsizetype next = 0;
     BoxList list;
     BoxMap map;
@@ -66,15 +66,16 @@ BoxValue fromJson(const QJsonValue& root) {
   };
   std::vector<Level> stack;
   const auto open = [&stack](const QJsonValue& v) {
+    Level l;
     if (v.isArray()) {
-      Level l{v.toArray(), {}, false};
+      l.array = v.toArray();
       l.list.reserve(static_cast<std::size_t>(l.array.size()));
-      stack.push_back(std::move(l));
     } else {
-      Level l{{}, v.toObject(), true};
+      l.object = v.toObject();
+      l.isObject = true;
       l.map.reserve(static_cast<std::size_t>(l.object.size()));
-      stack.push_back(std::move(l));
     }
+    stack.push_back(std::move(l));
   };
   if (!root.isArray() && !root.isObject()) return fromJsonScalar(root);
   open(root);
@@ -179,7 +180,7 @@ QJsonValue toJsonByParts(const BoxValue& root) {
     QJsonObject object;
   };
   std::vector<Level> stack;
-  stack.push_back({&root});
+  stack.push_back({&root, 0, {}, {}});
   QJsonValue done;
   for (;;) {
     Level& top = stack.back();
@@ -192,7 +193,7 @@ QJsonValue toJsonByParts(const BoxValue& root) {
     } else {
       const BoxValue& e = isMap ? top.value->asMap().entryAt(top.next).second : top.value->asList()[top.next];
       if (isContainer(e) && stack.size() < kQtJsonDepth) {
-        stack.push_back({&e});
+        stack.push_back({&e, 0, {}, {}});
         continue;
       }
       done = isContainer(e) ? QJsonValue(QJsonValue::Null) : toJsonScalar(e);

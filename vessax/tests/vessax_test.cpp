@@ -153,7 +153,9 @@ TEST(JsonSliceReader, AnySliceSizeGivesTheWholeDocument) {
       ++steps;
     }
     EXPECT_EQ(reader.take(), whole) << "slice " << slice;
-    if (slice == 1) EXPECT_GT(steps, 40);
+    if (slice == 1) {
+      EXPECT_GT(steps, 40);
+    }
   }
 }
 

@@ -81,7 +81,7 @@ void CustomerListPage::getLoading(std::function<void()> done)
             filterItems(m_search->text());
             done();
         },
-        [this, done](const QString &error) {
+        [done](const QString &error) {
             DebugLog::error(error);
             done();
         });
