@@ -861,8 +861,9 @@ private slots:
         ImagePicker::setPicker([](QWidget *, ImagePicker::Picked picked) { picked(picture); });
         PrintService::setHandler([this](const PrintService::Request &, PrintService::Finished done) {
             ++m_prints;
-            // The print dialog stays up a while, as it does for a user.
-            QTimer::singleShot(400, [done] {
+            // The print dialog stays up a while, as it does for a user, past
+            // a second press that comes after a double-click.
+            QTimer::singleShot(1500, [done] {
                 if (done)
                     done(false);
             });
@@ -929,7 +930,7 @@ private slots:
         QTest::addColumn<int>("press");
         QTest::addColumn<int>("pace");
         for (int i = 0; i < presses().size(); ++i) {
-            QTest::addRow("%s, twice 80 ms apart", qPrintable(presses().at(i).name)) << i << int(SlowReply);
+            QTest::addRow("%s, again while its answer is on its way", qPrintable(presses().at(i).name)) << i << int(SlowReply);
             if (!presses().at(i).followUp.isEmpty())
                 QTest::addRow("%s, again before its download is in", qPrintable(presses().at(i).name))
                     << i << int(SlowFollowUp);
