@@ -31,17 +31,18 @@ void HeapTuning::preferHugePages()
         // freed memory is reused as it is; a mapping of its own would come
         // back cleared by the kernel at every download.
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        // One heap for every thread: a worker that reads a big reply then
-        // allocates from the advised range too, and the arenas' spare memory
-        // does not add up.
-        mallopt(M_ARENA_MAX, 1);
+        // Few heaps, so their spare memory does not add up; more than one, so
+        // the threads that read a big reply together do not wait for each
+        // other's every allocation.
+        mallopt(M_ARENA_MAX, 4);
         // Never handed back on its own, so the advised range stays in use.
         mallopt(M_TRIM_THRESHOLD, 2 * reserve);
-        // One small block grows the heap by the pad: the range is reserved,
-        // and advised while nothing else runs.
+        // A block larger than all the heap's free memory (little, this early)
+        // grows the heap, by the pad too: the range is reserved, and advised
+        // while nothing else runs.
         mallopt(M_TOP_PAD, reserve);
         auto *const start = static_cast<char *>(sbrk(0));
-        void *volatile probe = std::malloc(64);
+        void *volatile probe = std::malloc(mallinfo2().fordblks + (1 << 20));
         auto *const end = static_cast<char *>(sbrk(0));
         std::free(probe);
         mallopt(M_TOP_PAD, 128 << 10); // glibc's default: later growth in ordinary steps

@@ -128,7 +128,8 @@ int main(int argc, char **argv)
         HeapTuning::preferHugePages();
         auto *block = static_cast<char *>(std::malloc(16 << 20));
         std::memset(block, 1, 16 << 20);
-        std::printf("%s\n", flagsOfMappingHolding(block).join(' ').constData());
+        // Its middle: the block may start in the heap's first, older pages.
+        std::printf("%s\n", flagsOfMappingHolding(block + (8 << 20)).join(' ').constData());
         std::free(block);
         return 0;
     }
