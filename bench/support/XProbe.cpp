@@ -34,6 +34,7 @@ struct XProbe::Impl
 
     mutable std::mutex lock;
     std::vector<qint64> frames; // ascending
+    std::vector<QRect> drawn;   // each frame's area, in its window
     std::vector<qint64> maps;
     std::vector<xcb_window_t> watched;
     bool watchNew = false;
@@ -58,8 +59,10 @@ struct XProbe::Impl
                 const qint64 at = XProbe::now();
                 const uint8_t type = event->response_type & 0x7f;
                 if (type == damageEvent + XCB_DAMAGE_NOTIFY) {
+                    const auto *damage = reinterpret_cast<xcb_damage_notify_event_t *>(event);
                     const std::lock_guard<std::mutex> hold(lock);
                     frames.push_back(at);
+                    drawn.emplace_back(damage->area.x, damage->area.y, damage->area.width, damage->area.height);
                 } else if (type == XCB_MAP_NOTIFY) {
                     const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
                     bool add = false;
@@ -247,13 +250,20 @@ qint64 XProbe::wheel(QPoint global, int steps)
     return at;
 }
 
-QList<qint64> XProbe::framesAfter(qint64 since) const
+QList<qint64> XProbe::framesAfter(qint64 since, const QRect &within) const
 {
     const std::lock_guard<std::mutex> hold(d->lock);
     QList<qint64> after;
     for (auto it = std::upper_bound(d->frames.cbegin(), d->frames.cend(), since); it != d->frames.cend(); ++it)
-        after.append(*it);
+        if (within.isNull() || d->drawn[std::size_t(it - d->frames.cbegin())].intersects(within))
+            after.append(*it);
     return after;
+}
+
+qint64 XProbe::lastFrameAfter(qint64 since, const QRect &within) const
+{
+    const QList<qint64> after = framesAfter(since, within);
+    return after.isEmpty() ? -1 : after.last();
 }
 
 qint64 XProbe::firstFrameAfter(qint64 since) const

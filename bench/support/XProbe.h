@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QtGlobal>
 
 #include <functional>
@@ -48,9 +49,11 @@ public:
     // The left button held down or let go where the pointer is.
     qint64 button(bool down);
 
-    // Frames drawn after `since`.
-    QList<qint64> framesAfter(qint64 since) const;
+    // Frames drawn after `since`; with `within` (in the window's
+    // coordinates), only those that drew into it.
+    QList<qint64> framesAfter(qint64 since, const QRect &within = {}) const;
     qint64 firstFrameAfter(qint64 since) const;
+    qint64 lastFrameAfter(qint64 since, const QRect &within = {}) const;
 
     // Runs the event loop until `done` holds (from the start when not given)
     // and then no frame came for `quietMs`; the time of the last frame after

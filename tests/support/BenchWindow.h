@@ -73,9 +73,11 @@ inline XProbe &probe()
 inline constexpr int quietMs = 150;
 
 // One key typed as a user types it, through the X server into the window
-// with the keyboard's focus (`field` has it), in milliseconds until the last
-// frame the key caused: the field, and `view` when its rows changed, each
-// redraw that follows included.
+// with the keyboard's focus (`field` has it), in milliseconds until the
+// window had shown all it changed: the field's first frame, and the last
+// frame that drew into `view` (each redraw of its cells that follows
+// included). The field's own animations (its clear button fading in) are
+// not waited for.
 inline double keystroke(QWidget *field, QAbstractItemView *view, char character, Qt::Key key = Qt::Key_unknown)
 {
     XProbe &x = probe();
@@ -90,10 +92,18 @@ inline double keystroke(QWidget *field, QAbstractItemView *view, char character,
         QObject::connect(model, &QAbstractItemModel::rowsInserted, mark),
         QObject::connect(model, &QAbstractItemModel::layoutChanged, mark)};
     PaintWatch viewPaints(view->viewport());
+    QString dataChanges;
+    qint64 sentAt = 0;
+    const auto dataWatch = QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &a) {
+        dataChanges += QString::asprintf(" %d@%.1f", a.row(), XProbe::ms(sentAt, XProbe::now()));
+    });
+    QWidget *window = view->window();
+    const QRect viewArea(view->viewport()->mapTo(window, QPoint(0, 0)), view->viewport()->size());
     timespec cpu0{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
-    const qint64 sent = x.key(key == Qt::Key_Backspace ? XKeys::backspace : unsigned(character));
+    const qint64 sent = sentAt = x.key(key == Qt::Key_Backspace ? XKeys::backspace : unsigned(character));
     const qint64 last = x.lastFrame(sent, quietMs, 5000);
+    QObject::disconnect(dataWatch);
     timespec cpu1{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
     for (const auto &c : watching)
@@ -102,15 +112,18 @@ inline double keystroke(QWidget *field, QAbstractItemView *view, char character,
         std::fprintf(stderr, "key %c drew nothing in 5 s\n", character ? character : '<');
         return 5000;
     }
-    const double ms = XProbe::ms(sent, last);
+    const double ms = std::max(XProbe::ms(sent, x.firstFrameAfter(sent)), XProbe::ms(sent, x.lastFrameAfter(sent, viewArea)));
     if (qEnvironmentVariableIsSet("BENCH_EACH_KEY")) {
-        QString frames;
+        QString frames, inView;
         for (qint64 f : x.framesAfter(sent))
             frames += QString::asprintf(" %.1f", XProbe::ms(sent, f));
+        for (qint64 f : x.framesAfter(sent, viewArea))
+            inView += QString::asprintf(" %.1f", XProbe::ms(sent, f));
         const double cpuMs = (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
-        std::fprintf(stderr, "key %c -> %.2f ms (window thread busy %.2f ms, %d view paints%s); frames at%s\n",
+        std::fprintf(stderr, "key %c -> %.2f ms (window thread busy %.2f ms, %d view paints%s); frames at%s; in the view at%s%s%s\n",
                      key == Qt::Key_Backspace ? '<' : character, ms, cpuMs, viewPaints.paints,
-                     changed ? "" : ", rows unchanged", qPrintable(frames));
+                     changed ? "" : ", rows unchanged", qPrintable(frames), qPrintable(inView),
+                     dataChanges.isEmpty() ? "" : "; cells changed (row@ms):", qPrintable(dataChanges));
     }
     return ms;
 }
