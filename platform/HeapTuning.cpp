@@ -31,10 +31,10 @@ void HeapTuning::preferHugePages()
         // freed memory is reused as it is; a mapping of its own would come
         // back cleared by the kernel at every download.
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        // Few heaps, so their spare memory does not add up; more than one, so
-        // the threads that read a big reply together do not wait for each
-        // other's every allocation.
-        mallopt(M_ARENA_MAX, 4);
+        // One heap for every thread: memory a worker let go of is reused by
+        // the next, whichever thread it is, instead of each arena keeping its
+        // own spare pages.
+        mallopt(M_ARENA_MAX, 1);
         // Never handed back on its own, so the advised range stays in use.
         mallopt(M_TRIM_THRESHOLD, 2 * reserve);
         // A block larger than all the heap's free memory (little, this early)

@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 // VmRSS and VmHWM of this process, in MB.
@@ -81,7 +82,10 @@ void section(const char *name)
     static QElapsedTimer since;
     if (!since.isValid())
         since.start();
-    std::fprintf(stderr, "%-28s resident %7.1f MB, peak %7.1f MB (%lld s)\n", name, rss, hwm, since.elapsed() / 1000);
+    const struct mallinfo2 heap = mallinfo2();
+    std::fprintf(stderr, "%-28s resident %7.1f MB, peak %7.1f MB (%lld s); heap: %.1f MB in use, %.1f MB free, %.1f MB mapped apart\n",
+                 name, rss, hwm, since.elapsed() / 1000, heap.uordblks / 1048576.0, heap.fordblks / 1048576.0,
+                 heap.hblkhd / 1048576.0);
     BenchRuns::figure(QByteArray("resident after ").append(name).append(", MB").constData(), rss);
 }
 
