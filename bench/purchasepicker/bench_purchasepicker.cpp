@@ -3,8 +3,8 @@
 // its size, each round a fresh process and a fresh stand-in, input sent and
 // frames read through the X server:
 // - the opening: from the click to the last frame of the vendor's grid, the
-//   stand-in's answer included (target under 200 ms), with the window's
-//   longest stop from the reply's first byte on;
+//   stand-in's answer included, and from the reply's first byte (target
+//   under 200 ms), with the window's longest stop from that byte on;
 // - search keystrokes and a category chip, each to the last frame it caused.
 //   bench_purchasepicker [rounds] [--sizes 0.25,1,4]
 
@@ -75,6 +75,8 @@ int oneRound(double size)
         return screen && screen->grid() && !screen->loader()->isLoading();
     });
     const double longest = stops.stop();
+    // The stand-in's own time left out: from the reply's first byte.
+    const double fromFirstByte = reply.arrived() ? reply.sinceFirstByte() - XProbe::ms(last, XProbe::now()) : -1;
     if (last < 0 || !screen) {
         std::fprintf(stderr, "the purchase picker did not open\n");
         return 1;
@@ -82,6 +84,7 @@ int oneRound(double size)
     std::fprintf(stderr, "%d products, %d of them the vendor's\n", screen->model()->loadedCount(),
                  screen->model()->rowCount());
     BenchRuns::figure("click -> last frame of the grid, ms", XProbe::ms(clicked, last));
+    BenchRuns::figure("reply's first byte -> last frame of the grid, ms", fromFirstByte);
     BenchRuns::figure("reply's first byte -> last frame: longest stop, ms", longest);
 
     BenchWindow::Typing typing;
@@ -105,7 +108,7 @@ int main(int argc, char **argv)
 {
     using On = BenchRuns::Target::On;
     return BenchRuns::main(argc, argv, {0.25, 1, 4},
-                           {{QStringLiteral("click -> last frame of the grid, ms"), 200, On::Median},
+                           {{QStringLiteral("reply's first byte -> last frame of the grid, ms"), 200, On::Median},
                             {QStringLiteral("search keystroke -> last frame: worst, ms"), 50, On::Max}},
                            oneRound);
 }

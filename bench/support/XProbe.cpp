@@ -78,11 +78,27 @@ struct XProbe::Impl
             }
             if (xcb_connection_has_error(conn))
                 return;
-            if (poll(fds, 2, -1) < 0)
+            // Not for ever: a request written meanwhile may have read events
+            // into the connection's queue, which the socket no longer shows.
+            if (poll(fds, 2, 2) < 0)
                 continue;
             if (fds[1].revents & POLLIN)
                 return;
         }
+    }
+
+    // One input event; a motion goes to `at` on the root window.
+    void fake(uint8_t type, uint8_t detail, QPoint at = {})
+    {
+        xcb_test_fake_input(conn, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root : XCB_NONE,
+                            int16_t(at.x()), int16_t(at.y()), 0);
+    }
+    // What was faked goes out; when.
+    qint64 send()
+    {
+        const qint64 at = XProbe::now();
+        xcb_flush(conn);
+        return at;
     }
 
     xcb_keycode_t keycodeOf(unsigned keysym) const
@@ -201,53 +217,40 @@ qint64 XProbe::key(unsigned keysym)
         std::fprintf(stderr, "XProbe: no key gives keysym 0x%x\n", keysym);
         return now();
     }
-    xcb_test_fake_input(d->conn, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(d->conn, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    const qint64 at = now();
-    xcb_flush(d->conn);
-    return at;
+    d->fake(XCB_KEY_PRESS, code);
+    d->fake(XCB_KEY_RELEASE, code);
+    return d->send();
 }
 
 qint64 XProbe::movePointer(QPoint global)
 {
-    xcb_test_fake_input(d->conn, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, d->root, int16_t(global.x()),
-                        int16_t(global.y()), 0);
-    const qint64 at = now();
-    xcb_flush(d->conn);
-    return at;
+    d->fake(XCB_MOTION_NOTIFY, 0, global);
+    return d->send();
 }
 
 qint64 XProbe::button(bool down)
 {
-    xcb_test_fake_input(d->conn, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    const qint64 at = now();
-    xcb_flush(d->conn);
-    return at;
+    d->fake(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1);
+    return d->send();
 }
 
 qint64 XProbe::click(QPoint global)
 {
-    xcb_test_fake_input(d->conn, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, d->root, int16_t(global.x()),
-                        int16_t(global.y()), 0);
-    xcb_test_fake_input(d->conn, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(d->conn, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    const qint64 at = now();
-    xcb_flush(d->conn);
-    return at;
+    d->fake(XCB_MOTION_NOTIFY, 0, global);
+    d->fake(XCB_BUTTON_PRESS, 1);
+    d->fake(XCB_BUTTON_RELEASE, 1);
+    return d->send();
 }
 
 qint64 XProbe::wheel(QPoint global, int steps)
 {
-    xcb_test_fake_input(d->conn, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, d->root, int16_t(global.x()),
-                        int16_t(global.y()), 0);
+    d->fake(XCB_MOTION_NOTIFY, 0, global);
     const uint8_t button = steps > 0 ? 4 : 5;
     for (int i = 0; i < std::abs(steps); ++i) {
-        xcb_test_fake_input(d->conn, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(d->conn, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        d->fake(XCB_BUTTON_PRESS, button);
+        d->fake(XCB_BUTTON_RELEASE, button);
     }
-    const qint64 at = now();
-    xcb_flush(d->conn);
-    return at;
+    return d->send();
 }
 
 QList<qint64> XProbe::framesAfter(qint64 since, const QRect &within) const

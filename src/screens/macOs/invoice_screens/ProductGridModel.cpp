@@ -8,7 +8,6 @@
 #include "ShownRows.h"
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
 
-#include <QHash>
 #include <QStringMatcher>
 
 #include <algorithm>
@@ -73,22 +72,11 @@ void ProductGridModel::setProducts(std::shared_ptr<const RecordTable> products)
 
 void ProductGridModel::askForSharedPictures()
 {
-    // The pictures many products share (their brand's) are asked for now: a
-    // keystroke that first shows one of those products then paints its card
-    // once, not again when the picture comes.
-    constexpr int kept = 16;
-    QHash<QString, int> uses;
+    QStringList files;
+    files.reserve(m_all->size());
     for (int i = 0; i < m_all->size(); ++i)
-        if (const QString &file = m_all->text(Picture, i); !file.isEmpty())
-            ++uses[file];
-    QList<std::pair<int, QString>> shared;
-    for (auto it = uses.cbegin(); it != uses.cend(); ++it)
-        if (it.value() > 1)
-            shared.append({it.value(), it.key()});
-    std::sort(shared.begin(), shared.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    for (qsizetype k = 0; k < std::min<qsizetype>(shared.size(), kept); ++k)
-        if (const QUrl url = pictureUrl(shared[k].second); !url.isEmpty())
-            (void)PictureCache::instance().picture(url);
+        files.append(m_all->text(Picture, i));
+    PictureCache::instance().askForShared(files, [](const QString &file) { return pictureUrl(file); });
 }
 
 void ProductGridModel::setScope(QList<int> rows)
