@@ -56,7 +56,7 @@ void HeapTuning::preferHugePages()
 void HeapTuning::returnFreeMemory()
 {
     if (enabled())
-        malloc_trim(reserveBytes); // the advised range stays the heap's
+        malloc_trim(0);
 }
 #else
 void HeapTuning::preferHugePages() {}

@@ -25,8 +25,9 @@ bool enabled();
 // changes the allocator's settings for the whole process.
 void preferHugePages();
 
-// Gives the heap's free pages back to the system. For a server that just
-// let go of far more than it keeps; it holds every thread's allocations
-// while it runs, so never on a window's thread.
+// Gives the heap's free pages back to the system (the advised range with
+// them: the heap grows on ordinary pages afterwards). For a server that
+// just let go of far more than it keeps; it holds every thread's
+// allocations while it runs, so never on a window's thread.
 void returnFreeMemory();
 }

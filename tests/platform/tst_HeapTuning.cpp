@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -23,6 +22,18 @@ qint64 hugeKilobytes()
     for (const QByteArray &line : f.readAll().split('\n'))
         if (line.startsWith("AnonHugePages:"))
             return line.mid(14).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The process's resident memory, in kB.
+qint64 residentKilobytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
 
@@ -96,27 +107,22 @@ private slots:
         QCOMPARE(flags.split(' ').contains("hg"), advised);
     }
 
-    // Handing free memory back keeps the advised range: blocks made after
-    // it still land on huge pages.
-    void returningFreeMemoryKeepsTheAdvisedRange()
+    // Handing free memory back gives the pages of blocks let go of back to
+    // the system, as the stand-in does after many big request bodies.
+    void returningFreeMemoryGivesPagesBack()
     {
-        HeapTuning::preferHugePages(); // as the client starts
+        HeapTuning::preferHugePages(); // as the programs start
         std::vector<char *> blocks;
-        for (int i = 0; i < 32; ++i) {
+        for (int i = 0; i < 48; ++i) {
             blocks.push_back(static_cast<char *>(std::malloc(1 << 20)));
             std::memset(blocks.back(), 1, 1 << 20);
         }
-        for (int i = 0; i < 32; i += 2) // free blocks of 1 MB between held ones
-            std::free(std::exchange(blocks[size_t(i)], nullptr));
-        HeapTuning::returnFreeMemory();
-        for (int i = 0; i < 40; ++i) { // more than was freed: the last ones grow the heap
-            blocks.push_back(static_cast<char *>(std::malloc(1 << 20)));
-            std::memset(blocks.back(), 2, 1 << 20);
-        }
-        const QList<QByteArray> flags = flagsOfMappingHolding(blocks.back());
+        const qint64 held = residentKilobytes();
         for (char *block : blocks)
             std::free(block);
-        QVERIFY2(flags.contains("hg"), flags.join(' ').constData());
+        HeapTuning::returnFreeMemory();
+        const qint64 after = residentKilobytes();
+        QVERIFY2(held - after >= 32 * 1024, qPrintable(QStringLiteral("%1 kB held, %2 kB after").arg(held).arg(after)));
     }
 };
 
