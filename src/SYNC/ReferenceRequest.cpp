@@ -3,13 +3,13 @@
 #include "functions/BoxAccess.h"
 #include "functions/clearStorge.h"
 #include "DebugLog.h"
-#include "json_slice_reader.h"
+#include "ParallelJson.h"
 #include "vessax.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
-#include <limits>
 #include <memory>
 
 FormFields ReferenceRequest::fields(const QString &accNum, const QString &userNum, const QString &token)
@@ -81,10 +81,9 @@ void ReferenceRequest::run(const QString &script, const QString &accNum, const Q
                 QThreadPool::globalInstance()->start([body, app, taker]() mutable {
                     auto document = std::make_shared<std::optional<vessa::BoxValue>>();
                     try {
-                        vessax::JsonSliceReader reader(body);
-                        while (!reader.step(std::numeric_limits<std::size_t>::max())) {
-                        }
-                        *document = reader.take();
+                        // The load waits for the whole parse: its long lists are
+                        // read by a few threads at once.
+                        *document = ParallelJson::read(body, qBound(1, QThread::idealThreadCount() / 2, 4));
                     } catch (const vessa::FormatException &) {
                     }
                     QMetaObject::invokeMethod(

@@ -4,7 +4,6 @@
 #include "ApiClient.h"
 #include "AppServices.h"
 #include "DebugLog.h"
-#include "HeapTuning.h"
 #include "JsonText.h"
 #include "Navigator.h"
 #include "widgets/LetterFallbackImage.h"
@@ -24,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -49,12 +47,6 @@ void AddInvoiceItems::getItems(std::function<void()> done)
                                     || (reply.isHttp200() && !reply.isJson))
                                     DebugLog::error(QStringLiteral(" ") + reply.describeFailure());
                             }
-                            // The grid's first screens of cards take megabytes of
-                            // fresh heap, whose first touch costs a huge page at a
-                            // time (3-15 ms here) while malloc holds every thread's
-                            // lock: a worker faults them in while the page is built.
-                            if (table)
-                                QThreadPool::globalInstance()->start([] { HeapTuning::prepareGrowth(8 << 20); });
                             m_model->setProducts(std::move(table));
                             emit productsArrived();
                             readHeader(done);
