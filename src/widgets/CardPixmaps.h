@@ -142,8 +142,8 @@ private:
     // Images of cards no longer kept: a new card is painted into one rather
     // than into a block of 300 kB taken from the heap anew, so a grid's keys
     // after its first screens allocate no card memory (a block cut from
-    // fresh memory costs a whole huge page, 3-15 ms on our virtual machines,
-    // during which malloc holds the heap's lock for every thread). Declared
+    // fresh memory costs the clearing of a whole huge page, during which
+    // malloc holds the heap's lock for every thread). Declared
     // before the cache, which fills it as it goes.
     std::vector<QImage> m_spares;
     qint64 m_spareKilobytes = 0;
