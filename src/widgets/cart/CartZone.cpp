@@ -6,9 +6,7 @@
 #include "Theme.h"
 #include "widgets/GlyphIcon.h"
 
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QStyleHints>
 #include <QVBoxLayout>
 
 CartZone::CartZone(const CartRules &rules, const QString &order, const AccountContext &context, QWidget *parent)
@@ -31,10 +29,7 @@ CartZone::CartZone(const CartRules &rules, const QString &order, const AccountCo
     buttons->addStretch();
     column->addLayout(buttons, 1);
     connect(m_confirm, &QPushButton::clicked, this, &CartZone::confirm);
-    connect(m_checkout, &QPushButton::clicked, this, [this] {
-        if (takePress(m_checkout))
-            emit detailsWanted(false);
-    });
+    connect(m_checkout, &QPushButton::clicked, this, [this] { emit detailsWanted(false); });
 }
 
 void CartZone::reload()
@@ -80,26 +75,8 @@ QWidget *CartZone::buildCards()
     return m_cards;
 }
 
-bool CartZone::takePress(const QPoint &at)
+void CartZone::cardButton(int row, CartLineList::Button button, const QPoint &)
 {
-    const QStyleHints *hints = QGuiApplication::styleHints();
-    if (m_lastPress.isValid() && m_lastPress.elapsed() < hints->mouseDoubleClickInterval()
-        && (at - m_lastPressAt).manhattanLength() <= hints->mouseDoubleClickDistance())
-        return false;
-    m_lastPress.start();
-    m_lastPressAt = at;
-    return true;
-}
-
-bool CartZone::takePress(QWidget *button)
-{
-    return takePress(button->mapToGlobal(button->rect().center()));
-}
-
-void CartZone::cardButton(int row, CartLineList::Button button, const QPoint &at)
-{
-    if (!takePress(at))
-        return;
     if (button != CartLineList::Button::Delete) {
         // "-" and "+" change no line; the cart is only read again.
         reload();
@@ -111,7 +88,7 @@ void CartZone::cardButton(int row, CartLineList::Button button, const QPoint &at
 
 void CartZone::confirm()
 {
-    if (!takePress(m_confirm) || CartUpload::isUploading(m_rules, m_order))
+    if (CartUpload::isUploading(m_rules, m_order))
         return;
     m_confirm->setEnabled(false);
     CartUpload::confirm(m_rules, m_context, m_order, this, [this](const CartUpload::Result &r) {

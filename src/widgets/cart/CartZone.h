@@ -4,7 +4,6 @@
 #include "CartLineList.h"
 #include "CartRules.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 class QPushButton;
@@ -47,11 +46,8 @@ private:
     void load(std::function<void()> done);
     QWidget *buildCards();
     void confirm();
-    void cardButton(int row, CartLineList::Button button, const QPoint &at);
+    void cardButton(int row, CartLineList::Button button, const QPoint &);
     void showConfirm();
-    // False for the second click of a double-click at `at` (global).
-    bool takePress(const QPoint &at);
-    bool takePress(QWidget *button);
 
     CartRules m_rules;
     QString m_order;
@@ -63,6 +59,4 @@ private:
     QPushButton *m_confirm;
     QPushButton *m_checkout;
     bool m_waiting = false;
-    QElapsedTimer m_lastPress;
-    QPoint m_lastPressAt;
 };
