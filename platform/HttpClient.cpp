@@ -71,25 +71,14 @@ bool cutShort(QNetworkReply::NetworkError error)
 constexpr qint64 readAheadBytes = 1 << 20;
 
 // Appends what the reply has (at most up to one byte past the limit, to see
-// it passed) straight into the body's own storage, and tells the feed.
-void readInto(QNetworkReply &reply, QByteArray &body, qint64 limit, BodyFeed *feed)
+// it passed) straight into the body's own storage, which the feed holds.
+void readInto(QNetworkReply &reply, BodyFeed &body, qint64 limit)
 {
     const qint64 room = limit + 1 - body.size();
     const qint64 want = qMin(reply.bytesAvailable(), room);
     if (want <= 0)
         return;
-    const qsizetype at = body.size();
-    if (body.capacity() < at + want) {
-        // The storage moves: the feed's reader keeps the old one and stops.
-        if (feed)
-            feed->abandon(body);
-        body.reserve(qMax<qsizetype>(at + want, body.capacity() * 2)); // beyond the announced length, doubling
-    }
-    body.resize(at + want);
-    const qint64 got = reply.read(body.data() + at, want);
-    body.resize(at + qMax<qint64>(0, got));
-    if (feed)
-        feed->wrote(body);
+    body.append(want, [&reply](char *to, qsizetype n) { return reply.read(to, n); });
 }
 
 } // namespace
@@ -173,23 +162,13 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
         HttpResult::Failure stoppedAs = HttpResult::Failure::None;
         QString why;
         bool redirect = false;
-        QByteArray body;
-        std::shared_ptr<BodyFeed> feed;
-        // Before the body is dropped: the feed's reader may still be in it.
-        void dropBody()
-        {
-            if (feed)
-                feed->abandon(body);
-            body.clear();
-        }
-        ~Watch()
-        {
-            if (feed)
-                feed->abandon(body);
-        }
+        // Holds the body; its reader, if it has one, reads it as it comes.
+        std::shared_ptr<BodyFeed> body;
+        void dropBody() { body->abandon(); }
+        ~Watch() { body->abandon(); }
     };
     auto watch = std::make_shared<Watch>();
-    watch->feed = std::move(feed);
+    watch->body = feed ? std::move(feed) : std::make_shared<BodyFeed>();
     const qint64 limit = qMax<qint64>(0, maxReplyBytes);
     auto stop = [reply, watch](HttpResult::Failure as, const QString &why) {
         if (watch->stoppedAs != HttpResult::Failure::None || watch->redirect)
@@ -226,17 +205,15 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
         }
         // The body is read into one buffer of its announced size: growing it
         // by appends copies a big reply many times over.
-        if (length.isValid() && length.toLongLong() > 0) {
-            watch->body.reserve(qsizetype(length.toLongLong()));
-            if (watch->feed && isUtf8(charsetOf(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())))
-                watch->feed->begin();
-        }
+        if (length.isValid() && length.toLongLong() > 0)
+            watch->body->begin(qsizetype(length.toLongLong()),
+                               isUtf8(charsetOf(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())));
     });
     connect(reply, &QNetworkReply::readyRead, reply, [reply, watch, limit, tooLong] {
         if (watch->stoppedAs != HttpResult::Failure::None || watch->redirect)
             return;
-        readInto(*reply, watch->body, limit, watch->feed.get());
-        if (watch->body.size() > limit)
+        readInto(*reply, *watch->body, limit);
+        if (watch->body->size() > limit)
             tooLong();
     });
     const bool hasContext = context != nullptr;
@@ -245,8 +222,8 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
                      [reply, watch, limit, tooLong, hasContext, guard, callback = std::move(callback)] {
         reply->deleteLater();
         if (watch->stoppedAs == HttpResult::Failure::None && !watch->redirect) {
-            readInto(*reply, watch->body, limit, watch->feed.get());
-            if (watch->body.size() > limit)
+            readInto(*reply, *watch->body, limit);
+            if (watch->body->size() > limit)
                 tooLong();
         }
         HttpResult result;
@@ -261,9 +238,7 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
             result.failure = HttpResult::Failure::Transport;
             result.errorText = networkErrorName(reply->error());
         } else {
-            result.body = std::move(watch->body);
-            if (watch->feed)
-                watch->feed->end(result.body);
+            result.body = watch->body->end();
         }
         watch->dropBody(); // after a failure: not an answer, and the feed's reader stops now
         if (hasContext && guard.isNull())

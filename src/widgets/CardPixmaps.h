@@ -71,8 +71,9 @@ public:
     };
     // Paints those of `cards` not kept yet, for a painter like `like`, a few
     // at a time off the window's thread and on it, and keeps them: they
-    // show as blits. Returns once all are kept. Cards for a painter that
-    // paints them directly are left out. `ground` as paint() takes it.
+    // show as blits. Returns once all are kept and no helper paints any
+    // more. Cards for a painter that paints them directly are left out.
+    // `ground` as paint() takes it.
     void paintAhead(const QPainter &like, const QList<Ahead> &cards, const QColor &ground = QColor());
 
     // A part alike on every card of a size (its ground, a button), drawn

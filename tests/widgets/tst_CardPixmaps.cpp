@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 const QSize cell(100, 80);
@@ -71,6 +74,49 @@ private slots:
                 QCOMPARE(shown(cards, i, ground), direct(i, ground));
         }
         QCOMPARE(shown(cards, 3, ground), direct(3, ground)); // long let go
+    }
+
+    // A card's painter may use what its caller owns, which may be gone once
+    // paintAhead returns: no helper is still in one then, however far
+    // behind the window's thread it is (here helpers paint each card many
+    // times over), and every card shows its own pixels.
+    void noHelperPaintsOncePaintAheadReturns()
+    {
+        const QColor ground(0xf2, 0xf2, 0xf2);
+        CardPixmaps cards;
+        std::atomic<int> inside{0};
+        QThread *window = QThread::currentThread();
+        for (int round = 0; round < 20; ++round) {
+            std::atomic<int> byHelpers{0};
+            bool waited = false;
+            QImage like(cell, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&like);
+            QList<CardPixmaps::Ahead> batch;
+            for (int i = 100 * round; i < 100 * round + 8; ++i)
+                batch.append({QString::number(i), QRect(QPoint(), cell),
+                              [&, i](QPainter &q, const QRect &area) {
+                                  ++inside;
+                                  const bool helper = QThread::currentThread() != window;
+                                  if (helper)
+                                      ++byHelpers;
+                                  // The window's thread goes on only once a helper has a card.
+                                  while (!helper && !waited && byHelpers == 0)
+                                      QThread::yieldCurrentThread();
+                                  if (!helper)
+                                      waited = true;
+                                  if (helper) // far behind: the card many times over, elsewhere
+                                      for (int again = 0; again < 40; ++again)
+                                          (void)direct(i, ground);
+                                  paintCard(q, area, i);
+                                  --inside;
+                              },
+                              {}});
+            cards.paintAhead(painter, batch, ground);
+            QCOMPARE(inside.load(), 0);
+            painter.end();
+            for (int i = 100 * round; i < 100 * round + 8; ++i)
+                QCOMPARE(shown(cards, i, ground), direct(i, ground));
+        }
     }
 
     // Spares taken ahead fill the budget beside the cards kept, are the

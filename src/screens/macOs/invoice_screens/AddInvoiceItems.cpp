@@ -16,7 +16,7 @@
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
 #include "widgets/GlyphIcon.h"
 #include "widgets/SearchField.h"
-#include "vessax.h"
+#include "box_json.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
