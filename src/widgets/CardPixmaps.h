@@ -35,8 +35,11 @@ public:
     // `ground`, when opaque, is the flat colour the card stands on: the card
     // is kept on it, opaque, so showing it again is a copy, not a blend, and
     // the whole cell is painted (a card painted directly is painted on it too).
+    // `paintedOver`, in the painter's coordinates, is a part of the cell the
+    // caller covers with opaque pixels of its own right after: a kept card
+    // is not copied there.
     void paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard,
-               const QColor &ground = QColor());
+               const QColor &ground = QColor(), const QRect &paintedOver = QRect());
     void clear()
     {
         m_cache.clear();
