@@ -1,5 +1,6 @@
 #include "CardPixmaps.h"
 
+#include <QAbstractItemView>
 #include <QMutex>
 #include <QPainter>
 #include <QPaintDevice>
@@ -284,6 +285,23 @@ void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards, co
             keep(job->full, render(size, batch->ratio, batch->start, job->card.paint, ground, takeSpare(pixels, ground)));
         }
     }
+}
+
+QList<std::pair<QModelIndex, QRect>> CardPixmaps::shownFrom(const QAbstractItemView &view, const QModelIndex &index,
+                                                             int most)
+{
+    QList<std::pair<QModelIndex, QRect>> cells;
+    const QRect shown = view.viewport()->rect();
+    const int rows = index.model()->rowCount(index.parent());
+    for (int row = index.row(); row < rows && cells.size() < most; ++row) {
+        const QModelIndex at = index.siblingAtRow(row);
+        const QRect cell = view.visualRect(at);
+        if (cell.top() > shown.bottom())
+            break;
+        if (cell.intersects(shown))
+            cells.append({at, cell});
+    }
+    return cells;
 }
 
 QPixmap CardPixmaps::part(const QString &name, const QSize &size, const QPainter &onto,

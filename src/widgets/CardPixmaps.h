@@ -6,13 +6,17 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QModelIndex>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
+
+class QAbstractItemView;
 
 // Painted cards kept as images by what they show and their size, so a grid
 // that shows a card again (a search keystroke moved it, a scroll came back)
@@ -77,6 +81,11 @@ public:
     // show as blits. Returns once all are kept. Cards for a painter that
     // paints them directly are left out. `ground` as paint() takes it.
     void paintAhead(const QPainter &like, const QList<Ahead> &cards, const QColor &ground = QColor());
+    // The cells `view` shows from `index` on, in row order, at most `most`:
+    // a view paints its cards in that order, so those are the cards a
+    // delegate's paint of `index` may paint ahead.
+    static QList<std::pair<QModelIndex, QRect>> shownFrom(const QAbstractItemView &view, const QModelIndex &index,
+                                                          int most = 64);
 
     // A part alike on every card of a size (its ground, a button), drawn
     // once by `draw` from (0, 0), antialiased, at the pixel ratio `onto`

@@ -165,20 +165,11 @@ void itemsTreeView::paintShownAhead(const QPainter &painter, const QStyleOptionV
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     if (!view || !CardPixmaps::copiesPixelForPixel(painter))
         return;
-    // The view paints its cards in row order: those before `index` are done.
-    const QRect shown = view->viewport()->rect();
     const QFont font = option.font;
     const int namePx = m_namePx;
     const qreal ratio = painter.deviceTransform().m11();
     QList<CardPixmaps::Ahead> cards;
-    const int rows = index.model()->rowCount(index.parent());
-    for (int row = index.row(); row < rows && cards.size() < 64; ++row) {
-        const QModelIndex at = index.siblingAtRow(row);
-        const QRect cell = view->visualRect(at);
-        if (cell.top() > shown.bottom())
-            break;
-        if (!cell.intersects(shown))
-            continue;
+    for (const auto &[at, cell] : CardPixmaps::shownFrom(*view, index)) {
         const QPixmap logo = logoFor(at.data(BrandGridModel::ImageRole).toString(), logoRect(cell).size());
         const QString name = at.data(BrandGridModel::NameRole).toString();
         const QString key = cardKey(name, logo);

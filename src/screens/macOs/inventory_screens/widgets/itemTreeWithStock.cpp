@@ -240,8 +240,6 @@ void itemsTreeWithStock::paintShownAhead(const QPainter &painter, const QStyleOp
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     if (!view || !keepsBadges(&painter))
         return;
-    // The view paints its cards in row order: those before `index` are done.
-    const QRect shown = view->viewport()->rect();
     const QFont font = option.font;
     const int windowWidth = m_windowWidth;
     // The badges are drawn with the painter as paintCover has it.
@@ -249,14 +247,7 @@ void itemsTreeWithStock::paintShownAhead(const QPainter &painter, const QStyleOp
     const QPainter::RenderHints hints = painter.renderHints() | QPainter::Antialiasing;
     const qreal ratio = painter.device()->devicePixelRatioF();
     QList<CardPixmaps::Ahead> cards;
-    const int rows = index.model()->rowCount(index.parent());
-    for (int row = index.row(); row < rows && cards.size() < 64; ++row) {
-        const QModelIndex at = index.siblingAtRow(row);
-        const QRect cell = view->visualRect(at);
-        if (cell.top() > shown.bottom())
-            break;
-        if (!cell.intersects(shown))
-            continue;
+    for (const auto &[at, cell] : CardPixmaps::shownFrom(*view, index)) {
         const Face face = faceOf(at.data(ProductRole).toJsonObject());
         const QString key = cardKey(face);
         if (m_cards.holds(painter, cell, key, ground))
