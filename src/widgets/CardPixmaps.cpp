@@ -1,5 +1,6 @@
 #include "CardPixmaps.h"
 
+#include <QAbstractItemView>
 #include <QMutex>
 #include <QPainter>
 #include <QPaintDevice>
@@ -156,8 +157,35 @@ void CardPixmaps::prepareSpares(const QSize &cell, qreal ratio, const QColor &gr
     }
 }
 
+namespace {
+// The image at `at` but for `skipped` (both in logical pixels): the strips
+// above, beside and below it.
+void drawImageBut(QPainter &painter, const QPoint &at, const QImage &image, const QRect &skipped)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRect whole(at, (QSizeF(image.size()) / ratio).toSize());
+    const QRect hole = skipped & whole;
+    // Only where the strips are whole pixels of the image.
+    if (hole.isEmpty() || ratio != qRound(ratio)) {
+        painter.drawImage(at, image);
+        return;
+    }
+    const QRect strips[] = {QRect(whole.left(), whole.top(), whole.width(), hole.top() - whole.top()),
+                            QRect(whole.left(), hole.top(), hole.left() - whole.left(), hole.height()),
+                            QRect(hole.right() + 1, hole.top(), whole.right() - hole.right(), hole.height()),
+                            QRect(whole.left(), hole.bottom() + 1, whole.width(), whole.bottom() - hole.bottom())};
+    for (const QRect &strip : strips)
+        if (!strip.isEmpty()) {
+            const QRect source = strip.translated(-at);
+            painter.drawImage(strip, image,
+                              QRect(qRound(source.x() * ratio), qRound(source.y() * ratio), qRound(source.width() * ratio),
+                                    qRound(source.height() * ratio)));
+        }
+}
+} // namespace
+
 void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard,
-                        const QColor &ground)
+                        const QColor &ground, const QRect &paintedOver)
 {
     const QString full = fullKey(painter, cell, key, ground);
     if (full.isEmpty()) {
@@ -183,7 +211,7 @@ void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key
         keep(full, std::move(fresh));
         card = m_cache.object(full);
     }
-    painter.drawImage(cell.topLeft(), card->image);
+    drawImageBut(painter, cell.topLeft(), card->image, paintedOver);
 }
 
 void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards, const QColor &ground)
@@ -275,6 +303,23 @@ void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards, co
     for (const auto &job : batch->jobs)
         keep(job->full, std::move(job->image));
     batch->jobs.clear(); // the callers' painters go here, on the window's thread
+}
+
+QList<std::pair<QModelIndex, QRect>> CardPixmaps::shownFrom(const QAbstractItemView &view, const QModelIndex &index,
+                                                             int most)
+{
+    QList<std::pair<QModelIndex, QRect>> cells;
+    const QRect shown = view.viewport()->rect();
+    const int rows = index.model()->rowCount(index.parent());
+    for (int row = index.row(); row < rows && cells.size() < most; ++row) {
+        const QModelIndex at = index.siblingAtRow(row);
+        const QRect cell = view.visualRect(at);
+        if (cell.top() > shown.bottom())
+            break;
+        if (cell.intersects(shown))
+            cells.append({at, cell});
+    }
+    return cells;
 }
 
 QPixmap CardPixmaps::part(const QString &name, const QSize &size, const QPainter &onto,

@@ -119,6 +119,50 @@ private slots:
         }
     }
 
+    void partPaintedOverIsLeftToTheCaller_data()
+    {
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<QRect>("over"); // in the card's own coordinates
+        const QColor opaque(0xf2, 0xf2, 0xf2);
+        QTest::newRow("inside") << opaque << QRect(12, 10, 50, 30);
+        QTest::newRow("at the top left") << opaque << QRect(0, 0, 40, 20);
+        QTest::newRow("at the bottom right") << opaque << QRect(60, 50, 40, 30);
+        QTest::newRow("across the right edge") << opaque << QRect(70, 20, 60, 20);
+        QTest::newRow("a full-width band") << QColor() << QRect(0, 30, 100, 10);
+        QTest::newRow("the whole card") << opaque << QRect(0, 0, 100, 80);
+        QTest::newRow("outside the card") << opaque << QRect(120, 0, 10, 10);
+        QTest::newRow("none") << QColor() << QRect();
+    }
+    // A card shown with a part the caller paints over: once the caller has
+    // painted it, every pixel is the card's own or the caller's, wherever
+    // the cell lies in the target, first shown or again.
+    void partPaintedOverIsLeftToTheCaller()
+    {
+        QFETCH(QColor, ground);
+        QFETCH(QRect, over);
+        const QPoint at(7, 5);
+        const QColor caller(0xff, 0x00, 0xff);
+        QImage expected(cell + QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            p.drawImage(at, direct(2, ground));
+            p.fillRect(over.translated(at) & QRect(at, cell), caller);
+        }
+        CardPixmaps cards;
+        for (int pass = 0; pass < 2; ++pass) {
+            QImage image(expected.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            cards.paint(
+                p, QRect(at, cell), QStringLiteral("2"), [](QPainter &q, const QRect &area) { paintCard(q, area, 2); },
+                ground, over.translated(at));
+            p.fillRect(over.translated(at) & QRect(at, cell), caller);
+            p.end();
+            QCOMPARE(image, expected);
+        }
+    }
+
     // Spares taken ahead fill the budget beside the cards kept, are the
     // ones new cards are painted into, and show each card's own pixels;
     // spares of an earlier cell size are let go.

@@ -146,6 +146,8 @@ QWidget *AddInvoiceItems::headerPanel()
 void AddInvoiceItems::filterItems(const QString &text)
 {
     m_model->filter(text);
+    if (m_grid)
+        m_grid->layOutNow();
 }
 
 void AddInvoiceItems::_updateItems(const QString &)
