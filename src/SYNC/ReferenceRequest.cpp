@@ -73,17 +73,17 @@ void ReferenceRequest::run(const QString &script, const QString &accNum, const Q
                     judgeAndTake(nullptr);
                     return;
                 }
-                // Read whole on a worker: the window keeps painting, and no
-                // turn of its loop is spent on the megabytes.
-                const QByteArray body = http.utf8Body();
+                // Checked and read whole on a worker: the window keeps
+                // painting, and no turn of its loop is spent on the megabytes.
+                const HttpResult reply = http;
                 // The taker stays the window thread's: the worker only passes it back.
                 auto taker = std::make_shared<decltype(judgeAndTake)>(std::move(judgeAndTake));
-                QThreadPool::globalInstance()->start([body, app, taker]() mutable {
+                QThreadPool::globalInstance()->start([reply, app, taker]() mutable {
                     auto document = std::make_shared<std::optional<vessa::BoxValue>>();
                     try {
                         // The load waits for the whole parse: its long lists are
                         // read by a few threads at once.
-                        *document = ParallelJson::read(body, qBound(1, QThread::idealThreadCount() / 2, 4));
+                        *document = ParallelJson::read(reply.utf8Body(), qBound(1, QThread::idealThreadCount() / 2, 4));
                     } catch (const vessa::FormatException &) {
                     }
                     QMetaObject::invokeMethod(

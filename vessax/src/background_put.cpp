@@ -138,7 +138,9 @@ void launch(const std::shared_ptr<vessa::Box>& box, Entries entries, Failed fail
   QtEventLoopExecutor::hold();
   state->worker = std::thread([box, entries = std::move(entries), failed = std::move(failed),
                                written = std::move(written), name, id]() mutable {
-    putAll(*box, entries, failed, written);
+    // The box's file writes, and the old values they let go of, stay on this
+    // thread too: megabytes the window's thread would otherwise write and free.
+    QtEventLoopExecutor::runPostedHere([&] { putAll(*box, entries, failed, written); });
     QMetaObject::invokeMethod(receiver(), [name, id] { finishWorker(name, id, false); }, Qt::QueuedConnection);
   });
   busyBoxes()[name] = std::move(state);

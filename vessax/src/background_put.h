@@ -9,12 +9,13 @@
 // - puts and clears made meanwhile wait, in order, and are made on the box
 //   once the worker is done; puts show in the view at once;
 // - the store's queued file operations (QtEventLoopExecutor) wait as well,
-//   every box's, and run in their order afterwards.
+//   every box's, and run in their order afterwards; the worker's own puts
+//   reach the file on the worker.
 // A second background put into a busy box waits its turn the same way.
 // Quitting (VessaX::flushAndCloseAll) waits for the worker first.
 //
-// Everything here but the worker's own puts runs on the application's
-// thread.
+// Everything here but the worker's own puts and their file writes runs on
+// the application's thread.
 #pragma once
 
 #include <functional>

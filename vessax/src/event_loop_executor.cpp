@@ -42,9 +42,16 @@ bool runOldestTask(bool inItsTurn) {
   return true;
 }
 
+// The tasks posted from a thread inside runPostedHere, which that thread runs.
+thread_local std::deque<std::function<void()>>* postedHere = nullptr;
+
 }  // namespace
 
 void QtEventLoopExecutor::post(std::function<void()> task) {
+  if (postedHere) {
+    postedHere->push_back(std::move(task));
+    return;
+  }
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) {
     vessa::runTask(task);
@@ -79,6 +86,18 @@ void QtEventLoopExecutor::release() {
     else
       runOldestTask(false);
   }
+}
+
+void QtEventLoopExecutor::runPostedHere(const std::function<void()>& work) {
+  std::deque<std::function<void()>> tasks;
+  std::deque<std::function<void()>>* const outer = std::exchange(postedHere, &tasks);
+  vessa::runTask(work);
+  while (!tasks.empty()) {
+    std::function<void()> task = std::move(tasks.front());
+    tasks.pop_front();
+    vessa::runTask(task);
+  }
+  postedHere = outer;
 }
 
 std::size_t QtEventLoopExecutor::runPending() {

@@ -22,6 +22,12 @@ class QtEventLoopExecutor final : public vessa::Executor {
   // worker that writes into a box meanwhile (BackgroundPut).
   static void hold();
   static void release();
+  // Runs `work` on the calling thread, and after it every task posted from
+  // this thread meanwhile, and the tasks those post, in order, on this
+  // thread too. For a worker that has a box to itself (BackgroundPut): the
+  // box's file operations are made where its puts were. Tasks posted from
+  // other threads meanwhile go to the event loop as usual.
+  static void runPostedHere(const std::function<void()>& work);
 };
 
 }  // namespace vessax

@@ -28,6 +28,14 @@ void spinUntil(const std::function<bool()>& done) {
   for (int i = 0; i < 1000 && !done(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// For work on another thread: the loop turns, a millisecond apart, for up to a minute.
+void waitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 60000 && !done(); ++i) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 }  // namespace
 
 TEST(QtEventLoopExecutor, RunsEachTaskInALaterTurnInOrder) {
@@ -428,17 +436,23 @@ BoxValue catalogue(int rows, const std::string& tag) {
   return BoxValue(std::move(list));
 }
 
+// The box "reference" of a store in `folder` whose file work waits for the
+// event loop, as in the client; nullptr when it could not be had.
+Box* openReference(VessaInterface& store, const QString& folder) {
+  if (VessaX::initVestraAt(folder, store).hasError()) return nullptr;
+  Box* box = nullptr;
+  store.openBox("reference").then([&](Box* b) { box = b; });
+  spinUntil([&] { return box != nullptr; });
+  return box;
+}
+
 }  // namespace
 
 TEST(BackgroundPut, WritesOnAWorkerWhileReadsSeeTheNewValuesAndLaterWritesFollow) {
   QTemporaryDir dir;
   {
     const auto storeOwned = newStore();
-    VessaInterface& store = *storeOwned;
-    ASSERT_FALSE(VessaX::initVestraAt(dir.path(), store).hasError());
-    Box* box = nullptr;
-    store.openBox("reference").then([&](Box* b) { box = b; });
-    spinUntil([&] { return box != nullptr; });
+    Box* box = openReference(*storeOwned, dir.path());
     ASSERT_NE(box, nullptr);
     box->put("kept", "as it was");
     box->put("items", "old items");
@@ -465,15 +479,9 @@ TEST(BackgroundPut, WritesOnAWorkerWhileReadsSeeTheNewValuesAndLaterWritesFollow
     EXPECT_EQ(*vessax::BackgroundPut::peek("reference", "count"), BoxValue("4"));
     EXPECT_EQ(*vessax::BackgroundPut::peek("reference", "items"), second);
 
-    for (int i = 0; i < 10000 && vessax::BackgroundPut::busy("reference"); ++i) {
-      QCoreApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    waitFor([] { return !vessax::BackgroundPut::busy("reference"); });
     ASSERT_FALSE(vessax::BackgroundPut::busy("reference"));
-    for (int i = 0; i < 10000 && !written; ++i) {
-      QCoreApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    waitFor([&] { return written; });
     EXPECT_TRUE(written);  // heard once the file has the values
     EXPECT_EQ(box->get("items"), second);
     EXPECT_EQ(box->get("count"), BoxValue("4"));
@@ -495,6 +503,57 @@ TEST(BackgroundPut, WritesOnAWorkerWhileReadsSeeTheNewValuesAndLaterWritesFollow
   auto opened = reopened.openBox("reference");
   ASSERT_FALSE(opened.hasError());
   EXPECT_EQ(opened.value()->toMap(), (BoxEntries{{"after", BoxValue("the clear")}}));
+}
+
+TEST(BackgroundPut, TheWorkerWritesTheFileItselfWhileTheEventLoopWaits) {
+  QTemporaryDir dir;
+  const auto storeOwned = newStore();
+  Box* box = openReference(*storeOwned, dir.path());
+  ASSERT_NE(box, nullptr);
+  const BoxValue items = catalogue(20000, "big");
+  bool written = false;
+  vessax::BackgroundPut::start(*box, {{"items", items}, {"count", "20000"}}, {}, [&] { written = true; });
+  // The window's thread runs no event meanwhile: the megabyte reaches the
+  // file all the same.
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("reference.vessa"));
+  for (int i = 0; i < 60000 && QFileInfo(file).size() < 500000; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_GE(QFileInfo(file).size(), 500000);
+  waitFor([&] { return !vessax::BackgroundPut::busy("reference") && written; });
+  EXPECT_TRUE(written);
+  EXPECT_EQ(vessax::QtEventLoopExecutor::runPending(), 0u);  // nothing of it left for the window's thread
+  EXPECT_EQ(box->get("items"), items);
+  VessaX::flushAndCloseAll();
+  const auto reopenedOwned = newStore();
+  reopenedOwned->init(dir.path().toStdString());
+  auto opened = reopenedOwned->openBox("reference");
+  ASSERT_FALSE(opened.hasError());
+  EXPECT_EQ(opened.value()->get("items"), items);
+  EXPECT_EQ(opened.value()->get("count"), BoxValue("20000"));
+}
+
+TEST(QtEventLoopExecutor, TasksPostedInsideRunPostedHereRunOnThatThreadInOrder) {
+  vessax::QtEventLoopExecutor exec;
+  std::vector<int> ran;
+  std::vector<std::thread::id> where;
+  std::thread worker([&] {
+    vessax::QtEventLoopExecutor::runPostedHere([&] {
+      exec.post([&] {
+        ran.push_back(1);
+        where.push_back(std::this_thread::get_id());
+        exec.post([&] { ran.push_back(3); });  // posted by a task: runs here too, after the others
+      });
+      exec.post([&] { ran.push_back(2); });
+      EXPECT_TRUE(ran.empty());  // after the work, not inside it
+    });
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+    exec.post([&] { ran.push_back(4); });  // outside: to the event loop as usual
+    EXPECT_EQ(ran.size(), 3u);
+    EXPECT_EQ(where, (std::vector<std::thread::id>{std::this_thread::get_id()}));
+  });
+  worker.join();
+  spinUntil([&] { return ran.size() == 4; });
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST(QtEventLoopExecutor, HeldTasksWaitAndThenRunInOrder) {
