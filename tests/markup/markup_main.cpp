@@ -5,6 +5,7 @@
 // markup: a label holding it is plain text, client markup around a value holds
 // it escaped, a tooltip holds it escaped, a painted list draws it as text.
 #include "GalleryShot.h"
+#include "RecordTexts.h"
 
 #include "AppFonts.h"
 #include "BottomBar.h"
@@ -44,31 +45,7 @@ const QString marker = QStringLiteral("<b>PAY NOW</b><a href=x>y</a>&amp;<img sr
 const QString bold = QStringLiteral("<b>PAY NOW</b>");
 const QString escapedBold = bold.toHtmlEscaped();
 
-// The free texts of every record kind, as the stand-in stores them.
-const QList<QPair<const char *, QStringList>> markedColumns = {
-    {"accounts", {"Name", "addr"}},
-    {"users", {"name"}},
-    {"categories", {"categoryName"}},
-    {"items", {"name"}},
-    {"products", {"variety", "warehouseLocation"}},
-    {"customers", {"name", "addr", "addr2", "city", "county", "country", "contactPerson", "email", "licNum", "fein"}},
-    {"vendors", {"producer", "addr", "addr2", "city", "country", "email", "licNum", "fein"}},
-    {"tax_regions", {"regionName"}},
-    {"routes", {"RouteName", "RouteCity", "RouteState"}},
-    {"drivers", {"driverName", "driverEmail", "driverCarNo"}},
-    {"invoices", {"salerep"}},
-    {"invoice_lines", {"product", "damageNote", "returnNote"}},
-    {"invoice_payments", {"TransNum"}},
-    {"invoice_images", {"title", "\"desc\""}},
-    {"purchase_orders", {"porep"}},
-    {"purchase_lines", {"product"}},
-    {"purchase_payments", {"TransNum"}},
-    {"attendance_shifts", {"ShiftName"}},
-    {"attendance_locations", {"placeName"}},
-    {"attendance_devices", {"deviceName", "deviceEmail"}},
-    {"attendance_staff", {"Name", "fname", "lname", "email", "staffCode"}},
-    {"geo_places", {"display_name"}},
-};
+const auto &markedColumns = Gallery::recordTexts;
 
 // Screens whose whole point is a record's texts: each must show the marker,
 // or the check above proves nothing for them.

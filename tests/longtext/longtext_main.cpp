@@ -1,0 +1,622 @@
+// Texts of any length keep the window as it is. Every free text of every
+// record kind the stand-in keeps is lengthened in turn by a 200-character
+// word, a text of 300 short lines, a 10,000-character word and a
+// 3,000,000-character word; every screen and dialog of the gallery is opened
+// over those records at both window sizes, as it was opened over the demo's
+// own texts. Each time the window keeps its size, every control the screen
+// had in view is still in view where a press lands on it, no longer held
+// narrower or lower, and the window's thread never goes more than 50 ms
+// without a turn of its event loop.
+//
+// The longer texts go on fewer records, so that a run stays short: the
+// 200-character word and the lines on every record, the 10,000 characters on
+// the records lists show first and last, every tenth and each order's first
+// line, the 3,000,000 characters in one column of each kind, on its first and
+// last record of each status and the first line of each such order.
+#include "ControlsInView.h"
+#include "GalleryShot.h"
+#include "LoopHolds.h"
+#include "RecordTexts.h"
+
+#include "AppFonts.h"
+#include "BottomBar.h"
+#include "DemoStandin.h"
+#include "Navigator.h"
+#include "OverlayDialog.h"
+#include "ServerText.h"
+#include "Theme.h"
+#include "Toast.h"
+#include "ValidatedField.h"
+#include "widgets/DetailsDialog.h"
+#include "widgets/DetailsTable.h"
+#include "widgets/LongText.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "vessa.h"
+
+#include <memory>
+
+namespace {
+constexpr double holdLimitMs = 50;
+
+enum TextCase { Plain, Word200, Lines300, Text10k, Text3M, caseCount };
+
+// A word of `length` letters of every width, without a space.
+QString word(int length)
+{
+    static const QString letters = QStringLiteral("WineCellarsDovrelantMiQuOxly");
+    QString out;
+    out.reserve(length);
+    while (out.size() < length)
+        out += letters.left(length - out.size());
+    return out;
+}
+
+QString lines(int count)
+{
+    QStringList out;
+    for (int i = 1; i <= count; ++i)
+        out << QStringLiteral("Line %1").arg(i);
+    return out.join(QLatin1Char('\n'));
+}
+
+struct CaseText
+{
+    const char *name;
+    QString added; // after the record's own text, so lists keep their order
+};
+
+const CaseText &caseText(int c)
+{
+    static const CaseText texts[caseCount] = {
+        {"plain", {}},
+        {"word200", QLatin1Char(' ') + word(200)},
+        {"lines300", QLatin1Char('\n') + lines(300)},
+        {"text10k", QLatin1Char(' ') + word(10000)},
+        {"text3M", QLatin1Char(' ') + word(3000000)},
+    };
+    return texts[c];
+}
+
+// The free texts a user types or a server names beyond those the markup
+// test marks: codes, numbers and places a form takes as any text.
+const QList<QPair<const char *, QStringList>> moreTexts = {
+    {"items", {"fastcode"}},
+    {"products", {"vintage", "WHBin2", "WHBin3"}},
+    {"customers", {"st", "zip", "phone", "phone2", "contactNumber", "cookId"}},
+    {"vendors", {"st", "zip", "phone1", "phone2", "contactNumber"}},
+    {"drivers", {"driverPhone"}},
+    {"purchase_orders", {"poNum"}},
+    {"attendance_staff", {"mobile"}},
+};
+
+// How the records of a kind are grouped in the screens (a status a tab
+// shows, an order's lines under it), for choosing the ones the long texts go on.
+struct KindShape
+{
+    const char *group = "0";        // one list per value
+    const char *parent = nullptr;   // the column naming the record it belongs to
+    const char *parentTable = nullptr;
+    const char *refersTo = nullptr; // a kind whose chosen records name records of this one
+    const char *referringColumn = nullptr;
+};
+
+const QHash<QString, KindShape> &shapes()
+{
+    static const QHash<QString, KindShape> all = {
+        {QStringLiteral("categories"), {"status"}},
+        {QStringLiteral("customers"), {"custStatus", nullptr, nullptr, "invoices", "custId_SID"}},
+        {QStringLiteral("vendors"), {"status", nullptr, nullptr, "purchase_orders", "vendorID"}},
+        {QStringLiteral("tax_regions"), {"regionType"}},
+        {QStringLiteral("drivers"), {"driverStatus"}},
+        {QStringLiteral("invoices"), {"invSystemStatus"}},
+        {QStringLiteral("purchase_orders"), {"status"}},
+        {QStringLiteral("attendance_shifts"), {"status"}},
+        {QStringLiteral("attendance_locations"), {"status"}},
+        {QStringLiteral("attendance_devices"), {"status"}},
+        {QStringLiteral("attendance_staff"), {"status"}},
+        {QStringLiteral("products"), {"0", "itemNum_SID", "items"}},
+        {QStringLiteral("invoice_lines"), {"0", "invID_SID", "invoices"}},
+        {QStringLiteral("invoice_payments"), {"0", "invID_SID", "invoices"}},
+        {QStringLiteral("invoice_images"), {"0", "invID_SID", "invoices"}},
+        {QStringLiteral("purchase_lines"), {"0", "idpo_SID", "purchase_orders"}},
+        {QStringLiteral("purchase_payments"), {"0", "idpo_SID", "purchase_orders"}},
+    };
+    return all;
+}
+
+struct Kind
+{
+    QString table;
+    QStringList columns;
+};
+
+QList<Kind> kinds()
+{
+    QList<Kind> out;
+    for (const auto &[table, columns] : Gallery::recordTexts)
+        out.append({QLatin1String(table), columns});
+    for (const auto &[table, columns] : moreTexts) {
+        auto it = std::find_if(out.begin(), out.end(), [&](const Kind &k) { return k.table == QLatin1String(table); });
+        it->columns += columns;
+    }
+    return out;
+}
+
+QString idList(const QList<qint64> &ids)
+{
+    QStringList out;
+    for (qint64 id : ids)
+        out << QString::number(id);
+    return out.join(u',');
+}
+
+QString describe(const QWidget *w)
+{
+    return QString::fromLatin1(w->metaObject()->className())
+        + (w->objectName().isEmpty() ? QString() : QLatin1Char('#') + w->objectName());
+}
+
+// The records that carry each case's text, chosen once over the demo's own
+// texts, and the case the database holds now.
+class RecordTexts
+{
+public:
+    bool open(const QString &path, QString *error)
+    {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("longtext"));
+        m_db.setDatabaseName(path);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!m_db.open()) {
+            *error = m_db.lastError().text();
+            return false;
+        }
+        m_kinds = kinds();
+        return true;
+    }
+
+    void close()
+    {
+        m_db.close();
+        m_db = {};
+        QSqlDatabase::removeDatabase(QStringLiteral("longtext"));
+    }
+
+    int current() const { return m_current; }
+
+    // The demo account's name and its user's, as the account selector hands
+    // them to every screen.
+    void nameContext(AccountContext &ctx)
+    {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("SELECT (SELECT Name FROM accounts WHERE accNum = %1),"
+                              " (SELECT name FROM users WHERE userNum = %2)")
+                   .arg(ctx.accNum.toLongLong())
+                   .arg(ctx.userNum.toLongLong()));
+        if (q.next()) {
+            ctx.accName = q.value(0).toString();
+            ctx.userName = q.value(1).toString();
+        }
+    }
+
+    // The database over to `c`'s texts: the last case's taken off, `c`'s put on.
+    bool switchTo(int c, QString *error)
+    {
+        if (c == m_current)
+            return true;
+        if (m_current != Plain && !apply(m_current, false, error))
+            return false;
+        m_current = Plain;
+        if (c != Plain && !apply(c, true, error))
+            return false;
+        m_current = c;
+        return true;
+    }
+
+private:
+    bool run(QSqlQuery &q, const QString &sql, QString *error)
+    {
+        if (q.exec(sql))
+            return true;
+        *error = sql.left(200) + QStringLiteral(": ") + q.lastError().text();
+        return false;
+    }
+
+    bool hasColumn(const QString &table, const QString &column)
+    {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("SELECT 1 FROM pragma_table_info('%1') WHERE name = '%2'").arg(table, column));
+        return q.next();
+    }
+
+    // The rows of `table` that carry case `c`'s text.
+    QList<qint64> rowsFor(const QString &table, int c)
+    {
+        QHash<QString, QList<qint64>> &memo = m_rows[c];
+        if (memo.contains(table))
+            return memo.value(table);
+        const KindShape shape = shapes().value(table);
+        QString sql;
+        if (c == Word200 || c == Lines300) {
+            sql = QStringLiteral("SELECT rowid FROM %1").arg(table);
+        } else if (c == Text10k) {
+            const QString name = kindOf(table).columns.first();
+            const QString parent = shape.parent ? QLatin1String(shape.parent) : QStringLiteral("rowid");
+            sql = QStringLiteral("SELECT rid FROM (SELECT rowid AS rid,"
+                                 " ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY rowid) AS first,"
+                                 " ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY rowid DESC) AS last,"
+                                 " ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY %3) AS byName,"
+                                 " ROW_NUMBER() OVER (PARTITION BY %4 ORDER BY rowid) AS ofParent FROM %1)"
+                                 " WHERE first <= 30 OR last <= 30 OR byName <= 30 OR rid % 10 = 0 OR ofParent = 1")
+                      .arg(table, QLatin1String(shape.group), name, parent);
+        } else if (shape.parent) {
+            // The first line of each chosen order.
+            sql = QStringLiteral("SELECT MIN(rowid) FROM %1 WHERE %2 IN (%3) GROUP BY %2")
+                      .arg(table, QLatin1String(shape.parent), idList(rowsFor(QLatin1String(shape.parentTable), c)));
+        } else {
+            const QString account = hasColumn(table, QStringLiteral("accNum")) ? QStringLiteral("WHERE accNum = 1001")
+                                                                                : QString();
+            sql = QStringLiteral("SELECT rid FROM (SELECT rowid AS rid,"
+                                 " ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY rowid) AS first,"
+                                 " ROW_NUMBER() OVER (PARTITION BY %2 ORDER BY rowid DESC) AS last FROM %1 %3)"
+                                 " WHERE first = 1 OR last = 1")
+                      .arg(table, QLatin1String(shape.group), account);
+            if (shape.refersTo) {
+                sql += QStringLiteral(" UNION SELECT %1 FROM %2 WHERE rowid IN (%3)")
+                           .arg(QLatin1String(shape.referringColumn), QLatin1String(shape.refersTo),
+                                idList(rowsFor(QLatin1String(shape.refersTo), c)));
+            }
+        }
+        QList<qint64> rows;
+        QSqlQuery q(m_db);
+        if (q.exec(sql))
+            while (q.next())
+                rows.append(q.value(0).toLongLong());
+        else
+            qWarning("%s: %s", qPrintable(table), qPrintable(q.lastError().text()));
+        memo.insert(table, rows);
+        return rows;
+    }
+
+    const Kind &kindOf(const QString &table) const
+    {
+        return *std::find_if(m_kinds.begin(), m_kinds.end(), [&](const Kind &k) { return k.table == table; });
+    }
+
+    // Puts `c`'s text after the chosen records' texts, or takes it off.
+    bool apply(int c, bool on, QString *error)
+    {
+        const QString added = caseText(c).added;
+        // Chosen over the demo's own texts, before any is lengthened.
+        for (const Kind &k : std::as_const(m_kinds))
+            rowsFor(k.table, c);
+        m_db.transaction();
+        for (const Kind &k : std::as_const(m_kinds)) {
+            const QString rows = idList(rowsFor(k.table, c));
+            if (rows.isEmpty())
+                continue;
+            // The longest text goes in one column of each kind.
+            const QStringList columns = c == Text3M ? k.columns.mid(0, 1) : k.columns;
+            QStringList sets;
+            for (const QString &col : columns)
+                sets << (on ? QStringLiteral("%1 = %1 || :added").arg(col)
+                            : QStringLiteral("%1 = CASE WHEN substr(%1, -:n) = :added THEN substr(%1, 1, length(%1) - :n) "
+                                             "ELSE %1 END")
+                                  .arg(col));
+            QSqlQuery q(m_db);
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid IN (%3)").arg(k.table, sets.join(u','), rows);
+            if (!q.prepare(sql)) {
+                *error = k.table + QStringLiteral(": ") + q.lastError().text();
+                m_db.rollback();
+                return false;
+            }
+            q.bindValue(QStringLiteral(":added"), added);
+            if (!on)
+                q.bindValue(QStringLiteral(":n"), added.size());
+            if (!q.exec()) {
+                *error = k.table + QStringLiteral(": ") + q.lastError().text();
+                m_db.rollback();
+                return false;
+            }
+        }
+        return m_db.commit();
+    }
+
+    QSqlDatabase m_db;
+    QList<Kind> m_kinds;
+    QHash<QString, QList<qint64>> m_rows[caseCount];
+    int m_current = Plain;
+};
+
+struct Opened
+{
+    bool reached = false;
+    QSize windowSize;
+    double holdMs = 0, holdWallMs = 0;
+    QList<ShownControl> controls;
+};
+
+// Areas other work rewrites; a fault found only there is expected for now.
+struct ElsewhereArea
+{
+    QRegularExpression row;  // the cases it shows in
+    const char *area;
+};
+const QList<ElsewhereArea> &elsewhere()
+{
+    static const QList<ElsewhereArea> all = {};
+    return all;
+}
+} // namespace
+
+class LongTextSweep : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void houseWidgetsBoundTheirText_data();
+    void houseWidgetsBoundTheirText();
+    void referenceDownloadKeepsTheWindow_data();
+    void referenceDownloadKeepsTheWindow();
+    void everyScreenKeepsItsShape_data();
+    void everyScreenKeepsItsShape();
+
+private:
+    void clearWindow();
+    void useTexts(int c);
+    Opened open(const GalleryShot &shot, const QSize &size);
+
+    QTemporaryDir m_storeHome;
+    DemoStandin m_standin;
+    RecordTexts m_texts;
+    std::unique_ptr<QWidget> m_window;
+    Navigator *m_nav = nullptr;
+    LoopHolds m_holds;
+    QHash<QString, QList<ShownControl>> m_before; // "<size> <shot>": over the demo's texts
+    double m_downloadHoldMs[caseCount] = {};
+    double m_downloadWallMs[caseCount] = {};
+    bool m_downloaded[caseCount] = {};
+};
+
+void LongTextSweep::initTestCase()
+{
+    vessa::Vessa().init(m_storeHome.path().toStdString());
+    QVERIFY(m_standin.start({QStringLiteral("--demo")}, QStringLiteral("1")));
+    QString error;
+    QVERIFY2(m_texts.open(m_standin.server.databasePath(), &error), qPrintable(error));
+    m_texts.nameContext(m_standin.ctx);
+    QVERIFY(m_standin.downloadReferenceData());
+
+    m_window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_nav = new Navigator(m_window.get());
+    Navigator::setMain(m_nav);
+    layout->addWidget(m_nav);
+    m_window->resize(1280, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_nav->replaceStack(new QWidget);
+}
+
+void LongTextSweep::cleanupTestCase()
+{
+    if (m_nav)
+        m_nav->replaceStack(new QWidget);
+    QTest::qWait(50);
+    m_window.reset();
+    m_texts.close();
+}
+
+// What a case leaves over the window (a notice, a dialog) goes with it.
+void LongTextSweep::clearWindow()
+{
+    for (OverlayDialog *d : m_nav->dialogs())
+        d->reject();
+    for (QLabel *notice : m_window->findChildren<QLabel *>()) {
+        if (qobject_cast<Toast *>(notice) || qobject_cast<BottomBar *>(notice))
+            delete notice;
+    }
+    m_nav->replaceStack(new QWidget);
+    QTest::qWait(20);
+}
+
+// The database and the box over to case `c`'s texts; the download that
+// fills the box again is measured for its own test.
+void LongTextSweep::useTexts(int c)
+{
+    if (m_texts.current() == c)
+        return;
+    QString error;
+    QVERIFY2(m_texts.switchTo(c, &error), qPrintable(error));
+    m_texts.nameContext(m_standin.ctx);
+    m_holds.start();
+    const bool downloaded = m_standin.downloadReferenceData(300000);
+    m_holds.stop();
+    QVERIFY2(downloaded, "the reference download did not end");
+    m_downloadHoldMs[c] = m_holds.longestMs();
+    m_downloadWallMs[c] = m_holds.longestWallMs();
+    m_downloaded[c] = true;
+}
+
+Opened LongTextSweep::open(const GalleryShot &shot, const QSize &size)
+{
+    clearWindow();
+    m_window->resize(size);
+    QTest::qWait(20);
+    Opened o;
+    GalleryContext g{*m_nav, m_standin.server, m_standin.ctx, size};
+    m_holds.start();
+    o.reached = shot.open(g);
+    o.windowSize = m_window->size();
+    if (o.windowSize == size)
+        m_window->grab(); // paints all of it, as the user would see it
+    m_holds.stop();
+    o.holdMs = m_holds.longestMs();
+    o.holdWallMs = m_holds.longestWallMs();
+    o.controls = ControlsInView::of(m_window.get());
+    clearWindow();
+    m_window->resize(size);
+    return o;
+}
+
+// The house's own widgets that show a server's words: a refusal's message in
+// a toast, a bar or under a field, a record's value in a details table, its
+// name as a dialog's title.
+void LongTextSweep::houseWidgetsBoundTheirText_data()
+{
+    QTest::addColumn<int>("textCase");
+    QTest::addColumn<int>("widget");
+    const char *widgets[] = {"toast", "bottom bar", "field message", "details table", "details dialog title",
+                             "eliding label"};
+    for (int c = Word200; c < caseCount; ++c)
+        for (int w = 0; w < int(std::size(widgets)); ++w)
+            QTest::addRow("%s %s", caseText(c).name, widgets[w]) << c << w;
+}
+
+void LongTextSweep::houseWidgetsBoundTheirText()
+{
+    QFETCH(int, textCase);
+    QFETCH(int, widget);
+    const QString text = QStringLiteral("The server refused it:") + caseText(textCase).added;
+    clearWindow();
+    const QSize size(1280, 800);
+    m_window->resize(size);
+    QTest::qWait(20);
+    QWidget *page = m_nav->current();
+    QPointer<QWidget> made;
+    m_holds.start();
+    switch (widget) {
+    case 0:
+        made = Toast::error(page, text);
+        break;
+    case 1:
+        made = BottomBar::show(page, text);
+        break;
+    case 2: {
+        auto *field = new ValidatedField(QStringLiteral("Name"), page);
+        field->setValidator([text](const QString &) { return text; });
+        field->validate();
+        made = field;
+        break;
+    }
+    case 3:
+        made = new DetailsTable(QJsonObject{{QStringLiteral("name"), text}}, {{QStringLiteral("Name"), QStringLiteral("name")}},
+                                page);
+        break;
+    case 4: {
+        DetailsDialog d = DetailsDialog::make(QStringLiteral("longDetails"), text, {}, {}, size);
+        d.dialog->open(page);
+        made = d.dialog;
+        break;
+    }
+    case 5:
+        made = new ElidingLabel(text, page);
+        break;
+    }
+    QVERIFY(made);
+    made->show();
+    QTest::qWait(20);
+    const QSize windowSize = m_window->size();
+    if (windowSize == size)
+        m_window->grab();
+    m_holds.stop();
+    QCOMPARE(windowSize, size);
+    const QRect shown(made->mapTo(m_window.get(), QPoint(0, 0)), made->size());
+    QVERIFY2(m_window->rect().contains(shown),
+             qPrintable(QStringLiteral("%1 takes %2x%3").arg(describe(made)).arg(shown.width()).arg(shown.height())));
+    QVERIFY2(m_holds.longestMs() <= holdLimitMs,
+             qPrintable(QStringLiteral("the window's thread held %1 ms").arg(m_holds.longestMs(), 0, 'f', 0)));
+    clearWindow();
+    delete made;
+}
+
+void LongTextSweep::referenceDownloadKeepsTheWindow_data()
+{
+    QTest::addColumn<int>("textCase");
+    for (int c = Word200; c < caseCount; ++c)
+        QTest::newRow(caseText(c).name) << c;
+}
+
+void LongTextSweep::referenceDownloadKeepsTheWindow()
+{
+    QFETCH(int, textCase);
+    useTexts(textCase);
+    if (!m_downloaded[textCase])
+        QSKIP("the database already held these texts");
+    QVERIFY2(m_downloadHoldMs[textCase] <= holdLimitMs,
+             qPrintable(QStringLiteral("the download held the window's thread %1 ms (%2 ms by the wall)")
+                            .arg(m_downloadHoldMs[textCase], 0, 'f', 0)
+                            .arg(m_downloadWallMs[textCase], 0, 'f', 0)));
+}
+
+void LongTextSweep::everyScreenKeepsItsShape_data()
+{
+    QTest::addColumn<int>("textCase");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("shot");
+    const QList<GalleryShot> &shots = Gallery::shots();
+    for (int c = Plain; c < caseCount; ++c)
+        for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)})
+            for (int i = 0; i < shots.size(); ++i)
+                QTest::addRow("%s %dx%d %s", caseText(c).name, size.width(), size.height(), qPrintable(shots[i].name))
+                    << c << size << i;
+}
+
+void LongTextSweep::everyScreenKeepsItsShape()
+{
+    QFETCH(int, textCase);
+    QFETCH(QSize, size);
+    QFETCH(int, shot);
+    const GalleryShot &s = Gallery::shots().at(shot);
+    const QString key = QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(s.name);
+    if (textCase != Plain && !m_before.contains(key)) {
+        useTexts(Plain);
+        m_before.insert(key, open(s, size).controls);
+    }
+    useTexts(textCase);
+    const Opened o = open(s, size);
+    QStringList faults;
+    if (!o.reached)
+        faults << QStringLiteral("the screen could not be reached");
+    if (o.windowSize != size)
+        faults << QStringLiteral("the window became %1x%2").arg(o.windowSize.width()).arg(o.windowSize.height());
+    if (o.holdMs > holdLimitMs)
+        faults << QStringLiteral("the window's thread held %1 ms (%2 ms by the wall)")
+                      .arg(o.holdMs, 0, 'f', 0)
+                      .arg(o.holdWallMs, 0, 'f', 0);
+    if (textCase == Plain)
+        m_before.insert(key, o.controls);
+    else
+        faults += ControlsInView::compare(m_before.value(key), o.controls);
+    const QString row = QString::fromLatin1(QTest::currentDataTag());
+    for (const ElsewhereArea &e : elsewhere())
+        if (e.row.match(row).hasMatch())
+            QEXPECT_FAIL("", e.area, Continue);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Theme::apply(app);
+    AppFonts::load();
+    LongTextSweep test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "longtext_main.moc"
