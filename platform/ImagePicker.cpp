@@ -12,7 +12,7 @@ ImagePicker::Picker &replacement()
 }
 } // namespace
 
-void ImagePicker::pick(QWidget *parent, Picked picked)
+void ImagePicker::pick(QWidget *parent, Picked picked, qint64 readAtMost)
 {
     if (replacement()) {
         replacement()(parent, std::move(picked));
@@ -22,13 +22,13 @@ void ImagePicker::pick(QWidget *parent, Picked picked)
                                    QObject::tr("Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [picked](const QString &path) {
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [picked, readAtMost](const QString &path) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             picked(QByteArray());
             return;
         }
-        picked(file.readAll());
+        picked(readAtMost < 0 ? file.readAll() : file.read(readAtMost + 1));
     });
     QObject::connect(dialog, &QFileDialog::rejected, dialog, [picked] { picked(std::nullopt); });
     dialog->open();

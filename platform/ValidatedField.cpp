@@ -1,11 +1,13 @@
 #include "ValidatedField.h"
 
+#include "LongText.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 ValidatedField::ValidatedField(const QString &label, QWidget *parent)
-    : QWidget(parent), m_edit(new QLineEdit(this)), m_label(new QLabel(label, this)), m_message(new QLabel(this))
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_label(new QLabel(label, this)), m_message(new ElidingLabel({}, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -13,8 +15,9 @@ ValidatedField::ValidatedField(const QString &label, QWidget *parent)
     m_label->setObjectName(QStringLiteral("fieldLabel"));
     m_message->setObjectName(QStringLiteral("fieldMessage"));
     m_message->setStyleSheet(QStringLiteral("color: #b00020; font-size: 12px;"));
-    m_message->setWordWrap(true);
-    m_message->setTextFormat(Qt::PlainText); // a message may quote what was typed
+    // A message may quote what was typed, or a server's text of any length:
+    // shown literally, wrapped to at most three lines of the field's width.
+    m_message->setMaximumLines(3);
     m_message->hide();
     m_edit->setPlaceholderText(label);
     layout->addWidget(m_label);
@@ -25,14 +28,14 @@ ValidatedField::ValidatedField(const QString &label, QWidget *parent)
 bool ValidatedField::validate()
 {
     const QString msg = m_validator ? m_validator(m_edit->text()) : QString();
-    m_message->setText(msg);
+    m_message->setFullText(msg);
     m_message->setVisible(!msg.isEmpty());
     return msg.isEmpty();
 }
 
 void ValidatedField::clearMessage()
 {
-    m_message->clear();
+    m_message->setFullText({});
     m_message->hide();
 }
 
@@ -48,7 +51,7 @@ void ValidatedField::setText(const QString &text)
 
 QString ValidatedField::message() const
 {
-    return m_message->text();
+    return m_message->fullText();
 }
 
 bool validateAll(const QList<ValidatedField *> &fields)

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+class ElidingLabel;
 class QLabel;
 class QLineEdit;
 
@@ -29,7 +30,7 @@ public:
 private:
     QLineEdit *m_edit;
     QLabel *m_label;
-    QLabel *m_message;
+    ElidingLabel *m_message;
     Validator m_validator;
 };
 

@@ -85,15 +85,14 @@ void ReferenceRequest::run(const QString &script, const QString &accNum, const Q
                     judgeAndTake(nullptr);
                     return;
                 }
-                // Read whole on a worker: the window keeps painting, and no
-                // turn of its loop is spent on the megabytes.
-                const QByteArray body = http.utf8Body();
+                // Checked as UTF-8 and read whole on a worker: the window
+                // keeps painting, and no turn of its loop is spent on the megabytes.
                 // The taker stays the window thread's: the worker only passes it back.
                 auto taker = std::make_shared<decltype(judgeAndTake)>(std::move(judgeAndTake));
-                QThreadPool::globalInstance()->start([body, app, taker]() mutable {
+                QThreadPool::globalInstance()->start([http, app, taker]() mutable {
                     auto document = std::make_shared<std::optional<vessa::BoxValue>>();
                     try {
-                        vessax::JsonSliceReader reader(body);
+                        vessax::JsonSliceReader reader(http.utf8Body());
                         while (!reader.step(std::numeric_limits<std::size_t>::max())) {
                         }
                         *document = reader.take();

@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(form->logoBytes(), defaultLogo);
         ImagePicker::setPicker([](QWidget *, ImagePicker::Picked picked) { picked(png()); });
         form->pickLogo();
-        QCOMPARE(form->logoBytes(), png());
+        QTRY_COMPARE(form->logoBytes(), png()); // decoded on a worker first
 
         form->nameEdit()->setText("Tidewater Test");
         form->fastCodeEdit()->setFocus();

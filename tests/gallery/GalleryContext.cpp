@@ -32,6 +32,7 @@ AccountContext GalleryContext::asLevel(const QString &level)
 
 QList<QJsonObject> GalleryContext::boxList(const QString &key) const
 {
+    const StandinProcess::CallScope ownRead; // the test's work, as a call is
     QList<QJsonObject> out;
     const QJsonValue list = BoxAccess::get(QStringLiteral("DovrelantBox"), key).value_or(QJsonValue());
     for (const QJsonValue &v : list.toArray())

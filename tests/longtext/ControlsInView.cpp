@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegion>
@@ -98,7 +99,8 @@ QList<ShownControl> ControlsInView::of(QWidget *window)
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (!w->isVisible() || !isControl(w) || !pressable(w, window))
             continue;
-        out.append({pathOf(w, window), labelOf(w), QRect(w->mapTo(window, QPoint(0, 0)), w->size()), isView(w)});
+        out.append({pathOf(w, window), labelOf(w), QRect(w->mapTo(window, QPoint(0, 0)), w->size()), isView(w),
+                    w->sizeHint().height()});
     }
     return out;
 }
@@ -122,12 +124,34 @@ QStringList ControlsInView::compare(const QList<ShownControl> &before, const QLi
         }
         // Wrapping may move a control; a column that gives way shrinks it.
         // A list or map keeps most of its height: its neighbours may wrap.
+        // Another control may lose height it did not ask for (a cell's box
+        // in a row that no longer wraps), never what it asks for.
         const QSize a = was.rect.size(), b = is->rect.size();
+        const int kept = was.isView ? a.height() * 3 / 4 : qMin(a.height(), qMax(1, was.wantedHeight)) * 97 / 100 - 2;
         const bool narrower = b.width() < a.width() * 97 / 100 - 2;
-        const bool lower = b.height() < (was.isView ? a.height() * 3 / 4 : a.height() * 97 / 100 - 2);
+        const bool lower = b.height() < kept;
         if (narrower || lower)
             faults << QStringLiteral("%1x%2 where it was %3x%4: ").arg(b.width()).arg(b.height()).arg(a.width()).arg(a.height())
                           + name;
     }
     return faults;
+}
+
+QStringList ControlsInView::overlongTexts(QWidget *window)
+{
+    // More than the widest window shows in a few lines of the smallest font.
+    constexpr qsizetype shownAtMost = 4000;
+    QStringList out;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisible())
+            continue;
+        qsizetype length = 0;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            length = label->text().size();
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            length = button->text().size();
+        if (length > shownAtMost)
+            out << QStringLiteral("%1 holds %2 characters").arg(pathOf(w, window)).arg(length);
+    }
+    return out;
 }

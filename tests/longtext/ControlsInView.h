@@ -17,6 +17,7 @@ struct ShownControl
     QString label; // its own text, for a report
     QRect rect;    // its whole rectangle in window coordinates
     bool isView = false; // a list, a table or a map: it may shrink less than a button
+    int wantedHeight = 0; // its own size hint's height
 };
 
 namespace ControlsInView {
@@ -24,4 +25,8 @@ QList<ShownControl> of(QWidget *window);
 // What is wrong with `now` against `before`, one line per control: gone
 // from view, covered, or narrower or lower than it was.
 QStringList compare(const QList<ShownControl> &before, const QList<ShownControl> &now);
+// The shown labels and buttons that hold more text than any can show (a
+// few thousand characters): each measures all of it at every layout and
+// paint. One line each, naming the widget.
+QStringList overlongTexts(QWidget *window);
 }

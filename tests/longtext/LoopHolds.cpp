@@ -28,13 +28,15 @@ void takeTrace(int)
 } // namespace
 
 // Reads the window thread's CPU clock from beside it; once a stretch passes
-// the limit, asks the thread for its stack and prints it (once a stretch).
+// the limit, asks the thread for its stack and prints it, and again each
+// second the stretch goes on.
 struct LoopHolds::Watcher
 {
     pthread_t window = pthread_self();
     clockid_t clock{};
     std::atomic<qint64> lastTurnNs{0};
-    std::atomic<bool> traced{false}, stop{false};
+    std::atomic<int> traced{0};
+    std::atomic<bool> stop{false};
     std::thread thread;
 
     Watcher()
@@ -58,9 +60,9 @@ struct LoopHolds::Watcher
     {
         while (!stop) {
             usleep(5000);
-            if (traced || lastTurnNs == 0 || now() - lastTurnNs < 50000000)
+            if (lastTurnNs == 0 || now() - lastTurnNs < 50000000 + qint64(traced) * 1000000000)
                 continue;
-            traced = true;
+            ++traced;
             traceDepth = -1;
             pthread_kill(window, SIGUSR2);
             for (int i = 0; i < 100 && traceDepth < 0; ++i)
@@ -106,6 +108,24 @@ void LoopHolds::stop()
         m_watcher->lastTurnNs = 0;
 }
 
+void LoopHolds::leaveOutFromHere()
+{
+    if (m_timer.isActive())
+        turn();
+}
+
+void LoopHolds::leaveOutUntilHere()
+{
+    if (!m_timer.isActive())
+        return;
+    m_lastCpuNs = threadCpuNs();
+    m_lastWallNs = m_wall.nsecsElapsed();
+    if (m_watcher) {
+        m_watcher->lastTurnNs = m_lastCpuNs;
+        m_watcher->traced = 0;
+    }
+}
+
 void LoopHolds::turn()
 {
     const qint64 cpu = threadCpuNs(), wall = m_wall.nsecsElapsed();
@@ -115,6 +135,6 @@ void LoopHolds::turn()
     m_lastWallNs = wall;
     if (m_watcher) {
         m_watcher->lastTurnNs = cpu;
-        m_watcher->traced = false;
+        m_watcher->traced = 0;
     }
 }

@@ -20,6 +20,9 @@ public:
     ~LoopHolds() override;
     void start();
     void stop();
+    // Work of the test's own between these is no hold of the window's.
+    void leaveOutFromHere();
+    void leaveOutUntilHere();
     double longestMs() const { return m_longestCpuNs / 1e6; }
     double longestWallMs() const { return m_longestWallNs / 1e6; }
 

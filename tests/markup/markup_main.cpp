@@ -4,6 +4,7 @@
 // and no label, tooltip or list item of the window may read the markup as
 // markup: a label holding it is plain text, client markup around a value holds
 // it escaped, a tooltip holds it escaped, a painted list draws it as text.
+#include "ClearNotices.h"
 #include "GalleryShot.h"
 #include "RecordTexts.h"
 
@@ -201,12 +202,7 @@ void MarkupShownAsText::cleanupTestCase()
 // goes with it, so a fault is only ever found in the case that made it.
 void MarkupShownAsText::cleanup()
 {
-    for (OverlayDialog *d : m_nav->dialogs())
-        d->reject();
-    for (QLabel *notice : m_window->findChildren<QLabel *>()) {
-        if (qobject_cast<Toast *>(notice) || qobject_cast<BottomBar *>(notice))
-            delete notice;
-    }
+    clearNotices(m_nav, m_window.get());
     delete m_made;
     m_nav->replaceStack(new QWidget);
     QTest::qWait(20);
@@ -251,6 +247,7 @@ void MarkupShownAsText::houseWidgetsShowServerText()
     }
     case 4: {
         auto *field = new ValidatedField(QStringLiteral("Name"), page);
+        field->setMinimumWidth(900); // the whole message in view: a longer one ends with "…"
         field->setValidator([](const QString &typed) { return typed + QStringLiteral(" is taken"); });
         field->setText(marker);
         field->validate();

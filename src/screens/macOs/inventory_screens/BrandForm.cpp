@@ -1,4 +1,5 @@
 #include "BrandForm.h"
+#include "LongText.h"
 #include "PictureAddress.h"
 
 #include "ApiClient.h"
@@ -93,7 +94,7 @@ QWidget *BrandForm::addnewItem()
     bold.setBold(true);
     bold.setPixelSize(16);
     select->setFont(bold);
-    m_vendorLabel = new QPushButton(RecordText::onButton(m_producer));
+    m_vendorLabel = new ElidingButton(m_producer);
     m_vendorLabel->setObjectName(QStringLiteral("vendorLabel"));
     m_vendorLabel->setFlat(true);
     connect(m_vendorLabel, &QPushButton::clicked, this, [this] { showVendorSelector(); });
@@ -186,17 +187,25 @@ void BrandForm::showLogo()
 void BrandForm::pickLogo()
 {
     QPointer<BrandForm> self(this);
-    ImagePicker::pick(this, [self](std::optional<QByteArray> bytes) {
-        if (!self || !bytes)
-            return;
-        if (const QString problem = PictureUpload::problem(*bytes); !problem.isEmpty()) {
-            BottomBar::show(self, problem);
-            return;
-        }
-        self->m_bytes = *bytes;
-        self->showLogo();
-        DebugLog::write(QStringLiteral("IMG OK"));
-    });
+    ImagePicker::pick(
+        this,
+        [self](std::optional<QByteArray> bytes) {
+            if (!self || !bytes)
+                return;
+            // Decoded once, on a worker, and shown as it was decoded.
+            const int side = self->m_preview ? qMax(self->m_preview->width(), self->m_preview->height()) : 1;
+            PictureUpload::check(*bytes, side, self, [self, bytes = *bytes](const PictureUpload::Checked &checked) {
+                if (!checked.problem.isEmpty()) {
+                    BottomBar::show(self, checked.problem);
+                    return;
+                }
+                self->m_bytes = bytes;
+                if (self->m_preview)
+                    self->m_preview->setPixmap(QPixmap::fromImage(checked.preview));
+                DebugLog::write(QStringLiteral("IMG OK"));
+            });
+        },
+        PictureUpload::maxBytes);
 }
 
 OverlayDialog *BrandForm::showVendorSelector()
@@ -268,7 +277,7 @@ void BrandForm::_selectVendorandUpdate(const QString &producer)
 {
     m_producer = producer;
     if (m_vendorLabel)
-        m_vendorLabel->setText(RecordText::onButton(producer));
+        m_vendorLabel->setFullText(producer);
 }
 
 void BrandForm::submit()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LongText.h"
+
 #include "widgets/MainScreenFrame.h"
 #include "widgets/SubmitGate.h"
 
@@ -56,7 +58,7 @@ private:
     QList<QJsonObject> m_vendors;
     QList<QJsonObject> m_choices;
     ScreenLoader *m_loader;
-    QPushButton *m_vendorLabel = nullptr;
+    ElidingButton *m_vendorLabel = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_fastcode = nullptr;
     QLabel *m_preview = nullptr;

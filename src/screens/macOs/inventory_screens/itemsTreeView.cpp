@@ -3,6 +3,7 @@
 
 #include "AppServices.h"
 #include "BrandGridModel.h"
+#include "LongText.h"
 #include "PictureCache.h"
 #include "widgets/CellGridView.h"
 #include "widgets/GlyphIcon.h"
@@ -104,7 +105,9 @@ QPixmap itemsTreeView::logoFor(const QString &file, const QSize &size) const
 void itemsTreeView::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QPixmap logo = logoFor(index.data(BrandGridModel::ImageRole).toString(), logoRect(option.rect).size());
-    const QString name = index.data(BrandGridModel::NameRole).toString();
+    // No more of the name than four lines of a card can show: it is the
+    // kept card's key too.
+    const QString name = LongText::head(index.data(BrandGridModel::NameRole).toString(), 4, 400);
     const QString key = name + u'\x1f' + QString::number(logo.cacheKey()) + u'\x1f' + QString::number(m_namePx);
     m_cards.paint(
         *p, option.rect, key,
@@ -154,8 +157,8 @@ void itemsTreeView::paintCard(QPainter &painter, const QRect &cell, const QFont 
     p->setPen(Qt::black);
     const QFontMetrics fm(f);
     const QRect textBox(nameBox.left(), nameBox.top(), nameBox.width(), std::min(nameBox.height(), fm.lineSpacing() * 4));
-    p->drawText(textBox.translated(0, (nameBox.height() - textBox.height()) / 2), Qt::AlignCenter | Qt::TextWordWrap,
-                name);
+    p->drawText(textBox.translated(0, (nameBox.height() - textBox.height()) / 2), Qt::AlignCenter,
+                LongText::wrapped(f, name, textBox.width(), qMax(1, textBox.height() / fm.lineSpacing())));
 
     GlyphIcon::paint(*p, QRectF(infoRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF05A, Theme::icon); // circle-info
     GlyphIcon::paint(*p, QRectF(editRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF044, Theme::icon); // pen-to-square

@@ -5,7 +5,7 @@
 #include "JsonText.h"
 #include "ScreenLoader.h"
 #include "support/CatalogueData.h"
-#include "widgets/LongText.h"
+#include "LongText.h"
 #include "widgets/SubmitGate.h"
 
 #include <QCheckBox>

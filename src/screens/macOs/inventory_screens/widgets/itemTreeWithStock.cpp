@@ -1,6 +1,7 @@
 #include "itemTreeWithStock.h"
 
 #include "JsonText.h"
+#include "LongText.h"
 #include "NumberText.h"
 #include "widgets/CellGridView.h"
 #include "widgets/CoverPicture.h"
@@ -146,13 +147,17 @@ QColor stockGround(itemsTreeWithStock::Stock state)
                                       : QColor(200, 0, 0, 128);
 }
 const QColor vintageGround(0, 0, 0, 128);
+constexpr int titleLines = 3; // a longer name ends with "…"
 } // namespace
 
 itemsTreeWithStock::Face itemsTreeWithStock::faceOf(const QJsonObject &product)
 {
-    return {JsonText::of(product, QStringLiteral("name")) + QLatin1Char(' ')
-                + JsonText::of(product, QStringLiteral("variety")),
-            stockText(product), QStringLiteral("Vin : ") + JsonText::of(product, QStringLiteral("vintage")),
+    // No more of a record's texts than a card can show: its title wraps to a
+    // few lines, a badge is a short line over the picture.
+    return {LongText::head(JsonText::of(product, QStringLiteral("name")) + QLatin1Char(' ')
+                               + JsonText::of(product, QStringLiteral("variety")),
+                           titleLines, 400),
+            stockText(product), QStringLiteral("Vin : ") + LongText::firstLine(JsonText::of(product, QStringLiteral("vintage")), 16),
             stockState(product)};
 }
 
@@ -273,7 +278,8 @@ void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const Q
     f.setPointSizeF(std::max(8.0, 0.0065 * windowWidth));
     p->setFont(f);
     p->setPen(QColor(0x44, 0x44, 0x44));
-    p->drawText(title, Qt::AlignCenter | Qt::TextWordWrap, face.title);
+    const int lines = qBound(1, title.height() / QFontMetrics(f).lineSpacing(), titleLines);
+    p->drawText(title, Qt::AlignCenter, LongText::wrapped(f, face.title, title.width(), lines));
 
     const QRect add = addButtonRect(cell);
     if (face.state == Stock::OutOfStock) {
