@@ -2,16 +2,22 @@
 # One entry point for a fresh Debian machine: installs what is missing, builds,
 # and then runs the demo or the whole test suite.
 #   bash setup.sh run    build, start the stand-in server with demo data (and its control
-#                        route, for adding attendance records), open the client
-#   bash setup.sh test   build and run every test
+#                        route, for adding attendance records), open the client; the
+#                        stand-in stops when the client ends
+#   bash setup.sh test   build and run every test, then the store's sanitizer and fuzz
+#                        run; fails when either failed
 #   bash setup.sh build  install and build only
 #   bash setup.sh deps [PACKAGE...]
 #                        install what is missing only: all of the above, or the
 #                        packages named (the store's bench asks for its own)
+# DOVRELANT_BUILD_JOBS and DOVRELANT_TEST_JOBS set how many compilers and tests
+# run at once (default: one per processor).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$here"
 build_dir="${DOVRELANT_BUILD_DIR:-$here/build}"
+build_jobs="${DOVRELANT_BUILD_JOBS:-$(nproc)}"
+test_jobs="${DOVRELANT_TEST_JOBS:-$(nproc)}"
 demo_port=8765
 
 packages=(
@@ -19,7 +25,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-httpserver-dev qt6-websockets-dev
   qt6-svg-dev qt6-pdf-dev qt6-image-formats-plugins librlottie-dev qtkeychain-qt6-dev
   poppler-utils xvfb xauth
-  libgtest-dev libbenchmark-dev libleveldb-dev libsqlite3-dev clang libclang-rt-14-dev
+  libgtest-dev libleveldb-dev libsqlite3-dev clang libclang-rt-14-dev
 )
 
 as_root() {
@@ -49,11 +55,43 @@ install_deps() {
 build() {
   install_deps
   cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-  cmake --build "$build_dir" -j "$(nproc)"
+  cmake --build "$build_dir" -j "$build_jobs"
+}
+
+# True when something answers on 127.0.0.1 at the port.
+port_answers() {
+  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+# The demo's two processes, stopped on every way out of the script: the client
+# closed, failed or killed, Ctrl-C, or the script itself told to stop.
+standin_pid=""
+client_pid=""
+under_xvfb=0
+stop_demo() {
+  if [ -n "$client_pid" ]; then
+    if [ "$under_xvfb" = 1 ]; then
+      # The client and its X server; xvfb-run then removes its files and ends.
+      pkill -TERM -P "$client_pid" 2>/dev/null || true
+    else
+      kill -TERM "$client_pid" 2>/dev/null || true
+    fi
+    wait "$client_pid" 2>/dev/null || true
+    client_pid=""
+  fi
+  if [ -n "$standin_pid" ]; then
+    kill -TERM "$standin_pid" 2>/dev/null || true
+    wait "$standin_pid" 2>/dev/null || true
+    standin_pid=""
+  fi
 }
 
 run_demo() {
   build
+  if port_answers "$demo_port"; then
+    echo "Port $demo_port on 127.0.0.1 is taken (a stand-in of an earlier run?); stop what listens there and run again." >&2
+    exit 1
+  fi
   local data="${XDG_DATA_HOME:-$HOME/.local/share}/dovrelant-demo"
   mkdir -p "$data"
   chmod 700 "$data"
@@ -65,30 +103,74 @@ run_demo() {
   (umask 077 && od -An -tx1 -N32 /dev/urandom | tr -d ' \n' >"$secret_file")
   local secret
   secret="$(cat "$secret_file")"
+  trap stop_demo EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  # Its output comes through a pipe, so that the script hears it say it
+  # listens: another program that took the port meanwhile would answer too.
+  local pipe="$data/standin-output"
+  rm -f "$pipe"
+  mkfifo -m 600 "$pipe"
   DOVRELANT_CONTROL_SECRET="$secret" \
-    "$build_dir/standin/dovrelant-standin" --port "$demo_port" --demo --control --db "$data/standin.sqlite" &
-  local standin=$!
-  trap 'kill $standin 2>/dev/null || true' EXIT
-  for _ in $(seq 1 100); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$demo_port") 2>/dev/null && break
-    sleep 0.1
+    "$build_dir/standin/dovrelant-standin" --port "$demo_port" --demo --control --db "$data/standin.sqlite" >"$pipe" &
+  standin_pid=$!
+  local output line listening=0
+  exec {output}<"$pipe"
+  rm -f "$pipe"
+  while IFS= read -r -u "$output" line; do
+    if [ "$line" = "LISTENING $demo_port" ]; then
+      listening=1
+      break
+    fi
+    echo "$line"
   done
+  if [ "$listening" = 0 ]; then
+    wait "$standin_pid" 2>/dev/null || true
+    standin_pid=""
+    echo "The stand-in did not start (is port $demo_port taken?)." >&2
+    exit 1
+  fi
+  # The rest of what it says (the one-time codes) goes to the console.
+  cat <&"$output" &
+  exec {output}<&-
   echo "The stand-in's control routes take the header X-Control-Secret: $secret"
   echo "(kept in $secret_file for this run; see 'Staff attendance in the demo' in README.md)"
+  local client=("$build_dir/src/dovrelant")
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: starting the client under Xvfb."
-    xvfb-run -a "$build_dir/src/dovrelant"
-  else
-    "$build_dir/src/dovrelant"
+    client=(xvfb-run -a "${client[@]}")
+    under_xvfb=1
   fi
+  # In a session of its own, out of reach of the terminal's Ctrl-C, which
+  # the script hears and answers by stopping both; waited for in the
+  # background, so that the script's traps run at once.
+  setsid "${client[@]}" &
+  client_pid=$!
+  local status=0
+  wait "$client_pid" || status=$?
+  client_pid=""
+  return "$status"
 }
 
 run_tests() {
   build
-  QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
+  local tests=0 sanitize=0
+  QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure -j "$test_jobs" --timeout 600 || tests=$?
+  # The store's own run goes ahead whatever ctest gave.
   if [ -f "$here/vessa/scripts/sanitize.sh" ]; then
-    bash "$here/vessa/scripts/sanitize.sh"
+    bash "$here/vessa/scripts/sanitize.sh" || sanitize=$?
   fi
+  echo
+  if [ "$tests" = 0 ]; then echo "ctest: every test passed"; else echo "ctest: FAILED (exit $tests)"; fi
+  if [ -f "$here/vessa/scripts/sanitize.sh" ]; then
+    if [ "$sanitize" = 0 ]; then
+      echo "store under ASan/UBSan, and fuzzing: passed"
+    else
+      echo "store under ASan/UBSan, and fuzzing: FAILED (exit $sanitize)"
+    fi
+  fi
+  [ "$tests" = 0 ] && [ "$sanitize" = 0 ]
 }
 
 case "${1:-}" in

@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cstdio>
@@ -76,11 +77,148 @@ void rebuildForms(LogState &s)
     std::sort(s.forms.begin(), s.forms.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
 }
 
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+int hexAt(const QString &s, qsizetype at, int count)
+{
+    if (at + count > s.size())
+        return -1;
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        const int d = hexDigit(s[at + i]);
+        if (d < 0)
+            return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+// A line with the escapes it may carry a text in undone (JSON's "\uXXXX" and
+// "\"", percent-encoding, each up to a few levels deep), and where in the
+// line each character came from: `from` has one more entry than `text`.
+struct Decoded
+{
+    QString text;
+    QList<qsizetype> from;
+};
+
+Decoded decodeOnce(const QString &s)
+{
+    Decoded d;
+    d.text.reserve(s.size());
+    d.from.reserve(s.size() + 1);
+    for (qsizetype i = 0; i < s.size();) {
+        d.from.append(i);
+        const QChar c = s[i];
+        if (c == u'\\' && i + 1 < s.size()) {
+            const QChar next = s[i + 1];
+            if (next == u'u') {
+                if (const int v = hexAt(s, i + 2, 4); v >= 0) {
+                    d.text += QChar(char16_t(v));
+                    i += 6;
+                    continue;
+                }
+            } else if (QStringView(u"\"\\/'").contains(next)) {
+                d.text += next;
+                i += 2;
+                continue;
+            }
+        } else if (c == u'%') {
+            if (const int v = hexAt(s, i + 1, 2); v >= 0) {
+                d.text += QChar(char16_t(v));
+                i += 3;
+                continue;
+            }
+        }
+        d.text += c;
+        ++i;
+    }
+    d.from.append(s.size());
+    return d;
+}
+
+Decoded decoded(const QString &line)
+{
+    Decoded d = decodeOnce(line);
+    for (int level = 1; level < 3; ++level) {
+        Decoded deeper = decodeOnce(d.text);
+        if (deeper.text.size() == d.text.size())
+            break;
+        for (qsizetype &f : deeper.from)
+            f = d.from[f];
+        d = std::move(deeper);
+    }
+    return d;
+}
+
+// Where, in the decoded text, the value after a separator at `at` lies: a
+// quoted value to its closing quote, a bare one to the next delimiter.
+QPair<qsizetype, qsizetype> valueAt(const QString &t, qsizetype at)
+{
+    if (at < t.size() && (t[at] == u'"' || t[at] == u'\'')) {
+        const QChar quote = t[at];
+        qsizetype end = at + 1;
+        while (end < t.size() && t[end] != quote)
+            end += t[end] == u'\\' ? 2 : 1;
+        return {at + 1, qMin(end, t.size())};
+    }
+    qsizetype end = at;
+    while (end < t.size() && !QStringView(u"&,;}] \t\r\n\"'<>").contains(t[end]))
+        ++end;
+    return {at, end};
+}
+
+// Masks, in the line as written, the value of every key whose name holds
+// "token" in any case, and every registered secret in any case, each found
+// in the line with its escapes undone.
+QString maskDecodedLocked(const LogState &s, const QString &line)
+{
+    static const QRegularExpression tokenKey(QStringLiteral(R"((?<![A-Za-z0-9_])[A-Za-z0-9_.\-]*token[A-Za-z0-9_.\-]*["']?\s*[:=]\s*)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const Decoded d = decoded(line);
+    QList<QPair<qsizetype, qsizetype>> spans; // in the line
+    for (auto it = tokenKey.globalMatch(d.text); it.hasNext();) {
+        const auto [from, to] = valueAt(d.text, it.next().capturedEnd());
+        if (to > from)
+            spans.append({d.from[from], d.from[to]});
+    }
+    for (const QString &secret : s.secrets)
+        for (qsizetype at = d.text.indexOf(secret, 0, Qt::CaseInsensitive); at >= 0;
+             at = d.text.indexOf(secret, at + secret.size(), Qt::CaseInsensitive))
+            spans.append({d.from[at], d.from[at + secret.size()]});
+    if (spans.isEmpty())
+        return line;
+    std::sort(spans.begin(), spans.end());
+    QString out;
+    qsizetype done = 0;
+    for (const auto &[from, to] : std::as_const(spans)) {
+        if (to <= done)
+            continue;
+        if (from >= done) {
+            out += QStringView(line).mid(done, from - done);
+            out += QStringLiteral("***");
+        }
+        done = to;
+    }
+    out += QStringView(line).mid(done);
+    return out;
+}
+
 QString redactLocked(const LogState &s, QString line)
 {
     for (const QString &form : s.forms)
-        line.replace(form, QStringLiteral("***"));
-    return line;
+        line.replace(form, QStringLiteral("***"), Qt::CaseInsensitive);
+    return maskDecodedLocked(s, line);
 }
 
 QString cutSuffix(qsizetype length)

@@ -6,9 +6,12 @@
 
 // The one way diagnostic lines leave the program. Every line passes through
 // the redaction of registered secrets (sign-in token, bot token, pass key) in
-// every form they are written in (plain, percent-encoded, JSON-escaped), so
-// no caller can leak one by logging a reply body or an error string. A line
-// longer than lineLimit is cut, and the lines kept are bounded in size.
+// every form they are written in (plain, percent-encoded, JSON-escaped, in
+// any case), and the value of every key whose name holds "token", however
+// the key and its value are written (JSON, form text, escaped, upper-cased),
+// is masked too, so no caller can leak one by logging a reply body or an
+// error string. A line longer than lineLimit is cut, and the lines kept are
+// bounded in size.
 class DebugLog
 {
 public:

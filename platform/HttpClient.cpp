@@ -2,7 +2,7 @@
 
 #include "DebugLog.h"
 #include "OneShotBody.h"
-#include "util/utf8.h"
+#include "Utf8.h"
 
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
@@ -281,7 +281,7 @@ QString HttpResult::text() const
 namespace {
 bool decodesAsUtf8(const HttpResult &r)
 {
-    return isUtf8(charsetOf(r.contentType)) && vessa::utf8::isValid(r.body.constData(), size_t(r.body.size()));
+    return isUtf8(charsetOf(r.contentType)) && Utf8::isValid(r.body.constData(), size_t(r.body.size()));
 }
 
 // Well-formed UTF-8 decodes to one UTF-16 unit per lead byte, two for the

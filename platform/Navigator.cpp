@@ -44,6 +44,10 @@ Navigator::Navigator(QWidget *parent) : QWidget(parent), m_layout(new QStackedLa
     m_layout->setContentsMargins(0, 0, 0, 0);
     if (!mainNavigator())
         mainNavigator() = this;
+    OverlayDialog::setHost([](OverlayDialog *dialog, const QWidget *origin) {
+        if (Navigator *nav = Navigator::of(origin))
+            nav->showDialog(dialog, origin);
+    });
 }
 
 Navigator::~Navigator() = default;

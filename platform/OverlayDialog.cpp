@@ -1,13 +1,19 @@
 #include "OverlayDialog.h"
 
-#include "Navigator.h"
-
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+namespace {
+OverlayDialog::Host &dialogHost()
+{
+    static OverlayDialog::Host host;
+    return host;
+}
+} // namespace
 
 OverlayDialog::OverlayDialog(QWidget *parent) : QWidget(parent)
 {
@@ -33,10 +39,15 @@ QVBoxLayout *OverlayDialog::body() const
     return m_body;
 }
 
+void OverlayDialog::setHost(Host host)
+{
+    dialogHost() = std::move(host);
+}
+
 void OverlayDialog::open(const QWidget *origin)
 {
-    if (auto *nav = Navigator::of(origin))
-        nav->showDialog(this, origin);
+    if (dialogHost())
+        dialogHost()(this, origin);
 }
 
 void OverlayDialog::done(int result)

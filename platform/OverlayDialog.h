@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QFrame;
 class QVBoxLayout;
@@ -24,6 +25,10 @@ public:
 
     // Shows it over the screen that holds origin.
     void open(const QWidget *origin);
+    // What open() hands the dialog to; the screen stack installs itself here
+    // when it is made, so a dialog needs no knowledge of the stack.
+    using Host = std::function<void(OverlayDialog *dialog, const QWidget *origin)>;
+    static void setHost(Host host);
     void done(int result);
     void accept() { done(1); }
     void reject() { done(0); }

@@ -11,6 +11,7 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -128,6 +129,23 @@ QPixmap PictureCache::cached(const QUrl &url, Place place) const
 {
     const QPixmap *p = m_pictures.object(keyOf(url, place));
     return p ? *p : QPixmap();
+}
+
+void PictureCache::askForShared(const QStringList &files, const std::function<QUrl(const QString &)> &address,
+                                int most)
+{
+    QHash<QString, int> uses;
+    for (const QString &file : files)
+        if (!file.isEmpty())
+            ++uses[file];
+    QList<std::pair<int, QString>> shared;
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it)
+        if (it.value() > 1)
+            shared.append({it.value(), it.key()});
+    std::sort(shared.begin(), shared.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (qsizetype k = 0; k < std::min<qsizetype>(shared.size(), most); ++k)
+        if (const QUrl url = address(shared[k].second); !url.isEmpty())
+            (void)picture(url);
 }
 
 QPixmap PictureCache::picture(const QUrl &url, Place place)

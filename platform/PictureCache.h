@@ -51,6 +51,12 @@ public:
     // The picture if it has arrived; otherwise starts its fetch (once) and
     // gives a null pixmap. For painted rows: repaint on arrived().
     QPixmap picture(const QUrl &url, Place place = Place::Logo);
+    // Asks for the pictures that more than one of `files` names (the `most`
+    // named most often), each at the address `address` gives it: a list whose
+    // rows share a few pictures (their brand's) then has them before a key
+    // first shows those rows, which are painted once instead of again when
+    // the picture comes.
+    void askForShared(const QStringList &files, const std::function<QUrl(const QString &)> &address, int most = 16);
     // The picture if it is in memory; never fetches (for views that choose what to fetch).
     QPixmap cached(const QUrl &url, Place place = Place::Logo) const;
     bool hasFailed(const QUrl &url) const { return m_failed.contains(url); }

@@ -20,6 +20,8 @@ ValidatedField::ValidatedField(const QString &label, QWidget *parent)
     m_message->setMaximumLines(3);
     m_message->hide();
     m_edit->setPlaceholderText(label);
+    if (label.isEmpty())
+        m_label->hide(); // a field named by its hint alone
     layout->addWidget(m_label);
     layout->addWidget(m_edit);
     layout->addWidget(m_message);

@@ -1,16 +1,19 @@
 // Add Products over the stand-in's large data set (20,000 products at 1x),
-// at 1/4, 1 and 4 times its size, each round a fresh process:
-// - the reply: from its first byte to the grid drawn (target under 200 ms);
+// at 1/4, 1 and 4 times its size, each round a fresh process and a fresh
+// stand-in, input sent and frames read through the X server:
+// - the opening: from the click to the last frame of the grid, the
+//   stand-in's answers included, and from the product reply's first byte
+//   (target under 200 ms);
 // - the keystrokes: every key typed into the search field, as a user types,
-//   until the window has painted the grid it gives (target: every one under
-//   16 ms).
-//   bench_addproducts [rounds] [--sizes 0.25,1,4]
+//   to the last frame it caused (target: every one under 16 ms).
+//   bench_addproducts [rounds] [--sizes 0.25,1,4] [--heap-off-too]
 
 #include "ApiReply.h"
 #include "BenchFigures.h"
 #include "BenchRuns.h"
 #include "BenchWindow.h"
 #include "ReplyWatch.h"
+#include "XProbe.h"
 #include "BenchStandin.h"
 #include "DemoStandin.h"
 #include "Navigator.h"
@@ -19,6 +22,8 @@
 #include "screens/macOs/invoice_screens/ProductGridModel.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <cstdlib>
 #include <memory>
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,63 +47,68 @@ double residentMb()
     return 0;
 }
 
-// The products' reply as the user waits for it: from its first byte through
-// the request layer, the reading of the list and the model, to the grid
-// drawn and flushed; with the window's longest stop meanwhile.
-void replyToGrid(const AccountContext &ctx, Navigator &nav)
+// Add Products as the user waits for it: from the click that opens it
+// (through the X server) through the stand-in's answer, the request layer,
+// the reading of the list, the model and the invoice's status request that
+// follows, to the last frame; with the window's longest stop from the
+// reply's first byte on.
+void openToGrid(const AccountContext &ctx, Navigator &nav)
 {
+    XProbe &x = BenchWindow::probe();
     BenchWindow::ReplyWatch reply(QStringLiteral("customSync/syncvaratiesAll.php"));
     BenchWindow::StopWatch stops;
-    auto *screen = new AddInvoiceItems(ctx, QStringLiteral("1"));
-    std::unique_ptr<BenchWindow::PaintWatch> painted;
-    QObject::connect(screen, &AddInvoiceItems::gridReady,
-                     [&] { painted = std::make_unique<BenchWindow::PaintWatch>(screen->grid()->viewport()); });
-    QElapsedTimer wait;
-    wait.start();
-    nav.push(screen);
+    QPointer<AddInvoiceItems> screen;
     bool stopping = false;
-    while (!(painted && painted->paints > 0 && !screen->loader()->isLoading()) && wait.elapsed() < 60000) {
+    const qint64 clicked = BenchWindow::openByClick(nav, [&] {
+        screen = new AddInvoiceItems(ctx, QStringLiteral("1"));
+        return screen.data();
+    });
+    if (clicked < 0) {
+        std::fprintf(stderr, "the launcher did not show\n");
+        std::exit(1);
+    }
+    const qint64 last = x.lastFrame(clicked, BenchWindow::quietMs, 60000, [&] {
         if (!stopping && reply.arrived()) {
             stops.start();
             stopping = true;
         }
-        QCoreApplication::processEvents();
-    }
-    const double drawn = reply.sinceFirstByte();
+        return screen && screen->grid() && !screen->loader()->isLoading();
+    });
     const double longest = stops.stop();
+    // The stand-in's own time left out: from the reply's first byte.
+    const double fromFirstByte = reply.arrived() ? reply.sinceFirstByte() - XProbe::ms(last, XProbe::now()) : -1;
+    if (last < 0 || !screen) {
+        std::fprintf(stderr, "Add Products did not open\n");
+        std::exit(1);
+    }
     std::fprintf(stderr, "%d products\n", screen->model()->loadedCount());
-    BenchRuns::figure("reply's first byte -> grid drawn, ms", drawn);
-    BenchRuns::figure("reply's first byte -> grid drawn: longest stop, ms", longest);
+    BenchRuns::figure("click -> last frame of the grid, ms", XProbe::ms(clicked, last));
+    BenchRuns::figure("reply's first byte -> last frame of the grid, ms", fromFirstByte);
+    BenchRuns::figure("reply's first byte -> last frame: longest stop, ms", longest);
     BenchRuns::figure("resident memory with the grid open, MB", residentMb());
     nav.pop();
     QApplication::processEvents();
 }
 
-// Keys typed into the search field of an open Add Products, each until the
-// window has painted it: words by name a letter at a time and taken back,
+// Keys typed into the search field of an open Add Products, each to the
+// last frame it caused: words by name a letter at a time and taken back,
 // and a fast code.
 void keystrokes(const AccountContext &ctx, Navigator &nav)
 {
     auto *screen = new AddInvoiceItems(ctx, QStringLiteral("1"));
     nav.push(screen);
-    (void)QTest::qWaitFor([&] { return screen->grid() && !screen->loader()->isLoading(); }, 60000);
-    BenchWindow::PaintWatch painted(screen->grid()->viewport());
-    (void)QTest::qWaitFor([&] { return painted.paints > 0; }, 10000);
+    (void)BenchWindow::waitUntil([&] { return screen->grid() && !screen->loader()->isLoading(); }, 60000);
+    (void)BenchWindow::probe().lastFrame(XProbe::now(), 300, 10000); // pictures and all
     QWidget *field = screen->searchField();
     QAbstractItemView *view = screen->grid();
     field->setFocus();
-    QList<double> keys;
-    for (const char *word : {"merlot", "pinot", "sauvignon", "123", "45"}) {
-        for (const char *c = word; *c; ++c)
-            keys.append(BenchWindow::keystroke(field, view, *c));
-        for (const char *c = word; *c; ++c)
-            keys.append(BenchWindow::keystroke(field, view, 0, Qt::Key_Backspace));
-    }
-    const double over = 100.0 * std::count_if(keys.cbegin(), keys.cend(), [](double v) { return v >= 16; }) / keys.size();
-    std::fprintf(stderr, "%lld keystrokes\n", qlonglong(keys.size()));
-    BenchRuns::figure("keystroke -> window painted: worst, ms", *std::max_element(keys.cbegin(), keys.cend()));
-    BenchRuns::figure("keystroke -> window painted: median, ms", BenchRuns::median(keys));
-    BenchRuns::figure("keystrokes of 16 ms or more, %", over);
+    BenchWindow::Typing typing;
+    for (const char *word : {"merlot", "pinot", "sauvignon", "123", "45"})
+        typing.word(field, view, word);
+    std::fprintf(stderr, "%lld keystrokes\n", qlonglong(typing.ms.size()));
+    BenchRuns::figure("keystroke -> last frame: worst, ms", typing.worst());
+    BenchRuns::figure("keystroke -> last frame: median, ms", BenchRuns::median(typing.ms));
+    BenchRuns::figure("keystrokes of 16 ms or more, %", typing.over(16));
     nav.pop();
     QApplication::processEvents();
 }
@@ -110,7 +120,7 @@ int oneRound(double size)
     if (!BenchStandin::startLarge(standin, size, QStringLiteral("3")))
         return 1;
     BenchWindow::MainWindow window;
-    replyToGrid(standin.ctx, window.nav);
+    openToGrid(standin.ctx, window.nav);
     keystrokes(standin.ctx, window.nav);
     return 0;
 }
@@ -120,7 +130,7 @@ int main(int argc, char **argv)
 {
     using On = BenchRuns::Target::On;
     return BenchRuns::main(argc, argv, {0.25, 1, 4},
-                           {{QStringLiteral("reply's first byte -> grid drawn, ms"), 200, On::Median},
-                             {QStringLiteral("keystroke -> window painted: worst, ms"), 16, On::Max}},
+                           {{QStringLiteral("reply's first byte -> last frame of the grid, ms"), 200, On::Median},
+                             {QStringLiteral("keystroke -> last frame: worst, ms"), 16, On::Max}},
                            oneRound);
 }

@@ -1,10 +1,11 @@
 // The map widget in a full 1920 x 1080 window over the stand-in's tiles:
-// every zoom step, a wheel turn as a user gives it, until the window has
-// painted it, and the longest stop of the window while the new level's tiles
-// come in after each step; first with every tile in memory, then with memory
-// emptied so the tiles come back from the disk cache. Pans are timed too.
-// Target: every zoom frame and every stop under 16 ms. Each round is a fresh
-// process; the map has no data set to size.
+// every zoom step, a wheel turn sent through the X server, until the window's
+// next frame, and the longest stop of the window while the new level's tiles
+// come in after each step; first into tiles not yet held (fetched from the
+// stand-in), then with every tile in memory, then with memory emptied so the
+// tiles come back from the disk cache. Pans are timed too. Target: every
+// zoom frame and every stop under 16 ms. Each round is a fresh process and a
+// fresh stand-in; the map has no data set to size.
 //   bench_map [rounds]
 
 #include "BenchFigures.h"
@@ -12,6 +13,7 @@
 #include "BenchWindow.h"
 #include "StandinProcess.h"
 #include "TestServices.h"
+#include "XProbe.h"
 #include "widgets/map/MapView.h"
 #include "widgets/map/TileCache.h"
 
@@ -31,24 +33,13 @@ struct Walk
     double worst(const QList<double> &v) const { return v.isEmpty() ? 0 : *std::max_element(v.cbegin(), v.cend()); }
 };
 
-// Until the map has painted what `step` changed.
-double frame(MapView &map, const std::function<void()> &step)
+// From the input `step` sends to the window's next frame.
+double frame(const std::function<qint64()> &step)
 {
     QCoreApplication::processEvents();
-    BenchWindow::PaintWatch watch(&map);
-    QElapsedTimer t;
-    t.start();
-    step();
-    while (watch.paints == 0 && t.elapsed() < 5000)
-        QCoreApplication::processEvents();
-    return BenchFigures::ms(t);
-}
-
-void wheel(MapView &map, const QPointF &at, int steps)
-{
-    QWheelEvent e(at, map.mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&map, &e);
+    const qint64 sent = step();
+    const qint64 drawn = BenchWindow::probe().waitFirstFrame(sent, 5000);
+    return drawn < 0 ? 5000 : XProbe::ms(sent, drawn);
 }
 
 // The tiles of the view coming in, with the window's longest stop meanwhile.
@@ -70,15 +61,24 @@ void walk(MapView &map, Walk *timed)
     const double s = settle(map);
     if (timed)
         timed->stops.append(s);
+    // A drag: the button held, the pointer moved a step per frame.
+    XProbe &x = BenchWindow::probe();
+    QPoint at = map.mapToGlobal(QPoint(700, 400));
+    x.movePointer(at);
+    x.button(true);
+    QCoreApplication::processEvents();
     for (int i = 0; i < 60; ++i) {
-        const double f = frame(map, [&] { map.panBy(QPointF(i < 30 ? 18 : -18, i < 30 ? 8 : -8)); });
-        if (timed)
+        at += QPoint(i < 30 ? 18 : -18, i < 30 ? 8 : -8);
+        const double f = frame([&] { return x.movePointer(at); });
+        if (timed && i > 0) // the first step only starts the drag
             timed->panFrames.append(f);
     }
+    x.button(false);
+    (void)x.lastFrame(XProbe::now(), BenchWindow::quietMs, 2000);
     const QPointF anchors[] = {{960, 540}, {300, 200}, {1600, 900}};
     for (const QPointF &a : anchors) {
         for (int direction : {1, 1, 1, -1, -1, -1}) {
-            const double f = frame(map, [&] { wheel(map, a, direction); });
+            const double f = frame([&] { return BenchWindow::probe().wheel(map.mapToGlobal(a.toPoint()), direction); });
             const double stop = settle(map);
             if (timed) {
                 timed->zoomFrames.append(f);
@@ -100,27 +100,33 @@ int oneRound(double)
     QTemporaryDir disk;
     TileCache cache(disk.path());
     MapView map(cache, server.hostRoot() + QStringLiteral("tiles/{z}/{x}/{y}.png"));
-    map.resize(1920, 1080);
+    map.setGeometry(0, 0, 1920, 1080);
     map.show();
     if (!QTest::qWaitForWindowExposed(&map))
         return 1;
+    BenchWindow::probe().watch(&map);
+    BenchWindow::probe().focus(&map);
 
-    walk(map, nullptr); // every tile of the walk fetched, decoded and kept
+    Walk fresh, memory, fromDisk;
+    walk(map, &fresh); // every tile of the walk fetched, decoded and kept
     cache.waitForDisk();
     const int fetched = int(server.requests(QStringLiteral("tiles")).size());
-    Walk memory, fromDisk;
     walk(map, &memory);
     cache.clearMemory();
     walk(map, &fromDisk);
     const int fetchedAgain = int(server.requests(QStringLiteral("tiles")).size()) - fetched;
     std::fprintf(stderr, "%d tiles fetched once, %d fetched again\n", fetched, fetchedAgain);
 
-    QList<double> zooms = memory.zoomFrames + fromDisk.zoomFrames;
+    QList<double> zooms = fresh.zoomFrames + memory.zoomFrames + fromDisk.zoomFrames;
+    BenchRuns::figure("zoom frame, tiles not yet held: worst, ms", fresh.worst(fresh.zoomFrames));
     BenchRuns::figure("zoom frame, tiles in memory: worst, ms", memory.worst(memory.zoomFrames));
     BenchRuns::figure("zoom frame, tiles from the disk: worst, ms", fromDisk.worst(fromDisk.zoomFrames));
     BenchRuns::figure("zoom frame: median, ms", BenchRuns::median(zooms));
+    BenchRuns::figure("zoom frames over 16 ms, %", 100.0 * std::count_if(zooms.cbegin(), zooms.cend(), [](double v) { return v >= 16; }) / zooms.size());
+    BenchRuns::figure("new tiles coming in: longest stop, ms", fresh.worst(fresh.stops));
     BenchRuns::figure("tiles coming in: longest stop, ms", std::max(memory.worst(memory.stops), fromDisk.worst(fromDisk.stops)));
-    BenchRuns::figure("pan frame: worst, ms", std::max(memory.worst(memory.panFrames), fromDisk.worst(fromDisk.panFrames)));
+    BenchRuns::figure("pan frame: worst, ms",
+                      std::max({fresh.worst(fresh.panFrames), memory.worst(memory.panFrames), fromDisk.worst(fromDisk.panFrames)}));
     return 0;
 }
 } // namespace
@@ -129,8 +135,10 @@ int main(int argc, char **argv)
 {
     using On = BenchRuns::Target::On;
     return BenchRuns::main(argc, argv, {1},
-                           {{QStringLiteral("zoom frame, tiles in memory: worst, ms"), 16, On::Max},
+                           {{QStringLiteral("zoom frame, tiles not yet held: worst, ms"), 16, On::Max},
+                             {QStringLiteral("zoom frame, tiles in memory: worst, ms"), 16, On::Max},
                              {QStringLiteral("zoom frame, tiles from the disk: worst, ms"), 16, On::Max},
+                             {QStringLiteral("new tiles coming in: longest stop, ms"), 16, On::Max},
                              {QStringLiteral("tiles coming in: longest stop, ms"), 16, On::Max}},
                            oneRound);
 }

@@ -1,12 +1,13 @@
 // Memory of one session through every section, as a user walks it, over the
 // stand-in's large data set: signed in, the dashboard loaded, Add Products
 // and the purchase picker with their grids, the customers, the invoices, a
-// pick-sheet batch, the weekly report and the map. After each section the
-// process's resident memory (VmRSS) and its peak (VmHWM) are read; the
-// target is under 250 MB resident after the whole session, and the window
-// waiting under 50 ms while the invoices home opens. Each round is a
-// fresh process. The pick-sheet batch is stopped after 20 seconds.
-//   bench_session [rounds] [--sizes 1,4]
+// pick-sheet batch, the weekly report and the map, zoomed in and out by the
+// wheel. After each section the process's resident memory (VmRSS) and its
+// peak (VmHWM) are read; the targets are a peak under 250 MB over the whole
+// session and the window waiting under 50 ms while the invoices home opens.
+// Each round is a fresh process. The pick-sheet batch is stopped after 20
+// seconds.
+//   bench_session [rounds] [--sizes 1,4] [--heap-off-too]
 #include "AppFonts.h"
 #include "BenchRuns.h"
 #include "BenchWindow.h"
@@ -26,8 +27,9 @@
 #include "screens/macOs/invoice_screens/InvoicesHomePage.h"
 #include "screens/macOs/purchase_screens/AddPurchaseItemsActivity.h"
 #include "widgets/map/MapView.h"
+#include "XProbe.h"
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 #include "vessax.h"
 
 #include <QApplication>
@@ -37,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 // VmRSS and VmHWM of this process, in MB.
@@ -79,7 +82,10 @@ void section(const char *name)
     static QElapsedTimer since;
     if (!since.isValid())
         since.start();
-    std::fprintf(stderr, "%-28s resident %7.1f MB, peak %7.1f MB (%lld s)\n", name, rss, hwm, since.elapsed() / 1000);
+    const struct mallinfo2 heap = mallinfo2();
+    std::fprintf(stderr, "%-28s resident %7.1f MB, peak %7.1f MB (%lld s); heap: %.1f MB in use, %.1f MB free, %.1f MB mapped apart\n",
+                 name, rss, hwm, since.elapsed() / 1000, heap.uordblks / 1048576.0, heap.fordblks / 1048576.0,
+                 heap.hblkhd / 1048576.0);
     BenchRuns::figure(QByteArray("resident after ").append(name).append(", MB").constData(), rss);
 }
 
@@ -159,7 +165,21 @@ int oneRound(double size)
     auto *map = new MapPage(ctx, MapView::openingCentre);
     nav.push(map);
     settle(map);
-    QTest::qWait(2000); // the tiles of the view
+    // As a user looks round: zoomed in three levels and out again by the
+    // wheel, each level's tiles fetched and shown.
+    if (auto *view = map->findChild<MapView *>()) {
+        XProbe &x = BenchWindow::probe();
+        (void)BenchWindow::waitUntil([&] { return view->missingTiles() == 0; }, 10000);
+        const QPoint centre = view->mapToGlobal(view->rect().center());
+        for (int step : {1, 1, 1, -1, -1, -1}) {
+            x.wheel(centre, step);
+            QTest::qWait(50);
+            (void)BenchWindow::waitUntil([&] { return view->missingTiles() == 0; }, 10000);
+            (void)x.lastFrame(XProbe::now(), BenchWindow::quietMs, 5000);
+        }
+    } else {
+        std::fprintf(stderr, "the map page shows no map\n");
+    }
     nav.pop();
     section("map");
     const auto [rss, hwm] = memoryMb();
@@ -171,7 +191,8 @@ int oneRound(double size)
 int main(int argc, char **argv)
 {
     return BenchRuns::main(argc, argv, {1},
-                           {{QStringLiteral("resident after map, MB"), 250, BenchRuns::Target::On::Max},
+                           {{QStringLiteral("peak of the session, MB"), 250, BenchRuns::Target::On::Max},
+                            {QStringLiteral("resident after map, MB"), 250, BenchRuns::Target::On::Max},
                             {QStringLiteral("invoices: longest stop while the home opens, ms"), 50,
                              BenchRuns::Target::On::Max}},
                            oneRound);

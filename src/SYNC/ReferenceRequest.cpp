@@ -1,14 +1,15 @@
 #include "ReferenceRequest.h"
 
 #include "functions/BoxAccess.h"
+#include "functions/clearStorge.h"
 #include "DebugLog.h"
-#include "json_slice_reader.h"
+#include "ParallelJson.h"
 #include "vessax.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
-#include <limits>
 #include <memory>
 
 FormFields ReferenceRequest::fields(const QString &accNum, const QString &userNum, const QString &token)
@@ -27,19 +28,6 @@ std::optional<ReferenceRequest::Verdict> ReferenceRequest::judge(const ApiReply 
     return std::nullopt;
 }
 
-namespace {
-quint64 &accountEpoch()
-{
-    static quint64 epoch = 0;
-    return epoch;
-}
-} // namespace
-
-void ReferenceRequest::accountLeft()
-{
-    ++accountEpoch();
-}
-
 void ReferenceRequest::run(const QString &script, const QString &accNum, const QString &userNum, const QString &token,
                            const QObject *context, Taker take, Done done)
 {
@@ -53,7 +41,7 @@ void ReferenceRequest::run(const QString &script, const QString &accNum, const Q
             done(true, outcome);
     };
     const FormFields form = fields(accNum, userNum, token);
-    const quint64 epoch = accountEpoch();
+    const quint64 epoch = clearStorge::accountsLeft();
     // Whatever the screen does meanwhile, the reply is read and stored.
     QObject *app = QCoreApplication::instance();
     BoxAccess::open(
@@ -73,7 +61,7 @@ void ReferenceRequest::run(const QString &script, const QString &accNum, const Q
                         finish(verdict->outcome, verdict->detail);
                         return;
                     }
-                    if (epoch != accountEpoch()) {
+                    if (epoch != clearStorge::accountsLeft()) {
                         finish(SyncOutcome::Discarded,
                                head.script + QStringLiteral(": the account was left before the reply came; nothing stored"));
                         return;
@@ -92,10 +80,9 @@ void ReferenceRequest::run(const QString &script, const QString &accNum, const Q
                 QThreadPool::globalInstance()->start([http, app, taker]() mutable {
                     auto document = std::make_shared<std::optional<vessa::BoxValue>>();
                     try {
-                        vessax::JsonSliceReader reader(http.utf8Body());
-                        while (!reader.step(std::numeric_limits<std::size_t>::max())) {
-                        }
-                        *document = reader.take();
+                        // The load waits for the whole parse: its long lists are
+                        // read by a few threads at once.
+                        *document = ParallelJson::read(http.utf8Body(), qBound(1, QThread::idealThreadCount() / 2, 4));
                     } catch (const vessa::FormatException &) {
                     }
                     QMetaObject::invokeMethod(

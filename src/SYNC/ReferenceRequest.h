@@ -3,7 +3,7 @@
 #include "ApiClient.h"
 #include "SyncOutcome.h"
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <functional>
 
@@ -28,10 +28,6 @@ struct Verdict
     QString detail;
 };
 std::optional<Verdict> judge(const ApiReply &reply);
-
-// Leaving an account (its boxes emptied): replies of requests sent before are
-// not stored.
-void accountLeft();
 
 using Taker = std::function<Verdict(const vessa::BoxMap &reply)>;
 using Done = std::function<void(bool completed, SyncOutcome outcome)>;

@@ -2,7 +2,6 @@
 
 #include "functions/BoxAccess.h"
 #include "DebugLog.h"
-#include "HeapTuning.h"
 #include "JsonText.h"
 #include "vessax.h"
 
@@ -51,9 +50,7 @@ ReferenceRequest::Verdict store(const vessa::BoxMap &reply)
             values.emplace_back(e.boxKey, vessax::fromJson(QJsonValue(JsonText::of(
                                               value ? vessax::toJson(*value) : QJsonValue(QJsonValue::Undefined)))));
     }
-    // The reply's body, its parse and the encoded frames were megabytes the
-    // heap keeps unless told: hand them back once the box has its values.
-    BoxAccess::putInBackground(ReferenceRequest::mainBox, std::move(values), [] { HeapTuning::returnFreeMemory(); });
+    BoxAccess::putInBackground(ReferenceRequest::mainBox, std::move(values));
     DebugLog::write(QStringLiteral("SYNC DONE WITH REGIONS AND DATA"));
     return {SyncOutcome::Stored, {}};
 }

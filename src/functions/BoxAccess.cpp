@@ -2,6 +2,7 @@
 
 #include "DebugLog.h"
 #include "OffThread.h"
+#include "StandardFolders.h"
 
 #include "background_put.h"
 #include "vessax.h"
@@ -28,12 +29,58 @@ QString errorText(const std::exception_ptr &error)
     return QStringLiteral("unknown error");
 }
 
-vessa::BoxImpl *openBox(const QString &name)
+vessa::Box *openBox(const QString &name)
 {
     const std::string folded = utf8(name);
     if (!vessa::Vessa().isBoxOpen(folded))
         return nullptr;
     return &vessa::Vessa().box(folded);
+}
+
+// The open box once no worker writes it: the window's thread may then use
+// it. Everything below that touches a box itself goes through here (or
+// answers from the worker's view first).
+vessa::Box *freeBox(const QString &name)
+{
+    if (vessax::BackgroundPut::busy(utf8(name)))
+        vessax::BackgroundPut::finish(utf8(name));
+    return openBox(name);
+}
+
+template <class P>
+void reportWritten(const QString &name, const P &pending, const BoxAccess::Written &written)
+{
+    pending
+        .onError([name, written](const std::exception_ptr &error) {
+            DebugLog::error(QStringLiteral("writing to box %1: %2").arg(name, errorText(error)));
+            if (written)
+                written(false);
+        })
+        .then([written](auto &&...) {
+            if (written)
+                written(true);
+        });
+}
+
+// Runs one write of an integer-keyed box; a box that is not open, or a
+// write the store refuses at once, fails it.
+template <class Write>
+void writeNumbered(const QString &name, const BoxAccess::Written &written, Write write)
+{
+    vessa::Box *box = freeBox(name);
+    if (!box) {
+        DebugLog::error(QStringLiteral("writing to box %1, which is not open").arg(name));
+        if (written)
+            written(false);
+        return;
+    }
+    try {
+        reportWritten(name, write(*box), written);
+    } catch (const std::exception &e) {
+        DebugLog::error(QStringLiteral("writing to box %1: %2").arg(name, QString::fromStdString(e.what())));
+        if (written)
+            written(false);
+    }
 }
 } // namespace
 
@@ -43,7 +90,7 @@ void BoxAccess::open(const QString &name, const QObject *context, Ready ready, F
     try {
         vessa::Vessa()
             .openBox(utf8(name))
-            .then([guard, ready](vessa::BoxImpl *) {
+            .then([guard, ready](vessa::Box *) {
                 if (guard && ready)
                     ready();
             })
@@ -68,7 +115,7 @@ std::optional<vessa::BoxValue> BoxAccess::value(const QString &name, const QStri
             return *v;
         vessax::BackgroundPut::finish(box);
     }
-    vessa::BoxImpl *open = openBox(name);
+    vessa::Box *open = freeBox(name);
     if (!open || !open->containsKey(k))
         return std::nullopt;
     return open->get(k);
@@ -112,7 +159,8 @@ std::optional<qsizetype> BoxAccess::listLength(const QString &name, const QStrin
 void BoxAccess::putInBackground(const QString &name, std::vector<std::pair<std::string, vessa::BoxValue>> entries,
                                 std::function<void()> written)
 {
-    vessa::BoxImpl *box = openBox(name);
+    // Not freeBox: a busy box queues the new worker's writes behind the running one.
+    vessa::Box *box = openBox(name);
     if (!box) {
         DebugLog::error(QStringLiteral("writing to box %1, which is not open").arg(name));
         return;
@@ -135,7 +183,7 @@ void BoxAccess::put(const QString &name, const QString &key, vessa::BoxValue val
         });
         return;
     }
-    vessa::BoxImpl *box = openBox(name);
+    vessa::Box *box = freeBox(name);
     if (!box) {
         DebugLog::error(QStringLiteral("writing to box %1, which is not open").arg(name));
         return;
@@ -158,7 +206,7 @@ void BoxAccess::clear(const QString &name, Failed failed)
         });
         return;
     }
-    vessa::BoxImpl *box = openBox(name);
+    vessa::Box *box = freeBox(name);
     if (!box) {
         if (failed)
             failed(QStringLiteral("box %1 is not open").arg(name));
@@ -173,4 +221,38 @@ void BoxAccess::clear(const QString &name, Failed failed)
         if (failed)
             failed(QString::fromStdString(e.what()));
     }
+}
+
+void BoxAccess::ensureHome()
+{
+    auto &store = vessa::Vessa();
+    if (!store.homePath())
+        store.init(StandardFolders::documents().toStdString());
+}
+
+std::vector<std::pair<qint64, vessa::BoxValue>> BoxAccess::numbered(const QString &name)
+{
+    std::vector<std::pair<qint64, vessa::BoxValue>> out;
+    vessa::Box *box = freeBox(name);
+    if (!box)
+        return out;
+    for (auto &[key, value] : box->toMap())
+        if (key.isInt())
+            out.emplace_back(key.asInt(), std::move(value));
+    return out;
+}
+
+void BoxAccess::add(const QString &name, vessa::BoxValue value, Written written)
+{
+    writeNumbered(name, written, [&](vessa::Box &box) { return box.add(std::move(value)); });
+}
+
+void BoxAccess::put(const QString &name, qint64 key, vessa::BoxValue value, Written written)
+{
+    writeNumbered(name, written, [&](vessa::Box &box) { return box.put(vessa::BoxKey(key), std::move(value)); });
+}
+
+void BoxAccess::remove(const QString &name, qint64 key, Written written)
+{
+    writeNumbered(name, written, [&](vessa::Box &box) { return box.delete_(vessa::BoxKey(key)); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <QJsonValue>
 #include <QObject>
@@ -13,8 +13,10 @@
 #include <vector>
 
 // The local box store as the shell uses it: boxes opened by name, values read
-// and written as JSON. Writes change memory at once and are not waited for;
-// a clear empties memory only once the file is empty.
+// and written as JSON. Writes change memory at once; a clear empties memory
+// only once the file is empty. This is the one way to a box: every read and
+// write here keeps the window's thread off a box that a worker is writing
+// (putInBackground), so no caller can break that rule.
 namespace BoxAccess {
 using Ready = std::function<void()>;
 using Failed = std::function<void(const QString &error)>;
@@ -49,4 +51,16 @@ void putInBackground(const QString &name, std::vector<std::pair<std::string, ves
                      std::function<void()> written = {});
 // Starts emptying an open box; `failed` hears of an error.
 void clear(const QString &name, Failed failed);
+
+// Boxes under the integer keys the box counts up (the carts'). Each write
+// says when it is in the box's file: `written(true)` then, false when it
+// failed (the error goes to the debug log). Memory changes at once.
+using Written = std::function<void(bool ok)>;
+// Makes the documents folder the store's home when start-up has not set one.
+void ensureHome();
+// Every integer-keyed entry of an open box, in key order; empty when the box is not open.
+std::vector<std::pair<qint64, vessa::BoxValue>> numbered(const QString &name);
+void add(const QString &name, vessa::BoxValue value, Written written);
+void put(const QString &name, qint64 key, vessa::BoxValue value, Written written);
+void remove(const QString &name, qint64 key, Written written);
 }

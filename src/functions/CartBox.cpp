@@ -1,91 +1,87 @@
 #include "CartBox.h"
 
+#include "BoxAccess.h"
 #include "DebugLog.h"
-#include "StandardFolders.h"
 
+#include <QCoreApplication>
 #include <QPointer>
-#include <vessa.h>
-
-namespace {
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
-
-template <class P>
-void logFailure(const P &pending, const QString &what)
-{
-    pending.onError([what](std::exception_ptr e) { DebugLog::error(QStringLiteral(" ") + what + QStringLiteral(": ") + errorText(e)); });
-}
-
-// The store's home is the documents folder; it is set once, at the first use
-// if start-up has not set it.
-void ensureHome()
-{
-    auto &store = vessa::Vessa();
-    if (!store.homePath())
-        store.init(StandardFolders::documents().toStdString());
-}
-} // namespace
+#include <memory>
 
 void CartBox::open(const QObject *context, std::function<void(bool)> done) const
 {
     QPointer<const QObject> guard(context);
     const QString what = QStringLiteral(" opening ") + m_name + QStringLiteral(": ");
     try {
-        ensureHome();
-        vessa::Vessa()
-            .openBox(m_name.toStdString())
-            .then([guard, done](vessa::BoxImpl *) {
-                if (guard && done)
-                    done(true);
-            })
-            .onError([guard, done, what](std::exception_ptr e) {
-                DebugLog::error(what + errorText(e));
-                if (guard && done)
-                    done(false);
-            });
+        BoxAccess::ensureHome();
     } catch (const std::exception &e) {
         DebugLog::error(what + QString::fromUtf8(e.what()));
-        if (guard && done)
+        if (done)
             done(false);
+        return;
     }
+    BoxAccess::open(
+        m_name, context,
+        [guard, done] {
+            if (guard && done)
+                done(true);
+        },
+        [guard, done, what](const QString &error) {
+            DebugLog::error(what + error);
+            if (guard && done)
+                done(false);
+        });
 }
 
 QList<CartBox::Entry> CartBox::entries() const
 {
     QList<Entry> out;
-    const std::string name = m_name.toStdString();
-    if (!vessa::Vessa().isBoxOpen(name))
-        return out;
-    for (const auto &[key, value] : vessa::Vessa().box(name).toMap()) {
-        if (!key.isInt())
-            continue;
-        out.append({key.asInt(), CartFields::fromBox(value)});
-    }
+    for (const auto &[key, value] : BoxAccess::numbered(m_name))
+        out.append({key, CartFields::fromBox(value)});
     return out;
 }
 
-void CartBox::add(const CartFields &line) const
+void CartBox::change(const QObject *context, Plan plan, Written written) const
 {
-    logFailure(vessa::Vessa().box(m_name.toStdString()).add(line.toBox()), QStringLiteral("writing a cart line"));
+    QPointer<const QObject> guard(context);
+    auto report = [guard, written](bool ok) {
+        if (guard && written)
+            written(ok);
+    };
+    const CartBox box = *this;
+    // Bound to the application: a line being written is finished even when
+    // the screen that asked for it has gone.
+    open(QCoreApplication::instance(), [box, plan, report](bool ok) {
+        if (!ok) {
+            report(false);
+            return;
+        }
+        box.write(plan ? plan(box.entries()) : Change{}, report);
+    });
 }
 
-void CartBox::put(qint64 key, const CartFields &line) const
+void CartBox::write(const Change &change, Written written) const
 {
-    logFailure(vessa::Vessa().box(m_name.toStdString()).put(vessa::BoxKey(key), line.toBox()),
-               QStringLiteral("writing a cart line"));
-}
-
-void CartBox::remove(qint64 key) const
-{
-    logFailure(vessa::Vessa().box(m_name.toStdString()).delete_(vessa::BoxKey(key)),
-               QStringLiteral("deleting a cart line"));
+    if (change.isEmpty()) {
+        if (written)
+            written(true);
+        return;
+    }
+    struct Count
+    {
+        qsizetype left;
+        bool ok = true;
+    };
+    auto count = std::make_shared<Count>(
+        Count{change.adds.size() + change.puts.size() + change.removes.size()});
+    auto one = [count, written](bool ok) {
+        count->ok = count->ok && ok;
+        if (--count->left == 0 && written)
+            written(count->ok);
+    };
+    for (const CartFields &line : change.adds)
+        BoxAccess::add(m_name, line.toBox(), one);
+    for (const Entry &e : change.puts)
+        BoxAccess::put(m_name, e.key, e.line.toBox(), one);
+    for (qint64 key : change.removes)
+        BoxAccess::remove(m_name, key, one);
 }

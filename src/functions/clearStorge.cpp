@@ -4,7 +4,6 @@
 #include "functions/BoxAccess.h"
 #include "DebugLog.h"
 #include "Preferences.h"
-#include "SYNC/ReferenceRequest.h"
 
 #include <QPointer>
 #include <memory>
@@ -20,6 +19,12 @@ const QStringList clearOrder = {
     QStringLiteral("mainPurchasesBox"), QStringLiteral("mainPurchaseItemsBox"), QStringLiteral("myLocalInvoices"),
     QStringLiteral("myLocalInvoiceItems"), QStringLiteral("myLocalPurchase"),   QStringLiteral("myLocalPurchaseItems"),
 };
+
+quint64 &leftCount()
+{
+    static quint64 count = 0;
+    return count;
+}
 
 // Outlives the screen that started the clearing, which is replaced at once.
 QObject *clearingContext()
@@ -54,14 +59,19 @@ void openFrom(int index, bool withPrefs)
 }
 } // namespace
 
+quint64 clearStorge::accountsLeft()
+{
+    return leftCount();
+}
+
 void clearStorge::dataClear()
 {
-    ReferenceRequest::accountLeft();
+    ++leftCount();
     openFrom(0, false);
 }
 
 void clearStorge::dataClearWithPrefs()
 {
-    ReferenceRequest::accountLeft();
+    ++leftCount();
     openFrom(0, true);
 }

@@ -2,7 +2,6 @@
 
 #include "printing/PickSheetDocument.h"
 
-#include "HeapTuning.h"
 
 void PrintSheetPDF::addAll(PickSheetDocument &document) const
 {
@@ -20,9 +19,6 @@ void PrintSheetPDF::addAll(PickSheetDocument &document) const
 
 QByteArray PrintSheetPDF::build() const
 {
-    // Hundreds of pages of small blocks, and the writer's page buffers
-    // touched only at their ends: on huge pages each would hold 2 MB.
-    const HeapTuning::OrdinaryPages ordinary;
     // A sheet of twenty lines takes about 5 kB of the file: room for three
     // times that, under the size the heap would map apart.
     PickSheetDocument document(QStringLiteral("All pick sheets"),
@@ -33,7 +29,6 @@ QByteArray PrintSheetPDF::build() const
 
 bool PrintSheetPDF::print(QPrinter &printer) const
 {
-    const HeapTuning::OrdinaryPages ordinary;
     PickSheetDocument document(printer);
     addAll(document);
     return document.finishPrinting();

@@ -13,10 +13,6 @@ public:
     explicit Mysplash(QWidget *parent = nullptr);
     myjatt *state() const { return m_state; }
 
-    // Test-only: scales the routing wait.
-    static inline double delayScale = 1.0;
-    static constexpr int routingDelayMs = 3000;
-
 private:
     myjatt *m_state;
 };

@@ -4,7 +4,6 @@
 #include "AppServices.h"
 #include "DebugLog.h"
 #include "LottieView.h"
-#include "Mysplash.h"
 #include "Navigator.h"
 #include "PrefKeys.h"
 #include "Preferences.h"
@@ -149,7 +148,7 @@ void myjatt::checkVersion()
 void myjatt::abc()
 {
     const auto login = services().preferences().getInt(PrefKeys::login);
-    QTimer::singleShot(int(Mysplash::routingDelayMs * Mysplash::delayScale), this, [this, login] {
+    QTimer::singleShot(int(routingDelayMs * delayScale), this, [this, login] {
         if (!ScreenPresence::isOnStack(m_screen))
             return;
         QWidget *next = nullptr;

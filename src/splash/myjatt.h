@@ -16,6 +16,10 @@ public:
     // Reads "login", waits, then replaces the stack with the first real screen.
     void abc();
 
+    // Test-only: scales the routing wait.
+    static inline double delayScale = 1.0;
+    static constexpr int routingDelayMs = 3000;
+
     LottieView *animation() const { return m_animation; }
     QLabel *title() const { return m_title; }
 

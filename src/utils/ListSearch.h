@@ -12,8 +12,7 @@
 namespace ListSearch {
 bool isNumeric(const QString &text);
 // Compiles the numeric pattern now: it is compiled and translated to machine
-// code at its first use, 1-9 ms on a busy machine, which fell on a list's
-// first search keystroke. For a list with a search field, once it loads.
+// code at its first use, which fell on a list's first search keystroke. For a list with a search field, once it loads.
 void prepare();
 
 // Indexes (into the loaded list of `count` rows) of the rows to show.

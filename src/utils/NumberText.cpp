@@ -1,5 +1,7 @@
 #include "NumberText.h"
 
+#include <QRegularExpression>
+
 #include <charconv>
 #include <cmath>
 
@@ -24,4 +26,14 @@ std::optional<double> NumberText::parseFinite(const QString &text)
     if (!ok || !std::isfinite(d))
         return std::nullopt;
     return d;
+}
+
+std::optional<double> NumberText::typed(const QString &text)
+{
+    static const QRegularExpression rule(QStringLiteral(R"(\A\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*\z)"));
+    if (!rule.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok || std::isinf(value) ? std::optional<double>(value) : std::nullopt;
 }

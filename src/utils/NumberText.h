@@ -11,4 +11,9 @@ QString shortest(double value);
 // A decimal text read as a finite double; nullopt for anything else
 // ("nan", "inf", "", "12abc").
 std::optional<double> parseFinite(const QString &text);
+// A number as a person types it into a form: an optional sign, digits with
+// an optional point and fraction, an optional exponent ("1e1"), white space
+// around it; an exponent too large reads as an infinity. The client's forms
+// and the stand-in take a number by this one rule.
+std::optional<double> typed(const QString &text);
 }

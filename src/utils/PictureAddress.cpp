@@ -18,8 +18,9 @@ QString PictureAddress::segment(const QString &fileName)
 
 QUrl PictureAddress::inFolder(const QString &base, const QString &folder, const QString &fileName)
 {
-    // QUrl decodes "%2E" back to ".", so a dot segment cannot be encoded away.
-    if (isDotSegment(fileName))
+    // QUrl decodes "%2E" back to ".", so a dot segment cannot be encoded away;
+    // an empty name would ask for the folder itself.
+    if (fileName.isEmpty() || isDotSegment(fileName))
         return {};
     return QUrl(base + folder + segment(fileName));
 }

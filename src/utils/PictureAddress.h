@@ -6,7 +6,8 @@
 // Every picture address of the program is built here. A record's file name
 // is one path segment, percent-encoded whole, so "/", "?", "#" and ".." in a
 // name the server sent can neither leave the picture's folder nor cut the
-// address. A name that is itself a dot segment names no file: no address.
+// address. A name that is empty or itself a dot segment names no file: no
+// address.
 namespace PictureAddress {
 // `folder` is one of the host's picture folders as the section joins it
 // ("CUSTOMERS/", "DRIVER/", "/STAFF/hdthumb/", "" for products and brands).

@@ -2,7 +2,7 @@
 
 #include "BodyFeed.h"
 #include "JsonText.h"
-#include "util/utf8.h"
+#include "Utf8.h"
 
 #include <QJsonDocument>
 #include <cctype>
@@ -68,7 +68,7 @@ public:
         while (have()) {
             const auto c = static_cast<unsigned char>(*p);
             if (c == '"') {
-                if (high && m_feed && !vessa::utf8::isValid(from, size_t(p - from)))
+                if (high && m_feed && !Utf8::isValid(from, size_t(p - from)))
                     return false;
                 ++p;
                 return true;

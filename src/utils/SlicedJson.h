@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <QByteArray>
 #include <QObject>

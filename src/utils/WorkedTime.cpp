@@ -53,36 +53,79 @@ std::optional<Parsed> parse(QStringView t)
     return p;
 }
 
-QDateTime wallClock(const QDate &day, const QTime &time, const QTimeZone *zone)
+constexpr qint64 unixEpochJulianDay = 2440588;
+// No zone is more than 14 hours from UTC; a change further away than this
+// touches no wall-clock time of the day in question.
+constexpr qint64 reach = 15 * 3600;
+
+// Seconds since 1970 of a wall-clock time as if it were UTC.
+qint64 wallSeconds(const QDate &day, const QTime &time)
 {
-    return zone ? QDateTime(day, time, *zone) : QDateTime(day, time, Qt::LocalTime);
+    return (day.toJulianDay() - unixEpochJulianDay) * 86400 + time.msecsSinceStartOfDay() / 1000;
 }
 
-std::optional<WorkedTime::Micros> exact(const Parsed &p, const QTimeZone *zone)
+QDateTime utc(qint64 seconds)
 {
-    const QDateTime when = wallClock(p.day, p.time, zone);
-    // A time in the hour skipped at a change to summer time does not exist:
-    // Qt moves it, so it would no longer say what the text says.
-    if (!when.isValid() || when.date() != p.day || when.time() != p.time)
-        return std::nullopt;
-    return when.toSecsSinceEpoch() * perSecond + p.micros;
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
 }
 
-std::optional<WorkedTime::Micros> read(const QString &text, const QTimeZone *zone)
+// The machine's zone as its rules, or an invalid zone when they cannot be had.
+QTimeZone machineZone()
+{
+    return QTimeZone::systemTimeZone();
+}
+
+// The one reading of a wall-clock time in a zone, on every screen: a time
+// the clocks show twice is its first occurrence; a time they skip (at a
+// change to summer time) is moved forward by the length of the skip, as the
+// clocks were. Without the zone's rules, the toolkit's local time.
+qint64 utcOf(qint64 wall, const QTimeZone &zone, const QDate &day, const QTime &time)
+{
+    if (!zone.isValid())
+        return QDateTime(day, time, Qt::LocalTime).toSecsSinceEpoch();
+    const QTimeZone::OffsetDataList changes = zone.transitions(utc(wall - reach), utc(wall + reach));
+    QList<int> offsets{zone.offsetFromUtc(utc(wall - reach))};
+    for (const QTimeZone::OffsetData &c : changes)
+        offsets << c.offsetFromUtc;
+    std::optional<qint64> first;
+    for (int offset : std::as_const(offsets)) {
+        const qint64 at = wall - offset;
+        if (zone.offsetFromUtc(utc(at)) == offset && (!first || at < *first))
+            first = at;
+    }
+    if (first)
+        return *first;
+    // In a skip: the offset of before the change reads as the time the skip's
+    // length later.
+    for (const QTimeZone::OffsetData &c : changes) {
+        const qint64 change = c.atUtc.toSecsSinceEpoch();
+        const int before = zone.offsetFromUtc(utc(change - 1));
+        if (change + before <= wall && wall < change + c.offsetFromUtc)
+            return wall - before;
+    }
+    return wall - offsets.first();
+}
+
+std::optional<WorkedTime::Micros> resolved(const Parsed &p, const QTimeZone &zone)
+{
+    return utcOf(wallSeconds(p.day, p.time), zone, p.day, p.time) * perSecond + p.micros;
+}
+
+std::optional<WorkedTime::Micros> read(const QString &text, const QTimeZone &zone)
 {
     const auto p = parse(text);
-    return p ? exact(*p, zone) : std::nullopt;
+    return p ? resolved(*p, zone) : std::nullopt;
 }
 } // namespace
 
 std::optional<WorkedTime::Micros> WorkedTime::readStamp(const QString &text)
 {
-    return read(text, nullptr);
+    return read(text, machineZone());
 }
 
 std::optional<WorkedTime::Micros> WorkedTime::readStamp(const QString &text, const QTimeZone &zone)
 {
-    return read(text, &zone);
+    return read(text, zone);
 }
 
 std::optional<qint64> WorkedTime::readSeconds(const QString &text)
@@ -104,7 +147,7 @@ std::optional<qint64> WorkedTime::readSeconds(const QString &text)
 
 namespace {
 std::optional<WorkedTime::Micros> worked(const QString &start, const QString &end, const QString &breaksLen,
-                                         const QTimeZone *zone)
+                                         const QTimeZone &zone)
 {
     const auto from = read(start, zone);
     const auto to = read(end, zone);
@@ -117,13 +160,13 @@ std::optional<WorkedTime::Micros> worked(const QString &start, const QString &en
 
 std::optional<WorkedTime::Micros> WorkedTime::of(const QString &start, const QString &end, const QString &breaksLen)
 {
-    return worked(start, end, breaksLen, nullptr);
+    return worked(start, end, breaksLen, machineZone());
 }
 
 std::optional<WorkedTime::Micros> WorkedTime::of(const QString &start, const QString &end, const QString &breaksLen,
                                                  const QTimeZone &zone)
 {
-    return worked(start, end, breaksLen, &zone);
+    return worked(start, end, breaksLen, zone);
 }
 
 QString WorkedTime::text(Micros duration)
@@ -137,29 +180,19 @@ QString WorkedTime::text(Micros duration)
     return negative ? u'-' + out : out;
 }
 
-WorkedTime::StampReader::StampReader() : m_rules(QTimeZone::systemTimeZone()) {}
+WorkedTime::StampReader::StampReader() : m_zone(machineZone()) {}
 
-WorkedTime::StampReader::StampReader(const QTimeZone &zone) : m_zone(zone), m_rules(zone) {}
+WorkedTime::StampReader::StampReader(const QTimeZone &zone) : m_zone(zone) {}
 
 std::optional<int> WorkedTime::StampReader::offsetOn(const QDate &day)
 {
     const auto known = m_offsets.constFind(day.toJulianDay());
     if (known != m_offsets.cend())
         return *known;
-    const QTimeZone *zone = m_zone ? &*m_zone : nullptr;
-    const QTime firstSecond(0, 0), lastSecond(23, 59, 59);
-    const QDateTime first = wallClock(day, firstSecond, zone), last = wallClock(day, lastSecond, zone);
     std::optional<int> offset;
-    if (first.isValid() && last.isValid() && first.date() == day && first.time() == firstSecond
-        && last.date() == day && last.time() == lastSecond && first.offsetFromUtc() == last.offsetFromUtc()) {
-        offset = first.offsetFromUtc();
-        // Two changes in one day would leave both ends alike.
-        if (m_rules.isValid() && m_rules.hasTransitions()) {
-            const QDateTime next = m_rules.nextTransition(first).atUtc;
-            if (next.isValid() && next <= last)
-                offset.reset();
-        }
-    }
+    const qint64 start = wallSeconds(day, QTime(0, 0));
+    if (m_zone.isValid() && m_zone.transitions(utc(start - reach), utc(start + 86400 + reach)).isEmpty())
+        offset = m_zone.offsetFromUtc(utc(start));
     m_offsets.insert(day.toJulianDay(), offset);
     return offset;
 }
@@ -171,10 +204,8 @@ std::optional<WorkedTime::Micros> WorkedTime::StampReader::read(const QString &t
         return std::nullopt;
     const auto offset = offsetOn(p->day);
     if (!offset)
-        return exact(*p, m_zone ? &*m_zone : nullptr);
-    constexpr qint64 unixEpochJulianDay = 2440588;
-    const qint64 wall = (p->day.toJulianDay() - unixEpochJulianDay) * 86400 + p->time.msecsSinceStartOfDay() / 1000;
-    return (wall - *offset) * perSecond + p->micros;
+        return resolved(*p, m_zone);
+    return (wallSeconds(p->day, p->time) - *offset) * perSecond + p->micros;
 }
 
 std::optional<WorkedTime::Micros> WorkedTime::StampReader::worked(const QString &start, const QString &end,

@@ -9,8 +9,10 @@
 // Times are the server's stamps ("yyyy-MM-dd HH:mm:ss", a fraction of up to
 // six digits allowed) read as wall-clock time in a zone, the machine's own
 // unless one is given: a shift across a daylight-saving change lasts the
-// hours that really passed. Nothing is guessed: a text that is no such stamp,
-// or a wall-clock time the zone never had, cannot be read.
+// hours that really passed. Every screen reads a time by one rule: a time
+// the clocks show twice is its first occurrence, and a time they skip is
+// moved forward by the length of the skip. A text that is no such stamp
+// cannot be read.
 namespace WorkedTime {
 using Micros = qint64;
 
@@ -37,8 +39,7 @@ inline qint64 wholeSeconds(Micros duration) { return duration / 1000000; }
 
 // The stamps of many shifts read as readStamp and of() read them, with the
 // zone's offset from UTC looked up once per calendar day instead of once per
-// stamp (each lookup of the machine's zone reads the zone's rules again). A
-// day on which the clocks change is read stamp by stamp.
+// stamp. A day near a change of the clocks is read stamp by stamp.
 class StampReader
 {
 public:
@@ -51,8 +52,7 @@ public:
 private:
     std::optional<int> offsetOn(const QDate &day);
 
-    std::optional<QTimeZone> m_zone; // none: the machine's own
-    QTimeZone m_rules;               // the zone's changes, to find a day with two of them
-    QHash<qint64, std::optional<int>> m_offsets; // by Julian day; none: the clocks change that day
+    QTimeZone m_zone; // invalid: the machine's zone without its rules
+    QHash<qint64, std::optional<int>> m_offsets; // by Julian day; none: the clocks change near that day
 };
 }

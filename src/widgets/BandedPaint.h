@@ -8,8 +8,7 @@ class QWidget;
 // own paint into an image of that band alone, then copied in. Qt's raster
 // engine hands every fill or line that spans 96 lines or more to the shared
 // thread pool, a slice per 64 lines, and waits for all of them; on a busy
-// machine that wait took 1-8 ms each time a grid's scroll bar was painted
-// after a key. A band stays under it and is painted where it is asked for.
+// machine that wait fell on each key that repainted a grid's scroll bar. A band stays under it and is painted where it is asked for.
 // For a widget that paints each of its pixels opaque, such as a scroll bar:
 // a band starts transparent, not with what lies beneath it.
 class BandedPaint : public QObject

@@ -1,5 +1,7 @@
 #include "BoundedCalendar.h"
 
+#include "Theme.h"
+
 #include <QLocale>
 #include <QPainter>
 
@@ -17,7 +19,8 @@ void BoundedCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date
     }
     painter->save();
     painter->fillRect(rect, palette().color(QPalette::Disabled, QPalette::Window));
-    painter->setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    // The theme gives disabled text the colour of any other text.
+    painter->setPen(Theme::iconDisabled);
     painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
     painter->restore();
 }

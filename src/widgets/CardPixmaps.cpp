@@ -1,7 +1,5 @@
 #include "CardPixmaps.h"
 
-#include "HeapTuning.h"
-
 #include <QMutex>
 #include <QPainter>
 #include <QPaintDevice>
@@ -147,30 +145,13 @@ void CardPixmaps::prepareSpares(const QSize &cell, qreal ratio, const QColor &gr
             m_spareKilobytes -= kilobytesOf(image);
         return other;
     });
-    struct Block
-    {
-        const uchar *bits;
-        std::size_t bytes;
-    };
-    std::vector<Block> blocks;
     while (m_cache.totalCost() + m_spareKilobytes + cost <= m_cache.maxCost()) {
         QImage image(pixels, cardFormat(ground));
         if (image.isNull())
             break;
-        // Only the address goes to the worker: the image stays detached, so
-        // render() paints into it.
-        blocks.push_back({image.constBits(), std::size_t(image.sizeInBytes())});
         m_spareKilobytes += kilobytesOf(image);
         m_spares.push_back(std::move(image));
     }
-    if (blocks.empty())
-        return;
-    // takeSpare() hands out the last first: the worker starts from the other
-    // end, so the window's thread rarely faults the same block beside it.
-    QThreadPool::globalInstance()->start([blocks = std::move(blocks)] {
-        for (const Block &b : blocks)
-            HeapTuning::faultIn(b.bits, b.bytes);
-    });
 }
 
 void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard,

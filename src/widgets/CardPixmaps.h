@@ -46,12 +46,8 @@ public:
 
     // Takes spare images for new cards of `cell`'s size at `ratio` (on
     // `ground`, as paint() is given it), as many as the budget holds beside
-    // the cards kept and the spares there are, and has a worker fault their
-    // pages in. Call it when a grid gets its cell size: its first screens of
-    // new cards are then painted into resident memory. After the heap has
-    // handed memory back (HeapTuning::returnFreeMemory) the blocks it reuses
-    // come back a 4 kB page at a time, about 18 us each on our virtual
-    // machines: 80 faults a card, a screenful's new cards 10-15 ms.
+    // the cards kept and the spares there are. Call it when a grid gets its
+    // cell size: its first screens of new cards then need no allocation.
     void prepareSpares(const QSize &cell, qreal ratio, const QColor &ground = QColor());
     // Spares held for later cards, in kilobytes.
     qint64 spareKilobytes() const { return m_spareKilobytes; }
@@ -146,8 +142,8 @@ private:
     // Images of cards no longer kept: a new card is painted into one rather
     // than into a block of 300 kB taken from the heap anew, so a grid's keys
     // after its first screens allocate no card memory (a block cut from
-    // fresh memory costs a whole huge page, 3-15 ms on our virtual machines,
-    // during which malloc holds the heap's lock for every thread). Declared
+    // fresh memory costs the clearing of a whole huge page, during which
+    // malloc holds the heap's lock for every thread). Declared
     // before the cache, which fills it as it goes.
     std::vector<QImage> m_spares;
     qint64 m_spareKilobytes = 0;

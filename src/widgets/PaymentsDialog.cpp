@@ -47,6 +47,20 @@ QList<PaymentsDialog::Row> PaymentsDialog::rowsOf(const ApiReply &reply)
     return rows;
 }
 
+std::optional<bool> PaymentsDialog::holds(const ApiReply &reply, const QString &transNum)
+{
+    const QJsonValue list = reply.json.value(QStringLiteral("accData"));
+    if (!reply.succeeded() || !list.isArray()) {
+        DebugLog::error(QStringLiteral(" ") + (reply.succeeded() ? QStringLiteral("accData is not a list")
+                                                                 : reply.describeFailure()));
+        return std::nullopt;
+    }
+    for (const QJsonValue &v : list.toArray())
+        if (v.toObject().value(QStringLiteral("TransNum")) == QJsonValue(transNum))
+            return true;
+    return false;
+}
+
 PaymentsDialog::AmountCheck PaymentsDialog::checkAmount(const QString &text, const QString &notANumberMessage)
 {
     const auto value = Decimal::parse(text);
@@ -81,7 +95,7 @@ PaymentsDialog::PaymentsDialog(Setup setup, QWidget *parent) : OverlayDialog(par
         col->addWidget(half, 1);
     }
     auto *upper = new QHBoxLayout(upperHalf);
-    m_amount = new ValidatedField(QStringLiteral("Amount"), upperHalf);
+    m_amount = new ValidatedField(QString(), upperHalf);
     m_amount->setObjectName(QStringLiteral("amountField"));
     m_amount->edit()->addAction(GlyphIcon::icon(0xF0D6, QColor(0x2e, 0x7d, 0x32)), QLineEdit::LeadingPosition); // money-bill
     m_amount->setText(m_setup.amount);
@@ -161,21 +175,65 @@ void PaymentsDialog::pay(const QString &code)
         return;
     }
     const QString key = check.amount + QLatin1Char('|') + code;
-    if (key != m_pendingKey) {
+    // Until the fate of the last number is known, it is the number sent,
+    // whatever is pressed.
+    if (!m_unknown && key != m_pendingKey) {
         m_pendingKey = key;
         m_pendingTransNum = TransactionNumber::next();
     }
     setPosting(true);
     QPointer<PaymentsDialog> self(this);
     m_setup.post(check.amount, code, m_pendingTransNum, [self](const Outcome &outcome) {
+        if (self)
+            self->answered(outcome);
+    });
+}
+
+void PaymentsDialog::answered(const Outcome &outcome)
+{
+    if (outcome.kind == Outcome::Recorded) {
+        setPosting(false);
+        m_pendingKey.clear();
+        m_unknown = false;
+        accept();
+        return;
+    }
+    // A refusal of a number that may already be recorded (for another kind,
+    // say) tells nothing about the first payment: look.
+    if (outcome.kind == Outcome::Unknown || m_unknown) {
+        m_unknown = true;
+        findOut();
+        return;
+    }
+    setPosting(false);
+    if (!outcome.message.isEmpty())
+        BottomBar::show(this, outcome.message);
+}
+
+void PaymentsDialog::findOut()
+{
+    if (!m_setup.find) {
+        setPosting(false);
+        BottomBar::show(this, uncheckedText);
+        return;
+    }
+    BottomBar::show(this, checkingText);
+    QPointer<PaymentsDialog> self(this);
+    m_setup.find(m_pendingTransNum, [self](std::optional<bool> found) {
         if (!self)
             return;
         self->setPosting(false);
-        if (outcome.recorded) {
+        if (!found) {
+            BottomBar::show(self, uncheckedText);
+            return;
+        }
+        self->m_unknown = false;
+        if (*found) {
+            BottomBar::show(self, recordedText);
             self->m_pendingKey.clear();
             self->accept();
-        } else if (!outcome.message.isEmpty()) {
-            BottomBar::show(self, outcome.message);
+        } else {
+            BottomBar::show(self, notRecordedText);
         }
     });
 }

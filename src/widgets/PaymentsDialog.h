@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSize>
 #include <functional>
+#include <optional>
 
 class QPushButton;
 class QTableWidget;
@@ -15,10 +16,13 @@ class ValidatedField;
 // recorded so far, an amount (the balance offered) and one button per
 // payment kind, from the one table of kinds. A kind button posts the amount
 // with exactly two decimals; while that post is on its way every kind button
-// is disabled, so a double press never pays twice, and a payment sent again
-// after an unanswered post keeps its transaction number, so the server
-// never counts it twice. A recorded payment closes the dialog; one that is
-// not keeps it open with the amount as typed.
+// is disabled, so a double press never pays twice. One intent is one
+// transaction number: a post whose outcome is unknown (its answer lost) is
+// followed by a reading of the order's payments that tells whether it was
+// recorded, and the user is told; until that is known, every further press
+// sends that same number again, which the server never counts twice. A
+// recorded payment closes the dialog; one that is not keeps it open with the
+// amount as typed.
 class PaymentsDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -29,13 +33,17 @@ public:
     };
     struct Outcome
     {
-        bool recorded = false;
-        QString message; // for the bar when it was not recorded; empty for none
+        enum Kind { Recorded, Refused, Unknown };
+        Kind kind = Unknown;
+        QString message; // for the bar when it was refused; empty for none
     };
     // Posts one payment: the amount with two decimals, the kind's code and
     // the transaction number; `done` tells what became of it.
     using Post = std::function<void(const QString &amount, const QString &code, const QString &transNum,
                                     std::function<void(const Outcome &)> done)>;
+    // Reads the order's payments again: whether one holds `transNum`;
+    // nothing when they could not be read.
+    using Find = std::function<void(const QString &transNum, std::function<void(std::optional<bool> found)> done)>;
     struct Setup
     {
         QString title;
@@ -43,9 +51,21 @@ public:
         QString amount; // offered
         QList<Row> rows;
         Post post;
+        Find find;
         // What the bar says to an amount that is no number; nothing when empty.
         QString notANumberMessage;
     };
+
+    // What the bar says while and after a payment of unknown outcome is looked for.
+    static inline const QString checkingText = QStringLiteral("Checking whether the payment was recorded...");
+    static inline const QString recordedText = QStringLiteral("The payment was recorded.");
+    static inline const QString notRecordedText = QStringLiteral("The payment was not recorded.");
+    static inline const QString uncheckedText =
+        QStringLiteral("The payment could not be checked. Pressing again will not pay twice.");
+
+    // Whether the rows of a payments reply hold `transNum`; nothing when
+    // the reply holds no list of payments.
+    static std::optional<bool> holds(const ApiReply &reply, const QString &transNum);
 
     explicit PaymentsDialog(Setup setup, QWidget *parent = nullptr);
 
@@ -70,6 +90,8 @@ public:
 private:
     void pay(const QString &code);
     void setPosting(bool on);
+    void answered(const Outcome &outcome);
+    void findOut();
 
     Setup m_setup;
     ValidatedField *m_amount;
@@ -77,4 +99,5 @@ private:
     QList<QPushButton *> m_kindButtons;
     bool m_posting = false;
     QString m_pendingKey, m_pendingTransNum;
+    bool m_unknown = false; // the pending number may have been recorded
 };

@@ -3,104 +3,74 @@
 #include "GlyphIcon.h"
 #include "Navigator.h"
 #include "ScreenLoader.h"
-#include "functions/clearStorge.h"
-#include "DebugLog.h"
-#include "screens/macOs/attendance_screens/AttendanceHomePage.h"
-#include "screens/macOs/category_screens/categoryHomePage.h"
-#include "screens/macOs/customers_screen/customerHomePage.h"
-#include "screens/macOs/dashboard/dashboardHome.h"
-#include "screens/macOs/drivers_screens/DriverHomePage.h"
-#include "screens/macOs/inventory_screens/InventoryHomePage.h"
-#include "screens/macOs/invoice_screens/InvoicesHomePage.h"
-#include "screens/macOs/purchase_screens/PurchaseHomePage.h"
-#include "screens/macOs/report_screens/ReportsHomePage.h"
-#include "screens/macOs/routes_screens/RoutesHomePage.h"
-#include "screens/macOs/settings_panel/WindowsSettingsHome.h"
-#include "screens/macOs/vendor_screen/VendorHomePage.h"
 
-#if __has_include("screens/macOs/extra_screens/AccountSelector.h")
-#include "screens/macOs/extra_screens/AccountSelector.h"
-#endif
-
+#include <QApplication>
+#include <QCursor>
 #include <QFrame>
+#include <QMouseEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
-using Build = QWidget *(*)(const AccountContext &);
-
-struct RailItem
-{
-    const char *label;
-    char32_t glyph;
-    QStringList seenBy;    // empty: every level, any other text included
-    QStringList dividerBy; // empty with hasDivider: every level
-    bool hasDivider;
-    Build build;           // null: "Change Account"
-};
-
-template <class Screen>
-QWidget *make(const AccountContext &c)
-{
-    return new Screen(c);
-}
-
-const QStringList L12 = {QStringLiteral("1"), QStringLiteral("2")};
-const QStringList L124 = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")};
-const QStringList L1234 = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
-const QStringList L1 = {QStringLiteral("1")};
-
-const QList<RailItem> &railItems()
-{
-    static const QList<RailItem> items = {
-        {"Dashboard", 0xE1B0, {}, {}, false, make<dashboardHome>},
-        {"Customers", 0xF0C0, L12, L12, true, make<customerHomePage>},
-        {"Inventory", 0xF187, L124, L124, true, make<InventoryHomePage>},
-        {"Invoices", 0xF571, L1234, L1234, true, make<InvoicesHomePage>},
-        {"Purchases", 0xF07A, L1234, L1234, true, make<PurchaseHomePage>},
-        {"Vendors", 0xF54E, L124, L124, true, make<VendorHomePage>},
-        {"Reports", GlyphIcon::regular(0xF15C), L124, L124, true, make<ReportsHomePage>},
-        {"Categories", 0xF03A, L12, L12, true, make<categoryHomePage>},
-        {"Routes", 0xF4D7, L124, L124, true, make<RoutesHomePage>},
-        {"Drivers", 0xF0D1, L124, L124, true, make<DriverHomePage>},
-        {"Attendance", 0xF4FD, {}, L124, true, make<AttendanceHomePage>},
-        {"Settings", 0xF013, L1, L1, true, make<WindowsSettingsHome>},
-        {"Change Account", 0xF363, {}, {}, true, nullptr},
-    };
-    return items;
-}
-
 bool sees(const QStringList &levels, const QString &level)
 {
     return levels.isEmpty() || levels.contains(level);
 }
 
-SideNaviGation::ScreenFactory &accountSelectorFactory()
+const QColor iconGrey(0x42, 0x42, 0x42);
+
+SideNaviGation::Sections &installedSections()
 {
-#if __has_include("screens/macOs/extra_screens/AccountSelector.h")
-    static SideNaviGation::ScreenFactory factory = [] { return static_cast<QWidget *>(new AccountSelector); };
-#else
-    static SideNaviGation::ScreenFactory factory;
-#endif
-    return factory;
+    static SideNaviGation::Sections sections;
+    return sections;
 }
 
-const QColor iconGrey(0x42, 0x42, 0x42);
+void replaceStackFrom(const QWidget *origin, const SideNaviGation::Section &section, const AccountContext &context)
+{
+    Navigator *nav = Navigator::of(origin);
+    if (!nav || !section.open)
+        return;
+    if (QWidget *screen = section.open(context))
+        nav->replaceStack(screen);
+}
 } // namespace
 
-SideNaviGation::SideNaviGation(const AccountContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_futureGT(new ScreenLoader({}, [this] { return buildRail(); }, this))
+void SideNaviGation::install(Sections sections)
+{
+    installedSections() = std::move(sections);
+}
+
+bool SideNaviGation::openSection(const QString &label, const AccountContext &context, const QWidget *origin)
+{
+    for (const Section &section : installedSections()) {
+        if (section.label == label) {
+            replaceStackFrom(origin, section, context);
+            return true;
+        }
+    }
+    return false;
+}
+
+SideNaviGation::SideNaviGation(const AccountContext &context, Sections sections, QWidget *parent)
+    : QWidget(parent), m_context(context), m_sections(std::move(sections)),
+      m_futureGT(new ScreenLoader({}, [this] { return buildRail(); }, this)), m_pointerCheck(new QTimer(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_futureGT);
     connect(m_futureGT, &ScreenLoader::loaded, this, &SideNaviGation::fitIcons);
+    // Once the moves of one layout pass are over.
+    m_pointerCheck->setSingleShot(true);
+    m_pointerCheck->setInterval(0);
+    connect(m_pointerCheck, &QTimer::timeout, this, &SideNaviGation::followPointer);
 }
 
-void SideNaviGation::setAccountSelectorFactory(ScreenFactory factory)
+SideNaviGation::SideNaviGation(const AccountContext &context, QWidget *parent)
+    : SideNaviGation(context, installedSections(), parent)
 {
-    accountSelectorFactory() = std::move(factory);
 }
 
 QWidget *SideNaviGation::buildRail()
@@ -117,9 +87,8 @@ QWidget *SideNaviGation::buildRail()
     column->setSpacing(0);
     column->addSpacing(24 + 25); // the header: no top inset on the desktop
     const QString &level = m_context.accountLevel;
-    const auto &items = railItems();
-    for (int i = 0; i < items.size(); ++i) {
-        const RailItem &item = items[i];
+    for (int i = 0; i < m_sections.size(); ++i) {
+        const Section &item = m_sections[i];
         if (!sees(item.seenBy, level))
             continue;
         if (item.hasDivider && sees(item.dividerBy, level)) {
@@ -131,8 +100,8 @@ QWidget *SideNaviGation::buildRail()
         }
         auto *tile = new QToolButton;
         tile->setObjectName(QStringLiteral("railItem"));
-        tile->setToolTip(QString::fromUtf8(item.label));
-        tile->setAccessibleName(QString::fromUtf8(item.label));
+        tile->setToolTip(item.label);
+        tile->setAccessibleName(item.label);
         tile->setIcon(GlyphIcon::icon(item.glyph, iconGrey));
         tile->setAutoRaise(true);
         tile->setCursor(Qt::PointingHandCursor);
@@ -140,6 +109,7 @@ QWidget *SideNaviGation::buildRail()
         tile->setStyleSheet(QStringLiteral("QToolButton { background: white; border: none; padding: 8px; }"
                                            "QToolButton:hover { background: #f2f2f2; }"));
         connect(tile, &QToolButton::clicked, this, [this, i] { open(i); });
+        tile->installEventFilter(this);
         column->addWidget(tile);
     }
     column->addStretch(1);
@@ -154,28 +124,9 @@ QList<QToolButton *> SideNaviGation::tiles() const
     return m_futureGT->content()->findChildren<QToolButton *>(QStringLiteral("railItem"));
 }
 
-void SideNaviGation::open(int item)
+void SideNaviGation::open(int section)
 {
-    const RailItem &entry = railItems()[item];
-    if (!entry.build) {
-        changeAccount();
-        return;
-    }
-    if (Navigator *nav = Navigator::of(this))
-        nav->replaceStack(entry.build(m_context));
-}
-
-void SideNaviGation::changeAccount()
-{
-    clearStorge::dataClear();
-    Navigator *nav = Navigator::of(this);
-    if (!nav)
-        return;
-    if (!accountSelectorFactory()) {
-        DebugLog::error(QStringLiteral("Change Account: no account selector registered"));
-        return;
-    }
-    nav->replaceStack(accountSelectorFactory()());
+    replaceStackFrom(this, m_sections[section], m_context);
 }
 
 void SideNaviGation::fitIcons()
@@ -183,6 +134,38 @@ void SideNaviGation::fitIcons()
     const int side = qMax(16, window()->height() * 4 / 100);
     for (QToolButton *tile : tiles())
         tile->setIconSize(QSize(side, side));
+}
+
+bool SideNaviGation::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        m_pointerCheck->start();
+    return QWidget::eventFilter(watched, event);
+}
+
+// A rail shown under a resting pointer, as when a tap has replaced the stack,
+// gets its tiles' places only after the window was told what lies under the
+// pointer; a tile would keep or lack the hover shade until the pointer moved.
+// So when the tiles have moved and their shade disagrees with the pointer, the
+// window hears of the pointer again where it rests.
+void SideNaviGation::followPointer()
+{
+    QWindow *handle = window()->windowHandle();
+    if (!handle || !isVisible() || QGuiApplication::mouseButtons() != Qt::NoButton || QApplication::activePopupWidget())
+        return;
+    const QPoint global = QCursor::pos();
+    const QPoint local = handle->mapFromGlobal(global);
+    if (!QRect(QPoint(), handle->size()).contains(local))
+        return;
+    QWidget *under = QApplication::widgetAt(global);
+    bool agree = true;
+    for (const QToolButton *tile : tiles())
+        agree = agree && tile->underMouse() == (tile == under);
+    if (agree)
+        return;
+    QMouseEvent move(QEvent::MouseMove, local, local, global, Qt::NoButton, Qt::NoButton,
+                     QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(handle, &move);
 }
 
 void SideNaviGation::resizeEvent(QResizeEvent *event)

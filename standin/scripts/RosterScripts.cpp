@@ -3,12 +3,15 @@
 // touches only rows of that account. Refusals carry a readable `result`,
 // which the client shows as it stands.
 
+#include "NumberText.h"
 #include "RecordRows.h"
 #include "RosterReplies.h"
 #include "ScriptRegistry.h"
 #include "Sql.h"
 
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace {
 
@@ -35,13 +38,11 @@ bool isState(const QString &status)
     return status == QLatin1String("0") || status == QLatin1String("1");
 }
 
-// A plain decimal number as a person types it: sign, digits, one point.
+// A number as the client's forms take it (an exponent too).
 std::optional<double> decimal(const QString &text)
 {
-    static const QRegularExpression plain(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)$)"));
-    if (!plain.match(text).hasMatch())
-        return std::nullopt;
-    return text.toDouble();
+    const auto value = NumberText::typed(text);
+    return value && std::isfinite(*value) ? value : std::nullopt;
 }
 
 // The id of an active row of the account's `table`, or nothing.

@@ -6,7 +6,8 @@
 
 // Keeps the money of invoice and purchase-order headers in step with their
 // lines and payments: `totalBal` is the sum of the lines, `totalRec` the sum of
-// the payments, both with two decimals. Call it after changing either.
+// the payments, both summed as exact decimals and written with two decimals.
+// Call it after changing either.
 class OrderTotals
 {
 public:

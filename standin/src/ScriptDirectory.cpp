@@ -67,6 +67,22 @@ QJsonArray ScriptDirectory::scripts(const QSqlDatabase &db, qint64 accNum)
 
 QString ScriptDirectory::digest(const QSqlDatabase &db)
 {
+    // Hashing every table is costly and the session tests ask before and after
+    // each of hundreds of requests: keep the last digest while no row has been
+    // written, by this connection (total_changes) or by another (data_version).
+    struct Cached
+    {
+        QString connection;
+        QVariant changes, version;
+        QString digest;
+    };
+    static Cached cached;
+    const QVariant changes = Sql::scalar(db, QStringLiteral("SELECT total_changes()"));
+    const QVariant version = Sql::scalar(db, QStringLiteral("PRAGMA data_version"));
+    if (!cached.digest.isEmpty() && cached.connection == db.connectionName() && cached.changes == changes
+        && cached.version == version)
+        return cached.digest;
+
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const QString &table : Schema::tableNames()) {
         hash.addData(table.toUtf8());
@@ -80,5 +96,6 @@ QString ScriptDirectory::digest(const QSqlDatabase &db)
             hash.addData(QByteArrayView("\x1e", 1));
         }
     }
-    return QString::fromLatin1(hash.result().toHex());
+    cached = {db.connectionName(), changes, version, QString::fromLatin1(hash.result().toHex())};
+    return cached.digest;
 }

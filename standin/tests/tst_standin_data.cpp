@@ -22,6 +22,7 @@ private slots:
     void purchasesByType();
     void createInvoiceMakesAnOpenInvoice();
     void createInvoiceRefusesForeignCustomer();
+    void totalsAreExactDecimals();
     void accountsKeepTheirOwnData();
     void demoIsDeterministic();
 
@@ -235,6 +236,31 @@ void TestStandinData::createInvoiceRefusesForeignCustomer()
                                              {"salerep", "Demo User"}});
         QCOMPARE(r.value("status"), QJsonValue(false));
     }
+}
+
+// Above about 10^15 a double has no cents: the lines are summed as decimals.
+void TestStandinData::totalsAreExactDecimals()
+{
+    const QString custId = m_all.value("customersData").toArray().at(5).toObject().value("custId_SID").toString();
+    const QJsonObject r = m_server.post("invoices/createInvoice.php",
+                                        {{"userNum", m_demo.first}, {"accNum", "1001"}, {"token", m_demo.second},
+                                         {"custId_SID", custId}, {"udid", "test-udid"}, {"invType", "I"},
+                                         {"salerep", "Demo User"}});
+    const QString id = r.value("newInvID").toString();
+    QVERIFY(!id.isEmpty());
+    for (const char *total : {"1234567890123456.78", "0.01", "1.5e1"})
+        QCOMPARE(m_server.upsert("invoice_lines", {{"invID_SID", id.toLongLong()}, {"accNum", 1001}, {"product", "Big"},
+                                                   {"grandtotal", total}})
+                     .value("status"),
+                 QJsonValue(true));
+    Fields which = session();
+    which.append({"invID_SID", id});
+    QCOMPARE(m_server.post("invoices/getInvoiceItems.php", which).value("status"), QJsonValue(true));
+    QString due;
+    for (const QJsonValue &row : m_server.post("invoices/getOpenOrders.php", session()).value("accData").toArray())
+        if (row.toObject().value("invID_SID") == QJsonValue(id))
+            due = row.toObject().value("totalBal").toString();
+    QCOMPARE(due, QStringLiteral("1234567890123471.79"));
 }
 
 void TestStandinData::accountsKeepTheirOwnData()

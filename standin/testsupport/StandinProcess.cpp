@@ -40,8 +40,10 @@ bool StandinProcess::start(QStringList extraArgs)
     m_process->start(QStringLiteral(DOVRELANT_STANDIN_PATH), args);
     if (!m_process->waitForStarted(callTimeoutMs))
         return false;
-    // The large data set is made at start, several times over for a benchmark's bigger sizes.
-    const int startMs = extraArgs.contains(QStringLiteral("--large")) ? 20 * callTimeoutMs : callTimeoutMs;
+    // The data set is made at start (the large one several times over for a
+    // benchmark's bigger sizes), which a busy machine can stretch well past
+    // one call's time; a server that fails ends, and that is seen at once.
+    const int startMs = extraArgs.contains(QStringLiteral("--large")) ? 20 * callTimeoutMs : 6 * callTimeoutMs;
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < startMs) {

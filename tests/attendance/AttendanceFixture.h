@@ -7,6 +7,8 @@
 
 #include <QAbstractItemModel>
 #include <QCalendarWidget>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -50,6 +52,28 @@ struct AttendanceFixture
     }
 
     AttendanceHomePage *hub() const { return qobject_cast<AttendanceHomePage *>(nav->screens().value(0)); }
+
+    // The staffNum of the active demo member named `name`; empty when none is.
+    QString staffNumOf(const QString &name)
+    {
+        const QJsonArray staff = demo.server
+                                     .post("roster/getStaff.php", {{"userNum", demo.ctx.userNum}, {"accNum", "1001"},
+                                                                   {"token", demo.ctx.token}, {"action", "1"},
+                                                                   {"udid", "test-udid"}, {"status", "0"}})
+                                     .value("accData")
+                                     .toArray();
+        for (const QJsonValue &s : staff)
+            if (s.toObject().value("Name").toString() == name)
+                return s.toObject().value("staffNum").toString();
+        return {};
+    }
+    // A worked shift of `staffNum` added as a clock-in device adds it; the reply.
+    QJsonObject addShift(const QString &staffNum, const StandinProcess::Fields &fields)
+    {
+        StandinProcess::Fields all = {{"accNum", "1001"}, {"staffNum", staffNum}};
+        all.append(fields);
+        return QJsonDocument::fromJson(demo.server.postRaw(demo.server.hostRoot() + "__control/roster", all).body).object();
+    }
 
     // The fields of the requests to `script` since the last reset, as the server saw them.
     QList<StandinProcess::Fields> sent(const QString &script) { return demo.server.requests(script); }

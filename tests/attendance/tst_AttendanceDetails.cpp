@@ -312,9 +312,15 @@ private slots:
         QCOMPARE(AttendanceFixture::value(sent, "longitude"), QString("-122.6"));
         QCOMPARE(location->fields()->nameField()->text(), QString());
         // The bar stays longer than the usual four seconds, and then goes.
-        QTest::qWait(4500);
-        QVERIFY(BottomBar::current(location));
-        QTRY_VERIFY_WITH_TIMEOUT(!BottomBar::current(location), 1500);
+        // Timed from when it was seen to when it went, which a busy machine
+        // can only lengthen.
+        QElapsedTimer seen;
+        seen.start();
+        QPointer<BottomBar> bar = BottomBar::current(location);
+        qint64 goneAfterMs = -1;
+        connect(bar, &QObject::destroyed, this, [&] { goneAfterMs = seen.elapsed(); });
+        QTRY_VERIFY_WITH_TIMEOUT(goneAfterMs >= 0, 30000);
+        QVERIFY2(goneAfterMs > BottomBar::defaultDurationMs, qPrintable(QString::number(goneAfterMs)));
     }
 };
 

@@ -183,6 +183,36 @@ private slots:
         QCOMPARE(AttendanceChecks::matches(AttendanceChecks::emailAddress, address), valid);
     }
 
+    // The location form and the server take a number by one rule: what the
+    // form lets through as a latitude, the server records, and only that.
+    void aNumberIsReadAlikeOnBothSides_data()
+    {
+        QTest::addColumn<QString>("latitude");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("plain") << "45.5" << true;
+        QTest::newRow("exponent") << "1e1" << true;
+        QTest::newRow("signed exponent, capital") << "-3.5E+1" << true;
+        QTest::newRow("point first") << ".5" << true;
+        QTest::newRow("blanks around") << " 45.5 " << true;
+        QTest::newRow("exponent without digits") << "1e" << false;
+        QTest::newRow("two points") << "1.2.3" << false;
+        QTest::newRow("not a number") << "nan" << false;
+        QTest::newRow("words") << "north" << false;
+    }
+    void aNumberIsReadAlikeOnBothSides()
+    {
+        QFETCH(QString, latitude);
+        QFETCH(bool, taken);
+        QCOMPARE(AttendanceChecks::decimal(latitude).has_value(), taken);
+        static int round = 0;
+        const QJsonObject reply = f.demo.server.post(
+            "roster/addNewLocation.php",
+            {{"userNum", f.demo.ctx.userNum}, {"accNum", "1001"}, {"token", f.demo.ctx.token}, {"udid", "test-udid"},
+             {"placeName", QStringLiteral("Number Yard %1").arg(QChar('A' + round++))}, {"latitude", latitude},
+             {"longitude", "-122.6"}, {"accuracy", "30"}});
+        QCOMPARE(reply.value("status").toBool(), taken);
+    }
+
     void submissionOutcomes_data()
     {
         QTest::addColumn<QString>("form");

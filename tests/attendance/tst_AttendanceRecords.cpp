@@ -33,12 +33,7 @@ class TestAttendanceRecords : public QObject
             return nullptr;
         return list;
     }
-    QJsonObject addShift(const Fields &fields)
-    {
-        Fields all = {{"accNum", "1001"}, {"staffNum", sara}};
-        all.append(fields);
-        return QJsonDocument::fromJson(f.demo.server.postRaw(f.demo.server.hostRoot() + "__control/roster", all).body).object();
-    }
+    QJsonObject addShift(const Fields &fields) { return f.addShift(sara, fields); }
     // Reads one day of Sara's shifts through the filter, as a user would.
     void showDay(AttendanceRecordsList *list, const QDate &day)
     {
@@ -65,15 +60,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(f.start());
-        const QJsonArray staff = f.demo.server
-                                     .post("roster/getStaff.php", {{"userNum", f.demo.ctx.userNum}, {"accNum", "1001"},
-                                                                   {"token", f.demo.ctx.token}, {"action", "1"},
-                                                                   {"udid", "test-udid"}, {"status", "0"}})
-                                     .value("accData")
-                                     .toArray();
-        for (const QJsonValue &s : staff)
-            if (s.toObject().value("Name").toString() == "Sara Quinn")
-                sara = s.toObject().value("staffNum").toString();
+        sara = f.staffNumOf("Sara Quinn");
         QVERIFY(!sara.isEmpty());
     }
     void init() { QVERIFY(f.demo.server.reset()); }

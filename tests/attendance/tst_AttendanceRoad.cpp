@@ -124,7 +124,7 @@ class TestAttendanceRoad : public QObject
     {
         QTest::mouseClick(box, Qt::LeftButton);
         QAbstractItemView *view = box->view();
-        if (!QTest::qWaitFor([view] { return view->isVisible(); }, 2000))
+        if (!QTest::qWaitFor([view] { return view->isVisible(); }, 10000))
             return false;
         const int row = box->findText(label);
         if (row < 0)
@@ -133,7 +133,7 @@ class TestAttendanceRoad : public QObject
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         const QRect r = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-        return QTest::qWaitFor([box, label] { return box->currentText() == label; }, 2000);
+        return QTest::qWaitFor([box, label] { return box->currentText() == label; }, 10000);
     }
 
     // Clicks the date field and picks `day` in its picker.

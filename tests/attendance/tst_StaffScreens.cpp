@@ -331,7 +331,9 @@ private slots:
         AttendanceFixture::click(photo);
         if (serverRefuses)
             QTRY_COMPARE(f.sent("roster/updateStaffImg.php").size(), 1);
-        QTest::qWait(300);
+        if (!bar.isEmpty())
+            QTRY_VERIFY2(barText().contains(bar), qPrintable(barText()));
+        QTest::qWait(300); // time for a post or a bar that should not come
         QCOMPARE(barText().contains(bar) && barText().isEmpty() == bar.isEmpty(), true);
         QCOMPARE(f.sent("roster/updateStaffImg.php").size(), serverRefuses ? 1 : 0);
         QVERIFY(dialog && !dialog->isClosing());

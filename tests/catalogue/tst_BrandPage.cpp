@@ -100,8 +100,8 @@ private slots:
         QTRY_COMPARE(s.server.requests("inventory/getCatData.php").size(), base + 1);
         page->assignCat(cat2, start ? "0" : "7");
         QTRY_COMPARE(s.server.requests("inventory/getCatData.php").size(), base + 2);
-        QTest::qWait(1000);
-        QVERIFY(!page->loader()->isLoading());
+        QTest::qWait(1000); // the slow reload arrives last
+        QTRY_VERIFY(!page->loader()->isLoading());
         QCOMPARE(page->checkCat(cat2), start);
         QCOMPARE(page->box(cat2)->isChecked(), start);
         QCOMPARE(linkCount(cat2) > 0, start);

@@ -132,7 +132,7 @@ private slots:
         };
         auto card = [&](int row) { return itemsTreeView::cardRect(grid->visualRect(home->model()->index(row, 0))); };
 
-        QCOMPARE(rowsAndColumns(), 6);
+        QTRY_COMPARE(rowsAndColumns(), 6);
         const QRect first = card(0);
         QCOMPARE(first.height(), 256);
         QVERIFY2(first.width() > 200, qPrintable(QString::number(first.width())));
@@ -163,7 +163,7 @@ private slots:
         QTest::mouseClick(home->findChild<QToolButton *>("refreshButton"), Qt::LeftButton);
         QTRY_VERIFY(!home->loader()->isLoading());
         grid = home->grid();
-        QCOMPARE(rowsAndColumns(), 6);
+        QTRY_COMPARE(rowsAndColumns(), 6);
         QCOMPARE(card(0).height(), 256);
         // And a resize counts again.
         win->nav.resize(1300, 900);

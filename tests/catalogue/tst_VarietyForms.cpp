@@ -106,6 +106,21 @@ private slots:
         QCOMPARE(countPath(server->requests, "downloadAllData.php"), 0);
     }
 
+    // "Add Product" with an add icon, "Update" with an update icon.
+    void theSubmitButtonCarriesItsIcon()
+    {
+        auto *add = new AddNewVaratiy(account(), QStringLiteral("31"));
+        auto *edit = new EditVaratiy(account(), QStringLiteral("31"), QStringLiteral("901"), fullRecord());
+        win->nav.push(add);
+        win->nav.push(edit);
+        QTRY_VERIFY(add->form() && edit->form());
+        QPushButton *adds = add->form()->submitButton(), *updates = edit->form()->submitButton();
+        QCOMPARE(adds->text(), QStringLiteral("Add Product"));
+        QCOMPARE(updates->text(), QStringLiteral("Update"));
+        QVERIFY(!adds->icon().isNull() && !updates->icon().isNull());
+        QVERIFY(adds->icon().pixmap(24).toImage() != updates->icon().pixmap(24).toImage());
+    }
+
     void editFormMapsEveryFieldToItsKey()
     {
         win->nav.push(new QWidget);

@@ -225,13 +225,15 @@ private slots:
         dialog->reject(); // the user closes it before the reply
         // The change is mirrored into the box all the same, and nothing else is closed or replaced.
         QTRY_COMPARE_WITH_TIMEOUT(fx.server().requests("downloadAllData.php").size(), 1, 10000);
-        QTest::qWait(500);
+        const auto inBox = [&] {
+            for (const QJsonValue &c : fx.boxList("customers"))
+                if (c.toObject().value("custId_SID") == QJsonValue(id) && c.toObject().value("custStatus") == QJsonValue("2"))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(inBox(), 10000);
         QCOMPARE(fx.nav.current(), home);
         QCOMPARE(fx.serverCustomer("custId_SID", id).value("custStatus"), QJsonValue("2"));
-        bool inBox = false;
-        for (const QJsonValue &c : fx.boxList("customers"))
-            inBox |= c.toObject().value("custId_SID") == QJsonValue(id) && c.toObject().value("custStatus") == QJsonValue("2");
-        QVERIFY(inBox);
     }
 
     void logoUploadSendsThePictureAndClosesTheDialog()

@@ -280,6 +280,23 @@ private slots:
         QCOMPARE(fx.server().requests("downloadAllData.php").size(), 0);
     }
 
+    // The indicator goes as soon as the request has ended; the download that
+    // follows keeps the form from posting again, without it.
+    void theIndicatorGoesWhenTheRequestEnds()
+    {
+        AddNewCustomer *form = openAdd();
+        fillRequired(form->form(), "Indicator Wines");
+        QVERIFY(fx.server().setFault("downloadAllData.php", {{"delayMs", "1500"}, {"once", "1"}}));
+        QWidget *indicator = form->findChild<QWidget *>("formProgress");
+        QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+        QVERIFY(indicator->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(fx.server().requests("downloadAllData.php").size(), 1, 10000);
+        QVERIFY(!indicator->isVisible());
+        QTest::mouseClick(form->submitButton(), Qt::LeftButton); // while the download runs
+        QTRY_VERIFY_WITH_TIMEOUT(fx.nav.current() != form, 20000);
+        QCOMPARE(fx.server().requests("customers/addNewCust.php").size(), 1);
+    }
+
     void datePickerWritesThePickedDate()
     {
         AddNewCustomer *form = openAdd();

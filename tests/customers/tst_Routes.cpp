@@ -4,6 +4,7 @@
 #include "support/CustomerFixture.h"
 
 #include "BottomBar.h"
+#include "DebugLog.h"
 #include "ScreenLoader.h"
 #include "ValidatedField.h"
 #include "screens/macOs/routes_screens/AddNewRoute.h"
@@ -147,6 +148,31 @@ private slots:
         QCOMPARE(list(openHome())->cards()->count(), 0);
         QVERIFY(fx.server().setFault("routes/getRoutes.php", {{"setKey", "accData"}, {"value", "{\"a\":1}"}}));
         QCOMPARE(list(openHome())->cards()->count(), 0);
+    }
+
+    // A row that is no record becomes no card and no tick box: it is left out and logged.
+    void rowsThatAreNotRecordsAreLeftOut()
+    {
+        const QString rows = R"([{"routeID":"1","RouteName":"Only Route","RouteCity":"Bend","RouteState":"OR"},"str",7,null,[]])";
+        QVERIFY(fx.server().setFault("routes/getRoutes.php", {{"setKey", "accData"}, {"value", rows}}));
+        DebugLog::clearRecent();
+        ListRoutes *l = list(openHome());
+        QVERIFY(l);
+        QCOMPARE(titles(l->cards()), QStringList({"Only Route"}));
+        QCOMPARE(DebugLog::recentLines().filter("is not a record").size(), 4);
+
+        DebugLog::clearRecent();
+        AssignRouteCustomer *page = openChecklist<AssignRouteCustomer>(m_customer);
+        QVERIFY(page);
+        QCOMPARE(titles(page->cards()), QStringList({"Only Route"}));
+        QCOMPARE(DebugLog::recentLines().filter("is not a record").size(), 4);
+
+        QVERIFY(fx.server().setFault("routes/getRoutes.php", {{"setKey", "custData"}, {"value", R"(["1",{"routeID":"1"}])"}}));
+        DebugLog::clearRecent();
+        page->loader()->reload();
+        QVERIFY(settled(page));
+        QCOMPARE(page->linkedRoutes(), QStringList({"1"}));
+        QCOMPARE(DebugLog::recentLines().filter("is not a record").size(), 1);
     }
 
     void newRouteIsCheckedSentAndShownAfterRefresh()

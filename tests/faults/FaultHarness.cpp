@@ -25,7 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <cstdio>
 
@@ -40,24 +40,44 @@ constexpr int shortDataTimeoutMs = 1000;
 constexpr int longestTurnMs = 2000;
 
 // The longest time between two ticks of a fast timer: how long the window's
-// thread was away.
+// thread was away. The time the thread stood ready while other programs had
+// the processors is left out, so a busy machine does not pass for a blocked
+// window.
 class TurnWatch : public QObject
 {
 public:
     TurnWatch()
     {
         m_clock.start();
+        m_queued = queuedNs();
         m_timer.setInterval(20);
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = qMax(m_longest, m_clock.restart());
+            const qint64 queued = queuedNs();
+            const qint64 away = m_clock.restart() - (queued - m_queued) / 1000000;
+            m_queued = queued;
+            m_longest = qMax(m_longest, away);
         });
         m_timer.start();
     }
     qint64 longestMs() const { return m_longest; }
 
 private:
+    // Nanoseconds this thread has waited for a processor, from the kernel's
+    // scheduler statistics (0 where there are none).
+    static qint64 queuedNs()
+    {
+        std::FILE *f = std::fopen("/proc/thread-self/schedstat", "r");
+        if (!f)
+            return 0;
+        long long running = 0, waiting = 0;
+        const bool read = std::fscanf(f, "%lld %lld", &running, &waiting) == 2;
+        std::fclose(f);
+        return read ? waiting : 0;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
+    qint64 m_queued = 0;
     qint64 m_longest = 0;
 };
 

@@ -8,6 +8,8 @@
 #include "ScreenLoader.h"
 #include "Theme.h"
 #include "TinyHttpServer.h"
+#include "UserClick.h"
+#include "WindowSettle.h"
 #include "screens/macOs/attendance_screens/devices/AddNewDevice.h"
 #include "screens/macOs/attendance_screens/devices/AddNewLocation.h"
 #include "screens/macOs/attendance_screens/devices/AttendanceLocationList.h"
@@ -33,13 +35,22 @@
 #include "screens/macOs/invoice_screens/dailogs/InvoiceDailogs.h"
 #include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
 #include "screens/macOs/invoice_screens/AddInvoiceItems.h"
+#include "screens/macOs/invoice_screens/InvoicePages.h"
 #include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
 #include "screens/macOs/invoice_screens/local/addItemVessa.h"
 #include "screens/macOs/purchase_screens/AddPurchaseItemsActivity.h"
+#include "screens/macOs/purchase_screens/PurchasePages.h"
 #include "screens/macOs/purchase_screens/PurchaseHomePage.h"
 #include "screens/macOs/purchase_screens/VendorSelectorDialog.h"
 #include "screens/macOs/purchase_screens/local/addPurchaseItemVessa.h"
+#include "screens/macOs/routes_screens/AssignDriverRoutes.h"
 #include "screens/macOs/routes_screens/AssignRouteCustomer.h"
+#include "screens/macOs/customers_screen/AddNewCustomer.h"
+#include "screens/macOs/customers_screen/CustomerForm.h"
+#include "screens/macOs/inventory_screens/InventoryHomePage.h"
+#include "screens/macOs/inventory_screens/viewItemVaraties.h"
+#include "screens/macOs/invoice_screens/InvoicesHomePage.h"
+#include "widgets/CustomerSelectorDialog.h"
 #include "widgets/CardList.h"
 #include "screens/macOs/purchase_screens/dailogs/PurchaseDailogs.h"
 #include "widgets/PaymentsDialog.h"
@@ -55,6 +66,7 @@
 #include "OverlayDialog.h"
 
 #include <QApplication>
+#include <QStyleHints>
 #include <QImage>
 #include <QTimer>
 #include <QCheckBox>
@@ -63,8 +75,33 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 
 using namespace CatalogueTestKit;
+
+namespace {
+// How a row's control is pressed: by QTest, whose clicks lie far apart on the
+// user's clock, or as the window system delivers a user's click, so that the
+// next one can be the second click of a double-click.
+bool userClock = false;
+std::optional<UserClick> lastClick;
+
+void press(QWidget *widget, QPoint at = {})
+{
+    if (!userClock) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+        return;
+    }
+    // A user scrolls a long form to its button first.
+    const QPoint point = at.isNull() ? widget->rect().center() : at;
+    for (QWidget *w = widget->parentWidget(); w && !widget->visibleRegion().contains(point); w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            area->ensureWidgetVisible(widget);
+            QCoreApplication::processEvents();
+        }
+    lastClick = UserClick::on(widget, at);
+}
+} // namespace
 
 // Every edit form opened from a record that lacks a key, or holds it as
 // null, and every submit pressed twice: what the user sees in the fields and
@@ -72,6 +109,8 @@ using namespace CatalogueTestKit;
 class TestFormSweeps : public QObject
 {
     Q_OBJECT
+
+    enum Pace { SlowReply, SlowFollowUp, InstantServer };
 
     StandinSession s;
     std::unique_ptr<Window> win;
@@ -233,8 +272,24 @@ class TestFormSweeps : public QObject
         const auto control = ControlPixels::pick(found, pick);
         if (!control)
             return false;
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, control->box.center());
+        press(view->viewport(), control->box.center());
         return true;
+    }
+
+    // A route checklist once its routes are in.
+    static QWidget *routesShown(StandinSession &, QWidget *page)
+    {
+        auto *list = qobject_cast<RouteChecklist *>(page);
+        return QTest::qWaitFor([list] { return !list->loader()->isLoading() && list->cards() && list->cards()->count() > 0; },
+                               10000)
+                   ? page
+                   : nullptr;
+    }
+    // The first route's tick box, drawn green when ticked, grey when not.
+    static bool pressFirstTick(QWidget *holder)
+    {
+        return pressPixels(qobject_cast<RouteChecklist *>(holder)->cards(), 0, {Theme::success, Theme::iconMuted},
+                           ControlPixels::Pick::Rightmost);
     }
 
     // A picture shown in a dialog that uploads a new one when tapped.
@@ -244,7 +299,7 @@ class TestFormSweeps : public QObject
             auto *picture = holder->findChild<QWidget *>(name);
             if (!picture || !picture->isVisible())
                 return false;
-            QTest::mouseClick(picture, Qt::LeftButton);
+            press(picture);
             return true;
         };
     }
@@ -523,19 +578,8 @@ class TestFormSweeps : public QObject
                  return new AssignRouteCustomer(ss.ctx, JsonText::forField(ss.box("customers").first().toObject(),
                                                                            "custId_SID"));
              },
-             .within = [](StandinSession &, QWidget *page) -> QWidget * {
-                 auto *list = qobject_cast<RouteChecklist *>(page);
-                 return QTest::qWaitFor([list] { return !list->loader()->isLoading() && list->cards()
-                                                        && list->cards()->count() > 0; },
-                                        10000)
-                            ? page
-                            : nullptr;
-             },
-             .tap = [](QWidget *holder) {
-                 // The box is drawn green when ticked, grey when not.
-                 return pressPixels(qobject_cast<RouteChecklist *>(holder)->cards(), 0,
-                                    {Theme::success, Theme::iconMuted}, ControlPixels::Pick::Rightmost);
-             }},
+             .within = routesShown,
+             .tap = pressFirstTick},
             {.name = "customer logo upload",
              .script = "customers/updateCustomerImg.php",
              .followUp = "downloadAllData.php",
@@ -596,7 +640,7 @@ class TestFormSweeps : public QObject
              .tap = [](QWidget *holder) {
                  QPushButton *b = printAll(holder);
                  if (b)
-                     QTest::mouseClick(b, Qt::LeftButton);
+                     press(b);
                  return b != nullptr;
              }},
             {.name = "invoice cart confirm",
@@ -612,7 +656,7 @@ class TestFormSweeps : public QObject
                  // A page without the button fails the row as "did not open".
                  if (!QTest::qWaitFor([&] { return added; }, 5000))
                      return new QWidget;
-                 return new AddInvoiceItems(ss.ctx, inv);
+                 return InvoicePages::addProducts(ss.ctx, inv);
              }},
             {.name = "purchase cart confirm",
              .script = "syncAPI/syncPurchaseItems.php",
@@ -627,7 +671,104 @@ class TestFormSweeps : public QObject
                                                 "0", "0", "0", qApp, [&](bool) { added = true; });
                  if (!QTest::qWaitFor([&] { return added; }, 5000))
                      return new QWidget;
-                 return new AddPurchaseItemsActivity(ss.ctx, order, vendor);
+                 return PurchasePages::picker(ss.ctx, order, vendor);
+             }},
+            {.name = "confirm an invoice",
+             .script = "invoices/updateInvoiceStatus.php",
+             .followUp = "invoices/getInvoiceItems.php",
+             .button = "confirmButton",
+             .open = [](StandinSession &ss) -> QWidget * {
+                 return new ViewInvoiceDetails(ss.ctx, DemoRecords::invoiceWithLines(ss.server, ss.ctx,
+                                                                                     QJsonArray{sellable(ss)}, {2}));
+             }},
+            // The warehouse's page then offers the pick sheet, which must not open.
+            {.name = "send an invoice to the warehouse",
+             .script = "invoices/updateInvoiceStatus.php",
+             .followUp = "invoices/getInvoiceItems.php",
+             .button = "sendToWarehouseButton",
+             .open = [](StandinSession &ss) -> QWidget * {
+                 AccountContext admin = ss.ctx;
+                 admin.accountLevel = "1";
+                 return new ViewInvoiceDetails(admin, invoiceIn(ss, "2"));
+             },
+             .posts = [](TestFormSweeps &t) -> qsizetype {
+                 return t.s.server.requests("invoices/updateInvoiceStatus.php").size()
+                        + (t.win->nav.topDialog() && qobject_cast<PickSheetDialog *>(t.win->nav.topDialog()) ? 1 : 0);
+             }},
+            // Its balance is due: the server refuses at once and the button opens again.
+            {.name = "close an invoice with a balance due",
+             .script = "invoices/closeinvoice.php",
+             .button = "closeOrderButton",
+             .open = [](StandinSession &ss) -> QWidget * { return new ViewInvoiceDetails(ss.ctx, invoiceIn(ss, "9")); }},
+            {.name = "driver route checklist tick box",
+             .script = "drivers/assignDriverRoutes.php",
+             .followUp = "drivers/getRoutesAssignData.php",
+             .open = [](StandinSession &ss) -> QWidget * { return new AssignDriverRoutes(ss.ctx, "1"); },
+             .within = routesShown,
+             .tap = pressFirstTick},
+            // The form closes onto the brands, whose first card must not open.
+            {.name = "add brand",
+             .script = "inventory/addItem.php",
+             .followUp = "downloadAllData.php",
+             .button = "submitButton",
+             .open = [](StandinSession &ss) -> QWidget * { return new InventoryHomePage(ss.ctx); },
+             .within = [](StandinSession &, QWidget *page) -> QWidget * {
+                 QPointer<QWidget> home(page);
+                 QPushButton *add = nullptr;
+                 if (!QTest::qWaitFor([&] { return home && (add = home->findChild<QPushButton *>("addBrandButton"))
+                                                   && add->isVisible(); },
+                                      10000))
+                     return nullptr;
+                 QTest::mouseClick(add, Qt::LeftButton);
+                 QPointer<BrandForm> form = qobject_cast<BrandForm *>(Navigator::of(home)->current());
+                 // The form shows once the vendors are read, off the window's thread.
+                 if (!form || !QTest::qWaitFor([&] { return form && form->vendorLabel() && form->vendorLabel()->isVisible(); },
+                                               10000))
+                     return nullptr;
+                 form->showVendorSelector();
+                 OverlayDialog *selector = Navigator::of(form)->topDialog();
+                 auto *rows = selector ? selector->findChild<CardList *>("vendorRows") : nullptr;
+                 if (!rows || !QTest::qWaitFor([rows] { return rows->count() > 0; }, 10000))
+                     return nullptr;
+                 QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->cardRect(0).center());
+                 form->nameEdit()->setText("Twice Pressed");
+                 form->fastCodeEdit()->setText("TP1");
+                 return form;
+             },
+             .posts = [](TestFormSweeps &t) -> qsizetype {
+                 return t.s.server.requests("inventory/addItem.php").size()
+                        + (qobject_cast<viewItemVaraties *>(t.win->nav.current()) ? 1 : 0);
+             }},
+            // The form closes onto the new invoice's customer selector, which must stay.
+            {.name = "add a customer from the new invoice's selector",
+             .script = "customers/addNewCust.php",
+             .followUp = "downloadAllData.php",
+             .button = "submitButton",
+             .open = [](StandinSession &ss) -> QWidget * { return new InvoicesHomePage(ss.ctx); },
+             .within = [](StandinSession &, QWidget *page) -> QWidget * {
+                 auto *home = qobject_cast<InvoicesHomePage *>(page);
+                 home->showCustomerSelector();
+                 QPointer<CustomerSelectorDialog> selector(home->selector());
+                 auto *add = selector ? selector->findChild<QPushButton *>("addCustomer") : nullptr;
+                 if (!add || !QTest::qWaitFor([add] { return add->isVisible(); }, 10000))
+                     return nullptr;
+                 QTest::mouseClick(add, Qt::LeftButton);
+                 auto *form = qobject_cast<AddNewCustomer *>(Navigator::of(home)->current());
+                 if (!form || !QTest::qWaitFor([form] { return form->form() != nullptr; }, 10000))
+                     return nullptr;
+                 for (const auto &[key, text] : QList<QPair<QString, QString>>{{"name", "Twice Pressed"},
+                                                                                {"addr", "8 Cellar Lane"},
+                                                                                {"city", "Portland"},
+                                                                                {"st", "OR"},
+                                                                                {"zip", "97201"},
+                                                                                {"county", "Multnomah"},
+                                                                                {"email", "x"}})
+                     form->form()->field(key)->setText(text);
+                 return form;
+             },
+             .posts = [](TestFormSweeps &t) -> qsizetype {
+                 const auto *home = qobject_cast<InvoicesHomePage *>(t.win->nav.screens().value(0));
+                 return t.s.server.requests("customers/addNewCust.php").size() + (home && !home->selector() ? 1 : 0);
              }},
             // Delivered and paid in full, so the server closes it.
             {.name = "close a delivered invoice",
@@ -674,7 +815,7 @@ class TestFormSweeps : public QObject
         return [b] {
             if (!b || !b->isVisible())
                 return false;
-            QTest::mouseClick(b, Qt::LeftButton);
+            press(b);
             return true;
         };
     }
@@ -722,8 +863,9 @@ private slots:
         ImagePicker::setPicker([](QWidget *, ImagePicker::Picked picked) { picked(picture); });
         PrintService::setHandler([this](const PrintService::Request &, PrintService::Finished done) {
             ++m_prints;
-            // The print dialog stays up a while, as it does for a user.
-            QTimer::singleShot(400, [done] {
+            // The print dialog stays up a while, as it does for a user, past
+            // a second press that comes after a double-click.
+            QTimer::singleShot(1500, [done] {
                 if (done)
                     done(false);
             });
@@ -782,40 +924,68 @@ private slots:
         QCOMPARE(nullsSent(f.script), QStringList());
     }
 
+    // Each press twice: while its reply or its download is slow, and as a
+    // double-click with the server answering at once, when the second click
+    // lands on whatever the reply left in that place.
     void onePressOnePost_data()
     {
         QTest::addColumn<int>("press");
-        QTest::addColumn<bool>("afterReply");
+        QTest::addColumn<int>("pace");
         for (int i = 0; i < presses().size(); ++i) {
-            QTest::addRow("%s, twice 80 ms apart", qPrintable(presses().at(i).name)) << i << false;
+            QTest::addRow("%s, again while its answer is on its way", qPrintable(presses().at(i).name)) << i << int(SlowReply);
             if (!presses().at(i).followUp.isEmpty())
-                QTest::addRow("%s, again before its download is in", qPrintable(presses().at(i).name)) << i << true;
+                QTest::addRow("%s, again before its download is in", qPrintable(presses().at(i).name))
+                    << i << int(SlowFollowUp);
+            QTest::addRow("%s, double-click with an instant server", qPrintable(presses().at(i).name))
+                << i << int(InstantServer);
         }
     }
     void onePressOnePost()
     {
         QFETCH(int, press);
-        QFETCH(bool, afterReply);
+        QFETCH(int, pace);
         const Press &p = presses().at(press);
-        if (afterReply)
+        // Long enough that the second press comes while the first is still
+        // on its way, even on a busy machine.
+        if (pace == SlowFollowUp)
             QVERIFY(s.server.setFault(p.followUp, {{"delayMs", "1500"}}));
-        else if (!p.script.isEmpty())
-            QVERIFY(s.server.setFault(p.script, {{"delayMs", "400"}}));
+        else if (pace == SlowReply && !p.script.isEmpty())
+            QVERIFY(s.server.setFault(p.script, {{"delayMs", "1500"}}));
         const auto pressControl = openPress(p);
         QVERIFY2(pressControl, "the form did not open");
-        const auto posts = [&] { return p.posts ? p.posts(*this) : s.server.requests(p.script).size(); };
+        // What opening the page posted (an order moved on to its status) does not count.
+        const auto allPosts = [&] { return p.posts ? p.posts(*this) : s.server.requests(p.script).size(); };
+        const qsizetype postsBefore = allPosts();
+        const auto posts = [&] { return allPosts() - postsBefore; };
         const auto followUps = [&] { return p.followUp.isEmpty() ? 0 : s.server.requests(p.followUp).size(); };
         const qsizetype downloadsBefore = followUps();
-        QVERIFY2(pressControl(), "the control is not on screen");
-        if (afterReply) {
+        userClock = pace == InstantServer;
+        const bool shown = pressControl();
+        userClock = false;
+        QVERIFY2(shown, "the control is not on screen");
+        if (pace == SlowFollowUp) {
             // The reply is in once its download has been asked for.
             QVERIFY(QTest::qWaitFor([&] { return followUps() > downloadsBefore; }, 10000));
+        } else if (pace == InstantServer) {
+            QVERIFY(QTest::qWaitFor([&] { return posts() > 0 && (p.followUp.isEmpty() || followUps() > downloadsBefore); },
+                                    10000));
+            // Its answer and whatever it brings to the page.
+            QVERIFY(WindowSettle::settle(&win->nav, 10000, true));
+            QVERIFY(lastClick);
+            lastClick->again(150); // wherever the control was
         } else {
-            QTest::qWait(80);
+            // Past a double-click, so the press meets the form's own gate.
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
         }
-        pressControl(); // where it is still shown
+        if (pace != InstantServer)
+            pressControl(); // where it is still shown
         QVERIFY(QTest::qWaitFor([&] { return posts() > 0; }, 10000));
-        QTest::qWait(afterReply ? 300 : 700);
+        // Nothing more sent: after the reply is in, or (the reply held back,
+        // so the window does not come to rest at once) once it has settled.
+        if (pace == SlowReply)
+            QVERIFY(WindowSettle::settle(&win->nav, 20000, true));
+        else
+            QTest::qWait(300);
         QCOMPARE(posts(), 1);
     }
 
@@ -842,9 +1012,14 @@ private slots:
         const auto posts = [&] { return p.posts ? p.posts(*this) : s.server.requests(p.script).size(); };
         QVERIFY2(pressControl(), "the control is not on screen");
         QVERIFY(QTest::qWaitFor([&] { return posts() == 1; }, 10000));
-        QTest::qWait(p.script.isEmpty() ? 600 : 300);
-        QVERIFY2(pressControl(), "the control went away");
-        QVERIFY(QTest::qWaitFor([&] { return posts() == 2; }, 10000));
+        // The guard opens once the refusal (or the dialog's end) is in, which
+        // a busy machine delays: pressed again every 300 ms until it posts.
+        bool again = false;
+        for (int tries = 0; tries < 60 && !again; ++tries) {
+            QVERIFY2(pressControl(), "the control went away");
+            again = QTest::qWaitFor([&] { return posts() >= 2; }, 300);
+        }
+        QVERIFY2(again, "the control never posted again");
     }
 };
 

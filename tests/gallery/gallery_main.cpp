@@ -22,7 +22,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <cstdio>
 

@@ -17,6 +17,7 @@
 #include "screens/macOs/invoice_screens/dailogs/ImageViewScreen.h"
 #include "screens/macOs/invoice_screens/dailogs/PhotoTileGrid.h"
 #include "ShareService.h"
+#include "UserClick.h"
 #include "ControlPixels.h"
 #include "widgets/PaymentsDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
@@ -256,6 +257,11 @@ private slots:
         QTest::keyClicks(field, "x"); // typed text that is no number keeps the quantity
         button<QPushButton>(edit, "plusButton")->click();
         QCOMPARE(edit->quantity(), 7);
+        // Pressed as fast as a double-click, each press counts.
+        UserClick::on(button<QPushButton>(edit, "plusButton")).again(120);
+        QCOMPARE(edit->quantity(), 9);
+        UserClick::on(button<QPushButton>(edit, "minusButton")).again(120);
+        QCOMPARE(edit->quantity(), 7);
         button<QPushButton>(edit, "confirmButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(edit->resultMessage(), QString("Updated Successfully"), 10000);
         const auto change = fx.server().requests("invoices/updateInvoiceQtyAuto.php");
@@ -336,7 +342,8 @@ private slots:
         button<QPushButton>(d, "kind_Cheque")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!d->isPosting(), 5000);
         QVERIFY(!d->isClosing());
-        QCOMPARE(BottomBar::current(s)->text(), QString("Payment not recorded: the server answered 500"));
+        // A 500 may come after the payment was recorded: looked for, not found.
+        QCOMPARE(BottomBar::current(s)->text(), PaymentsDialog::notRecordedText);
 
         // A refusal shows the server's own words, or says it was refused.
         d->amountField()->setText("0.001"); // above 0 here, "0.00" on the way

@@ -9,10 +9,11 @@
 #include "screens/macOs/invoice_screens/dailogs/LineQuantityDialog.h"
 #include "screens/macOs/invoice_screens/dailogs/LineTaxDialog.h"
 #include "widgets/PaymentsDialog.h"
+#include "screens/macOs/invoice_screens/dailogs/PickSheetLines.h"
 #include "screens/macOs/invoice_screens/dailogs/PicksheetpoxClass.h"
 #include "functions/BoxAccess.h"
 #include "screens/macOs/invoice_screens/InvoiceCollaborators.h"
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -227,16 +228,16 @@ private slots:
             {"id":"1","varietyNum_SID":"5","orderQty":"14","pickUp":"1","product":"Merlot"},
             {"id":"2","varietyNum_SID":"5","orderQty":"6","pickUp":"3","product":"Merlot"},
             {"id":"3","varietyNum_SID":"99","orderQty":"4","pickUp":"0","product":"Gone","caseqty":"6"}])").array();
-        const auto rows = PicksheetpoxClass::rowsFor(lines, varieties);
+        const auto rows = PickSheetLines::rowsFor(lines, varieties);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].item, QString("Ch Merlot"));
         QCOMPARE(rows[1].location, QString("A-1"));
         QVERIFY(rows[1].pickUp);                   // delivered shows ticked
         QCOMPARE(rows[2].item, QString("Gone"));   // not in the product list, still a row
         QVERIFY(!rows[2].pickUp);
-        QVERIFY(!PicksheetpoxClass::readyFlag(lines));
-        QVERIFY(PicksheetpoxClass::readyFlag({}));
-        const InvoiceData sheet = PicksheetpoxClass::sheetFor(lines, varieties, obj(R"({"invoiceNum":"100200"})"),
+        QVERIFY(!PickSheetLines::readyFlag(lines));
+        QVERIFY(PickSheetLines::readyFlag({}));
+        const InvoiceData sheet = PickSheetLines::sheetFor(lines, varieties, obj(R"({"invoiceNum":"100200"})"),
                                                               "Dovrelant Cellars", "2025-01-15 10:00");
         QCOMPARE(sheet.routeName, QString("ROUTE NOT ASSIGNED"));
         QCOMPARE(sheet.routeCity, QString("CITY NOT ASSIGNED"));
@@ -327,7 +328,7 @@ private slots:
             {"varietyNum_SID":"99"}])").array();
         QStringList names;
         bool done = false;
-        InvoiceCollaborators::varietiesReader()(&context, PicksheetpoxClass::productIds(lines), [&](const QJsonArray &found) {
+        InvoiceCollaborators::varietiesReader()(&context, PickSheetLines::productIds(lines), [&](const QJsonArray &found) {
             for (const QJsonValue &v : found)
                 names << v.toObject().value(QStringLiteral("name")).toString();
             done = true;

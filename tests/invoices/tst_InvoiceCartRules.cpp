@@ -1,5 +1,7 @@
 #include "screens/macOs/invoice_screens/local/InvoiceCartRules.h"
+#include "screens/macOs/invoice_screens/local/ItemsInAddListView.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -166,7 +168,7 @@ private slots:
         QCOMPARE(line.value("qty"), QStringLiteral("6.0"));
         QCOMPARE(line.value("product"), QStringLiteral("Chateau Nord Reserve")); // the earlier line's texts
         QCOMPARE(line.value("createdAt"), QStringLiteral("t2"));
-        QVERIFY(line.tempItemNumber() != first.add->tempItemNumber());
+        QVERIFY(line.value("tempItemNumber") != first.add->tempItemNumber());
 
         // Above stock: the earlier line stays as it was.
         const auto refused = planWrite(box, input("11.0"), product(), std::ref(c), "t3");
@@ -174,15 +176,15 @@ private slots:
         QVERIFY(refused.puts.isEmpty());
     }
 
-    void takenKeys()
+    void linesOfAnInvoiceAndOfAProduct()
     {
         QList<Entry> box;
         for (int i = 0; i < 3; ++i)
             box.append({Key(i), InvoiceCartLine::build(input("1"), product(), nullptr, QString::number(500 + i), "t")});
-        QCOMPARE(keysTaken(box, QJsonArray{"500", "502", "999"}), (QList<Key>{0, 2}));
-        QCOMPARE(keysTaken(box, QJsonArray{500, 501}), QList<Key>{}); // numbers name no line
-        QCOMPARE(keysOfProduct(box, "9001", "501").size(), 3);
-        QCOMPARE(linesOf(box, "9002").size(), 0);
+        box.append({Key(3), InvoiceCartLine::build(input("1", "9002"), product(), nullptr, "503", "t")});
+        QCOMPARE(keysOfProduct(box, "9001", "501"), (QList<Key>{0, 1, 2}));
+        QCOMPARE(linesOf(box, "9002").size(), 1);
+        QCOMPARE(linesOf(box, "9003").size(), 0);
     }
 
     void casesAndBottles_data()
@@ -202,7 +204,7 @@ private slots:
         QFETCH(QString, qty);
         QFETCH(QString, caseqty);
         QFETCH(QString, shown);
-        QCOMPARE(InvoiceCartRules::casesAndBottles(qty, caseqty).value_or(QString()), shown);
+        QCOMPARE(ItemsInAddListView::casesAndBottles(qty, caseqty).value_or(QString()), shown);
     }
 };
 

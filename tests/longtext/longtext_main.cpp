@@ -56,7 +56,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <memory>
 

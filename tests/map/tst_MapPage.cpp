@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QTimer>
 #include <QPointer>
-#include <QSignalSpy>
 #include <QTest>
 
 // "Map Location": the delayed move to the location, taps, and the place
@@ -47,6 +46,12 @@ class TestMapPage : public QObject
         return texts;
     }
 
+    static QStringList sorted(QStringList texts)
+    {
+        texts.sort();
+        return texts;
+    }
+
     QStringList shownNames(MapPage *page)
     {
         QStringList names;
@@ -62,14 +67,18 @@ private slots:
 
     void movesToTheLocationTwoSecondsAfterOpening()
     {
+        // Started before the page, so the time read at the move is never
+        // shorter than the page's own wait, however late the move comes.
+        QElapsedTimer sinceOpening;
+        sinceOpening.start();
         MapPage *page = open();
         QVERIFY(page);
-        QSignalSpy moved(page, &MapPage::delayedMoveDone);
+        qint64 movedAfterMs = -1;
+        connect(page, &MapPage::delayedMoveDone, this, [&] { movedAfterMs = sinceOpening.elapsed(); });
         QCOMPARE(page->map()->centre(), (GeoPoint{50.5, 30.51}));
         QCOMPARE(page->map()->zoom(), 13);
-        QTest::qWait(1500);
-        QCOMPARE(page->map()->centre(), (GeoPoint{50.5, 30.51}));
-        QTRY_COMPARE_WITH_TIMEOUT(moved.size(), 1, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(movedAfterMs >= 0, 20000);
+        QVERIFY2(movedAfterMs >= 1500, qPrintable(QString::number(movedAfterMs)));
         QVERIFY(qAbs(page->map()->centre().latitude - location.latitude) < 1e-9);
         QCOMPARE(page->map()->zoom(), 18);
         // The location's pin is where the location is: the centre now.
@@ -112,7 +121,8 @@ private slots:
         QCOMPARE(field->placeholderText(), QStringLiteral("Search location..."));
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("Kyiv,"));
-        QTRY_COMPARE(searchesReceived(), (QStringList{"K", "Ky", "Kyi", "Kyiv", "Kyiv,"}));
+        // Sent side by side, so they may reach the server in any order.
+        QTRY_COMPARE(sorted(searchesReceived()), (QStringList{"K", "Ky", "Kyi", "Kyiv", "Kyiv,"}));
         QTRY_VERIFY(!page->isSearching());
         QVERIFY(page->suggestionList()->isVisible());
         QCOMPARE(page->suggestionList()->count(), 5);
@@ -122,8 +132,10 @@ private slots:
         QCOMPARE(field->text(), QString());
         QVERIFY(page->suggestions().isEmpty());
         QVERIFY(!page->suggestionList()->isVisible());
+        const QStringList all{"K", "K", "Ky", "Ky", "Kyi", "Kyi", "Kyiv", "Kyiv", "Kyiv,"};
+        QTRY_COMPARE(sorted(searchesReceived()), all); // "Kyiv" .. "K" again
         QTest::qWait(200);
-        QCOMPARE(searchesReceived().size(), 9); // "Kyiv" .. "K"; the empty text asked nothing
+        QCOMPARE(sorted(searchesReceived()), all); // the empty text asked nothing
     }
 
     void theTextReachesTheServiceAsTheValueOfQOnly_data()
@@ -237,8 +249,7 @@ private slots:
         QVERIFY(demo.server.setFault(QStringLiteral("nominatim/search"), {{"body", QString::fromUtf8(body)}}));
         page->searchField()->setText(QStringLiteral("Place"));
         QTRY_VERIFY_WITH_TIMEOUT(!page->isSearching(), 20000);
-        QTest::qWait(50);
-        QCOMPARE(shownNames(page), (QStringList{"Place 0", "Place 1", "Place 2", "Place 3", "Place 4"}));
+        QTRY_COMPARE(shownNames(page), (QStringList{"Place 0", "Place 1", "Place 2", "Place 3", "Place 4"}));
     }
 
     void theFirstFivePlacesAreReadAndNoMore_data()

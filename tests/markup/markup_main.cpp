@@ -34,7 +34,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <memory>
 

@@ -60,9 +60,12 @@ private slots:
         QTRY_VERIFY(grid->isVisible());
         QCOMPARE(grid->count(), 20000);
         QTRY_VERIFY(grid->hasPicture(0));
+        // Two rows of two on screen, and the row after them; nothing more
+        // after a while.
+        const QSet<QByteArray> firstRows{"p0.png", "p1.png", "p2.png", "p3.png", "p4.png", "p5.png"};
+        QTRY_COMPARE(namesAsked(server), firstRows);
         QTest::qWait(300);
-        // Two rows of two on screen, and the row after them.
-        QCOMPARE(namesAsked(server), (QSet<QByteArray>{"p0.png", "p1.png", "p2.png", "p3.png", "p4.png", "p5.png"}));
+        QCOMPARE(namesAsked(server), firstRows);
         // Painted, not a widget per photo.
         QVERIFY2(dialog->findChildren<QWidget *>().size() < 100,
                  qPrintable(QString::number(dialog->findChildren<QWidget *>().size())));
@@ -74,9 +77,9 @@ private slots:
             QCoreApplication::processEvents();
         }
         QTRY_VERIFY(grid->hasPicture(19999));
+        QTRY_VERIFY(namesAsked(server).contains("p19996.png"));
         QTest::qWait(300);
         QVERIFY2(server.requests.size() - before <= 12, qPrintable(QString::number(server.requests.size() - before)));
-        QVERIFY(namesAsked(server).contains("p19996.png"));
         dialog->reject();
     }
 
@@ -123,9 +126,14 @@ private slots:
         QSet<QByteArray> expected;
         for (int i = 0; i < wanted; ++i)
             expected.insert(QStringLiteral("p%1.png").arg(i).toUtf8());
-        QSet<QByteArray> asked = namesAsked(server);
-        asked.remove("getInvoiceImages.php");
-        QCOMPARE(asked, expected);
+        const auto asked = [&] {
+            QSet<QByteArray> names = namesAsked(server);
+            names.remove("getInvoiceImages.php");
+            return names;
+        };
+        QTRY_COMPARE(asked(), expected);
+        QTest::qWait(300);
+        QCOMPARE(asked(), expected);
 
         QString sharedPath;
         ShareService::setHandler([&](const QString &path, const QString &) { sharedPath = path; return true; });
@@ -162,6 +170,7 @@ private slots:
         grid.resize(600, 640);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QTRY_COMPARE(int(server.requests.size()), PhotoGrid::maxInFlight);
         QTest::qWait(400);
         QCOMPARE(int(server.requests.size()), PhotoGrid::maxInFlight);
         QVERIFY(PhotoGrid::maxInFlight < 6); // below the connections Qt opens to one host

@@ -93,14 +93,15 @@ private slots:
         QCOMPARE(QUrl::fromPercentEncoding(rest.toUtf8()), kept);
     }
 
-    void dotNamesGetNoAddress()
+    // No such name is a file: nothing is asked for (an empty one would ask for the folder).
+    void emptyAndDotNamesGetNoAddress()
     {
         TestServices env(host);
         for (const Section &s : sections()) {
             if (QByteArray(s.name) == "invoice photos")
                 continue;
-            for (const QString &dots : {QStringLiteral("."), QStringLiteral("..")})
-                QVERIFY2(s.address(dots).isEmpty(), s.name);
+            for (const QString &none : {QString(), QStringLiteral("."), QStringLiteral("..")})
+                QVERIFY2(s.address(none).isEmpty(), qPrintable(QStringLiteral("%1 \"%2\"").arg(s.name, none)));
         }
         QVERIFY(PictureAddress::onHost(host, QStringLiteral("a/../../standin.sqlite")).isEmpty());
         // A photo path keeps its folders and its final "/".

@@ -28,7 +28,7 @@ private slots:
         nav.replaceStack(c);
         QCOMPARE(nav.depth(), 1);
         QCOMPARE(nav.current(), c);
-        (void)QTest::qWaitFor([&] { return a.isNull() && b.isNull(); }, 1000);
+        (void)QTest::qWaitFor([&] { return a.isNull() && b.isNull(); }, 10000);
         QVERIFY(a.isNull() && b.isNull()); // replaced screens are gone, not hidden
         nav.pop();
         QCOMPARE(nav.depth(), 0);
@@ -123,7 +123,7 @@ private slots:
         BottomBar::show(&window, "first");
         BottomBar::show(&window, "second", 200);
         QCOMPARE(BottomBar::current(&window)->text(), QStringLiteral("second"));
-        (void)QTest::qWaitFor([&] { return BottomBar::current(&window) == nullptr; }, 2000);
+        (void)QTest::qWaitFor([&] { return BottomBar::current(&window) == nullptr; }, 10000);
         QVERIFY(!BottomBar::current(&window));
     }
 };

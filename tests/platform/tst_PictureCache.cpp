@@ -61,6 +61,27 @@ private slots:
         QCOMPARE(server.requests.size(), 2);
     }
 
+    // Of the pictures a list names, only those more than one row shares are
+    // asked for ahead, the most shared first and no more than asked.
+    void sharedPicturesAreAskedForAhead()
+    {
+        TinyHttpServer server;
+        server.answer.contentType = "image/png";
+        server.answer.body = TinyHttpServer::png();
+        TestServices env(server.root());
+        const QStringList files{"brand_a.png", "once.png", "brand_b.png", "brand_a.png", "", "brand_c.png",
+                                "brand_b.png", "brand_a.png", "", "brand_c.png", "brand_c.png", "brand_c.png"};
+        const auto address = [&](const QString &file) { return QUrl(server.root() + "IMGDATA/shared/" + file); };
+        PictureCache::instance().askForShared(files, address, 2);
+        QTRY_VERIFY(!PictureCache::instance().cached(address("brand_c.png")).isNull());
+        QTRY_VERIFY(!PictureCache::instance().cached(address("brand_a.png")).isNull());
+        QStringList asked;
+        for (const auto &r : std::as_const(server.requests))
+            asked.append(QString::fromLatin1(r.path).section(u'/', -1));
+        asked.sort();
+        QCOMPARE(asked, QStringList({"brand_a.png", "brand_c.png"}));
+    }
+
     void nothingIsFetchedFromAnotherHost()
     {
         TinyHttpServer elsewhere;

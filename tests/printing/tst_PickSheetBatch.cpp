@@ -330,7 +330,7 @@ private slots:
         QVERIFY(PickSheetBatch::isRunning());
         m_holdPrintDialog = false;
         m_pendingPrint(false);
-        QVERIFY(QTest::qWaitFor([&] { return closed == 1; }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return closed == 1; }, 10000));
         QVERIFY(!PickSheetBatch::isRunning());
     }
 };

@@ -1,5 +1,4 @@
 #include "screens/macOs/purchase_screens/PurchaseOrderStatus.h"
-#include "screens/macOs/purchase_screens/dailogs/PurchaseAlterBox.h"
 #include "screens/macOs/purchase_screens/local/PurchaseCartRules.h"
 #include "screens/macOs/purchase_screens/local/PurchaseItemsInAddListView.h"
 
@@ -108,39 +107,6 @@ private slots:
         QCOMPARE(PurchaseCartRules::keysOfProduct(box, "78", "502"), QList<qint64>{});
     }
 
-    void takenKeysAreOnlyTheUploadedLines_data()
-    {
-        QTest::addColumn<QJsonArray>("itemsSync");
-        QTest::addColumn<QList<qint64>>("taken");
-        QTest::newRow("all") << QJsonArray{"100", "102"} << QList<qint64>{0, 2};
-        QTest::newRow("some") << QJsonArray{"102"} << QList<qint64>{2};
-        QTest::newRow("none") << QJsonArray{} << QList<qint64>{};
-        QTest::newRow("numbers name no line") << QJsonArray{100, 102} << QList<qint64>{};
-        QTest::newRow("another order's number") << QJsonArray{"101"} << QList<qint64>{};
-        QTest::newRow("unknown numbers") << QJsonArray{"999", "100"} << QList<qint64>{0};
-    }
-    void takenKeysAreOnlyTheUploadedLines()
-    {
-        QFETCH(QJsonArray, itemsSync);
-        QFETCH(QList<qint64>, taken);
-        // Order 78's line carries the temporary number of one of order 77's
-        // lines too; it was not part of the upload.
-        const QList<Entry> box = {{0, line("77", "100")}, {1, line("78", "101")}, {2, line("77", "102")},
-                                  {3, line("78", "100")}};
-        const auto uploaded = PurchaseCartRules::linesOf(box, "77");
-        QCOMPARE(PurchaseCartRules::keysTaken(uploaded, box, itemsSync), taken);
-    }
-
-    void aKeyThatChangedLineMeanwhileIsKept()
-    {
-        const QList<Entry> uploaded = {{0, line("77", "100")}, {1, line("77", "101")}};
-        // Key 0 deleted and the box emptied and filled again while the upload
-        // was on its way: key 0 now holds another line.
-        const QList<Entry> now = {{0, line("79", "100")}, {1, line("77", "101")}};
-        QCOMPARE(PurchaseCartRules::keysTaken(uploaded, now, QJsonArray{"100", "101"}), QList<qint64>{1});
-        QCOMPARE(PurchaseCartRules::keysTaken(uploaded, {}, QJsonArray{"100", "101"}), QList<qint64>{});
-    }
-
     void quantityRule_data()
     {
         QTest::addColumn<QString>("cases");
@@ -165,7 +131,7 @@ private slots:
         QFETCH(QString, bottles);
         QFETCH(QString, perCase);
         QFETCH(QString, written);
-        const auto q = PurchaseAlterBox::bottlesToAdd(*Decimal::parse(cases), *Decimal::parse(bottles),
+        const auto q = PurchaseCartRules::bottlesToAdd(*Decimal::parse(cases), *Decimal::parse(bottles),
                                                       *Decimal::parse(perCase));
         QCOMPARE(q ? q->text() : QString(), written);
     }

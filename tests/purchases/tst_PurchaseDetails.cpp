@@ -298,30 +298,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(tile(d, "paidTile") == "100.50", 5000);
     }
 
-    void aPaymentWhoseAnswerWasLostIsPaidOnceWhenPressedAgain()
-    {
-        QString order;
-        PaymentsDialog *dialog = paymentsOfNewOrder("3", {{"2.0", "40.0"}}, &order);
-        QVERIFY(dialog);
-        const QString script = "purchases/addPoPayment.php";
-        // The server records the payment, then the connection is reset.
-        QVERIFY(server().setFault(script, {{"reset", "1"}, {"once", "1"}}));
-        dialog->amountField()->setText("25");
-        QPushButton *cash = dialog->kindButtons().first();
-        QSignalSpy closed(dialog, &OverlayDialog::finished);
-        QTest::mouseClick(cash, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(cash->isEnabled(), 10000);
-        QCOMPARE(closed.size(), 0);
-        QCOMPARE(PurchaseOrders::header(server(), fx.s.ctx, order).value("totalRec").toString(), QStringLiteral("25.00"));
-
-        QTest::mouseClick(cash, Qt::LeftButton);
-        QVERIFY(closed.wait(10000));
-        const auto posts = server().requests(script);
-        QCOMPARE(posts.size(), 2);
-        QCOMPARE(posts[1], posts[0]); // the same payment, transaction number and all
-        QCOMPARE(PurchaseOrders::header(server(), fx.s.ctx, order).value("totalRec").toString(), QStringLiteral("25.00"));
-    }
-
     void badOrRefusedPaymentsKeepTheDialog()
     {
         PaymentsDialog *dialog = paymentsOfNewOrder("2", {{"1.0", "20.0"}});

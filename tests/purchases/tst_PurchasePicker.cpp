@@ -1,12 +1,16 @@
 #include "support/PurchaseFixture.h"
 
+#include "ControlPixels.h"
+
 #include "GridColumns.h"
 #include "JsonText.h"
 
 #include "Navigator.h"
 #include "ScreenLoader.h"
+#include "Theme.h"
 #include "screens/macOs/invoice_screens/ProductGridModel.h"
 #include "screens/macOs/purchase_screens/AddPurchaseItemsActivity.h"
+#include "screens/macOs/purchase_screens/PurchasePages.h"
 #include "screens/macOs/purchase_screens/ViewPurchaseDetails.h"
 #include "screens/macOs/purchase_screens/dailogs/PurchaseItemDialog.h"
 #include "screens/macOs/purchase_screens/local/PurchaseCartRules.h"
@@ -16,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
 
 // The purchase picker as a buyer uses it: the vendor's products in the grid,
 // chips and search, the line dialog and the cart beside it.
@@ -34,7 +39,7 @@ class TestPurchasePicker : public QObject
         if (orderOut)
             *orderOut = order;
         nav->resize(size);
-        auto *picker = new AddPurchaseItemsActivity(fx.s.ctx, order, vendor);
+        auto *picker = PurchasePages::picker(fx.s.ctx, order, vendor);
         nav->replaceStack(picker);
         (void)QTest::qWaitFor([&] { return picker->grid() && !picker->loader()->isLoading() && picker->cartZone()
                                            && !picker->cartZone()->loader()->isLoading(); },
@@ -80,6 +85,18 @@ class TestPurchasePicker : public QObject
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
+    }
+
+    // Presses a card's control where its pixels are.
+    static bool pressCard(CartZone *zone, int row, const QColor &colour, ControlPixels::Pick pick)
+    {
+        CartLineList *cards = zone->cards();
+        const QRect band = cards->visualRect(cards->model()->index(row, 0));
+        const auto blob = ControlPixels::pick(
+            ControlPixels::blobs(ControlPixels::picture(cards->viewport()), band, colour), pick);
+        if (blob)
+            QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, blob->box.center());
+        return blob.has_value();
     }
 
     int linesOf(const QString &order)
@@ -384,20 +401,17 @@ private slots:
         type(dialog->bottleQtyField(), "9");
         QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
         QTRY_COMPARE(picker->cartZone() ? picker->cartZone()->lineCount() : -1, 3);
-        auto *cards = picker->cartZone()->cards();
-        QCOMPARE(cards->count(), 3);
-        QVERIFY(cards->cardRect(0).height() > 60);
+        QCOMPARE(picker->cartZone()->cards()->count(), 3);
         // "+" only reads the cart again.
-        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
-                          cards->buttonRect(0, PurchaseItemsInAddListView::Button::Plus).center());
-        QTRY_COMPARE(picker->cartZone()->lineCount(), 3);
-        cards = picker->cartZone()->cards();
-        QTRY_VERIFY(cards && cards->count() == 3);
-        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
-                          cards->buttonRect(0, PurchaseItemsInAddListView::Button::Delete).center());
+        QSignalSpy reads(picker->cartZone(), &CartZone::linesLoaded);
+        QVERIFY(pressCard(picker->cartZone(), 0, Theme::success, ControlPixels::Pick::Rightmost));
+        QTRY_VERIFY(!reads.isEmpty());
+        QTRY_VERIFY(!picker->cartZone()->loader()->isLoading());
+        QCOMPARE(picker->cartZone()->lineCount(), 3);
+        QVERIFY(pressCard(picker->cartZone(), 0, Theme::danger, ControlPixels::Pick::Rightmost));
         QTRY_COMPARE(picker->cartZone()->lineCount(), 1);
         QCOMPARE(linesOf(order), 1);
-        QCOMPARE(picker->cartZone()->lines().first().varietyId(),
+        QCOMPARE(picker->cartZone()->lines().first().value("varietyNum_SID"),
                  picker->model()->productAt(3).value("varietyNum_SID").toString());
     }
 

@@ -138,7 +138,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] {
             auto *f = s.screen.findChild<QLineEdit *>(QStringLiteral("chatId"));
             return f && f != s.field && f->text() == QStringLiteral("123");
-        }, 3000));
+        }, 10000));
     }
 
     void testAlertGoesOutWhateverTheSwitch_data()

@@ -21,7 +21,7 @@
 #include "screens/macOs/inventory_screens/InventoryHomePage.h"
 #include "widgets/CellGridView.h"
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -288,6 +288,24 @@ private slots:
         home->refresh();
         QTRY_VERIFY_WITH_TIMEOUT(!home->loadArea()->isLoading(), 20000);
         QCOMPARE(home->state()->openOrders.size(), before);
+        QVERIFY(m_server.reset());
+    }
+
+    // The purchase orders do not wait for the open orders' reply: with that
+    // reply held back they are asked for all the same, and the load waits
+    // for both.
+    void bothOrderListsAreAskedForTogether()
+    {
+        Navigator nav;
+        dashboardHome *home = open(nav, signIn("demo@dovrelant.test", "1001", "1"), 1280);
+        QVERIFY(home);
+        const auto purchasesAsked = m_server.requests("purchases/getPurchases.php").size();
+        const auto openAsked = m_server.requests("invoices/getOpenOrders.php").size();
+        QVERIFY(m_server.setFault("invoices/getOpenOrders.php", {{"hang", "1"}}));
+        home->refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests("purchases/getPurchases.php").size() > purchasesAsked, 20000);
+        QCOMPARE(m_server.requests("invoices/getOpenOrders.php").size(), openAsked + 1);
+        QVERIFY(home->loadArea()->isLoading());
         QVERIFY(m_server.reset());
     }
 

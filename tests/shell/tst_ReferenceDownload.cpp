@@ -9,7 +9,7 @@
 #include "functions/BoxAccess.h"
 #include "functions/clearStorge.h"
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -247,12 +247,14 @@ private slots:
     void aReplyForAnAccountLeftIsNotStored()
     {
         seedSentinels();
-        QVERIFY(m_server.setFault("downloadAllData.php", {{"delayMs", "400"}}));
+        QVERIFY(m_server.setFault("downloadAllData.php", {{"delayMs", "1000"}}));
         std::optional<Done> got;
         QObject ctx;
+        const qsizetype asked = m_server.requests("downloadAllData.php").size();
         downloadDataClass().downloadDataFromServer(m_accNum, m_userNum, m_token, &ctx,
                                                    [&](bool ok, SyncOutcome o) { got = Done{ok, o}; });
-        QTest::qWait(50);
+        QTRY_COMPARE(m_server.requests("downloadAllData.php").size(), asked + 1);
+        QVERIFY(!got);
         clearStorge::dataClear();
         QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 10000);
         QVERIFY(got->completed);

@@ -1,43 +1,43 @@
-#include "AppServices.h"
+// The rail itself, built from a table of two made-up sections: what each
+// level sees, what a tap opens, and the hover shade after the stack changes.
 #include "Navigator.h"
-#include "PrefKeys.h"
-#include "Preferences.h"
-#include "TestServices.h"
-#include "TinyHttpServer.h"
-#include "functions/BoxAccess.h"
-#include "functions/clearStorge.h"
+#include "RailTiles.h"
+#include "widgets/MainScreenFrame.h"
 #include "widgets/SideNaviGation.h"
 
-#include "vessa.h"
-
+#include <QCursor>
+#include <QEnterEvent>
 #include <QLabel>
-#include <QTemporaryDir>
-#include <QLayout>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
 const AccountContext account{"501", "Dovrelant Cellars", "Dana", "77", "tok-secret", "1"};
 
-// The rail as the user sees it: labels in order, "|" for each divider.
-QStringList railOf(SideNaviGation &rail)
+// "Cellar" for every level; "Ledger", after a divider, for level "1" only,
+// its divider also for "2". What a tap built, and with which account, is
+// recorded in `opened`.
+struct FakeSections
 {
-    QStringList out;
-    const QList<QToolButton *> tiles = rail.tiles();
-    if (tiles.isEmpty())
-        return out;
-    QLayout *column = tiles.first()->parentWidget()->layout();
-    for (int i = 0; i < column->count(); ++i) {
-        QWidget *w = column->itemAt(i)->widget();
-        if (!w)
-            continue;
-        if (w->objectName() == QLatin1String("railDivider"))
-            out << QStringLiteral("|");
-        else if (w->objectName() == QLatin1String("railItem"))
-            out << w->toolTip();
+    QList<AccountContext> opened;
+
+    SideNaviGation::Sections table()
+    {
+        auto page = [this](const QString &name) {
+            return [this, name](const AccountContext &c) -> QWidget * {
+                opened.append(c);
+                auto *screen = new QLabel(name);
+                screen->setObjectName(name);
+                return screen;
+            };
+        };
+        return {
+            {QStringLiteral("Cellar"), 0xF187, {}, {}, false, page(QStringLiteral("cellarHome"))},
+            {QStringLiteral("Ledger"), 0xF571, {QStringLiteral("1")}, {QStringLiteral("1"), QStringLiteral("2")}, true,
+             page(QStringLiteral("ledgerHome"))},
+        };
     }
-    return out;
-}
+};
 
 AccountContext atLevel(const QString &level)
 {
@@ -45,168 +45,124 @@ AccountContext atLevel(const QString &level)
     c.accountLevel = level;
     return c;
 }
-
-QToolButton *tileNamed(SideNaviGation &rail, const QString &label)
-{
-    for (QToolButton *t : rail.tiles())
-        if (t->toolTip() == label)
-            return t;
-    return nullptr;
-}
-
-bool boxesAreEmpty()
-{
-    for (const char *name : {"DovrelantBox", "myLocalInvoiceItems", "myLocalPurchaseItems", "myInvoicesBox"})
-        if (BoxAccess::get(QLatin1String(name), QStringLiteral("k")) || BoxAccess::get(QLatin1String(name), QStringLiteral("varieties")))
-            return false;
-    return true;
-}
-
-void fillBoxes(QObject *ctx)
-{
-    int opened = 0;
-    for (const char *name : {"DovrelantBox", "myLocalInvoiceItems", "myLocalPurchaseItems", "myInvoicesBox"})
-        BoxAccess::open(QLatin1String(name), ctx, [&opened] { ++opened; }, {});
-    QVERIFY(QTest::qWaitFor([&] { return opened == 4; }, 5000));
-    BoxAccess::put(QStringLiteral("DovrelantBox"), QStringLiteral("varieties"), QJsonValue(QStringLiteral("[]")));
-    for (const char *name : {"myLocalInvoiceItems", "myLocalPurchaseItems", "myInvoicesBox"})
-        BoxAccess::put(QLatin1String(name), QStringLiteral("k"), QJsonValue(1));
-}
 } // namespace
 
 class TestSideNaviGation : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-
 private slots:
-    void initTestCase() { vessa::Vessa().init(m_home.path().toStdString()); }
+    void cleanup() { SideNaviGation::install({}); } // no table outlives its test
 
-    void railPerLevel_data()
+    void tilesFollowTheTableAndTheLevel_data()
     {
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("rail");
-        const QString admin = "Dashboard | Customers | Inventory | Invoices | Purchases | Vendors | Reports | "
-                              "Categories | Routes | Drivers | Attendance | Settings | Change Account";
-        QTest::newRow("1 admin") << "1" << admin;
-        QTest::newRow("2 manager") << "2" << QString(admin).replace(" | Settings", "");
-        QTest::newRow("3 sales") << "3" << "Dashboard | Invoices | Purchases Attendance | Change Account";
-        QTest::newRow("4 warehouse manager")
-            << "4" << "Dashboard | Inventory | Invoices | Purchases | Vendors | Reports | Routes | Drivers | "
-                      "Attendance | Change Account";
-        const QString least = "Dashboard Attendance | Change Account";
-        QTest::newRow("5 warehouse staff") << "5" << least;
-        QTest::newRow("6 driver") << "6" << least;
-        QTest::newRow("unknown 7") << "7" << least;
-        QTest::newRow("padded ' 1'") << " 1" << least;
-        QTest::newRow("empty") << "" << least;
+        QTest::newRow("1 sees both and the divider") << "1" << "Cellar | Ledger";
+        QTest::newRow("2 sees no tile behind its divider") << "2" << "Cellar";
+        QTest::newRow("levels are exact texts") << " 1" << "Cellar";
+        QTest::newRow("empty") << "" << "Cellar";
     }
 
-    void railPerLevel()
+    void tilesFollowTheTableAndTheLevel()
     {
         QFETCH(QString, level);
         QFETCH(QString, rail);
-        SideNaviGation nav(atLevel(level));
-        nav.resize(80, 900);
+        FakeSections fake;
+        SideNaviGation nav(atLevel(level), fake.table());
+        nav.resize(80, 600);
         nav.show();
         QTRY_VERIFY(!nav.tiles().isEmpty());
         QCOMPARE(railOf(nav).join(' '), rail);
         for (QToolButton *t : nav.tiles())
             QVERIFY(!t->icon().isNull());
+        QVERIFY(fake.opened.isEmpty()); // drawing opens nothing
     }
 
-    void everyTapReplacesTheStack_data()
+    void aTapReplacesTheStackWithTheSectionsScreen()
     {
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<QString>("screen");
-        QTest::newRow("Dashboard") << "Dashboard" << "dashboardHome";
-        QTest::newRow("Customers") << "Customers" << "customerHomePage";
-        QTest::newRow("Inventory") << "Inventory" << "InventoryHomePage";
-        QTest::newRow("Invoices") << "Invoices" << "InvoicesHomePage";
-        QTest::newRow("Purchases") << "Purchases" << "PurchaseHomePage";
-        QTest::newRow("Vendors") << "Vendors" << "VendorHomePage";
-        QTest::newRow("Reports") << "Reports" << "ReportsHomePage";
-        QTest::newRow("Categories") << "Categories" << "categoryHomePage";
-        QTest::newRow("Routes") << "Routes" << "RoutesHomePage";
-        QTest::newRow("Drivers") << "Drivers" << "DriverHomePage";
-        QTest::newRow("Attendance") << "Attendance" << "AttendanceHomePage";
-        QTest::newRow("Settings") << "Settings" << "WindowsSettingsHome";
-        QTest::newRow("Change Account") << "Change Account" << "QLabel";
-    }
-
-    void everyTapReplacesTheStack()
-    {
-        QFETCH(QString, label);
-        QFETCH(QString, screen);
-        TinyHttpServer server;
-        server.answer.status = 503;
-        TestServices env(server.root());
-        SideNaviGation::setAccountSelectorFactory([] { return new QLabel(QStringLiteral("account selector")); });
+        FakeSections fake;
         Navigator nav;
-        nav.resize(1280, 800);
+        nav.resize(800, 600);
         nav.show();
         nav.push(new QLabel(QStringLiteral("earlier")));
         auto *holder = new QWidget;
-        auto *rail = new SideNaviGation(account, holder);
+        auto *rail = new SideNaviGation(account, fake.table(), holder);
         nav.push(holder);
         QTRY_VERIFY(!rail->tiles().isEmpty());
-        QToolButton *tile = tileNamed(*rail, label);
-        QVERIFY(tile);
-        QTest::mouseClick(tile, Qt::LeftButton);
-        QCOMPARE(nav.depth(), 1); // Back has nowhere to go
-        QCOMPARE(QString::fromLatin1(nav.current()->metaObject()->className()), screen);
-        // Every home carries the rail, built with the same account.
-        if (screen != QLatin1String("QLabel") && screen != QLatin1String("ReportsHomePage") &&
-            screen != QLatin1String("WindowsSettingsHome"))
-            QVERIFY(nav.current()->findChild<SideNaviGation *>());
+        QTest::mouseClick(tileNamed(*rail, QStringLiteral("Ledger")), Qt::LeftButton);
+        QCOMPARE(nav.depth(), 1);
+        QCOMPARE(nav.current()->objectName(), QStringLiteral("ledgerHome"));
+        QCOMPARE(fake.opened, QList<AccountContext>{account});
     }
 
-    void changeAccountEmptiesBoxesKeepsSignIn()
+    void openSectionUsesTheInstalledTable()
     {
-        TinyHttpServer server;
-        TestServices env(server.root());
-        services().preferences().setInt(PrefKeys::login, PrefKeys::loginCodeVerified);
-        services().preferences().setString(PrefKeys::token, QStringLiteral("tok-secret"));
-        QObject ctx;
-        fillBoxes(&ctx);
-        QVERIFY(!boxesAreEmpty());
-        bool built = false;
-        SideNaviGation::setAccountSelectorFactory([&built] {
-            built = true;
-            return new QLabel(QStringLiteral("account selector"));
+        FakeSections fake;
+        SideNaviGation::install(fake.table());
+        Navigator nav;
+        nav.push(new QLabel(QStringLiteral("earlier")));
+        QVERIFY(!SideNaviGation::openSection(QStringLiteral("Atlas"), account, nav.current()));
+        QCOMPARE(nav.current()->objectName(), QString());
+        QVERIFY(SideNaviGation::openSection(QStringLiteral("Cellar"), atLevel("4"), nav.current()));
+        QCOMPARE(nav.depth(), 1);
+        QCOMPARE(nav.current()->objectName(), QStringLiteral("cellarHome"));
+        QCOMPARE(fake.opened, QList<AccountContext>{atLevel("4")});
+        // Every frame made from now on gives its rail the installed table.
+        MainScreenFrame frame(account, QStringLiteral("Home"));
+        frame.resize(800, 600);
+        frame.show();
+        QTRY_COMPARE(railOf(*frame.rail()).join(' '), QStringLiteral("Cellar | Ledger"));
+    }
+
+    // The pointer rests where it tapped while the stack is replaced: the new
+    // rail shades the tile under it, and only that one.
+    void hoverFollowsThePointerAfterATap_data()
+    {
+        QTest::addColumn<QString>("tapped");
+        QTest::newRow("first tile") << "Cellar";
+        QTest::newRow("last tile") << "Ledger";
+    }
+
+    void hoverFollowsThePointerAfterATap()
+    {
+        QFETCH(QString, tapped);
+        auto frameOf = [](const QString &title) {
+            return [title](const AccountContext &c) -> QWidget * { return new MainScreenFrame(c, title); };
+        };
+        SideNaviGation::install({
+            {QStringLiteral("Cellar"), 0xF187, {}, {}, false, frameOf(QStringLiteral("Cellar"))},
+            {QStringLiteral("Ledger"), 0xF571, {}, {}, true, frameOf(QStringLiteral("Ledger"))},
         });
         Navigator nav;
-        nav.resize(1280, 800);
+        nav.resize(900, 700);
         nav.show();
-        auto *holder = new QWidget;
-        auto *rail = new SideNaviGation(account, holder);
-        nav.push(holder);
-        QTRY_VERIFY(!rail->tiles().isEmpty());
-        QTest::mouseClick(tileNamed(*rail, QStringLiteral("Change Account")), Qt::LeftButton);
-        QVERIFY(built); // the screen changes before the clearing ends
-        QTRY_VERIFY(boxesAreEmpty());
-        QCOMPARE(services().preferences().getInt(PrefKeys::login), std::optional<int>(200));
-        QCOMPARE(services().preferences().getString(PrefKeys::token), std::optional<QString>("tok-secret"));
-    }
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        nav.push(new MainScreenFrame(account, QStringLiteral("Start")));
+        auto frameOnTop = [&nav] { return qobject_cast<MainScreenFrame *>(nav.current()); };
+        QTRY_COMPARE(frameOnTop()->rail()->tiles().size(), 2);
+        QToolButton *tile = tileNamed(*frameOnTop()->rail(), tapped);
+        auto centreOf = [&nav](QWidget *w) { return w->mapTo(&nav, w->rect().center()); };
+        QTRY_VERIFY(nav.childAt(centreOf(tile)) == tile); // laid out
+        const QPoint at = centreOf(tile);
+        // The pointer, as the platform keeps it and as the window hears of it:
+        // it enters the window over the tile.
+        QCursor::setPos(nav.mapToGlobal(at));
+        QEnterEvent enter(at, at, nav.mapToGlobal(at));
+        QCoreApplication::sendEvent(nav.windowHandle(), &enter);
+        QTest::mouseMove(nav.windowHandle(), at);
+        QTRY_VERIFY(tile->underMouse());
 
-    void logoutEmptiesBoxesAndPreferences()
-    {
-        TinyHttpServer server;
-        TestServices env(server.root());
-        services().preferences().setInt(PrefKeys::login, PrefKeys::loginCodeVerified);
-        services().preferences().setString(PrefKeys::token, QStringLiteral("tok-secret"));
-        services().preferences().setBool(PrefKeys::enableAlerts, true);
-        QObject ctx;
-        fillBoxes(&ctx);
-        clearStorge::dataClearWithPrefs();
-        QTRY_VERIFY(boxesAreEmpty());
-        QTRY_VERIFY(!services().preferences().contains(PrefKeys::login)); // next start: e-mail sign-in
-        QVERIFY(!services().preferences().contains(PrefKeys::token));
-        QVERIFY(!services().preferences().contains(PrefKeys::enableAlerts));
-        // Preferences reopened from disk agree.
-        Preferences reread(services().preferences().filePath());
-        QVERIFY(!reread.contains(PrefKeys::login));
+        QTest::mouseClick(nav.windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(frameOnTop()->title(), tapped);
+        const SideNaviGation *rail = frameOnTop()->rail();
+        QTRY_COMPARE(rail->tiles().size(), 2);
+        QTRY_VERIFY(tileNamed(*rail, tapped)->underMouse());
+        for (QToolButton *t : rail->tiles()) {
+            const bool under = t->rect().contains(t->mapFromGlobal(QCursor::pos()));
+            QCOMPARE(under, t->toolTip() == tapped);
+            QVERIFY2(t->underMouse() == under, qPrintable(t->toolTip()));
+        }
     }
 };
 

@@ -96,7 +96,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(standin.start());
-        VerifyOtp::delayScale = 0.02;
+        _VerifyOtpState::delayScale = 0.02;
     }
 
     void init()
@@ -252,8 +252,8 @@ private slots:
         QTRY_COMPARE(app->size(), from);
         QTest::qWait(100); // the sizes taken from the window settle
         app->resize(size);
-        QTest::qWait(100);
-        QCOMPARE(app->size(), size);
+        QTRY_COMPARE(app->size(), size);
+        QTest::qWait(100); // the sizes taken from the window settle
         auto *resend = state->findChild<QPushButton *>(QStringLiteral("resendOtp"));
         QVERIFY(resend && resend->isVisible());
         const QRect onWindow(resend->mapTo(app.get(), QPoint(0, 0)), resend->size());

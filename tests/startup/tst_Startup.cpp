@@ -13,6 +13,7 @@
 #include "splash/myjatt.h"
 #include "updateAppScreen/UpdateAppScreen.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTcpServer>
@@ -44,7 +45,7 @@ class TestStartup : public QObject
     }
 
     // Leaves the splash or gives up after a while; true when it left.
-    static bool leftSplash(const Run &r, int ms = 3000)
+    static bool leftSplash(const Run &r, int ms = 10000)
     {
         return QTest::qWaitFor([&] { return r.current() != r.splash.data(); }, ms);
     }
@@ -53,7 +54,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(standin.start());
-        Mysplash::delayScale = 0.02;
+        myjatt::delayScale = 0.02;
     }
 
     void init() { QVERIFY(standin.reset()); }
@@ -157,11 +158,17 @@ private slots:
     void routingWaitsBeforeLeaving()
     {
         TestServices env(standin.hostRoot());
-        Mysplash::delayScale = 0.5; // 1.5 s
+        myjatt::delayScale = 0.5; // 1.5 s
+        // Started before the splash, so a busy machine can only lengthen
+        // the time read when it has gone.
+        QElapsedTimer clock;
+        clock.start();
         Run r = start();
-        QVERIFY(!leftSplash(r, 900));
-        QVERIFY(leftSplash(r, 3000));
-        Mysplash::delayScale = 0.02;
+        QVERIFY(leftSplash(r, 20000));
+        const qint64 waited = clock.elapsed();
+        myjatt::delayScale = 0.02;
+        // Not before the wait (a coarse timer may end up to 5 % early).
+        QVERIFY2(waited >= 1425, qPrintable(QString::number(waited)));
     }
 
     void sizeClassesFollowTheWindowWidth_data()

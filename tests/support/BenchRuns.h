@@ -5,7 +5,11 @@
 // each round prints its figures. The first process then prints each figure's
 // minimum, median and maximum per size, its growth from 1x to 4x, and
 // whether it meets its target at 1x.
-//   bench_x [rounds] [--sizes 0.25,1,4]   every round (5 at each size unless given)
+//   bench_x [rounds] [--sizes 0.25,1,4] [--heap-off-too]
+//                                         every round (5 at each size unless given);
+//                                         with --heap-off-too as many again with the
+//                                         heap's tuning off (DOVRELANT_HEAP_TUNING=off),
+//                                         their figures marked "[heap tuning off]"
 //   bench_x --round SIZE                  one round, as the runs start it
 
 #include "HeapTuning.h"
@@ -18,6 +22,7 @@
 #include <QList>
 #include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -81,9 +86,12 @@ inline int drive(int argc, char **argv, QList<double> sizes, const QList<Target>
     if (!QCoreApplication::instance())
         app = std::make_unique<QCoreApplication>(argc, argv);
     int rounds = 5;
+    bool heapOffToo = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--sizes" && i + 1 < argc) {
+        if (a == "--heap-off-too") {
+            heapOffToo = true;
+        } else if (a == "--sizes" && i + 1 < argc) {
             sizes.clear();
             for (const QByteArray &s : QByteArray(argv[++i]).split(','))
                 sizes.append(s.toDouble());
@@ -91,10 +99,18 @@ inline int drive(int argc, char **argv, QList<double> sizes, const QList<Target>
             rounds = a.toInt();
         }
     }
-    QList<std::pair<double, int>> plan;
+    struct Round
+    {
+        double size;
+        bool heapOff;
+    };
+    QList<Round> plan;
     for (double size : sizes)
-        for (int r = 0; r < rounds; ++r)
-            plan.append({size, r});
+        for (int r = 0; r < rounds; ++r) {
+            plan.append({size, false});
+            if (heapOffToo)
+                plan.append({size, true});
+        }
     std::shuffle(plan.begin(), plan.end(), std::mt19937(std::random_device()()));
 
     const QString loadBefore = loadAverage();
@@ -102,9 +118,15 @@ inline int drive(int argc, char **argv, QList<double> sizes, const QList<Target>
     QStringList order;
     bool failed = false;
     int done = 0;
-    for (const auto &[size, r] : plan) {
+    for (const auto &[size, heapOff] : plan) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (heapOff)
+            env.insert(QStringLiteral("DOVRELANT_HEAP_TUNING"), QStringLiteral("off"));
+        else
+            env.remove(QStringLiteral("DOVRELANT_HEAP_TUNING"));
+        child.setProcessEnvironment(env);
         child.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--round"), QString::number(size)});
         QElapsedTimer t;
         t.start();
@@ -115,15 +137,17 @@ inline int drive(int argc, char **argv, QList<double> sizes, const QList<Target>
             const QList<QByteArray> parts = line.split('\t');
             if (parts.size() != 3 || parts[0] != "FIGURE")
                 continue;
-            const QString name = QString::fromUtf8(parts[1]);
+            QString name = QString::fromUtf8(parts[1]);
+            if (heapOff)
+                name += QStringLiteral(" [heap tuning off]");
             if (!order.contains(name))
                 order.append(name);
             figures[name][size].append(parts[2].toDouble());
             ++got;
         }
         ++done;
-        std::fprintf(stderr, "round %d/%lld at %gx: %lld ms%s\n", done, qlonglong(plan.size()), size,
-                     qlonglong(t.elapsed()),
+        std::fprintf(stderr, "round %d/%lld at %gx%s: %lld ms%s\n", done, qlonglong(plan.size()), size,
+                     heapOff ? ", heap tuning off" : "", qlonglong(t.elapsed()),
                      finished && child.exitStatus() == QProcess::NormalExit && got > 0 ? "" : "  FAILED");
         if (!finished || child.exitStatus() != QProcess::NormalExit || got == 0) {
             child.kill();
@@ -192,19 +216,22 @@ inline double referenceLoopMs()
     return ms;
 }
 
-// A round's application as the client starts one: its heap set-up, and
-// offscreen unless a platform is given (xcb under Xvfb for figures off a
-// real X server).
+// A round's application as the client starts one: its heap set-up, on the
+// X server (the figures are read off it), with a steady text cursor, whose
+// blinking would pass for frames.
 class RoundApp
 {
 public:
     explicit RoundApp(const char *name) : m_name(name)
     {
         HeapTuning::preferHugePages();
+        // Read: the stand-in keeps its own setting whatever the round's.
+        qunsetenv("DOVRELANT_HEAP_TUNING");
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+            qputenv("QT_QPA_PLATFORM", "xcb");
         m_argv[0] = m_name.data();
         m_app = std::make_unique<QApplication>(m_argc, m_argv);
+        QApplication::setCursorFlashTime(0);
     }
 
 private:

@@ -1,16 +1,19 @@
 #pragma once
 
 // What a benchmark reads off the window as a user meets it: the time from a
-// key to the window painted with its result, and the longest stop of the
-// window's thread, as a timer ticking every 2 ms sees it.
+// key sent through the X server to the last frame it caused, as the server
+// draws it, and the longest stop of the window's thread, as a timer ticking
+// every 2 ms sees it.
 
 #include "Navigator.h"
+#include "XProbe.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <sys/resource.h>
 #include <functional>
@@ -51,55 +55,76 @@ private:
     QPointer<QWidget> m_widget; // the widget may go first
 };
 
-// One key typed into `field` (a character, or Qt::Key_Backspace with
-// `key`), in milliseconds until the window has painted it: the field, and
-// `view` too when the key changed its model's rows. A pass of painting ends
-// with the window flushed.
+// The benchmarks' probe of the X server; a benchmark cannot time what the
+// user sees without one, so it stops here.
+inline XProbe &probe()
+{
+    XProbe *x = XProbe::instance();
+    if (!x) {
+        std::fprintf(stderr, "the benchmarks time input and frames through an X server: run them with "
+                             "QT_QPA_PLATFORM=xcb under Xvfb, as bench/run.sh does\n");
+        std::exit(1);
+    }
+    return *x;
+}
+
+// How long after the last frame a key, click or wheel turn counts as done:
+// longer than any pause between the frames one input causes.
+inline constexpr int quietMs = 150;
+
+// One key typed as a user types it, through the X server into the window
+// with the keyboard's focus (`field` has it), in milliseconds until the
+// window had shown all it changed: the field's first frame, and the last
+// frame that drew into `view` (each redraw of its cells that follows
+// included). The field's own animations (its clear button fading in) are
+// not waited for.
 inline double keystroke(QWidget *field, QAbstractItemView *view, char character, Qt::Key key = Qt::Key_unknown)
 {
-    QCoreApplication::processEvents(); // whatever the last key left
-    PaintWatch fieldPaints(field), viewPaints(view->viewport());
+    XProbe &x = probe();
+    if (!field->hasFocus())
+        field->setFocus();
     bool changed = false;
-    qint64 changedAt = -1;
-    QElapsedTimer t;
-    viewPaints.clock = &t;
     QAbstractItemModel *model = view->model();
-    const auto mark = [&] {
-        if (!changed)
-            changedAt = t.nsecsElapsed();
-        changed = true;
-    };
+    const auto mark = [&] { changed = true; };
     const QList<QMetaObject::Connection> watching = {
         QObject::connect(model, &QAbstractItemModel::modelReset, mark),
         QObject::connect(model, &QAbstractItemModel::rowsRemoved, mark),
         QObject::connect(model, &QAbstractItemModel::rowsInserted, mark),
         QObject::connect(model, &QAbstractItemModel::layoutChanged, mark)};
+    PaintWatch viewPaints(view->viewport());
+    QString dataChanges;
+    qint64 sentAt = 0;
+    const auto dataWatch = QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &a) {
+        dataChanges += QString::asprintf(" %d@%.1f", a.row(), XProbe::ms(sentAt, XProbe::now()));
+    });
+    QWidget *window = view->window();
+    const QRect viewArea(view->viewport()->mapTo(window, QPoint(0, 0)), view->viewport()->size());
     timespec cpu0{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
-    rusage use0{};
-    getrusage(RUSAGE_THREAD, &use0);
-    t.start();
-    if (key != Qt::Key_unknown)
-        QTest::keyClick(field, key);
-    else
-        QTest::keyClick(field, character);
-    while ((fieldPaints.paints == 0 || (changed && viewPaints.paints == 0)) && t.elapsed() < 5000)
-        QCoreApplication::processEvents();
-    const double ms = t.nsecsElapsed() / 1e6;
+    const qint64 sent = sentAt = x.key(key == Qt::Key_Backspace ? XKeys::backspace : unsigned(character));
+    const qint64 last = x.lastFrame(sent, quietMs, 5000);
+    QObject::disconnect(dataWatch);
     timespec cpu1{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
-    const double cpuMs = (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
-    rusage use1{};
-    getrusage(RUSAGE_THREAD, &use1);
-    const double sysMs = (use1.ru_stime.tv_sec - use0.ru_stime.tv_sec) * 1e3
-                         + (use1.ru_stime.tv_usec - use0.ru_stime.tv_usec) / 1e3;
-    const long faults = use1.ru_minflt - use0.ru_minflt;
     for (const auto &c : watching)
         QObject::disconnect(c);
-    if (qEnvironmentVariableIsSet("BENCH_EACH_KEY"))
-        std::fprintf(stderr, "key %c -> %.2f ms, window thread busy %.2f ms (%.2f in the system, %ld page faults)%s (rows changed at %.2f, view paints from %.2f)\n",
-                     key == Qt::Key_Backspace ? '<' : character, ms, cpuMs, sysMs, faults, changed ? "" : " (rows unchanged)",
-                     changedAt / 1e6, viewPaints.firstPaintAt / 1e6);
+    if (last < 0) {
+        std::fprintf(stderr, "key %c drew nothing in 5 s\n", character ? character : '<');
+        return 5000;
+    }
+    const double ms = std::max(XProbe::ms(sent, x.firstFrameAfter(sent)), XProbe::ms(sent, x.lastFrameAfter(sent, viewArea)));
+    if (qEnvironmentVariableIsSet("BENCH_EACH_KEY")) {
+        QString frames, inView;
+        for (qint64 f : x.framesAfter(sent))
+            frames += QString::asprintf(" %.1f", XProbe::ms(sent, f));
+        for (qint64 f : x.framesAfter(sent, viewArea))
+            inView += QString::asprintf(" %.1f", XProbe::ms(sent, f));
+        const double cpuMs = (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
+        std::fprintf(stderr, "key %c -> %.2f ms (window thread busy %.2f ms, %d view paints%s); frames at%s; in the view at%s%s%s\n",
+                     key == Qt::Key_Backspace ? '<' : character, ms, cpuMs, viewPaints.paints,
+                     changed ? "" : ", rows unchanged", qPrintable(frames), qPrintable(inView),
+                     dataChanges.isEmpty() ? "" : "; cells changed (row@ms):", qPrintable(dataChanges));
+    }
     return ms;
 }
 
@@ -142,19 +167,40 @@ private:
     qint64 m_last = -1;
     qint64 m_longest = 0;
 };
-// The client's window at 1920 x 1080, shown, as the screens' navigator.
+// The client's window at 1920 x 1080, shown, as the screens' navigator,
+// with the keyboard's focus and its frames watched.
 struct MainWindow
 {
     Navigator nav;
     MainWindow()
     {
         Navigator::setMain(&nav);
-        nav.resize(1920, 1080);
+        nav.setGeometry(0, 0, 1920, 1080);
         nav.show();
         (void)QTest::qWaitForWindowExposed(&nav);
+        probe().watch(&nav);
+        probe().focus(&nav);
     }
     ~MainWindow() { Navigator::setMain(nullptr); }
 };
+
+// A screen with one button that pushes the screen `make` gives, as a
+// button of the program opens it; the button is clicked through the X
+// server. Returns when the click was sent, -1 when the launcher did not
+// show.
+inline qint64 openByClick(Navigator &nav, const std::function<QWidget *()> &make)
+{
+    auto *launcher = new QWidget;
+    auto *button = new QPushButton(QStringLiteral("Open"), launcher);
+    button->setGeometry(100, 100, 200, 60);
+    QObject::connect(button, &QPushButton::clicked, &nav, [&nav, make] { nav.push(make()); });
+    XProbe &x = probe();
+    const qint64 since = XProbe::now();
+    nav.replaceStack(launcher);
+    if (!QTest::qWaitForWindowExposed(&nav) || x.lastFrame(since, quietMs, 10000) < 0 || !button->isVisible())
+        return -1;
+    return x.click(button->mapToGlobal(button->rect().center()));
+}
 
 // Until `done` holds, the window's own event loop running meanwhile as the
 // program runs it: every event is handled as it comes. (QTest::qWaitFor

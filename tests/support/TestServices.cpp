@@ -1,7 +1,7 @@
 #include "TestServices.h"
 
 #include "Preferences.h"
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 TestServices::TestServices(const QString &hostRoot)
 {

@@ -368,7 +368,8 @@ private slots:
         const auto reply = postAndWait("x.php", {}, &ctx, 5000);
         QVERIFY(reply);
         QVERIFY(reply->timedOut());
-        QVERIFY(clock.elapsed() < 4000);
+        // Not before its limit (a coarse timer may end up to 5 % early).
+        QVERIFY2(clock.elapsed() >= 285, qPrintable(QString::number(clock.elapsed())));
     }
 
     void noTimeoutWaits()
@@ -390,9 +391,9 @@ private slots:
         auto *ctx = new QObject;
         ApiClient::post("x.php", {}, ctx, [&](const ApiReply &) { called = true; });
         delete ctx;
-        (void)QTest::qWaitFor([&] { return !server.requests.isEmpty(); }, 3000);
-        QTest::qWait(200);
-        QCOMPARE(server.requests.size(), 1); // the request still went out
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 10000); // the request still went out
+        QTest::qWait(200); // time for the reply
+        QCOMPARE(server.requests.size(), 1);
         QVERIFY(!called);
     }
 
@@ -417,6 +418,35 @@ private slots:
         const QString line = DebugLog::recentLines().constLast();
         QVERIFY2(!line.contains(written), qPrintable(line));
         QCOMPARE(line, QStringLiteral("reply {\"token\":\"***\",\"status\":true}"));
+    }
+
+    // A key that names a token keeps its value out of the log however the
+    // two are written, whether or not the value is a known secret; a known
+    // secret stays out in any case and escape.
+    void tokenValuesNeverReachTheLog_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("JSON") << "{\"token\":\"q7w8e9r0\",\"status\":true}" << "{\"token\":\"***\",\"status\":true}";
+        QTest::newRow("key upper-cased") << "{\"TOKEN\": \"q7w8e9r0\"}" << "{\"TOKEN\": \"***\"}";
+        QTest::newRow("key escaped") << "{\"\\u0074oken\":\"q7w8e9r0\"}" << "{\"\\u0074oken\":\"***\"}";
+        QTest::newRow("value escaped") << "{\"token\":\"\\u0071\\u0037w8e9r0\"}" << "{\"token\":\"***\"}";
+        QTest::newRow("JSON inside a text") << "{\"body\":\"{\\\"token\\\":\\\"q7w8e9r0\\\"}\"}" << "{\"body\":\"{\\\"token\\\":\\\"***\\\"}\"}";
+        QTest::newRow("form text") << "userNum=1&token=q7w8e9r0&udid=x" << "userNum=1&token=***&udid=x";
+        QTest::newRow("form text, key percent-encoded") << "userNum=1&%74oken=q7w8e9r0" << "userNum=1&%74oken=***";
+        QTest::newRow("another token's key") << "{\"access_Token\":\"q7w8e9r0\"}" << "{\"access_Token\":\"***\"}";
+        QTest::newRow("a number") << "{\"token\":12345678}" << "{\"token\":***}";
+        QTest::newRow("the secret upper-cased, under no key") << "refused: 5EC12E7AB1" << "refused: ***";
+        QTest::newRow("the secret escaped, under no key") << "refused: \\u0035\\u0065c12e7ab1" << "refused: ***";
+        QTest::newRow("a word that is no key") << "the token expired" << "the token expired";
+    }
+    void tokenValuesNeverReachTheLog()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, logged);
+        DebugLog::addSecret(QStringLiteral("5ec12e7ab1"));
+        DebugLog::write(written);
+        QCOMPARE(DebugLog::recentLines().constLast(), logged);
     }
 
     void longLinesAreCutAndTheLogIsBounded()

@@ -31,8 +31,11 @@ private slots:
         QTest::newRow("no end (shift in progress)") << "2025-01-06 09:00:00" << "" << "0" << "--:--:--";
         QTest::newRow("end of zeros") << "2025-01-06 09:00:00" << "0000-00-00 00:00:00" << "0" << "--:--:--";
         QTest::newRow("no such day") << "2025-02-30 09:00:00" << "2025-03-01 09:00:00" << "0" << "--:--:--";
+        // A skipped time is moved on by the skip (03:30); a repeated one is its first occurrence (summer time).
         QTest::newRow("a time skipped by the change")
-            << "2025-03-09 02:30:00" << "2025-03-09 08:00:00" << "0" << "--:--:--";
+            << "2025-03-09 02:30:00" << "2025-03-09 08:00:00" << "0" << "04:30:00";
+        QTest::newRow("a time shown twice at the change back")
+            << "2025-11-02 01:30:00" << "2025-11-02 02:30:00" << "0" << "02:00:00";
         QTest::newRow("words") << "yesterday" << "2025-01-06 09:00:00" << "0" << "--:--:--";
         QTest::newRow("breaks not whole") << "2025-01-06 09:00:00" << "2025-01-06 17:00:00" << "30.5" << "--:--:--";
         QTest::newRow("breaks empty") << "2025-01-06 09:00:00" << "2025-01-06 17:00:00" << "" << "--:--:--";

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QStyleHints>
 #include <QStyleOptionSlider>
 #include <QTest>
 
@@ -82,8 +83,11 @@ private slots:
         Scene whole(false, Qt::Orientation(orientation)), banded(true, Qt::Orientation(orientation));
         for (Scene *scene : {&whole, &banded}) {
             scene->show(maximum, value, pageStep);
-            if (pressed)
+            if (pressed) {
+                // Two presses, not the two clicks of a double-click.
+                QTest::lastMouseTimestamp += QGuiApplication::styleHints()->mouseDoubleClickInterval();
                 QTest::mousePress(scene->bar, Qt::LeftButton, {}, scene->bar->sliderCentre());
+            }
         }
         const QImage expected = whole.parent.grab().toImage();
         QCOMPARE(banded.parent.grab().toImage(), expected);

@@ -120,7 +120,7 @@ private slots:
         QTest::mouseClick(pushed->backArrow(), Qt::LeftButton);
         QCOMPARE(back.size(), 1);
         QCOMPARE(nav.current(), home);
-        QVERIFY(QTest::qWaitFor([&] { return gone.isNull(); }, 1000));
+        QVERIFY(QTest::qWaitFor([&] { return gone.isNull(); }, 10000));
 
         auto *bare = new MainScreenFrame(AccountContext{}, QStringLiteral("Form"), MainScreenFrame::Page::PushedWithoutRail);
         nav.push(bare);

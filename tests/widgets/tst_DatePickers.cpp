@@ -1,7 +1,9 @@
 #include "Navigator.h"
+#include "Theme.h"
 #include "widgets/DatePickerDialog.h"
 #include "widgets/DateRangeDialog.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLocale>
 #include <QTableView>
@@ -45,6 +47,8 @@ class TestDatePickers : public QObject
     }
 
 private slots:
+    // The program's own palette, which draws disabled text like any other.
+    void initTestCase() { Theme::apply(*qApp); }
     void init()
     {
         nav = std::make_unique<Navigator>();

@@ -32,7 +32,6 @@
 #include "screens/macOs/invoice_screens/InvoicesHomePage.h"
 #include "screens/macOs/invoice_screens/ListInvoices.h"
 #include "screens/macOs/invoice_screens/dailogs/PricingDialog.h"
-#include "screens/macOs/invoice_screens/local/ItemsInAddListView.h"
 #include "screens/macOs/invoice_screens/local/ItemsInAddZone.h"
 #include "screens/macOs/invoice_screens/local/addItemVessa.h"
 #include "screens/macOs/purchase_screens/AddPurchaseItemsActivity.h"
@@ -40,7 +39,6 @@
 #include "screens/macOs/purchase_screens/PurchaseHomePage.h"
 #include "screens/macOs/purchase_screens/dailogs/PurchaseItemDialog.h"
 #include "screens/macOs/purchase_screens/local/PurchaseCartRules.h"
-#include "screens/macOs/purchase_screens/local/PurchaseItemsInAddListView.h"
 #include "screens/macOs/purchase_screens/local/PurchasesItemsInAddZone.h"
 #include "screens/macOs/purchase_screens/local/addPurchaseItemVessa.h"
 #include "screens/macOs/routes_screens/AssignDriverRoutes.h"
@@ -64,7 +62,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
-#include <vessa.h>
+#include <vessa/vessa.h>
 
 using ControlPixels::Pick;
 
@@ -325,13 +323,11 @@ class TestPaintedControls : public QObject
                      return {};
                  auto *add = t.push(new InvoicesHomePage(t.s.ctx), new AddInvoiceItems(t.s.ctx, inv));
                  ItemsInAddZone *zone = add->cartZone();
-                 auto *line = zone ? zone->findChild<ItemsInAddListView *>() : nullptr;
-                 if (!line || zone->lineCount() != 1)
+                 if (!zone || !zone->cards() || zone->lineCount() != 1)
                      return {};
                  QPointer<ItemsInAddZone> z = zone;
-                 QPointer<ItemsInAddListView> l = line;
-                 return {line, [l] { return l ? QList<QRect>{l->rect()} : QList<QRect>(); }, {Theme::danger},
-                         Pick::Rightmost, [z] { return z && z->lineCount() == 0; }};
+                 return {zone->cards()->viewport(), rowBands(zone->cards()), {Theme::danger}, Pick::Rightmost,
+                         [z] { return z && z->lineCount() == 0; }};
              }},
             {"customers: the route button opens the checklist",
              [](TestPaintedControls &t) -> Target {

@@ -3,7 +3,8 @@
 // that decodes is encoded again (unless nested deeper than the writer goes)
 // and must decode to the same key and value; the same bytes replayed with the
 // values left encoded must give the same outcome, keys and values, also when
-// checked in slices on several threads.
+// checked in slices on several threads (the frames whose keys ascend kept in
+// the keystore's run, the others as frames), with the same counters.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,9 +12,25 @@
 #include <string_view>
 #include <vector>
 
-#include "vessa.h"
+#include "vessa_internal.h"
 
 using namespace vessa;
+
+namespace {
+
+std::vector<FramePtr> framesOf(const Keystore& keystore) {
+  std::vector<FramePtr> out;
+  keystore.forEachFrame([&](const FramePtr& f) { out.push_back(f); });
+  return out;
+}
+
+// The counters a replay leaves, which later writes and compactions go by.
+bool sameCounters(const Keystore& a, const Keystore& b) {
+  return a.length() == b.length() && a.deletedEntries() == b.deletedEntries() &&
+         a.autoIncrementCounter() == b.autoIncrementCounter();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static TypeRegistryImpl* registry = [] {
@@ -61,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (bad != slicedBad) __builtin_trap();
   if (bad != -2) {
-    std::vector<FramePtr> a = keystore.frames(), b = sliced.frames();
+    if (!sameCounters(keystore, sliced)) __builtin_trap();
+    std::vector<FramePtr> a = framesOf(keystore), b = framesOf(sliced);
     if (a.size() != b.size()) __builtin_trap();
     for (std::size_t i = 0; i < a.size(); ++i)
       if (!(a[i]->key == b[i]->key) || !(a[i]->value == b[i]->readValue()) || a[i]->length != b[i]->length ||
@@ -69,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
   }
   if (bad != -2) {
-    std::vector<FramePtr> a = keystore.frames(), b = encoded.frames();
+    if (!sameCounters(keystore, encoded)) __builtin_trap();
+    std::vector<FramePtr> a = framesOf(keystore), b = framesOf(encoded);
     if (a.size() != b.size()) __builtin_trap();
     for (std::size_t i = 0; i < a.size(); ++i)
       if (!(a[i]->key == b[i]->key) || !(a[i]->value == b[i]->readValue()) || a[i]->length != b[i]->length)

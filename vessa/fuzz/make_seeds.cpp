@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "vessa.h"
+#include "vessa_internal.h"
 
 using namespace vessa;
 

@@ -1,6 +1,6 @@
 #include "vessa_impl.h"
 
-#include "vessa_error.h"
+#include "vessa/error.h"
 
 namespace vessa {
 namespace {
@@ -57,17 +57,17 @@ BackendManager& VessaImpl::backendManager() {
   return *manager_;
 }
 
-Pending<BoxImpl*> VessaImpl::openBox(std::string_view rawName) {
+Pending<Box*> VessaImpl::openBox(std::string_view rawName) {
   std::string name = foldName(rawName);
   try {
     checkName(name);
   } catch (...) {
-    return Pending<BoxImpl*>::failed(std::current_exception());
+    return Pending<Box*>::failed(std::current_exception());
   }
-  if (auto it = boxes_.find(name); it != boxes_.end()) return Pending<BoxImpl*>::completed(it->second.get());
+  if (auto it = boxes_.find(name); it != boxes_.end()) return Pending<Box*>::completed(it->second.get());
   if (auto it = opening_.find(name); it != opening_.end()) return it->second;
 
-  Completer<BoxImpl*> done;
+  Completer<Box*> done;
   opening_.emplace(name, done.pending());
   std::weak_ptr<bool> alive = alive_;
   auto executor = executor_;
@@ -97,7 +97,7 @@ Pending<BoxImpl*> VessaImpl::openBox(std::string_view rawName) {
   return done.pending();
 }
 
-BoxImpl& VessaImpl::box(std::string_view rawName) {
+Box& VessaImpl::box(std::string_view rawName) {
   std::string name = foldName(rawName);
   auto it = boxes_.find(name);
   if (it == boxes_.end()) throw VessaError("Box not found. Did you forget to call Vessa.openBox()?");
@@ -133,9 +133,13 @@ void VessaImpl::closeAll() {
   for (const auto& box : open) box->close().onError([](std::exception_ptr e) { detail::logUnhandledError(e); });
 }
 
-VessaImpl& Vessa() {
+VessaImpl& globalStore() {
   static VessaImpl instance;
   return instance;
 }
+
+VessaInterface& Vessa() { return globalStore(); }
+
+std::unique_ptr<VessaInterface> newStore() { return std::make_unique<VessaImpl>(); }
 
 }  // namespace vessa

@@ -21,6 +21,64 @@ std::size_t frameLength(const Frame& f) { return encodeFrames({f}).size(); }
 
 }  // namespace
 
+// Frames whose keys ascend are kept as places in the file's bytes, the
+// others as frames: any mix of the two gives what the frames inserted one by
+// one give (keys, values, offsets, counters), and the keystore goes on alike
+// after a further write over the first key and a deletion of the last.
+TEST(Replay, AscendingRunAndOtherFramesGiveWhatOnePassGives) {
+  struct Case {
+    const char* name;
+    std::vector<Frame> frames;
+  };
+  const auto v = [](BoxKey k, BoxValue x) { return Frame::valueFrame(std::move(k), std::move(x)); };
+  const auto d = [](BoxKey k) { return Frame::deletion(std::move(k)); };
+  const Case cases[] = {
+      {"integers counted up", {v(0, "a"), v(1, "b"), v(2, "c")}},
+      {"a key rewritten later", {v(0, "a"), v(1, "b"), v(2, "c"), v(1, "B"), v(3, "d")}},
+      {"a key deleted, then keys above it", {v(0, "a"), v(1, "b"), d(1), v(2, "c"), v(1, "again")}},
+      {"texts out of order", {v("b", 1), v("a", 2), v("c", 3), v("a", 4), d("b")}},
+      {"integers, texts, an integer", {v(0, 1), v(7, 2), v("a", 3), v("b", 4), v(3, 5), d("a"), v("c", 6)}},
+      {"a deletion of an absent key first", {d(5), v(0, "a"), v(5, "b")}},
+      {"one key over and over", {v("k", 1), v("k", 2), d("k"), v("k", 3)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> bytes = encodeFrames(c.frames);
+    Keystore plain, kept;
+    ASSERT_EQ(FrameHelper::framesFromBytes(bytes.data(), bytes.size(), plain, builtInRegistry()), -1);
+    io::ByteBuffer copy(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), copy.data.get());
+    ASSERT_EQ(FrameHelper::framesFromBuffer(std::move(copy), kept, builtInRegistry()), -1);
+    const auto same = [&](const char* when) {
+      std::vector<std::string> a, b;
+      const auto text = [](std::vector<std::string>& out) {
+        return [&out](const FramePtr& f) {
+          out.push_back(f->key.toString() + "=" + f->readValue().toString() + "@" + std::to_string(f->offset) + "+" +
+                        std::to_string(f->length));
+        };
+      };
+      plain.forEachFrame(text(a));
+      kept.forEachFrame(text(b));
+      EXPECT_EQ(a, b) << when;
+      EXPECT_EQ(plain.length(), kept.length()) << when;
+      EXPECT_EQ(plain.deletedEntries(), kept.deletedEntries()) << when;
+      EXPECT_EQ(plain.autoIncrementCounter(), kept.autoIncrementCounter()) << when;
+      EXPECT_EQ(plain.framesToKeep(), kept.framesToKeep()) << when;
+    };
+    same("replayed");
+    std::vector<BoxKey> keys;
+    plain.forEachFrame([&](const FramePtr& f) { keys.push_back(f->key); });
+    if (keys.empty()) continue;
+    for (Keystore* ks : {&plain, &kept}) {
+      ks->beginTransaction({makeValueFrame(keys.front(), "written")});
+      ks->beginTransaction({makeDeletionFrame(keys.back())});
+      ks->commitTransaction();
+      ks->cancelTransaction();  // the deletion failed
+    }
+    same("written");
+  }
+}
+
 TEST(Replay, EmptyFileIsAnEmptyBoxWithoutMessages) {
   TempDir dir;
   LogCapture log;
@@ -161,14 +219,13 @@ TEST(Compaction, SecondRequestWhileOneWaitsDoesNothingAndLaterWritesFollowIt) {
   s.run();
   auto first = box.compact();
   EXPECT_TRUE(box.backend().compactionPending());
-  auto second = box.backend().compact([] { return std::vector<Frame*>{}; });
+  auto second = box.backend().compact([] { return FrameSpans{}; }, nullptr);
   EXPECT_TRUE(second.isDone());  // finished at once
   // A write asked for while the compaction waits keeps offset -1 and is
   // appended after it.
   box.put("late", "x");
-  const FramePtr* late = box.keystore().get("late");
-  ASSERT_TRUE(late);
-  FramePtr lateFrame = *late;
+  FramePtr lateFrame = box.keystore().frameOf("late");
+  ASSERT_TRUE(lateFrame);
   EXPECT_EQ(lateFrame->offset, -1);
   // The compaction: its start, then its end once its thread is done.
   while (!first.isDone() && s.exec->runOne()) {
@@ -754,11 +811,11 @@ TEST(Replay, EncodedFramesWrittenAgainGiveTheirOwnBytes) {
     ASSERT_EQ(FrameHelper::framesFromBuffer(std::move(copy), ks, builtInRegistry()), -1) << slices << " slices";
     ASSERT_EQ(ks.length(), cases.size());
     for (const Case& c : cases) {
-      const FramePtr* frame = ks.get(c.key);
+      const FramePtr frame = ks.frameOf(c.key);
       ASSERT_TRUE(frame) << c.key.toString();
-      ASSERT_TRUE((*frame)->encoded) << c.key.toString();
+      ASSERT_TRUE(frame->encoded) << c.key.toString();
       BinaryWriterImpl writer(builtInRegistry());
-      writer.writeFrame(**frame);
+      writer.writeFrame(*frame);
       const auto again = writer.toBytes();
       EXPECT_EQ(Bytes(again.begin(), again.end()), c.frame) << c.key.toString() << ", " << slices << " slices";
     }

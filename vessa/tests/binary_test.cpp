@@ -724,6 +724,32 @@ TEST(Values, ValuesNestedPastTheWritersLimitDecode) {
   EXPECT_EQ(at->asMap().get("a"), BoxValue(true));
 }
 
+// The text form (what a frame, a log line and a JSON key print) of values
+// and keys a million levels deep, without recursion; with a depth limit the
+// containers below it print as null.
+TEST(Values, TextFormOfValuesAndKeysNestedAMillionLevels) {
+  constexpr int kDepth = 1000000;
+  const std::string list = BoxValue(nestedValue(Nesting::List, kDepth)).toString();
+  EXPECT_EQ(list, std::string(kDepth, '[') + "true" + std::string(kDepth, ']'));
+  const std::string key = nestedValue(Nesting::MapKey, kDepth).toString();
+  ASSERT_EQ(key.size(), std::size_t(kDepth) * 8 + 4);  // "{" and ": null}" a level
+  EXPECT_EQ(key.substr(kDepth - 1, 12), "{true: null}");
+  struct Case {
+    BoxValue value;
+    std::size_t depth;
+    std::string text;
+  };
+  const Case cases[] = {
+      {nestedValue(Nesting::List, 3), 2, "[[null]]"},
+      {nestedValue(Nesting::MapValue, 2), 2, "{a: {a: true}}"},
+      {nestedValue(Nesting::MapKey, 3), 1, "{null: null}"},
+      {BoxValue(BoxList{1, BoxList{2, BoxMap{{"k", BoxList{}}}}, "x"}), 2, "[1, [2, null], x]"},
+      {BoxValue(7), 0, "7"},
+      {nestedValue(Nesting::List, 1), 0, "null"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.value.toString(c.depth), c.text) << c.text;
+}
+
 // A map is written as its count and then each key and value as write()
 // writes them alone; short ASCII texts take a faster path in runs, which
 // must give the very same bytes (texts of 0, 13 and 14 bytes, inline texts

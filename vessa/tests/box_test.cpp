@@ -148,7 +148,7 @@ TEST(Box, AddCountsUpAcrossClearAndRestart) {
   auto e = box.add("after restart");
   s.run();
   EXPECT_EQ(e.value(), 42);
-  EXPECT_EQ(box.values(), (std::vector<BoxValue>{"x", "after restart"}));
+  EXPECT_EQ(valuesOf(box), (std::vector<BoxValue>{"x", "after restart"}));
 }
 
 TEST(Box, DeleteOfAnAbsentKeyWritesNothing) {
@@ -169,7 +169,7 @@ TEST(Box, ClearWaitsForEarlierWritesAndKeepsLaterOnes) {
   box.put("b", 2);
   box.put("c", 3);
   auto cleared = box.clear();
-  EXPECT_EQ(box.values().size(), 3u);  // still there while the clear waits
+  EXPECT_EQ(valuesOf(box).size(), 3u);  // still there while the clear waits
   auto late = box.add("written after clear was asked for");
   s.exec->runOne();
   EXPECT_EQ(box.length(), 4u);
@@ -299,6 +299,86 @@ TEST(Box, ToMapValuesAndKeysAreSnapshotsInKeyOrder) {
   s.run();
 }
 
+// values() is a lazy walk: each value is read when the walk reaches it, and
+// the walk sees the changes made while it goes, whether the keys were read
+// from the file (kept as places in its bytes) or written in the session.
+TEST(Box, ValuesWalkSeesChangesMadeDuringIt) {
+  for (bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile ? "read from the file" : "written in the session");
+    TempDir dir;
+    const auto fill = [](Box& box) {
+      for (int i = 0; i < 10; ++i) box.put(i, "v" + std::to_string(i));
+    };
+    if (fromFile) {
+      Store first(dir.path());
+      fill(first.open("box"));
+      first.run();
+    }
+    Store s(dir.path());
+    auto& box = s.open("box");
+    if (!fromFile) fill(box);
+    const BoxValues values = box.values();
+    std::vector<std::string> seen;
+    for (const BoxValue& v : values) {
+      seen.push_back(v.toString());
+      if (v == BoxValue("v2")) {
+        box.delete_(2);       // the one just read
+        box.put(1, "behind");  // met no more
+        box.put(3, "three");   // ahead: its new value
+        box.delete_(6);
+        box.put(5, "five");
+        box.put(20, "twenty");  // new, ahead
+        box.put("text", "t");
+      }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"v0", "v1", "v2", "three", "v4", "five", "v7", "v8", "v9", "twenty", "t"}));
+    // Each walk starts afresh.
+    EXPECT_EQ(values.begin()->toString(), "v0");
+    s.run();
+  }
+}
+
+// A large value read from the file is decoded once: a second read gives the
+// very value the first gave (its bytes' pages are given back meanwhile),
+// while a small one is decoded at each read; the values around it, a
+// compaction and a restart read as ever. The large value kept in the run of
+// ascending keys, and read out of order.
+TEST(Box, LargeValueFromTheFileIsDecodedOnce) {
+  BoxList rows;
+  for (int i = 0; i < 12000; ++i) rows.push_back(BoxMap{{"id", i}, {"name", "wine number " + std::to_string(i)}});
+  const BoxValue big(std::move(rows));  // about 400 KB in the file
+  for (bool inOrder : {true, false}) {
+    SCOPED_TRACE(inOrder ? "keys in order" : "keys out of order");
+    TempDir dir;
+    {
+      Store first(dir.path());
+      auto& box = first.open("box");
+      for (int k : inOrder ? std::vector<int>{0, 1, 2} : std::vector<int>{2, 1, 0}) box.put(k, k == 1 ? big : cartLine(k));
+      first.run();
+    }
+    Store s(dir.path());
+    auto& box = s.open("box");
+    const BoxValue once = box.get(1);
+    EXPECT_EQ(once, big);
+    EXPECT_TRUE(box.get(1).sharesRepWith(once));
+    EXPECT_FALSE(box.get(0).sharesRepWith(box.get(0)));
+    const std::vector<BoxValue> all = valuesOf(box);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], cartLine(0));
+    EXPECT_TRUE(all[1].sharesRepWith(once));
+    EXPECT_EQ(all[2], cartLine(2));
+    box.put(0, cartLine(10));
+    auto compacted = box.compact();
+    s.run();
+    EXPECT_FALSE(compacted.hasError());
+    EXPECT_EQ(box.toMap(), (BoxEntries{{0, cartLine(10)}, {1, big}, {2, cartLine(2)}}));
+    std::filesystem::create_directories(dir.path() + "/copy");
+    std::filesystem::copy_file(box.path(), dir.path() + "/copy/box.vessa");
+    Store copy(dir.path() + "/copy");
+    EXPECT_EQ(copy.open("box").toMap(), (BoxEntries{{0, cartLine(10)}, {1, big}, {2, cartLine(2)}}));
+  }
+}
+
 TEST(Box, CartLineKeepsItsFieldOrderAcrossARestart) {
   TempDir dir;
   BoxValue line = cartLine(3);
@@ -365,7 +445,8 @@ TEST(Box, WatchersSeeEvents) {
 
 TEST(Store, GlobalStoreIsOneObject) {
   EXPECT_EQ(&Vessa(), &Vessa());
-  EXPECT_EQ(Vessa().adapterCount(), 3u);
+  EXPECT_EQ(&Vessa(), static_cast<VessaInterface*>(&globalStore()));
+  EXPECT_EQ(globalStore().adapterCount(), 3u);
 }
 
 TEST(Box, FailedCompactionIsRetriedOnlyAfterAFurtherStep) {
@@ -427,9 +508,9 @@ TEST(Box, ValuesReplayedFromTheFileStayRightThroughUndoCompactionAndClear) {
   ASSERT_EQ(box.length(), static_cast<std::size_t>(kLines + 1));
   EXPECT_EQ(box.get(3), cartLine(3));
   EXPECT_EQ(box.get("note"), BoxValue("Ch\xc3\xa2teau"));
-  auto values = box.values();
+  auto values = valuesOf(box);
   for (int i = 0; i < kLines; ++i) EXPECT_EQ(values[static_cast<std::size_t>(i)], cartLine(i)) << i;
-  FramePtr kept = *box.keystore().get(5);
+  FramePtr kept = box.keystore().frameOf(5);
 
   // A failed write over a replayed frame puts that frame back, and its
   // watcher is told the value it holds.
@@ -494,9 +575,9 @@ TEST(Box, QueuedWritesReachTheFileWithExactlyTheirOwnBytes) {
                           Frame::valueFrame("c", "three"), Frame::valueFrame("d", big), Frame::valueFrame("e", 5)}));
 }
 
-// The open maps a larger file and its frames keep their values in the
-// mapping; `clear` empties that very file, and a frame read before it (and
-// kept) still reads its value afterwards instead of faulting.
+// Frames read at open keep their values in the file's bytes; `clear`
+// empties that very file, and a frame read before it (and kept) still reads
+// its value afterwards.
 TEST(Box, FrameReadAtOpenOutlivesAClearOfItsFile) {
   TempDir dir;
   {
@@ -507,7 +588,7 @@ TEST(Box, FrameReadAtOpenOutlivesAClearOfItsFile) {
   }
   Store s(dir.path());
   auto& box = s.open("box");
-  FramePtr kept = *box.keystore().get(650);
+  FramePtr kept = box.keystore().frameOf(650);
   auto cleared = box.clear();
   s.run();
   EXPECT_EQ(cleared.value(), 700u);
@@ -557,7 +638,7 @@ TEST(Box, WriteThatEndsInsideItsCallReturnsItsSettledResult) {
   VessaImpl store;  // the InlineExecutor by default
   store.setFileSystem(fs);
   store.init(dir.path());
-  BoxImpl& box = *store.openBox("box").value();
+  BoxImpl& box = static_cast<BoxImpl&>(*store.openBox("box").value());
 
   Pending<void> ok = box.put("a", "one");
   EXPECT_TRUE(ok.isDone());
@@ -603,7 +684,7 @@ TEST(Box, WriteThatEndsInsideItsCallReturnsItsSettledResult) {
   store.closeAll();
   VessaImpl again;
   again.init(dir.path());
-  BoxImpl& reopened = *again.openBox("box").value();
+  Box& reopened = *again.openBox("box").value();
   EXPECT_EQ(reopened.toMap(), (BoxEntries{{"a", "one"}, {"b", "outer"}, {"c", "from the watcher"}}));
 }
 

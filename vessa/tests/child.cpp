@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "vessa.h"
+#include "vessa_internal.h"
 
 using namespace vessa;
 
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     store.init(argv[2]);
     auto opened = store.openBox(argv[3]);
     if (opened.hasError()) return 3;
-    BoxImpl* box = opened.value();
+    Box* box = opened.value();
     say("ready\n");
     waitForFile(gate + ".close");
     auto closed = box->close();
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   if (mode == "put-run") {
     long count = std::stol(argv[3]);
     auto opened = store.openBox("crashbox");
-    BoxImpl* box = opened.value();
+    Box* box = opened.value();
     for (long i = 0; i < count; ++i) {
       auto p = box->put(static_cast<std::int64_t>(i % 300), crashValue(i));
       if (!p.isDone() || p.hasError()) return 4;

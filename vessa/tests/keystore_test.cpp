@@ -283,31 +283,40 @@ TEST(Keystore, CancelTransactionTable) {
 }
 
 // A compaction keeps the frames that pending writes displaced, each once,
-// whether the write kept its one frame in place or several in a vector.
+// whether the write kept its one frame in place or several in a vector; a
+// frame not yet in the file is left out. Afterwards each frame takes its
+// place in the new file.
 TEST(Keystore, FramesToKeepHoldTheFramesPendingWritesDisplaced) {
   Keystore ks;
-  ks.insert(val("a", 0), false);
-  ks.insert(val("b", 0), false);
-  ks.insert(val("c", 0), false);
-  const Frame* a0 = ks.get("a")->get();
-  const Frame* b0 = ks.get("b")->get();
-  const Frame* c0 = ks.get("c")->get();
-  ks.beginTransaction({val("a", 1)});
+  const auto written = [](FramePtr f, std::int64_t offset) {
+    f->offset = offset;
+    f->length = 10;
+    return f;
+  };
+  ks.insert(written(val("a", 0), 200), false);
+  ks.insert(written(val("b", 0), 100), false);
+  ks.insert(written(val("c", 0), 0), false);
+  const Frame* a0 = ks.frameOf("a").get();
+  const Frame* b0 = ks.frameOf("b").get();
+  const Frame* c0 = ks.frameOf("c").get();
+  FramePtr a1 = written(val("a", 1), 300);  // its write has reached the file
+  ks.beginTransaction({a1});
   ks.beginTransaction({val("a", 2)});  // displaces the pending write's frame
   ks.beginTransaction({del("b"), val("c", 1)});
-  std::vector<Frame*> keep = ks.framesToKeep();
-  const auto count = [&](const Frame* f) { return std::count(keep.begin(), keep.end(), f); };
-  EXPECT_EQ(count(a0), 1);
-  EXPECT_EQ(count(b0), 1);
-  EXPECT_EQ(count(c0), 1);
-  EXPECT_EQ(keep.size(), 6u);  // a (2), c (1), and a0, a (1), b0, c0 displaced
+  const FrameSpans keep = ks.framesToKeep();
+  EXPECT_EQ(keep, (FrameSpans{{0, 10}, {100, 10}, {200, 10}, {300, 10}}));
+  ks.moveOffsets(keep);
+  EXPECT_EQ(c0->offset, 0);
+  EXPECT_EQ(b0->offset, 10);
+  EXPECT_EQ(a0->offset, 20);
+  EXPECT_EQ(a1->offset, 30);
   ks.cancelTransaction();
   ks.cancelTransaction();
   ks.cancelTransaction();
-  EXPECT_EQ(ks.get("a")->get(), a0);
-  EXPECT_EQ(ks.get("b")->get(), b0);
-  EXPECT_EQ(ks.get("c")->get(), c0);
-  EXPECT_EQ(ks.framesToKeep().size(), 3u);
+  EXPECT_EQ(ks.frameOf("a").get(), a0);
+  EXPECT_EQ(ks.frameOf("b").get(), b0);
+  EXPECT_EQ(ks.frameOf("c").get(), c0);
+  EXPECT_EQ(ks.framesToKeep(), (FrameSpans{{0, 10}, {10, 10}, {20, 10}}));
 }
 
 TEST(Keystore, ClearThroughKeepsLaterWrites) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <thread>
@@ -406,30 +407,49 @@ TEST(Reliability, InterruptedCompactionKeepsEveryLiveKey) {
 }
 
 TEST(Reliability, CompactionKeepsFramesThatAFailingPendingWritePutsBack) {
-  TempDir dir;
-  auto fs = std::make_shared<FaultyFileSystem>();
-  Store s(dir.path(), fs);
-  auto& box = s.open("box");
-  for (int i = 0; i < 5; ++i) box.put("k", i);
-  box.put("other", "x");
-  s.run();
-  auto c = box.compact();            // waits in the queue
-  auto w = box.put("k", "doomed");   // displaces k=4, runs after the compaction
-  while (!c.isDone() && s.exec->runOne()) {  // the compaction, start and end
+  // k=4 written in the session, or read from the file (where it is kept as
+  // a place in the file's bytes, and the failing write takes it out of there).
+  for (bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile ? "read from the file" : "written in the session");
+    TempDir dir;
+    if (fromFile) {
+      Store first(dir.path());
+      auto& box = first.open("box");
+      box.put("a", 0);
+      box.put("a", 1);
+      box.put("k", 4);
+      box.put("other", "x");
+      first.run();
+    }
+    auto fs = std::make_shared<FaultyFileSystem>();
+    Store s(dir.path(), fs);
+    auto& box = s.open("box");
+    if (!fromFile) {
+      for (int i = 0; i < 5; ++i) box.put("k", i);
+      box.put("other", "x");
+      s.run();
+    }
+    auto c = box.compact();            // waits in the queue
+    auto w = box.put("k", "doomed");   // displaces k=4, runs after the compaction
+    while (!c.isDone() && s.exec->runOne()) {  // the compaction, start and end
+    }
+    ASSERT_TRUE(c.isDone());
+    fs->partialWrite = 2;
+    s.run();
+    ASSERT_TRUE(w.hasError());
+    EXPECT_EQ(box.get("k"), BoxValue(4));
+    // A second compaction and a restart keep k=4.
+    box.put("other", "y");
+    s.run();
+    auto second = box.compact();
+    s.run();
+    EXPECT_FALSE(second.hasError());
+    s.store.reset();
+    Store again(dir.path());
+    BoxEntries expected = {{"k", 4}, {"other", "y"}};
+    if (fromFile) expected.insert(expected.begin(), {"a", 1});
+    EXPECT_EQ(again.open("box").toMap(), expected);
   }
-  ASSERT_TRUE(c.isDone());
-  fs->partialWrite = 2;
-  s.run();
-  ASSERT_TRUE(w.hasError());
-  EXPECT_EQ(box.get("k"), BoxValue(4));
-  // A second compaction and a restart keep k=4.
-  box.put("other", "y");
-  s.run();
-  box.compact();
-  s.run();
-  s.store.reset();
-  Store again(dir.path());
-  EXPECT_EQ(again.open("box").toMap(), (BoxEntries{{"k", 4}, {"other", "y"}}));
 }
 
 TEST(Reliability, LockHeldByAnotherProcess) {
@@ -653,3 +673,80 @@ TEST(Reliability, FailedMultiFrameWriteNeverComesBackWhenTheCutFailsToo) {
     EXPECT_EQ(box.toMap(), expect) << c.name;
   }
 }
+
+// Another program may cut or rewrite a box file while the box is open (the
+// lock keeps other stores out, not other programs): the box goes on reading
+// what it held when it opened, and nothing faults. A small file (read on one
+// thread) and one checked in slices.
+TEST(Reliability, FileCutOrRewrittenByAnotherProgramLeavesTheOpenBoxAsItWas) {
+  struct Change {
+    const char* what;
+    void (*apply)(const std::string& path);
+  };
+  const Change changes[] = {
+      {"cut to half", [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), std::filesystem::file_size(p) / 2), 0); }},
+      {"cut to nothing", [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), 0), 0); }},
+      {"rewritten in place",
+       [](const std::string& p) {
+         std::vector<std::uint8_t> bytes = readBytes(p);
+         for (auto& b : bytes) b ^= 0x5a;
+         const int fd = ::open(p.c_str(), O_WRONLY | O_CLOEXEC);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+         ::close(fd);
+       }},
+  };
+  for (int lines : {700, 12000}) {  // about 300 KB and 5 MB
+    for (const Change& change : changes) {
+      SCOPED_TRACE(std::string(change.what) + ", " + std::to_string(lines) + " lines");
+      TempDir dir;
+      {
+        Store s(dir.path());
+        auto& box = s.open("box");
+        for (int i = 0; i < lines; ++i) box.put(i, cartLine(i));
+        s.run();
+      }
+      Store s(dir.path());
+      auto& box = s.open("box");
+      change.apply(box.path());
+      int wrong = 0, i = 0;
+      for (int k = 0; k < lines; ++k) wrong += box.get(k) != cartLine(k);
+      for (const BoxValue& v : box.values()) wrong += v != cartLine(i++);
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(i, lines);
+    }
+  }
+}
+
+#if defined(__linux__)
+// A compaction replaces the box file; the old one, gone from the folder, must
+// not stay open or mapped for the rest of the session, holding its space.
+TEST(Reliability, CompactionLetsGoOfTheReplacedFile) {
+  TempDir dir;
+  {
+    Store s(dir.path());
+    auto& box = s.open("box");
+    for (int i = 0; i < 3000; ++i) box.put(i, cartLine(i));
+    s.run();
+  }
+  Store s(dir.path());
+  auto& box = s.open("box");
+  for (int i = 0; i < 3000; i += 2) box.put(i, cartLine(i + 1));
+  auto compacted = box.compact();
+  s.run();
+  ASSERT_TRUE(compacted.isDone());
+  ASSERT_FALSE(compacted.hasError());
+  EXPECT_EQ(box.get(8), cartLine(9));
+  std::vector<std::string> held;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(dir.path()) != std::string::npos) held.push_back(line);
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+    if (!ec && target.find(dir.path()) != std::string::npos && target.find("(deleted)") != std::string::npos)
+      held.push_back("fd " + target);
+  }
+  EXPECT_TRUE(held.empty()) << held.front();
+}
+#endif

@@ -95,7 +95,7 @@ Store::~Store() {
 vessa::BoxImpl& Store::open(const std::string& name) {
   auto p = store->openBox(name);
   exec->runAll();
-  return *p.value();
+  return static_cast<vessa::BoxImpl&>(*p.value());
 }
 
 // ---- FaultyFileSystem ----
@@ -185,6 +185,12 @@ vessa::io::ByteBuffer FaultyFileSystem::readFile(const std::string& path) {
 std::unique_ptr<vessa::io::FileHandle> FaultyFileSystem::open(const std::string& path, vessa::io::OpenMode mode) {
   before("open", path);
   return std::make_unique<FaultyHandle>(*this, path, inner_->open(path, mode));
+}
+
+std::vector<vessa::BoxValue> valuesOf(const vessa::Box& box) {
+  std::vector<vessa::BoxValue> out;
+  for (const vessa::BoxValue& v : box.values()) out.push_back(v);
+  return out;
 }
 
 vessa::BoxValue cartLine(std::int64_t i) {

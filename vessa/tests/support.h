@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "vessa.h"
+#include "vessa_internal.h"
 
 namespace vessa_test {
 
@@ -95,6 +95,9 @@ class FaultyFileSystem final : public vessa::io::FileSystem {
 [[noreturn]] inline void throwErrno(int err, const std::string& what) {
   throw std::system_error(err, std::generic_category(), what);
 }
+
+// A walk over the values, taken whole.
+std::vector<vessa::BoxValue> valuesOf(const vessa::Box& box);
 
 // A cart line shaped like the client's (17 text fields, in order).
 vessa::BoxValue cartLine(std::int64_t i);

@@ -11,7 +11,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "vessax.h"
+#include "event_loop_executor.h"
 
 namespace vessax {
 namespace {
@@ -30,7 +30,7 @@ struct Waiting {
 };
 
 struct Busy {
-  std::shared_ptr<vessa::BoxImpl> box;
+  std::shared_ptr<vessa::Box> box;
   std::uint64_t id = 0;
   std::unordered_map<std::string, vessa::BoxValue> view;
   std::deque<Waiting> waiting;
@@ -92,7 +92,7 @@ struct Countdown {
   }
 };
 
-void putOne(vessa::BoxImpl& box, std::string key, vessa::BoxValue value, const Failed& failed,
+void putOne(vessa::Box& box, std::string key, vessa::BoxValue value, const Failed& failed,
             const std::shared_ptr<Countdown>& count = {}) {
   try {
     box.put(vessa::BoxKey(std::move(key)), std::move(value))
@@ -109,7 +109,7 @@ void putOne(vessa::BoxImpl& box, std::string key, vessa::BoxValue value, const F
   }
 }
 
-void putAll(vessa::BoxImpl& box, Entries& entries, const Failed& failed, const Written& written) {
+void putAll(vessa::Box& box, Entries& entries, const Failed& failed, const Written& written) {
   auto count = std::make_shared<Countdown>();
   count->left = entries.size() + 1;
   count->written = written;
@@ -120,7 +120,7 @@ void putAll(vessa::BoxImpl& box, Entries& entries, const Failed& failed, const W
 
 void finishWorker(const std::string& name, std::uint64_t id, bool synchronous);
 
-void launch(const std::shared_ptr<vessa::BoxImpl>& box, Entries entries, Failed failed, Written written,
+void launch(const std::shared_ptr<vessa::Box>& box, Entries entries, Failed failed, Written written,
             std::deque<Waiting> waiting) {
   static std::uint64_t ids = 0;
   auto state = std::make_unique<Busy>();
@@ -146,7 +146,7 @@ void launch(const std::shared_ptr<vessa::BoxImpl>& box, Entries entries, Failed 
 
 // Makes what waited, in order. A waiting background put starts its own
 // worker (the rest waits for that one), unless everything must be done now.
-void drain(const std::shared_ptr<vessa::BoxImpl>& box, std::deque<Waiting> waiting, bool synchronous) {
+void drain(const std::shared_ptr<vessa::Box>& box, std::deque<Waiting> waiting, bool synchronous) {
   while (!waiting.empty()) {
     Waiting w = std::move(waiting.front());
     waiting.pop_front();
@@ -190,7 +190,7 @@ Busy* busyState(std::string_view box) {
 
 }  // namespace
 
-void BackgroundPut::start(vessa::BoxImpl& box, Entries entries, Failed failed, Written written) {
+void BackgroundPut::start(vessa::Box& box, Entries entries, Failed failed, Written written) {
   if (!QCoreApplication::instance()) {
     putAll(box, entries, failed, written);
     return;
@@ -207,7 +207,7 @@ void BackgroundPut::start(vessa::BoxImpl& box, Entries entries, Failed failed, W
     // Programs that never hand the store to VessaX still finish the writes.
     qAddPostRoutine([] { BackgroundPut::finishAll(); });
   }
-  launch(std::static_pointer_cast<vessa::BoxImpl>(box.shared_from_this()), std::move(entries), std::move(failed),
+  launch(std::static_pointer_cast<vessa::Box>(box.shared_from_this()), std::move(entries), std::move(failed),
          std::move(written), {});
 }
 
@@ -224,11 +224,11 @@ void BackgroundPut::putLater(std::string_view box, std::string key, vessa::BoxVa
   Busy* busy = busyState(box);
   if (!busy) return;
   busy->view[key] = value;
-  busy->waiting.push_back({Waiting::Kind::Put, std::move(key), std::move(value), {}, std::move(failed)});
+  busy->waiting.push_back({Waiting::Kind::Put, std::move(key), std::move(value), {}, std::move(failed), {}});
 }
 
 void BackgroundPut::clearLater(std::string_view box, Failed failed) {
-  if (Busy* busy = busyState(box)) busy->waiting.push_back({Waiting::Kind::Clear, {}, {}, {}, std::move(failed)});
+  if (Busy* busy = busyState(box)) busy->waiting.push_back({Waiting::Kind::Clear, {}, {}, {}, std::move(failed), {}});
 }
 
 void BackgroundPut::finish(std::string_view box) {

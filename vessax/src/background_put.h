@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 namespace vessax {
 
@@ -38,7 +38,7 @@ class BackgroundPut {
   // QCoreApplication the puts are made at once on the calling thread.
   // `written` runs on the application's thread once every put has reached
   // the file or failed.
-  static void start(vessa::BoxImpl& box, Entries entries, Failed failed, Written written = {});
+  static void start(vessa::Box& box, Entries entries, Failed failed, Written written = {});
 
   // Whether a background put into the box (by name, in any case) runs or waits.
   static bool busy(std::string_view box);

@@ -13,6 +13,7 @@
 
 #include "vessax.h"
 #include "json_slice_reader.h"
+#include "Utf8.h"
 
 namespace vessax {
 
@@ -57,7 +58,7 @@ BoxValue fromJson(const QJsonValue& root) {
   struct Level {
     QJsonArray array;
     QJsonObject object;
-    bool isObject;
+    bool isObject = false;
     qsizetype next = 0;
     BoxList list;
     BoxMap map;
@@ -65,15 +66,16 @@ BoxValue fromJson(const QJsonValue& root) {
   };
   std::vector<Level> stack;
   const auto open = [&stack](const QJsonValue& v) {
+    Level l;
     if (v.isArray()) {
-      Level l{v.toArray(), {}, false};
+      l.array = v.toArray();
       l.list.reserve(static_cast<std::size_t>(l.array.size()));
-      stack.push_back(std::move(l));
     } else {
-      Level l{{}, v.toObject(), true};
+      l.object = v.toObject();
+      l.isObject = true;
       l.map.reserve(static_cast<std::size_t>(l.object.size()));
-      stack.push_back(std::move(l));
     }
+    stack.push_back(std::move(l));
   };
   if (!root.isArray() && !root.isObject()) return fromJsonScalar(root);
   open(root);
@@ -124,7 +126,6 @@ std::string isoDateTime(const BoxValue& v) {
   return t;
 }
 
-QString keyText(const BoxValue& k) { return k.isText() ? qtext(k.asText()) : QString::fromStdString(k.toString()); }
 
 }  // namespace
 
@@ -164,6 +165,11 @@ bool isContainer(const BoxValue& v) { return v.kind() == ValueKind::List || v.ki
 // what lies below that level becomes null (the box keeps the whole value).
 constexpr std::size_t kQtJsonDepth = 1024;
 
+// A key that is not a text becomes its text form, as deep as a value may be.
+QString keyText(const BoxValue& k) {
+  return k.isText() ? qtext(k.asText()) : QString::fromStdString(k.toString(kQtJsonDepth));
+}
+
 // Walked with a stack of its own, like fromJson.
 QJsonValue toJsonByParts(const BoxValue& root) {
   if (!isContainer(root)) return toJsonScalar(root);
@@ -174,7 +180,7 @@ QJsonValue toJsonByParts(const BoxValue& root) {
     QJsonObject object;
   };
   std::vector<Level> stack;
-  stack.push_back({&root});
+  stack.push_back({&root, 0, {}, {}});
   QJsonValue done;
   for (;;) {
     Level& top = stack.back();
@@ -187,7 +193,7 @@ QJsonValue toJsonByParts(const BoxValue& root) {
     } else {
       const BoxValue& e = isMap ? top.value->asMap().entryAt(top.next).second : top.value->asList()[top.next];
       if (isContainer(e) && stack.size() < kQtJsonDepth) {
-        stack.push_back({&e});
+        stack.push_back({&e, 0, {}, {}});
         continue;
       }
       done = isContainer(e) ? QJsonValue(QJsonValue::Null) : toJsonScalar(e);
@@ -212,7 +218,7 @@ namespace {
 void writeText(std::string& out, std::string_view s) {
   static const char* hex = "0123456789abcdef";
   out.push_back('"');
-  const bool valid = vessa::utf8::isValid(s);
+  const bool valid = Utf8::isValid(s);
   for (std::size_t i = 0; i < s.size(); ++i) {
     auto c = static_cast<unsigned char>(s[i]);
     switch (c) {
@@ -294,8 +300,9 @@ void writeScalar(std::string& out, const BoxValue& v, bool bigIntAsText) {
 }
 
 // Walked with a stack of its own, like fromJson: any depth the store reads
-// is written.
-void writeValue(std::string& out, const BoxValue& root, bool bigIntAsText = false) {
+// is written. A key that is not a text goes out as its text form, with
+// containers below `keyDepth` levels as null.
+void writeValue(std::string& out, const BoxValue& root, bool bigIntAsText, std::size_t keyDepth) {
   struct Level {
     const BoxValue* value;
     std::size_t next;
@@ -330,7 +337,7 @@ void writeValue(std::string& out, const BoxValue& root, bool bigIntAsText = fals
       if (k.isText()) {
         writeText(out, k.asText());
       } else {
-        writeText(out, k.toString());
+        writeText(out, k.toString(keyDepth));
       }
       out.push_back(':');
       v = &e;
@@ -348,7 +355,7 @@ QJsonValue toJson(const BoxValue& v) {
   // members one by one, which counts for lists of thousands of records.
   if (v.kind() == ValueKind::List || v.kind() == ValueKind::Map) {
     std::string out;
-    writeValue(out, v, true);
+    writeValue(out, v, true, kQtJsonDepth);
     QJsonParseError error{};
     const QJsonDocument doc =
         QJsonDocument::fromJson(QByteArray::fromRawData(out.data(), static_cast<qsizetype>(out.size())), &error);
@@ -359,7 +366,7 @@ QJsonValue toJson(const BoxValue& v) {
 
 QByteArray writeJson(const BoxValue& value) {
   std::string out;
-  writeValue(out, value);
+  writeValue(out, value, false, std::numeric_limits<std::size_t>::max());
   return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "Utf8.h"
+
 namespace vessax {
 
 using vessa::BoxList;
@@ -273,7 +275,7 @@ BoxValue JsonSliceReader::text() {
   if (q != end_ && *q == '"') {
     const auto n = static_cast<std::size_t>(q - from);
     p_ = q + 1;
-    if (!ascii && !vessa::utf8::isValid(from, n)) fail("text is not UTF-8");
+    if (!ascii && !Utf8::isValid(from, n)) fail("text is not UTF-8");
     return BoxValue(std::string_view(from, n));
   }
   const std::string s = string();
@@ -332,7 +334,7 @@ std::string JsonSliceReader::string() {
     }
     start = p_;
   }
-  if (!vessa::utf8::isValid(out)) fail("text is not UTF-8");
+  if (!Utf8::isValid(out)) fail("text is not UTF-8");
   return out;
 }
 

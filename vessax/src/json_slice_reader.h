@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 namespace vessax {
 

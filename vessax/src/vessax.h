@@ -32,7 +32,8 @@
 #include <QJsonValue>
 #include <QString>
 
-#include "vessa.h"
+#include "event_loop_executor.h"
+#include "vessa/vessa.h"
 
 namespace vessax {
 
@@ -41,25 +42,10 @@ class VessaX {
   static vessa::Pending<void> initVestra();
   // initVestra with a given folder and store (what initVestra does once it
   // has the documents folder).
-  static vessa::Pending<void> initVestraAt(const QString& folder, vessa::VessaImpl& store);
+  static vessa::Pending<void> initVestraAt(const QString& folder, vessa::VessaInterface& store);
   // What quitting does: runs every queued operation, closes the boxes of
   // every store readied here and runs their closing.
   static void flushAndCloseAll();
-};
-
-class QtEventLoopExecutor final : public vessa::Executor {
- public:
-  // Runs the task in a later turn of the event loop of the application's
-  // thread; without a QCoreApplication the task runs at once.
-  void post(std::function<void()> task) override;
-  // Runs every queued task now, including those posted meanwhile, on the
-  // calling (the application's) thread; returns how many ran.
-  static std::size_t runPending();
-  // While held (calls nest), no queued task runs, not even by runPending;
-  // the tasks keep their order and run, one per turn, once released. For a
-  // worker that writes into a box meanwhile (BackgroundPut).
-  static void hold();
-  static void release();
 };
 
 vessa::BoxValue fromJson(const QJsonValue& value);

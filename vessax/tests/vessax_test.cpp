@@ -57,7 +57,7 @@ TEST(VessaX, InitVestraUsesTheDocumentsFolderAndTheEventLoop) {
   EXPECT_FALSE(opened.isDone());  // the file work waits for the event loop
   spinUntil([&] { return opened.isDone(); });
   ASSERT_FALSE(opened.hasError());
-  BoxImpl* box = opened.value();
+  Box* box = opened.value();
   auto added = box->add(BoxValue(BoxMap{{"product", "Rioja"}, {"qty", "12.0"}}));
   EXPECT_EQ(box->length(), 1u);  // in memory at once
   EXPECT_FALSE(added.isDone());
@@ -67,7 +67,8 @@ TEST(VessaX, InitVestraUsesTheDocumentsFolderAndTheEventLoop) {
 }
 
 TEST(VessaX, InitFailsWithoutAFolder) {
-  VessaImpl store;
+  const auto storeOwned = newStore();
+  VessaInterface& store = *storeOwned;
   auto p = VessaX::initVestraAt(QString(), store);
   ASSERT_TRUE(p.hasError());
   EXPECT_THROW(p.value(), VessaError);
@@ -119,11 +120,13 @@ TEST(Json, MapsKeepTheirOrder) {
   // Through a box and back, the order survives.
   QTemporaryDir dir;
   {
-    VessaImpl store;
+    const auto storeOwned = newStore();
+    VessaInterface& store = *storeOwned;
     store.init(dir.path().toStdString());
     store.openBox("cart").value()->add(v);
   }
-  VessaImpl store;
+  const auto storeOwned = newStore();
+  VessaInterface& store = *storeOwned;
   store.init(dir.path().toStdString());
   EXPECT_EQ(vessax::writeJson(store.openBox("cart").value()->get(0)), out);
 }
@@ -150,7 +153,9 @@ TEST(JsonSliceReader, AnySliceSizeGivesTheWholeDocument) {
       ++steps;
     }
     EXPECT_EQ(reader.take(), whole) << "slice " << slice;
-    if (slice == 1) EXPECT_GT(steps, 40);
+    if (slice == 1) {
+      EXPECT_GT(steps, 40);
+    }
   }
 }
 
@@ -296,7 +301,7 @@ namespace {
 
 BoxValue line(int i) { return BoxValue(BoxMap{{"product", "Rioja " + std::to_string(i)}, {"qty", "12.0"}}); }
 
-void addThree(BoxImpl* box) {
+void addThree(Box* box) {
   for (int i = 0; i < 3; ++i) box->add(line(i));
 }
 
@@ -315,7 +320,7 @@ int quitChild(int argc, char** argv) {
     Vessa().openBox("late").then(addThree);
     return 0;
   }
-  Vessa().openBox("early").then([](BoxImpl*) {
+  Vessa().openBox("early").then([](Box*) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [] {
@@ -341,7 +346,8 @@ TEST(VessaX, QuittingWritesEveryQueuedOperationAndClosesTheBoxes) {
     ASSERT_TRUE(child.waitForFinished(20000)) << c.mode;
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << c.mode;
     ASSERT_EQ(child.exitCode(), 0) << c.mode << child.readAllStandardError().toStdString();
-    VessaImpl store;  // runs file operations at once
+    const auto storeOwned = newStore();
+    VessaInterface& store = *storeOwned;  // runs file operations at once
     store.init(dir.path().toStdString());
     for (const auto& name : c.boxes) {
       EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromStdString(name) + ".lock")))
@@ -395,6 +401,22 @@ TEST(Json, ValuesNestedAMillionLevelsConvertWithoutRecursion) {
   EXPECT_EQ(vessax::writeJson(vessax::fromJson(doc.array())), qtDeep);
 }
 
+// A key is turned into text for JSON: one nested a million levels deep
+// converts too, writeJson writing every level and toJson stopping at the
+// same 1024 levels as for values (what lies below becomes null).
+TEST(Json, KeysNestedAMillionLevelsConvertWithoutRecursion) {
+  constexpr int kDepth = 1000000;
+  BoxValue key(true);
+  for (int i = 0; i < kDepth; ++i) key = BoxValue(BoxList{std::move(key)});
+  const BoxValue map(BoxMap{{key, 1}, {"n", 2}});
+  EXPECT_EQ(vessax::writeJson(map),
+            QByteArray("{\"") + QByteArray(kDepth, '[') + "true" + QByteArray(kDepth, ']') + "\":1,\"n\":2}");
+  const QJsonValue j = vessax::toJson(map);
+  ASSERT_TRUE(j.isObject());
+  EXPECT_EQ(j.toObject().keys(), QStringList({QString(1024, '[') + "null" + QString(1024, ']'), "n"}));
+  EXPECT_EQ(j.toObject().value("n"), QJsonValue(2));
+}
+
 // ---- Background puts: a box written on a worker while the loop goes on ----
 
 namespace {
@@ -411,10 +433,11 @@ BoxValue catalogue(int rows, const std::string& tag) {
 TEST(BackgroundPut, WritesOnAWorkerWhileReadsSeeTheNewValuesAndLaterWritesFollow) {
   QTemporaryDir dir;
   {
-    VessaImpl store;
+    const auto storeOwned = newStore();
+    VessaInterface& store = *storeOwned;
     ASSERT_FALSE(VessaX::initVestraAt(dir.path(), store).hasError());
-    BoxImpl* box = nullptr;
-    store.openBox("reference").then([&](BoxImpl* b) { box = b; });
+    Box* box = nullptr;
+    store.openBox("reference").then([&](Box* b) { box = b; });
     spinUntil([&] { return box != nullptr; });
     ASSERT_NE(box, nullptr);
     box->put("kept", "as it was");
@@ -466,7 +489,8 @@ TEST(BackgroundPut, WritesOnAWorkerWhileReadsSeeTheNewValuesAndLaterWritesFollow
     VessaX::flushAndCloseAll();  // quitting meanwhile: everything reaches the file
     EXPECT_FALSE(vessax::BackgroundPut::busy("reference"));
   }
-  VessaImpl reopened;  // runs file operations at once
+  const auto reopenedOwned = newStore();
+  VessaInterface& reopened = *reopenedOwned;  // runs file operations at once
   reopened.init(dir.path().toStdString());
   auto opened = reopened.openBox("reference");
   ASSERT_FALSE(opened.hasError());

@@ -31,7 +31,13 @@ MapView::MapView(TileCache &cache, const QString &tileTemplate, QWidget *parent)
     setCursor(Qt::OpenHandCursor);
     connect(&m_cache, &TileCache::arrived, this, [this](const QString &url, bool ok) {
         if (ok && m_wantedSet.contains(url)) {
-            update();
+            // Only the tile's cells: a burst of tiles coming in repaints and
+            // shows each once, not the whole view for every one.
+            const QPointF topLeft = centreWorld() - QPointF(width() / 2.0, height() / 2.0);
+            const QPoint origin(int(std::round(-topLeft.x())), int(std::round(-topLeft.y())));
+            constexpr int side = MapProjection::tileSize;
+            for (const QPoint &cell : m_wantedSet.value(url))
+                update(QRect(origin + cell * side, QSize(side, side)));
             emit tileShown(url);
         }
     });
@@ -73,6 +79,10 @@ void MapView::zoomAround(int steps, const QPointF &anchor)
     const QPointF offset = anchor - QPointF(width() / 2.0, height() / 2.0);
     m_zoom = zoom;
     setCentreWorld(MapProjection::toWorld(under, m_zoom) - offset);
+    // The new level is shown first (from the tiles held, the coarser ones
+    // scaled up); asking for its tiles waits for the frame.
+    if (isVisible())
+        repaint();
     viewChanged();
 }
 
@@ -144,6 +154,7 @@ void MapView::askForTiles()
     {
         QString url;
         double distance;
+        QPoint cell;
     };
     QList<Wanted> wanted;
     for (int row = first.y(); row <= last.y(); ++row) {
@@ -151,18 +162,18 @@ void MapView::askForTiles()
             continue;
         for (int column = first.x(); column <= last.x(); ++column) {
             const double dx = column + 0.5 - mid.x(), dy = row + 0.5 - mid.y();
-            wanted.append({urlOf(m_zoom, column, row), dx * dx + dy * dy});
+            wanted.append({urlOf(m_zoom, column, row), dx * dx + dy * dy, QPoint(column, row)});
         }
     }
     std::stable_sort(wanted.begin(), wanted.end(),
                      [](const Wanted &a, const Wanted &b) { return a.distance < b.distance; });
     QStringList urls;
-    QSet<QString> set;
-    for (const Wanted &w : wanted)
-        if (!set.contains(w.url)) {
-            set.insert(w.url);
+    QHash<QString, QList<QPoint>> set;
+    for (const Wanted &w : wanted) {
+        if (!set.contains(w.url))
             urls.append(w.url);
-        }
+        set[w.url].append(w.cell);
+    }
     for (const QString &url : std::as_const(m_wanted))
         if (!set.contains(url))
             m_cache.release(url, this);
@@ -177,6 +188,8 @@ void MapView::drawTile(QPainter &p, int column, int row, const QRectF &target) c
 {
     const QPixmap tile = m_cache.find(urlOf(m_zoom, column, row));
     if (!tile.isNull()) {
+        if (tile.hasAlphaChannel()) // the view paints every pixel itself
+            p.fillRect(target, background);
         p.drawPixmap(target, tile, QRectF(tile.rect()));
         return;
     }
@@ -197,13 +210,27 @@ void MapView::drawTile(QPainter &p, int column, int row, const QRectF &target) c
 void MapView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), background);
     const QPointF topLeft = centreWorld() - QPointF(width() / 2.0, height() / 2.0);
     const QPoint first = MapProjection::tileAt(topLeft);
     const QPoint last = MapProjection::tileAt(topLeft + QPointF(width() - 1, height() - 1));
     // Whole pixels, so neighbouring tiles meet without a seam.
     const QPointF origin(std::round(-topLeft.x()), std::round(-topLeft.y()));
     constexpr int side = MapProjection::tileSize;
+    // The ground only where no row of tiles is: above and below the world.
+    int coveredTop = height(), coveredBottom = 0;
+    for (int row = first.y(); row <= last.y(); ++row)
+        if (MapProjection::hasRow(row, m_zoom)) {
+            coveredTop = std::min(coveredTop, int(origin.y()) + row * side);
+            coveredBottom = std::max(coveredBottom, int(origin.y()) + (row + 1) * side);
+        }
+    if (coveredTop >= coveredBottom) {
+        p.fillRect(rect(), background);
+    } else {
+        if (coveredTop > 0)
+            p.fillRect(QRect(0, 0, width(), coveredTop), background);
+        if (coveredBottom < height())
+            p.fillRect(QRect(0, coveredBottom, width(), height() - coveredBottom), background);
+    }
     for (int row = first.y(); row <= last.y(); ++row) {
         if (!MapProjection::hasRow(row, m_zoom))
             continue;

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPoint>
 #include <QPointF>
+#include <QHash>
+#include <QPoint>
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
@@ -88,7 +90,9 @@ private:
     int m_zoom = openingZoom;
     QList<MapMarker> m_markers;
     QStringList m_wanted;
-    QSet<QString> m_wantedSet;
+    // Each wanted tile's cells (column, row at the current level): a tile
+    // shows in more than one where the world wraps.
+    QHash<QString, QList<QPoint>> m_wantedSet;
 
     QPoint m_pressAt;
     QPointF m_lastDrag;

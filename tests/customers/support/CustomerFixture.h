@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-#include <vessa.h>
+#include <vessa/vessa.h>
 
 // Header only: shared by the customer and route tests. The demo stand-in
 // with the demo user signed in on account 1001, the box store in a folder

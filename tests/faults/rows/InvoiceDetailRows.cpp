@@ -78,6 +78,17 @@ template<typename D> D *topDialog(FaultBench &b)
     return d;
 }
 
+// The payments dialog of a new delivered invoice, open; null when it did not open.
+PaymentsDialog *paymentsOf(FaultBench &b, QString *inv)
+{
+    ViewInvoiceDetails *s = detailsIn(b, "9", inv);
+    QPushButton *pay = s ? button(s, "paymentButton") : nullptr;
+    if (!pay)
+        return nullptr;
+    pay->click();
+    return topDialog<PaymentsDialog>(b);
+}
+
 // A status move of the details ("Confirm", "Send to Warehouse"): refused or
 // failed, nothing changes and no alert goes out.
 std::optional<FaultRun> statusMove(FaultBench &b, const QString &from, const QString &to, const QString &buttonName)
@@ -358,12 +369,7 @@ FAULT_ROW("invoice details/payments list", "invoices/getpaymentinfo.php", [](Fau
 
 FAULT_ROW("invoice details/add payment", "invoices/addpayment.php", [](FaultBench &b) -> std::optional<FaultRun> {
     QString inv;
-    ViewInvoiceDetails *s = detailsIn(b, "9", &inv);
-    QPushButton *pay = s ? button(s, "paymentButton") : nullptr;
-    if (!pay)
-        return std::nullopt;
-    pay->click();
-    auto *dialog = topDialog<PaymentsDialog>(b);
+    PaymentsDialog *dialog = paymentsOf(b, &inv);
     if (!dialog)
         return std::nullopt;
     QPointer<PaymentsDialog> open(dialog);
@@ -377,16 +383,42 @@ FAULT_ROW("invoice details/add payment", "invoices/addpayment.php", [](FaultBenc
         .check =
             [bench, open](FaultKind kind) -> QString {
                 const int alerts = bench->server.chatMessages().size();
+                const QStringList shown = bench->messages();
                 if (kind == FaultKind::InvalidUtf8)
                     return FaultBench::expect(!open && alerts == 1, "a recorded payment closes the dialog, with its alert");
+                // The script ran before the answer was lost: the dialog finds
+                // the payment among the invoice's, says so and announces it.
+                if (kind == FaultKind::Reset || kind == FaultKind::WrongType || kind == FaultKind::Oversize)
+                    return FaultBench::expect(!open && alerts == 1 && shown == QStringList{PaymentsDialog::recordedText},
+                                              "a payment whose answer was lost is found and said so; shown: "
+                                                  + shown.join(" | "));
                 // Not recorded is said so, and the dialog stays to try again under the same number.
                 if (!open || open->isPosting() || alerts != 0)
                     return "a payment not recorded must leave the dialog open, no alert";
-                const QStringList shown = bench->messages();
-                return FaultBench::expect(shown.size() == 1 && shown.first().startsWith("Payment not recorded"),
-                                          "shown: " + shown.join(" | "));
+                if (kind == FaultKind::StatusFalse)
+                    return FaultBench::expect(shown.size() == 1 && shown.first().startsWith("Payment not recorded"),
+                                              "shown: " + shown.join(" | "));
+                return FaultBench::expect(shown == QStringList{PaymentsDialog::notRecordedText},
+                                          "an unknown outcome is looked for, never called not recorded; shown: "
+                                              + shown.join(" | "));
             },
     };
+})
+
+// The payments read again after a payment's answer was lost (the server took it).
+FAULT_ROW("invoice details/payment looked for", "invoices/getpaymentinfo.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    QString inv;
+    PaymentsDialog *dialog = paymentsOf(b, &inv);
+    if (!dialog)
+        return std::nullopt;
+    FaultBench *bench = &b;
+    // Read from the invoice's header: its payments list is the script under fault.
+    return lostPaymentRun(b, dialog, "invoices/addpayment.php", 1, [bench, inv] {
+        return bench->server
+            .post("invoices/getInvoiceStatus.php",
+                  bench->session() + StandinProcess::Fields{{"action", "1"}, {"invID_SID", inv}})
+            .value("accData").toArray().first().toObject().value("totalRec").toString();
+    });
 })
 
 FAULT_ROW("invoice details/images", "invoices/getInvoiceImages.php", [](FaultBench &b) -> std::optional<FaultRun> {

@@ -195,21 +195,40 @@ FAULT_ROW("purchases/add payment", "purchases/addPoPayment.php", [](FaultBench &
             },
         .check =
             [bench, open, order](FaultKind kind) -> QString {
-                if (!bench->messages().isEmpty())
-                    return "a purchase payment shows no message, yet shows " + bench->messages().join(" | ");
+                const QStringList shown = bench->messages();
                 const QString paid = PurchaseOrders::header(bench->server, bench->ctx, order).value("totalRec").toString();
                 if (kind == FaultKind::InvalidUtf8)
-                    return FaultBench::expect(!open && paid == "5.00", "a recorded payment closes the dialog");
+                    return FaultBench::expect(!open && paid == "5.00" && shown.isEmpty(),
+                                              "a recorded payment closes the dialog");
+                // A reset, a wrong type and an oversize answer come after the
+                // script ran: the dialog reads the payments, finds it and says so.
+                if (kind == FaultKind::Reset || kind == FaultKind::WrongType || kind == FaultKind::Oversize)
+                    return FaultBench::expect(!open && paid == "5.00" && shown == QStringList{PaymentsDialog::recordedText},
+                                              "a payment whose answer was lost is found, said so, and paid once; shown: "
+                                                  + shown.join(" | ") + ", paid " + paid);
                 if (!open || open->isPosting() || open->amountField()->text() != "5")
                     return "a payment not recorded must leave the dialog open as it was";
                 for (QPushButton *k : open->kindButtons())
                     if (!k->isEnabled())
                         return "the kind buttons must be usable again";
-                // A reset, a wrong type and an oversize answer come after the
-                // script ran: the server has the payment once, never twice.
-                const bool ran = kind == FaultKind::Reset || kind == FaultKind::WrongType || kind == FaultKind::Oversize;
-                const QString wanted = ran ? "5.00" : "0.00";
-                return FaultBench::expect(paid == wanted, "recorded on the server: " + paid);
+                // A refusal is told by nothing, as the dialog has always done;
+                // any other failure was looked for among the payments.
+                const QStringList wanted = kind == FaultKind::StatusFalse ? QStringList()
+                                                                          : QStringList{PaymentsDialog::notRecordedText};
+                return FaultBench::expect(paid == "0.00" && shown == wanted,
+                                          "shown: " + shown.join(" | ") + ", recorded on the server: " + paid);
             },
     };
+})
+
+// The payments read again after a payment's answer was lost (the server took it).
+FAULT_ROW("purchases/payment looked for", "purchases/getPoPayments.php", [](FaultBench &b) -> std::optional<FaultRun> {
+    QString order;
+    PaymentsDialog *dialog = paymentsOf(b, &order);
+    if (!dialog)
+        return std::nullopt;
+    FaultBench *bench = &b;
+    return lostPaymentRun(b, dialog, "purchases/addPoPayment.php", 0, [bench, order] {
+        return PurchaseOrders::header(bench->server, bench->ctx, order).value("totalRec").toString();
+    });
 })

@@ -9,6 +9,7 @@
 #include "screens/macOs/invoice_screens/ProductGridModel.h"
 #include "screens/macOs/purchase_screens/AddPurchaseItemsActivity.h"
 #include "screens/macOs/purchase_screens/PurchaseHomePage.h"
+#include "screens/macOs/purchase_screens/PurchasePages.h"
 #include "screens/macOs/purchase_screens/VendorSelectorDialog.h"
 #include "screens/macOs/purchase_screens/ViewPurchaseDetails.h"
 #include "screens/macOs/purchase_screens/local/PurchaseCartRules.h"
@@ -145,7 +146,7 @@ FAULT_ROW("purchases/cart confirm", "syncAPI/syncPurchaseItems.php", [](FaultBen
         if (!QTest::qWaitFor([&] { return added.has_value(); }, 10000) || !*added)
             return std::nullopt;
     }
-    auto *page = b.push(new QLabel("purchases"), new AddPurchaseItemsActivity(b.ctx, order, vendor));
+    auto *page = b.push(new QLabel("purchases"), PurchasePages::picker(b.ctx, order, vendor));
     if (!page || !page->cartZone() || page->cartZone()->lineCount() != 2)
         return std::nullopt;
     const auto before = cartOf(order);
@@ -162,7 +163,8 @@ FAULT_ROW("purchases/cart confirm", "syncAPI/syncPurchaseItems.php", [](FaultBen
                 }
                 if (nav->current() != page || cartOf(order) != before)
                     return "a failed upload must leave the screen and the cart as they were";
-                return FaultBench::expect(bench->messages().isEmpty(), "shown: " + bench->messages().join(" | "));
+                return FaultBench::expect(bench->messages().isEmpty(),
+                                          "shown: " + bench->messages().join(" | "));
             },
         // The upload's own refusal and its list of taken lines.
         .faults = {{FaultKind::StatusFalse, {{"body", R"({"status":"fail","message":"Refused by the server"})"}}},

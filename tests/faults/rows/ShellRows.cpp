@@ -27,6 +27,7 @@
 #include "screens/macOs/invoice_screens/AddInvoiceItems.h"
 #include "screens/macOs/settings_panel/WindowsSettingsList.h"
 #include "splash/Mysplash.h"
+#include "splash/myjatt.h"
 #include "updateAppScreen/UpdateAppScreen.h"
 #include "widgets/CustomerSelectorDialog.h"
 
@@ -100,7 +101,7 @@ QString firstInvoices(FaultBench &b, int n)
 } // namespace
 
 FAULT_ROW("shell/version check", "version", [](FaultBench &b) -> std::optional<FaultRun> {
-    Mysplash::delayScale = 0.01;
+    myjatt::delayScale = 0.01;
     services().preferences().remove(PrefKeys::login); // routing then opens the e-mail sign-in
     Navigator *nav = &b.nav;
     return FaultRun{
@@ -174,7 +175,7 @@ FAULT_ROW("shell/sign-in e-mail", "login.php", [](FaultBench &b) -> std::optiona
 })
 
 FAULT_ROW("shell/sign-in code", "VerifyOtp.php", [](FaultBench &b) -> std::optional<FaultRun> {
-    VerifyOtp::delayScale = 0.02;
+    _VerifyOtpState::delayScale = 0.02;
     const QString userNum = b.server.post("login.php", {{"email", demoEmail}}).value("userNum").toString();
     const QString code = b.server.lastOtp(demoEmail);
     services().preferences().setString(PrefKeys::userNum, userNum);

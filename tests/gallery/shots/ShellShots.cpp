@@ -14,6 +14,7 @@
 #include "screens/macOs/report_screens/ReportsHomePage.h"
 #include "screens/macOs/settings_panel/WindowsSettingsHome.h"
 #include "splash/Mysplash.h"
+#include "splash/myjatt.h"
 #include "updateAppScreen/UpdateAppScreen.h"
 #include "widgets/CustomerSelectorDialog.h"
 
@@ -53,11 +54,11 @@ bool openSettingsTab(GalleryContext &g, int tab)
 
 GALLERY_SHOT("shell/splash", [](GalleryContext &g) {
     // The routing wait is stretched so the picture shows the splash, not what follows it.
-    const double scale = Mysplash::delayScale;
-    Mysplash::delayScale = 1000;
+    const double scale = myjatt::delayScale;
+    myjatt::delayScale = 1000;
     g.nav.replaceStack(new Mysplash);
     QTest::qWait(600);
-    Mysplash::delayScale = scale;
+    myjatt::delayScale = scale;
     return qobject_cast<Mysplash *>(g.nav.current()) != nullptr;
 })
 GALLERY_SHOT("shell/update", [](GalleryContext &g) {

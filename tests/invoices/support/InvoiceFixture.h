@@ -11,7 +11,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <memory>
-#include <vessa.h>
+#include <vessa/vessa.h>
 
 // Header only: each test program includes it.
 // A stand-in with the demo data, the demo user signed in on account 1001,

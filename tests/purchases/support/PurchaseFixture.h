@@ -6,7 +6,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <vessa.h>
+#include <vessa/vessa.h>
 
 // Header only: each test program includes it. The demo stand-in with the
 // demo user on account 1001, the box store in a folder of the test's own and

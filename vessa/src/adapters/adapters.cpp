@@ -4,7 +4,7 @@
 #include "adapters/date_time_adapter.h"
 #include "binary/binary_reader.h"
 #include "binary/binary_writer.h"
-#include "vessa_error.h"
+#include "vessa/error.h"
 
 namespace vessa {
 

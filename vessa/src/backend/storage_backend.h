@@ -9,7 +9,7 @@
 #include "binary/frame.h"
 #include "box/keystore.h"
 #include "registry/type_registry.h"
-#include "util/pending.h"
+#include "vessa/pending.h"
 
 namespace vessa {
 
@@ -19,7 +19,10 @@ class StorageBackend {
   virtual const std::string& path() const noexcept = 0;
   virtual void initialize(const TypeRegistry& registry, Keystore& keystore) = 0;
   virtual Pending<void> writeFrames(std::vector<FramePtr> frames) = 0;
-  virtual Pending<void> compact(std::function<std::vector<Frame*>()> framesNow) = 0;
+  // Rewrites the file with the frames that `framesNow` gives when the
+  // compaction runs; `moved` hears where they were once they are in the new
+  // file (back to back, in that order).
+  virtual Pending<void> compact(std::function<FrameSpans()> framesNow, std::function<void(const FrameSpans&)> moved) = 0;
   virtual Pending<void> clear() = 0;
   virtual Pending<void> close() = 0;
 };

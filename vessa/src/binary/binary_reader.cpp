@@ -12,9 +12,9 @@
 
 #include "binary/binary_writer.h"
 #include "crypto/crc32.h"
-#include "object/vessa_list_impl.h"
+#include "vessa/object_list.h"
 #include "util/utf8.h"
-#include "vessa_error.h"
+#include "vessa/error.h"
 #include "vessa_impl.h"
 
 namespace vessa {
@@ -440,13 +440,17 @@ bool BinaryReaderImpl::frameAt(std::size_t start, std::uint32_t& length) const n
   return true;
 }
 
-FramePtr BinaryReaderImpl::readFrame(std::int64_t offset) {
+bool BinaryReaderImpl::enterFrame(std::uint32_t& length) noexcept {
   const std::size_t start = pos_;
-  std::uint32_t L = 0;
-  if (!frameAt(start, L)) return nullptr;
-  const std::size_t crcAt = start + L - 4;
+  if (!frameAt(start, length)) return false;
   pos_ = start + 4;
-  limit_ = crcAt;
+  limit_ = start + length - 4;
+  return true;
+}
+
+FramePtr BinaryReaderImpl::readFrame(std::int64_t offset) {
+  std::uint32_t L = 0;
+  if (!enterFrame(L)) return nullptr;
   auto frame = std::make_shared<Frame>();
   frame->key = readKey();
   if (pos_ == limit_) {
@@ -481,6 +485,20 @@ bool BinaryReaderImpl::readEncodedFrame(Frame& frame, std::int64_t offset) {
     assert(frame.encodedSize() == crcAt - valueAt);
   }
   frame.offset = offset;
+  pos_ = crcAt + 4;
+  limit_ = size_;
+  return true;
+}
+
+bool BinaryReaderImpl::checkEncodedFrame(EncodedSpan& span) {
+  const std::size_t start = pos_;
+  std::uint32_t L = 0;
+  if (!enterFrame(L)) return false;
+  const std::size_t crcAt = limit_;
+  skipKey();
+  span = EncodedSpan{start, pos_, L};
+  // What follows the value inside the frame is passed over, as a read does.
+  if (pos_ != limit_) skipValue();
   pos_ = crcAt + 4;
   limit_ = size_;
   return true;
@@ -650,11 +668,6 @@ void BinaryReaderImpl::skipValue() {
 }
 
 namespace {
-std::uint32_t uint32At(const std::uint8_t* p) noexcept {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 // The texts of one frame's map still to pass, at `pos`, up to `end` (the
 // frame's checksum); every byte up to there is known to be ASCII.
 struct TextRun {
@@ -679,8 +692,11 @@ bool BinaryReaderImpl::spanPair(EncodedSpan (&out)[2], std::size_t secondBefore)
   std::size_t start = pos_;
   for (int i = 0; i < 2; ++i) {
     if (i == 1 && start >= secondBefore) return false;
-    std::uint32_t L = 0;
-    if (!frameAt(start, L)) return false;
+    // The frame's shape first, its checksum only once the shape fits: a
+    // frame that takes the usual path has its sum computed there, once.
+    if (limit_ - start < 4) return false;
+    const std::uint32_t L = uint32At(data_ + start);
+    if (L < 8 || limit_ - start - 4 < L - 4) return false;
     const std::size_t end = start + L - 4;
     std::size_t p = start + 4;
     if (p == end) return false;
@@ -699,7 +715,8 @@ bool BinaryReaderImpl::spanPair(EncodedSpan (&out)[2], std::size_t secondBefore)
     // ASCII: the usual path.
     if (end - p < 5 || data_[p] != 11 || !isAscii(data_ + p, end - p)) return false;
     const std::uint64_t count = uint32At(data_ + p + 1);
-    if (count == 0) return false;
+    std::uint32_t checked = 0;
+    if (count == 0 || !frameAt(start, checked)) return false;
     out[i] = EncodedSpan{start, p, L};
     runs[i] = TextRun{data_, p + 5, end, count * 2};
     start += L;
@@ -728,11 +745,15 @@ void BinaryReaderImpl::takeSpan(const EncodedSpan& span, Frame& frame, std::int6
   pos_ = span.start + span.length;
 }
 
+BoxValue BinaryReaderImpl::readCheckedValue(const std::uint8_t* data, std::size_t size, const TypeRegistry& registry) {
+  BinaryReaderImpl reader(data, size, registry);
+  reader.checked_ = true;
+  return reader.read();
+}
+
 BoxValue Frame::readValue() const {
   if (!encoded) return value;
-  BinaryReaderImpl reader(encoded, encodedSize(), *registry_);
-  reader.checked_ = true;  // its texts were checked when the frame was read
-  return reader.read();
+  return BinaryReaderImpl::readCheckedValue(encoded, encodedSize(), *registry_);  // checked when read
 }
 
 }  // namespace vessa

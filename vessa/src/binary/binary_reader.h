@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "binary/box_key.h"
-#include "binary/box_value.h"
+#include "vessa/key.h"
+#include "vessa/value.h"
 #include "binary/frame.h"
 #include "registry/type_registry.h"
 
@@ -72,16 +72,23 @@ class BinaryReaderImpl {
   // reader's bytes (checked as a read would check it, nothing built); false
   // when the bytes there are not a good frame.
   bool readEncodedFrame(Frame& frame, std::int64_t offset);
+  // Where the parts of a frame lie (see checkEncodedFrame and spanPair).
+  struct EncodedSpan {
+    std::size_t start = 0;
+    std::size_t valueAt = 0;  // at the checksum for a deletion frame
+    std::uint32_t length = 0;
+  };
+  // The frame that starts at the read position, checked as
+  // readEncodedFrame() checks it and moved past, with nothing built; false
+  // when the bytes there are not a good frame.
+  bool checkEncodedFrame(EncodedSpan& span);
   // Checks the value that starts at the read position as read() would, and
   // moves past it, without building it.
   void skipValue();
+  // The value in bytes that a replay checked before (as skipValue() does):
+  // their texts are not checked again.
+  static BoxValue readCheckedValue(const std::uint8_t* data, std::size_t size, const TypeRegistry& registry);
 
-  // Where the parts of a frame found by spanPair() lie.
-  struct EncodedSpan {
-    std::size_t start = 0;
-    std::size_t valueAt = 0;
-    std::uint32_t length = 0;
-  };
   // The two frames from the read position, when both are good, the second
   // starts before `secondBefore`, and each is of the most common kind: an
   // integer or ASCII key and a map of ASCII texts. Each text's place hangs on
@@ -121,6 +128,9 @@ class BinaryReaderImpl {
   }
 
   bool frameAt(std::size_t start, std::uint32_t& length) const noexcept;
+  // Steps into the frame at the position when frameAt holds for it: its key
+  // is next, and reads stop at its checksum.
+  bool enterFrame(std::uint32_t& length) noexcept;
   void skipText(std::size_t n);
   void skipInt();
   void skipKey();

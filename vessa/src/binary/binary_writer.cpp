@@ -8,9 +8,9 @@
 #endif
 
 #include "crypto/crc32.h"
-#include "object/vessa_list_impl.h"
+#include "vessa/object_list.h"
 #include "util/utf8.h"
-#include "vessa_error.h"
+#include "vessa/error.h"
 
 namespace vessa {
 

@@ -17,12 +17,17 @@
 #include <string_view>
 #include <vector>
 
-#include "binary/box_key.h"
-#include "binary/box_value.h"
+#include "vessa/key.h"
+#include "vessa/value.h"
 #include "binary/frame.h"
 #include "registry/type_registry.h"
 
 namespace vessa {
+
+// Raises a VessaError when the key cannot be written to a box file: an
+// integer outside 0..4294967295, or a text longer than 255 bytes or not
+// well-formed UTF-8.
+void checkKeyForWrite(const BoxKey& key);
 
 class BinaryWriterImpl {
  public:

@@ -1,7 +1,9 @@
-#include "binary/box_key.h"
+#include "vessa/key.h"
+
+#include "binary/binary_writer.h"
 
 #include "util/utf8.h"
-#include "vessa_error.h"
+#include "vessa/error.h"
 
 namespace vessa {
 

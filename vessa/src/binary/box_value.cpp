@@ -1,4 +1,4 @@
-#include "binary/box_value.h"
+#include "vessa/value.h"
 
 #include <bit>
 #include <charconv>
@@ -9,8 +9,8 @@
 #include <memory>
 #include <new>
 
-#include "object/vessa_list_impl.h"
-#include "vessa_error.h"
+#include "vessa/object_list.h"
+#include "vessa/error.h"
 
 namespace vessa {
 
@@ -550,7 +550,7 @@ std::string formatDouble(double d) {
     }
   } else {
     out += digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
+    if (digits.size() > 1) out.append(".").append(digits, 1, std::string::npos);
     out += "e";
     out += exp >= 0 ? "+" : "-";
     out += std::to_string(exp >= 0 ? exp : -exp);
@@ -622,59 +622,101 @@ std::string formatDateTime(std::int64_t micros, bool utc) {
 
 }  // namespace
 
-std::string BoxValue::toString() const {
-  switch (tag()) {
-    case Tag::Null: return "null";
-    case Tag::Integer: return std::to_string(h_.u.i);
-    case Tag::Real: return formatDouble(h_.u.d);
-    case Tag::Boolean: return h_.u.b ? "true" : "false";
-    case Tag::TextInline:
-    case Tag::TextHeap: return std::string(asText());
-    case Tag::Bytes: {
-      std::string out = "[";
+namespace {
+
+// The text of a value that holds no other values (a byte array and an object
+// list print their bytes and keys).
+void appendScalar(std::string& out, const BoxValue& v) {
+  switch (v.kind()) {
+    case ValueKind::Null: out += "null"; return;
+    case ValueKind::Integer: out += std::to_string(v.asInteger()); return;
+    case ValueKind::Real: out += formatDouble(v.asReal()); return;
+    case ValueKind::Boolean: out += v.asBool() ? "true" : "false"; return;
+    case ValueKind::Text: out += v.asText(); return;
+    case ValueKind::Bytes: {
+      out += '[';
       bool first = true;
-      for (auto b : asBytes()) {
+      for (auto b : v.asBytes()) {
         if (!first) out += ", ";
         first = false;
         out += std::to_string(b);
       }
-      return out + "]";
+      out += ']';
+      return;
     }
-    case Tag::List: {
-      std::string out = "[";
+    case ValueKind::DateTime: out += formatDateTime(v.asDateTime().microsecondsSinceEpoch, v.asDateTime().isUtc); return;
+    case ValueKind::DateTimeWithoutTZ: out += formatDateTime(v.asDateTimeWithoutTZ().microsecondsSinceEpoch, false); return;
+    case ValueKind::BigInt: out += v.asBigInt().toString(); return;
+    case ValueKind::ObjectList: {
+      out += "VessaList(" + v.asObjectList().boxName() + ": [";
       bool first = true;
-      for (const auto& v : asList()) {
-        if (!first) out += ", ";
-        first = false;
-        out += v.toString();
-      }
-      return out + "]";
-    }
-    case Tag::Map: {
-      std::string out = "{";
-      bool first = true;
-      for (const auto& [k, v] : asMap()) {
-        if (!first) out += ", ";
-        first = false;
-        out += k.toString() + ": " + v.toString();
-      }
-      return out + "}";
-    }
-    case Tag::DateTime: return formatDateTime(h_.u.i, h_.flag != 0);
-    case Tag::DateTimeWithoutTZ: return formatDateTime(h_.u.i, false);
-    case Tag::BigInt: return asBigInt().toString();
-    case Tag::ObjectList: {
-      std::string out = "VessaList(" + asObjectList().boxName() + ": [";
-      bool first = true;
-      for (const auto& k : asObjectList().keys()) {
+      for (const auto& k : v.asObjectList().keys()) {
         if (!first) out += ", ";
         first = false;
         out += k.toString();
       }
-      return out + "])";
+      out += "])";
+      return;
     }
+    case ValueKind::List:
+    case ValueKind::Map: return;
   }
-  return "";
+}
+
+}  // namespace
+
+// Lists and maps (their keys too) are walked with a stack of their own: a
+// key or value nested a million levels prints like a shallow one.
+std::string BoxValue::toString(std::size_t maxDepth) const {
+  struct Level {
+    const BoxValue* value;
+    std::size_t next = 0;
+    bool valueNext = false;  // a map's entry whose key is out
+  };
+  std::vector<Level> stack;
+  std::string out;
+  const BoxValue* at = this;
+  for (;;) {
+    if (at) {
+      if (!at->isList() && !at->isMap()) {
+        appendScalar(out, *at);
+      } else if (stack.size() >= maxDepth) {
+        out += "null";
+      } else {
+        out += at->isList() ? '[' : '{';
+        stack.push_back({at});
+      }
+      at = nullptr;
+    }
+    if (stack.empty()) return out;
+    Level& top = stack.back();
+    if (top.value->isList()) {
+      const BoxList& list = top.value->asList();
+      if (top.next == list.size()) {
+        out += ']';
+        stack.pop_back();
+        continue;
+      }
+      if (top.next) out += ", ";
+      at = &list[top.next++];
+      continue;
+    }
+    const BoxMap& map = top.value->asMap();
+    if (top.valueNext) {
+      out += ": ";
+      at = &map.entryAt(top.next++).second;
+      top.valueNext = false;
+      continue;
+    }
+    if (top.next == map.size()) {
+      out += '}';
+      stack.pop_back();
+      continue;
+    }
+    if (top.next) out += ", ";
+    at = &map.entryAt(top.next).first;
+    top.valueNext = true;
+  }
 }
 
 std::string BoxValue::typeName() const {

@@ -7,10 +7,16 @@
 #include <memory>
 #include <string>
 
-#include "binary/box_key.h"
-#include "binary/box_value.h"
+#include "vessa/key.h"
+#include "vessa/value.h"
 
 namespace vessa {
+
+// A 32-bit field of the frame layout (little-endian), at any alignment.
+inline std::uint32_t uint32At(const std::uint8_t* p) noexcept {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
 
 class TypeRegistry;
 
@@ -27,9 +33,10 @@ struct Frame {
   std::int64_t offset = -1;
   // Byte count of the whole encoded frame; -1 until encoded or read. (A frame
   // counts its length in 32 bits, so the 63 here lose nothing; `deleted`
-  // shares its word, which keeps a box's frames at 64 bytes each.)
+  // shares its word, which keeps a box's frames at 64 bytes each: a field of
+  // the same 64-bit type, as the Windows layout shares a word only then.)
   std::int64_t length : 63 = -1;
-  bool deleted : 1 = false;
+  std::uint64_t deleted : 1 = false;
 
   Frame() : seq_(0) {}
   Frame(BoxKey k, BoxValue v) : key(std::move(k)), value(std::move(v)), seq_(0) {}
@@ -63,6 +70,12 @@ struct Frame {
   void keepEncoded(const std::uint8_t* at, const TypeRegistry& registry) noexcept {
     encoded = at;
     registry_ = &registry;
+  }
+  // The value read from the bytes, kept from now on in place of them.
+  void keepDecoded(BoxValue v) noexcept {
+    value = std::move(v);
+    encoded = nullptr;
+    seq_ = 0;
   }
   // Byte count of the encoded value: the frame less its length and checksum
   // words and its key (a type byte and 32 bits, or a type byte, a length

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "vessa_error.h"
+#include "vessa/error.h"
 #include "vessa_impl.h"
 
 // The file write of a write that runs at once is on every put's path: its
@@ -64,7 +64,7 @@ std::vector<BoxKey> BoxBaseImpl::keys() const {
   checkOpen();
   std::vector<BoxKey> out;
   out.reserve(keystore_.length());
-  keystore_.forEachFrame([&](const FramePtr& f) { out.push_back(f->key); });
+  keystore_.forEachKey([&](const KeyView& k) { out.push_back(k.toKey()); });
   return out;
 }
 
@@ -104,7 +104,7 @@ bool BoxBaseImpl::writeFramesThen(FrameList&& frames, Finish finish, std::except
   // go of it (the undo's change events, a compaction): the common write
   // touches no reference count of the box.
   std::shared_ptr<BoxBaseImpl> keep;
-  if (!backend_->runsAtOnce()) keep = shared_from_this();
+  if (!backend_->runsAtOnce()) keep = this->self();
   backend_->enqueue([this, keep = std::move(keep), own = std::move(own), start, size,
                      finish = std::move(finish)]() VESSA_HOT_MUTABLE {
     std::exception_ptr error;
@@ -123,14 +123,14 @@ bool BoxBaseImpl::writeFramesThen(FrameList&& frames, Finish finish, std::except
       if (writer_->capacity() > kKeepWriterBufferUpTo) (void)writer_->takeBuffer();
     }
     if (error) {
-      std::shared_ptr<BoxBaseImpl> self = keep ? std::move(keep) : shared_from_this();
+      std::shared_ptr<BoxBaseImpl> self = keep ? std::move(keep) : this->self();
       keystore_.cancelTransaction();
       finish(error);
       return;
     }
     keystore_.commitTransaction();
     if (open_ && compactionDue()) {
-      std::shared_ptr<BoxBaseImpl> self = keep ? std::move(keep) : shared_from_this();
+      std::shared_ptr<BoxBaseImpl> self = keep ? std::move(keep) : this->self();
       Pending<void> c = compact();
       c.onError([self, finish](std::exception_ptr e) mutable { finish(e); });
       c.then([self, finish]() mutable { finish(nullptr); });
@@ -260,7 +260,7 @@ Pending<std::size_t> BoxBaseImpl::clear() {
   if (!open_) return Pending<std::size_t>::failed(closedError());
   const std::uint64_t through = keystore_.lastSeq();
   Completer<std::size_t> done;
-  auto self = shared_from_this();
+  auto self = this->self();
   Pending<void> emptied = backend_->clear();
   emptied.onError([done](std::exception_ptr e) { done.fail(std::move(e)); });
   emptied.then([self, done, through] {
@@ -274,8 +274,9 @@ Pending<void> BoxBaseImpl::compact() {
   if (!open_) return Pending<void>::failed(closedError());
   if (keystore_.deletedEntries() == 0) return Pending<void>::completed();
   Completer<void> done;
-  auto self = shared_from_this();
-  Pending<void> c = backend_->compact([self] { return self->keystore_.framesToKeep(); });
+  auto self = this->self();
+  Pending<void> c = backend_->compact([self] { return self->keystore_.framesToKeep(); },
+                                      [self](const FrameSpans& spans) { self->keystore_.moveOffsets(spans); });
   c.onError([self, done](std::exception_ptr e) {
     self->compactionFailedAt_ = self->keystore_.deletedEntries();
     done.fail(std::move(e));
@@ -293,7 +294,7 @@ Pending<void> BoxBaseImpl::close() {
   open_ = false;
   keystore_.close();
   if (store_) store_->unregisterBox(name_, this);
-  auto self = shared_from_this();
+  auto self = this->self();
   Completer<void> done;
   Pending<void> closed = backend_->close();
   closed.onSettled([self] { self->keystore_.clear(); });
@@ -303,19 +304,34 @@ Pending<void> BoxBaseImpl::close() {
 
 BoxValue BoxImpl::get(const BoxKey& key) const {
   checkOpen();
-  const FramePtr* f = keystore_.get(key);
-  return f ? (*f)->readValue() : BoxValue();
+  return keystore_.valueOf(key);
 }
 
-std::vector<BoxValue> BoxImpl::values() const {
+namespace {
+
+// A walk of values(): it keeps its box, and with it the keystore it walks.
+class BoxWalk final : public ValueCursor {
+ public:
+  explicit BoxWalk(std::shared_ptr<const BoxBaseImpl> box) noexcept
+      : box_(std::move(box)), walk_(box_->keystore().getValues()) {}
+  bool next(BoxValue& value) override { return walk_.next(value); }
+
+ private:
+  std::shared_ptr<const BoxBaseImpl> box_;
+  Keystore::ValueWalk walk_;
+};
+
+}  // namespace
+
+BoxValues BoxImpl::values() const {
   checkOpen();
-  return keystore_.getValues();
+  return BoxValues([box = self()] { return std::unique_ptr<ValueCursor>(new BoxWalk(box)); });
 }
 
 BoxEntries BoxImpl::toMap() const {
   BoxEntries out;
   out.reserve(keystore_.length());
-  keystore_.forEachFrame([&](const FramePtr& f) { out.emplace_back(f->key, f->readValue()); });
+  keystore_.forEachValue([&](const KeyView& k, BoxValue v) { out.emplace_back(k.toKey(), std::move(v)); });
   return out;
 }
 

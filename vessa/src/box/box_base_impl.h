@@ -1,19 +1,6 @@
-// BoxBaseImpl and BoxImpl: a box holds all of its values in
-// memory (its keystore), answers every read from there, and writes every
-// change to its file through its file backend.
-//
-// Writes (put, putAll, add, delete_, deleteAll) change memory before they
-// return, whether or not the caller waits; their file writes follow in call
-// order on the store's executor, and their pending results complete when the
-// frames are in the file (and any compaction the write set off has finished).
-// A write that fails in the file is undone in memory and its
-// pending result fails. A write that cannot be encoded (a key outside the
-// format's limits, a text that is not UTF-8, ...) or that is made on a closed
-// box gives a failed pending result and changes nothing.
-//
-// clear() empties the file after every earlier operation of the box and only
-// then removes the keys from memory; writes made after clear() was called
-// survive it, in memory and in the file.
+// BoxBaseImpl and BoxImpl: the box of vessa/box.h. A box holds all of its
+// values in memory (its keystore), answers every read from there, and writes
+// every change to its file through its file backend.
 #pragma once
 
 #include <cstddef>
@@ -30,17 +17,14 @@
 #include "box/change_notifier.h"
 #include "box/compaction_strategy.h"
 #include "box/keystore.h"
-#include "util/pending.h"
+#include "vessa/box.h"
+#include "vessa/pending.h"
 
 namespace vessa {
 
 class VessaImpl;
 
-// Keys with their values, in order (the argument of putAll, the result of
-// toMap).
-using BoxEntries = std::vector<std::pair<BoxKey, BoxValue>>;
-
-class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
+class BoxBaseImpl : public Box {
  public:
   BoxBaseImpl(std::string name, VessaImpl* store, std::shared_ptr<StorageBackendVm> backend,
               CompactionStrategy strategy = defaultCompactionStrategy);
@@ -49,37 +33,31 @@ class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
   BoxBaseImpl& operator=(const BoxBaseImpl&) = delete;
 
   // The name, in lower case.
-  const std::string& name() const noexcept { return name_; }
-  bool isOpen() const noexcept { return open_; }
-  virtual bool lazy() const noexcept { return false; }
+  const std::string& name() const noexcept final { return name_; }
+  bool isOpen() const noexcept final { return open_; }
+  bool lazy() const noexcept final { return false; }
   // The box file's path.
-  const std::string& path() const noexcept { return backend_->path(); }
+  const std::string& path() const noexcept final { return backend_->path(); }
   // VessaError "Box has already been closed." when closed.
   void checkOpen() const;
 
-  std::size_t length() const;
-  bool isEmpty() const { return length() == 0; }
-  bool containsKey(const BoxKey& key) const;
-  // Every key in key order.
-  std::vector<BoxKey> keys() const;
+  std::size_t length() const final;
+  bool containsKey(const BoxKey& key) const final;
+  std::vector<BoxKey> keys() const final;
 
   // The functions of a put are marked hot, so that their code lies
   // together: it is fetched again after each file write.
-  [[gnu::hot]] Pending<void> put(const BoxKey& key, BoxValue value);
-  Pending<void> putAll(const BoxEntries& entries);
-  // Stores the value under the next integer key (taken now) and gives it.
-  Pending<std::int64_t> add(BoxValue value);
-  Pending<void> delete_(const BoxKey& key);
-  Pending<void> deleteAll(const std::vector<BoxKey>& keys);
-  // The number of keys removed.
-  Pending<std::size_t> clear();
-  Pending<void> compact();
-  Pending<void> close();
+  [[gnu::hot]] Pending<void> put(const BoxKey& key, BoxValue value) final;
+  Pending<void> putAll(const BoxEntries& entries) final;
+  Pending<std::int64_t> add(BoxValue value) final;
+  Pending<void> delete_(const BoxKey& key) final;
+  Pending<void> deleteAll(const std::vector<BoxKey>& keys) final;
+  Pending<std::size_t> clear() final;
+  Pending<void> compact() final;
+  Pending<void> close() final;
 
-  // Listens to the box's change events (none are kept); returns an id for
-  // unwatch().
-  std::size_t watch(ChangeNotifier::Listener listener) { return keystore_.notifier().listen(std::move(listener)); }
-  void unwatch(std::size_t id) { keystore_.notifier().cancel(id); }
+  std::size_t watch(BoxListener listener) final { return keystore_.notifier().listen(std::move(listener)); }
+  void unwatch(std::size_t id) final { keystore_.notifier().cancel(id); }
 
   // Inside the store.
   void initialize();
@@ -97,6 +75,10 @@ class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
   VessaImpl* store() const noexcept { return store_; }
   // The store is going away: the box acts as closed from now on.
   void detach() noexcept;
+  std::shared_ptr<BoxBaseImpl> self() { return std::static_pointer_cast<BoxBaseImpl>(shared_from_this()); }
+  std::shared_ptr<const BoxBaseImpl> self() const {
+    return std::static_pointer_cast<const BoxBaseImpl>(shared_from_this());
+  }
 
  protected:
   std::string name_;
@@ -139,14 +121,9 @@ class BoxImpl final : public BoxBaseImpl {
  public:
   using BoxBaseImpl::BoxBaseImpl;
 
-  // The value stored under the key, or null when the key is absent (a stored
-  // null looks the same).
-  BoxValue get(const BoxKey& key) const;
-  // The values of all keys in key order (a snapshot: later changes of the box
-  // do not change it).
-  std::vector<BoxValue> values() const;
-  // Every key with its value, in key order (a new, independent copy).
-  BoxEntries toMap() const;
+  BoxValue get(const BoxKey& key) const final;
+  BoxValues values() const final;
+  BoxEntries toMap() const final;
 };
 
 }  // namespace vessa

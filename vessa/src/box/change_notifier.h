@@ -8,25 +8,16 @@
 #include <utility>
 #include <vector>
 
-#include "binary/box_key.h"
-#include "binary/box_value.h"
+#include "vessa/box.h"
+#include "vessa/key.h"
+#include "vessa/value.h"
 #include "binary/frame.h"
 
 namespace vessa {
 
-struct BoxEvent {
-  BoxKey key;
-  BoxValue value;  // null for a deletion
-  bool deleted = false;
-  // Keys and values.
-  friend bool operator==(const BoxEvent& a, const BoxEvent& b) noexcept {
-    return a.key == b.key && a.value == b.value;
-  }
-};
-
 class ChangeNotifier {
  public:
-  using Listener = std::function<void(const BoxEvent&)>;
+  using Listener = BoxListener;
 
   // Returns an id for cancel(); a closed notifier takes no listeners (0).
   std::size_t listen(Listener listener);

@@ -16,6 +16,7 @@
 #include "binary/frame.h"
 #include "box/change_notifier.h"
 #include "box/key_comparator.h"
+#include "box/replayed_run.h"
 #include "util/indexable_skip_list.h"
 
 namespace vessa {
@@ -150,39 +151,83 @@ class KeyTransaction {
   void clearIndexes() noexcept;
 };
 
+// Where a compaction copies frames from: (offset, length) in the box file.
+using FrameSpans = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+// The live frames sit in two places: the replayed run (frames read at open
+// while their keys ascended, kept as places in the file's bytes) and the
+// skip list (every other frame: those the box wrote, and those read out of
+// order). A key is live in one of them at most.
 class Keystore {
  public:
   Keystore() = default;
   Keystore(const Keystore&) = delete;
   Keystore& operator=(const Keystore&) = delete;
 
-  std::size_t length() const noexcept { return list_.length(); }
-  // The current frame of the key, or null.
-  const FramePtr* get(const BoxKey& key) const noexcept { return list_.search(key); }
-  bool containsKey(const BoxKey& key) const noexcept { return list_.search(key) != nullptr; }
+  std::size_t length() const noexcept { return run_.live() + list_.length(); }
+  bool containsKey(const BoxKey& key) const noexcept;
+  // The value stored under the key, or null.
+  BoxValue valueOf(const BoxKey& key) const;
+  // The current frame of the key (one made for the call for a replayed
+  // frame of the run), or null.
+  FramePtr frameOf(const BoxKey& key) const;
+  // The value of a frame of this keystore: decoded, or kept decoded once a
+  // large one has been read.
+  BoxValue read(const Frame& frame) const;
 
-  // Calls f(const FramePtr&) for every live frame in key order.
+  // Calls f(const KeyView&, const BoxValue&) for every live key in key order.
+  template <class F>
+  void forEachValue(F&& f) const {
+    walk([&](std::size_t i) { f(run_.keyAt(i), run_.valueAt(i)); },
+         [&](const FramePtr& frame) { f(KeyView::of(frame->key), read(*frame)); });
+  }
+  // Calls f(const KeyView&) for every live key in key order.
+  template <class F>
+  void forEachKey(F&& f) const {
+    walk([&](std::size_t i) { f(run_.keyAt(i)); }, [&](const FramePtr& frame) { f(KeyView::of(frame->key)); });
+  }
+  // Calls f(const FramePtr&) for every live frame in key order (frames of
+  // the run are made for the call).
   template <class F>
   void forEachFrame(F&& f) const {
-    list_.forEach(std::forward<F>(f));
+    walk([&](std::size_t i) { f(run_.frameAt(i)); }, [&](const FramePtr& frame) { f(frame); });
   }
-  // The live frames in key order (a snapshot).
-  std::vector<FramePtr> frames() const;
-  // The values of the live frames in key order (a snapshot).
-  std::vector<BoxValue> getValues() const;
+
+  // The values in key order, lazily: each is read as the walk reaches it,
+  // and the walk sees the changes made meanwhile (it finds its place again
+  // by the last key it gave when keys came or went).
+  class ValueWalk {
+   public:
+    explicit ValueWalk(const Keystore& keystore) noexcept;
+    // The next value; false at the end.
+    bool next(BoxValue& value);
+
+   private:
+    void findPlaceAgain();
+    const Keystore* keystore_;
+    std::uint64_t version_;
+    std::size_t run_ = 0;
+    const FrameSkipList::Node* node_;
+    bool started_ = false;
+    // The key given last, and what keeps its bytes alive.
+    KeyView last_;
+    FramePtr lastFrame_;
+    std::shared_ptr<ReplayedFile> lastFile_;
+  };
+  ValueWalk getValues() const noexcept { return ValueWalk(*this); }
 
   // Inserts a frame (a deletion frame removes its key); returns the displaced
   // frame or null.
   [[gnu::hot]] FramePtr insert(FramePtr frame, bool notify = true);
 
-  // Replay: appends a list of value frames built apart (on a thread of a
-  // sliced replay) when its keys all lie above those present, as inserting
-  // them one by one would; `maxIntKey` is its highest integer key, or -1.
-  // False, and nothing changed, otherwise.
-  bool appendReplayed(FrameSkipList& run, std::int64_t maxIntKey) noexcept {
-    if (!list_.append(run)) return false;
-    if (maxIntKey > autoIncrement_) autoIncrement_ = maxIntKey;
-    return true;
+  // Replay: frames whose keys ascend go into the run (over the file's bytes);
+  // any other frame goes in by insertReplayed(), as insert() would take it,
+  // with nothing told or handed back.
+  ReplayedRun& run() noexcept { return run_; }
+  void insertReplayed(FramePtr frame);
+  // An integer key of a frame put into the run.
+  void noteIntKey(std::int64_t key) noexcept {
+    if (key > autoIncrement_) autoIncrement_ = key;
   }
 
   // Applies the frames of one write; true when it changed anything and was
@@ -219,17 +264,49 @@ class Keystore {
   // The sequence number of the most recent write (0 before any).
   std::uint64_t lastSeq() const noexcept { return seq_; }
 
-  // Every frame that a compaction must keep: the live frames and the frames
-  // displaced by pending writes (which a failing write puts back), each once.
-  std::vector<Frame*> framesToKeep() const;
+  // Where every frame that a compaction must keep lies in the file: the live
+  // frames and the frames displaced by pending writes (which a failing write
+  // puts back), each once, by offset; frames not yet written are left out.
+  FrameSpans framesToKeep() const;
+  // After a compaction that copied `spans` back to back into the new file:
+  // every frame among them takes its offset there.
+  void moveOffsets(const FrameSpans& spans);
 
   void close() { notifier_.close(); }
   ChangeNotifier& notifier() noexcept { return notifier_; }
   int height() const noexcept { return list_.height(); }
 
  private:
+  // Calls onRun(entry) and onList(const FramePtr&) for the live frames of
+  // both, merged in key order.
+  template <class OnRun, class OnList>
+  void walk(OnRun&& onRun, OnList&& onList) const {
+    std::size_t i = run_.nextLive(0);
+    const FrameSkipList::Node* n = list_.firstNode();
+    while (i < run_.size() || n) {
+      if (i < run_.size() && (!n || compareKeys(run_.keyAt(i), KeyView::of(n->value->key)) < 0)) {
+        onRun(i);
+        i = run_.nextLive(i + 1);
+      } else {
+        onList(n->value);
+        n = FrameSkipList::nextNode(n);
+      }
+    }
+  }
+  // The list's node of the key (looked for next to the one found last first).
+  const FrameSkipList::Node* findInList(const KeyView& key) const noexcept;
+  // Takes the key out of the run when it is live there; the frame it had
+  // (made when `wanted`), or null.
+  FramePtr takeFromRun(const KeyView& key, bool wanted);
+
+  ReplayedRun run_;
   FrameSkipList list_;
   ChangeNotifier notifier_;
+  // Counts each key that comes or goes, so that a walk knows when to find
+  // its place again.
+  std::uint64_t version_ = 0;
+  mutable const FrameSkipList::Node* finger_ = nullptr;
+  mutable std::uint64_t fingerVersion_ = ~std::uint64_t(0);
   // The pending transactions, oldest first: a ring that only grows, so that
   // in the steady state a write queues its transaction without allocating.
   class TransactionQueue {

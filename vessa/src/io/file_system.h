@@ -30,27 +30,29 @@ struct BufferDeleter {
   }
 };
 
-// A whole file's bytes: a buffer of its own (not zero-initialised), or a
-// read-only mapping of the file released with the buffer.
+// A whole file's bytes, in memory of the process's own: a buffer (not
+// zero-initialised), or a mapping of its own whose whole pages may be given
+// back (releasePages) once nothing reads them any more.
 struct ByteBuffer {
   std::unique_ptr<std::uint8_t[], BufferDeleter> data;
   std::size_t size = 0;
-  // For a mapping: makes its bytes the process's own, so that they stay
-  // readable when the file is cut afterwards; throws when it cannot.
-  void (*detach)(std::uint8_t*, std::size_t) = nullptr;
-  void detachFromFile() {
-    if (detach && data) detach(data.get(), size);
-    detach = nullptr;
-  }
-  // For a mapping that was not filled at once: maps the pages of a range of
-  // it in one call instead of a trap at each first touch (a sliced replay's
-  // threads each fill their own slice); null when there is nothing to do.
-  void (*fill)(const std::uint8_t*, std::size_t) noexcept = nullptr;
+  bool pagesReleasable = false;
   ByteBuffer() = default;
   explicit ByteBuffer(std::size_t n) : data(n ? new std::uint8_t[n] : nullptr, BufferDeleter{}), size(n) {}
   ByteBuffer(std::uint8_t* mapped, std::size_t n, BufferReleaser release)
       : data(mapped, BufferDeleter{n, release}), size(n) {}
 };
+
+// Gives back to the system the whole pages that lie inside [from, from +
+// size) of a ByteBuffer whose pages are releasable; those bytes are not to be
+// read again. Does nothing where the platform cannot.
+void releasePages(std::uint8_t* from, std::size_t size) noexcept;
+
+// n bytes of memory of the process's own (not zero-initialised) that take
+// room only as they are written, whose whole pages may be given back
+// (releasePages): for a table whose size is known only as a bound. Throws
+// std::bad_alloc when the system has not the room.
+ByteBuffer freshPages(std::size_t n);
 
 enum class OpenMode {
   Read,      // read only; the file must exist

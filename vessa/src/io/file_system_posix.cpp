@@ -6,9 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "io/file_system.h"
 
@@ -150,53 +155,53 @@ class PosixFile final : public FileHandle {
   std::uint64_t pos_ = 0;
 };
 
-// The replay keeps a file's bytes for as long as the box is open. A file of
-// some size is mapped, whatever its size: its pages are the page cache's, so
-// the open neither copies the file nor has fresh pages cleared for it (reading
-// a large file into memory of its own, even in huge pages, cost twice the
-// time of the mapping here, nearly all of it the kernel clearing the pages).
-// A mapping below 4 MB is filled at once, which costs less than a trap at
-// each first touch; a larger one is checked in slices on several threads,
-// each of which fills its own slice with one call first, side by side. Cutting a file takes even a
-// private mapping's copied pages with it, so before `clear` cuts the file the
-// mapping is replaced, at the same address, by memory of its own.
-constexpr std::size_t kMapFrom = 256u << 10;
-constexpr std::size_t kFillBelow = 4u << 20;  // FrameHelper::parallelFrom
+// The replay reads a box file into memory of its own, which nothing another
+// program does to the file (a cut, a rewrite) can change or take away. From
+// kOwnPagesFrom on that memory is a mapping of its own, so that the pages of
+// a value the box keeps decoded can be given back; from kHugeFrom on it asks
+// for huge pages (the kernel clears fresh memory a page at a time, and here
+// nearly all of a read's time went to clearing 4 KiB pages); from
+// kThreadsFrom on up to kReadThreads threads (no more than the machine's
+// cores) read a part each.
+constexpr std::size_t kOwnPagesFrom = 256u << 10;
+constexpr std::size_t kHugePage = 2u << 20;
+constexpr std::size_t kHugeFrom = kHugePage;
+constexpr std::size_t kThreadsFrom = 4u << 20;
+constexpr unsigned kReadThreads = 8;
 
-void detachMapping(std::uint8_t* p, std::size_t n) {
-  void* fresh = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (fresh == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "Cannot keep the replayed bytes");
-  std::memcpy(fresh, p, n);
-#if defined(__linux__)
-  // Moves the copy over the mapping in one step: the address never dangles.
-  if (::mremap(fresh, n, n, MREMAP_MAYMOVE | MREMAP_FIXED, p) == MAP_FAILED) {
-    int err = errno;
-    ::munmap(fresh, n);
-    throw std::system_error(err, std::generic_category(), "Cannot keep the replayed bytes");
-  }
-#else
-  if (::mmap(p, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) {
-    int err = errno;
-    ::munmap(fresh, n);
-    throw std::system_error(err, std::generic_category(), "Cannot keep the replayed bytes");
-  }
-  std::memcpy(p, fresh, n);
-  ::munmap(fresh, n);
+std::uint8_t* mapOwnPages(std::size_t n) noexcept {
+  const bool huge = n >= kHugeFrom;
+  const std::size_t slack = huge ? kHugePage : 0;
+  void* raw = ::mmap(nullptr, n + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  auto* p = static_cast<std::uint8_t*>(raw);
+  if (huge) {
+    // Aligned to a huge page, the slack let go on both sides.
+    const auto base = reinterpret_cast<std::uintptr_t>(raw);
+    const auto at = (base + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto end = (at + n + page - 1) & ~(page - 1);
+    if (at > base) ::munmap(raw, at - base);
+    if (base + n + slack > end) ::munmap(reinterpret_cast<void*>(end), base + n + slack - end);
+    p = reinterpret_cast<std::uint8_t*>(at);
+#if defined(MADV_HUGEPAGE)
+    (void)::madvise(p, n, MADV_HUGEPAGE);  // a refusal leaves ordinary pages
 #endif
+  }
+  return p;
 }
 
-void fillMapping(const std::uint8_t* p, std::size_t n) noexcept {
-#if defined(__linux__)
-  constexpr int kPopulateRead = 22;  // MADV_POPULATE_READ, Linux 5.14 on; older kernels refuse it
-  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto from = reinterpret_cast<std::uintptr_t>(p) & ~(page - 1);
-  const auto to = reinterpret_cast<std::uintptr_t>(p + n);
-  // A refusal only leaves the pages to come at their first touch.
-  if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, kPopulateRead);
-#else
-  (void)p;
-  (void)n;
-#endif
+// Reads [from, to) of the file at the same places in `into`; the bytes read
+// (fewer when the file ends sooner).
+std::size_t readPart(int fd, std::uint8_t* into, std::size_t from, std::size_t to) noexcept {
+  std::size_t at = from;
+  while (at < to) {
+    const ssize_t r = ::pread(fd, into + at, to - at, static_cast<off_t>(at));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    at += static_cast<std::size_t>(r);
+  }
+  return at - from;
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -251,22 +256,39 @@ class PosixFileSystem final : public FileSystem {
 
   ByteBuffer readFile(const std::string& path) override {
     PosixFile f(path, OpenMode::Read);
-    std::uint64_t n = f.length();
-    if (n >= kMapFrom) {
-      const int fill = n < kFillBelow ? MAP_POPULATE : 0;
-      void* p = ::mmap(nullptr, static_cast<std::size_t>(n), PROT_READ, MAP_PRIVATE | fill, f.fd(), 0);
-      if (p != MAP_FAILED) {
-        f.close();
-        ByteBuffer mapped(static_cast<std::uint8_t*>(p), static_cast<std::size_t>(n),
-                          [](std::uint8_t* q, std::size_t size) noexcept { ::munmap(q, size); });
-        mapped.detach = detachMapping;
-        if (!fill) mapped.fill = fillMapping;
-        return mapped;
+    const auto n = static_cast<std::size_t>(f.length());
+    ByteBuffer buf;
+    if (n >= kOwnPagesFrom) {
+      if (std::uint8_t* p = mapOwnPages(n)) {
+        buf = ByteBuffer(p, n, [](std::uint8_t* q, std::size_t size) noexcept { ::munmap(q, size); });
+        buf.pagesReleasable = true;
       }
     }
-    ByteBuffer buf(static_cast<std::size_t>(n));
-    std::size_t got = n ? f.read(buf.data.get(), buf.size) : 0;
-    buf.size = got;  // a file that shrank meanwhile gives what it holds
+    if (!buf.data) buf = ByteBuffer(n);
+    // Parts of whole huge pages, each read on a thread of its own; a file
+    // that shrank meanwhile gives what it holds up to the first short part.
+    const unsigned parts = n >= kThreadsFrom ? std::clamp(std::thread::hardware_concurrency(), 1u, kReadThreads) : 1;
+    std::size_t from[kReadThreads + 1] = {}, got[kReadThreads] = {};
+    for (unsigned i = 1; i < parts; ++i) from[i] = n / parts * i / kHugePage * kHugePage;
+    from[parts] = n;
+    std::vector<std::thread> threads;
+    const auto read = [&](unsigned i) { got[i] = readPart(f.fd(), buf.data.get(), from[i], from[i + 1]); };
+    for (unsigned i = 1; i < parts; ++i) {
+      try {
+        threads.emplace_back(read, i);
+      } catch (...) {
+        read(i);  // no thread to be had
+      }
+    }
+    read(0);
+    for (auto& t : threads) t.join();
+    buf.size = n;
+    for (unsigned i = 0; i < parts; ++i) {
+      if (got[i] < from[i + 1] - from[i]) {
+        buf.size = from[i] + got[i];
+        break;
+      }
+    }
     f.close();
     return buf;
   }
@@ -277,6 +299,22 @@ class PosixFileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+void releasePages(std::uint8_t* from, std::size_t size) noexcept {
+  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(from) + size) & ~(page - 1);
+  if (end > start) (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+}
+
+ByteBuffer freshPages(std::size_t n) {
+  if (n == 0) return ByteBuffer();
+  void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  ByteBuffer buf(static_cast<std::uint8_t*>(p), n, [](std::uint8_t* q, std::size_t size) noexcept { ::munmap(q, size); });
+  buf.pagesReleasable = true;
+  return buf;
+}
 
 std::shared_ptr<FileSystem> platformFileSystem() {
   static std::shared_ptr<FileSystem> fs = std::make_shared<PosixFileSystem>();

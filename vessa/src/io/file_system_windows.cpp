@@ -193,6 +193,13 @@ class WinFileSystem final : public FileSystem {
 
 }  // namespace
 
+// The buffers here are the heap's: their pages stay.
+void releasePages(std::uint8_t*, std::size_t) noexcept {}
+
+// The heap's memory: the system takes physical pages for a large block only
+// as they are first written.
+ByteBuffer freshPages(std::size_t n) { return ByteBuffer(n); }
+
 std::shared_ptr<FileSystem> platformFileSystem() {
   static std::shared_ptr<FileSystem> fs = std::make_shared<WinFileSystem>();
   return fs;

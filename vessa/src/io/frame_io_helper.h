@@ -1,6 +1,6 @@
 // Replay of box files: FrameHelper replays bytes into a keystore,
-// FrameIoHelper takes a whole file's bytes (mapped or read at once) and
-// replays it, the values left encoded in those bytes.
+// FrameIoHelper reads a whole file into memory of its own and replays it,
+// the values left encoded in those bytes.
 #pragma once
 
 #include <cstddef>
@@ -22,12 +22,9 @@ class FrameHelper {
   static std::int64_t framesFromBytes(const std::uint8_t* bytes, std::size_t size, Keystore& keystore,
                                       const TypeRegistry& registry);
   // The same from a buffer the replayed frames keep: their values stay
-  // encoded in it until they are read.
-  // `detach`, when given, becomes what makes those bytes independent of the
-  // file (for a mapping of it), to be called before the file is cut below
-  // them; it does nothing once the frames are gone.
-  static std::int64_t framesFromBuffer(io::ByteBuffer bytes, Keystore& keystore, const TypeRegistry& registry,
-                                       std::function<void()>* detach = nullptr);
+  // encoded in it until they are read. Frames whose keys ascend go into the
+  // keystore's run (when it has none yet), the others in one by one.
+  static std::int64_t framesFromBuffer(io::ByteBuffer bytes, Keystore& keystore, const TypeRegistry& registry);
 
   // From this many bytes on, the checksums and values of a buffer are checked
   // on several threads, each over a slice of its frames (the frames' starts
@@ -43,7 +40,7 @@ class FrameHelper {
 class FrameIoHelper {
  public:
   static std::int64_t framesFromFile(io::FileSystem& fs, const std::string& path, Keystore& keystore,
-                                     const TypeRegistry& registry, std::function<void()>* detach = nullptr);
+                                     const TypeRegistry& registry);
 };
 
 }  // namespace vessa

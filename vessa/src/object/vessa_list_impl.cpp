@@ -1,12 +1,12 @@
-#include "object/vessa_list_impl.h"
+#include "vessa/object_list.h"
 
 #include "box/box_base_impl.h"
-#include "vessa_error.h"
+#include "vessa/error.h"
 #include "vessa_impl.h"
 
 namespace vessa {
 
-BoxBaseImpl& VessaListImpl::box() const {
+Box& VessaListImpl::box() const {
   if (!box_) {
     BoxImpl* b = store_ ? store_->getBoxWithoutCheckInternal(boxName_) : nullptr;
     if (!b) throw VessaError("To use this list, you have to open the box \"" + boxName_ + "\" first.");
@@ -19,7 +19,7 @@ BoxBaseImpl& VessaListImpl::box() const {
 
 const std::vector<BoxValue>& VessaListImpl::objects() const {
   if (!objects_) {
-    auto& b = static_cast<BoxImpl&>(box());
+    Box& b = box();
     std::vector<BoxValue> list;
     list.reserve(keys_.size());
     for (const auto& k : keys_)

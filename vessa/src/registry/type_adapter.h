@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "binary/box_value.h"
+#include "vessa/value.h"
 
 namespace vessa {
 

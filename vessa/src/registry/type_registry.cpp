@@ -4,7 +4,7 @@
 
 #include "adapters/big_int_adapter.h"
 #include "adapters/date_time_adapter.h"
-#include "vessa_error.h"
+#include "vessa/error.h"
 
 namespace vessa {
 

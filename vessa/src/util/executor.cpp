@@ -1,4 +1,4 @@
-#include "util/executor.h"
+#include "vessa/executor.h"
 
 #include <exception>
 #include <string>

@@ -20,6 +20,19 @@ namespace vessa {
 template <class K, class V, class Compare, class KeyOf>
 class IndexableSkipList {
  public:
+  // A node and, right behind it in the same allocation, its forward links,
+  // one per level it spans (not a declared array: indexing past a declared
+  // bound would be undefined, and compilers do use that). It keeps no count
+  // of them: a removal finds it from the links that lead to the node.
+  struct Node {
+    V value;
+
+    Node** next() noexcept { return reinterpret_cast<Node**>(reinterpret_cast<char*>(this) + kLinksAt); }
+    Node* const* next() const noexcept {
+      return reinterpret_cast<Node* const*>(reinterpret_cast<const char*>(this) + kLinksAt);
+    }
+  };
+
   static constexpr int kMaxHeight = 12;
 
   IndexableSkipList() : rng_(seed()) {
@@ -33,23 +46,33 @@ class IndexableSkipList {
   std::size_t length() const noexcept { return length_; }
   int height() const noexcept { return height_; }
 
-  // The value under the key, or nullptr.
-  const V* search(const K& key) const noexcept {
-    Node* const* links = head_;
-    for (int level = height_ - 1; level >= 0; --level) {
-      while (Node* n = links[level]) {
-        int c = cmp_(keyOf_(n->value), key);
-        if (c < 0) {
-          links = n->next();
-        } else {
-          if (c == 0 && level == 0) return &n->value;
-          break;
-        }
-      }
-    }
-    Node* n = links[0];
-    if (n && cmp_(keyOf_(n->value), key) == 0) return &n->value;
-    return nullptr;
+  // The value under the key, or nullptr. `Key` is K or anything Compare
+  // takes beside it.
+  template <class Key>
+  const V* search(const Key& key) const noexcept {
+    const Node* n = findNode(key);
+    return n ? &n->value : nullptr;
+  }
+
+  // Node by node, in key order: a walk over the list. (A walk that must go
+  // on across changes keeps its last key, not a node: a removed node's
+  // memory is reused.)
+  const Node* firstNode() const noexcept { return head_[0]; }
+  static const Node* nextNode(const Node* n) noexcept { return n->next()[0]; }
+  // The node of the key, or nullptr.
+  template <class Key>
+  const Node* findNode(const Key& key) const noexcept {
+    const Node* n = lastBefore(key);
+    n = n ? n->next()[0] : head_[0];
+    return n && cmp_(keyOf_(n->value), key) == 0 ? n : nullptr;
+  }
+  // The first node whose key is above `key`, or nullptr.
+  template <class Key>
+  const Node* nodeAfter(const Key& key) const noexcept {
+    const Node* n = lastBefore(key);
+    n = n ? n->next()[0] : head_[0];
+    if (n && cmp_(keyOf_(n->value), key) == 0) n = n->next()[0];
+    return n;
   }
 
   // Inserts or replaces; returns the old value when the key was present.
@@ -210,16 +233,22 @@ class IndexableSkipList {
   const V* last() const noexcept { return tail_[0] ? &tail_[0]->value : nullptr; }
 
  private:
-  // A node and, right behind it in the same allocation, its forward links,
-  // one per level it spans (not a declared array: indexing past a declared
-  // bound would be undefined, and compilers do use that). It keeps no count
-  // of them: a removal finds it from the links that lead to the node.
-  struct Node {
-    V value;
+  // The last node whose key is below `key`, or nullptr (the head).
+  template <class Key>
+  const Node* lastBefore(const Key& key) const noexcept {
+    const Node* at = nullptr;
+    for (int level = height_ - 1; level >= 0; --level) {
+      while (const Node* n = (at ? at->next() : head_)[level]) {
+        if (cmp_(keyOf_(n->value), key) < 0) {
+          at = n;
+        } else {
+          break;
+        }
+      }
+    }
+    return at;
+  }
 
-    Node** next() noexcept { return reinterpret_cast<Node**>(reinterpret_cast<char*>(this) + kLinksAt); }
-
-  };
   static constexpr std::size_t kLinksAt = (sizeof(Node) + alignof(Node*) - 1) / alignof(Node*) * alignof(Node*);
   static constexpr std::size_t kAlign = alignof(Node) > alignof(Node*) ? alignof(Node) : alignof(Node*);
   static constexpr std::size_t bytesFor(int levels) noexcept {

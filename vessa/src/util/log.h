@@ -1,19 +1,13 @@
-// Diagnostic lines of the store ("Recovering corrupted box.", "Restoring
-// compacted file.", unhandled errors of pending results) go through one
-// replaceable sink, so that the client can route them into its debug log.
+// Hands the store's diagnostic lines to the sink set with setLogSink.
 #pragma once
 
-#include <functional>
 #include <string_view>
+
+#include "vessa/log.h"
 
 namespace vessa {
 
-using LogSink = std::function<void(std::string_view)>;
-
-// Replaces the sink; an empty function restores the default (one line on stderr).
-void setLogSink(LogSink sink);
-
-// Hands one line (without a trailing newline) to the current sink.
+// One line (without a trailing newline) to the current sink.
 void log(std::string_view line);
 
 }  // namespace vessa

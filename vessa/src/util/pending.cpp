@@ -1,9 +1,9 @@
-#include "util/pending.h"
+#include "vessa/pending.h"
 
 #include <string>
 
 #include "util/log.h"
-#include "vessa_error.h"
+#include "vessa/error.h"
 
 namespace vessa::detail {
 namespace {

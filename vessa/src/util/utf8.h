@@ -1,5 +1,6 @@
-// Strict UTF-8 (malformed bytes are an error, never replaced) and
-// the order of texts by UTF-16 code units.
+// The store's text rules: strict UTF-8 (the house's check, utf8/Utf8.h), the
+// order of texts by UTF-16 code units, and the Latin-1 box name of an
+// object list.
 #pragma once
 
 #include <cstddef>
@@ -7,12 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "Utf8.h"
+
 namespace vessa::utf8 {
 
-// True when the bytes are well-formed UTF-8 (no overlong forms, no encoded
-// surrogates, nothing above U+10FFFF).
-bool isValid(const char* data, std::size_t size) noexcept;
-inline bool isValid(std::string_view s) noexcept { return isValid(s.data(), s.size()); }
+using ::Utf8::isValid;
 
 // Compares two texts by their UTF-16 code units, from the first on; a text
 // that is a prefix of the other comes first. Malformed input falls back to

@@ -1,8 +1,8 @@
 #include "AttendanceChecks.h"
 
-#include <QRegularExpression>
+#include "NumberText.h"
 
-#include <cmath>
+#include <QRegularExpression>
 
 namespace {
 QRegularExpression whole(const QString &pattern)
@@ -37,11 +37,5 @@ ValidatedField::Validator AttendanceChecks::number(const QString &emptyMessage)
 
 std::optional<double> AttendanceChecks::decimal(const QString &text)
 {
-    static const QRegularExpression re = whole(QStringLiteral(R"(\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*)"));
-    if (!re.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    // An exponent too large still reads as a number (infinite), as it is typed.
-    return ok || std::isinf(value) ? std::optional<double>(value) : std::nullopt;
+    return NumberText::typed(text);
 }

@@ -102,5 +102,8 @@ void AddNewCustomer::submit()
     FormFields fields = ApiClient::sessionFields(m_context);
     for (const QString &key : requestKeys())
         fields.append({key, m_form->value(key)});
-    CustomerForm::send(this, m_context, QStringLiteral("customers/addNewCust.php"), fields, [this] { m_gate->ended(); });
+    // The indicator goes with the request; the gate stays shut through the download.
+    CustomerForm::send(
+        this, m_context, QStringLiteral("customers/addNewCust.php"), fields, [this] { m_gate->ended(); },
+        [this] { m_gate->answered(); });
 }

@@ -14,9 +14,9 @@
 #include "SYNC/ReferenceRefresh.h"
 #include "Toast.h"
 #include "UpdateCustomerData.h"
-#include "customerHomePage.h"
 #include "widgets/DetailsDialog.h"
 #include "widgets/PictureUpload.h"
+#include "widgets/SideNaviGation.h"
 #include "widgets/TapFilter.h"
 
 #include <QCoreApplication>
@@ -170,8 +170,7 @@ void CustomerDetailsDialog::changeStatus(OverlayDialog *dialog, const AccountCon
                                 return;
                             Toast::success(guard, enable ? QStringLiteral("User Enabled Successfully.")
                                                          : QStringLiteral("User Blocked Successfully."));
-                            if (Navigator *nav = Navigator::of(guard))
-                                nav->replaceStack(new customerHomePage(ctx));
+                            SideNaviGation::openSection(QStringLiteral("Customers"), ctx, guard);
                         });
                     });
 }

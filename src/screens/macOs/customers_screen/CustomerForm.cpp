@@ -164,10 +164,12 @@ QScrollArea *CustomerForm::inScrollArea()
 }
 
 void CustomerForm::send(QWidget *page, const AccountContext &ctx, const QString &script, const FormFields &fields,
-                        std::function<void()> ended)
+                        std::function<void()> ended, std::function<void()> answered)
 {
     QPointer<QWidget> self(page);
-    ApiClient::post(script, fields, QCoreApplication::instance(), [self, ctx, ended](const ApiReply &reply) {
+    ApiClient::post(script, fields, QCoreApplication::instance(), [self, ctx, ended, answered](const ApiReply &reply) {
+        if (self && answered)
+            answered();
         if (!reply.succeeded()) {
             if (self)
                 ended();

@@ -60,9 +60,11 @@ public:
     // download runs (bound to the application: the customer exists on the
     // server now, whatever the user does meanwhile) and is awaited; then
     // `ended` runs, while `page` lives, and the page closes if it is still
-    // on top. A refused or failed change runs `ended` at once.
+    // on top. A refused or failed change runs `ended` at once. `answered`
+    // runs, while `page` lives, as soon as the request has ended, whatever
+    // its outcome.
     static void send(QWidget *page, const AccountContext &ctx, const QString &script, const FormFields &fields,
-                     std::function<void()> ended);
+                     std::function<void()> ended, std::function<void()> answered = {});
 
 private:
     void addDateField(ValidatedField *field);

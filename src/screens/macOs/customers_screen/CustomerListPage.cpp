@@ -98,7 +98,7 @@ void CustomerListPage::getLoading(std::function<void()> done)
                     done();
                 });
         },
-        [this, done](const QString &error) {
+        [done](const QString &error) {
             DebugLog::error(error);
             done();
         });

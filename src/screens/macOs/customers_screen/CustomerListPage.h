@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AccountContext.h"
-#include "vessa.h"
+#include "vessa/vessa.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -103,9 +103,9 @@ void OrderCardDelegate::prepareGlyphs(QSize cell, QObject *context)
         {fonts.heading, QStringLiteral("Inv #Po ") + digits}, {fonts.plain, any}, {fonts.bold, digits}};
     const QPointer<QObject> guard(context);
     int turn = 0;
-    for (const auto &[font, letters] : sets)
+    for (const auto &set : sets)
         for (int quarter = 0; quarter < 4; ++quarter)
-            QTimer::singleShot(turn++, context, [font, letters, quarter, guard] {
+            QTimer::singleShot(turn++, context, [font = set.first, letters = set.second, quarter, guard] {
                 if (!guard)
                     return;
                 QImage image(QSize(8, 8), QImage::Format_RGB32);

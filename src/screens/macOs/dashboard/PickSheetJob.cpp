@@ -4,11 +4,11 @@
 #include "BottomBar.h"
 #include "DebugLog.h"
 #include "Navigator.h"
+#include "OverlayDialog.h"
 #include "PrintService.h"
 #include "PrivateFile.h"
 #include "StandardFolders.h"
 #include "TimeText.h"
-#include "screens/macOs/dashboard/PickSheetProgressDialog.h"
 #include "screens/macOs/dashboard/PickSheetRows.h"
 
 #include <QCoreApplication>
@@ -35,7 +35,7 @@ QString reasonOf(const ApiReply &reply)
 }
 } // namespace
 
-PickSheetJob::PickSheetJob(PickSheetProgressDialog *dialog, Session session, std::function<void()> onClose)
+PickSheetJob::PickSheetJob(OverlayDialog *dialog, Session session, std::function<void()> onClose)
     : QObject(Navigator::of(dialog)), m_dialog(dialog), m_window(dialog ? dialog->window() : nullptr),
       m_session(std::move(session)), m_onClose(std::move(onClose))
 {
@@ -86,7 +86,7 @@ void PickSheetJob::fetchNext()
     const int n = int(m_invoices.size());
     const int k = m_next + 1;
     if (m_dialog)
-        m_dialog->setProgress(double(k) / n, QStringLiteral("Processing invoice %1/%2").arg(k).arg(n));
+        emit progressed(double(k) / n, QStringLiteral("Processing invoice %1/%2").arg(k).arg(n));
     const QJsonObject invoice = m_invoices.at(m_next).toObject();
     const FormFields fields = {{QStringLiteral("accNum"), PickSheetRows::textOf(invoice, QStringLiteral("accNum"))},
                                {QStringLiteral("invID_SID"), PickSheetRows::textOf(invoice, QStringLiteral("invID_SID"))},
@@ -134,7 +134,7 @@ void PickSheetJob::onLines(const QJsonObject &invoice, const ApiReply &reply)
 void PickSheetJob::generate()
 {
     if (m_dialog)
-        m_dialog->setStatus(QStringLiteral("Generating PDF..."));
+        emit statusChanged(QStringLiteral("Generating PDF..."));
     // The whole document is laid out and painted on a worker, with fonts of
     // its own thread: hundreds of pages, and the document's end (its fonts
     // and index) in one piece, would stop the window for long.

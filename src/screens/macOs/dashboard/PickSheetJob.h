@@ -9,12 +9,14 @@
 #include <functional>
 #include <memory>
 
-class PickSheetProgressDialog;
+class OverlayDialog;
+class QWidget;
 
 // The batch: the invoice list, then each invoice's lines one after the
 // other, then one PDF kept in the user's own folder and handed to the print
 // service. It outlives its dialog (printing comes after the dialog has
-// closed) and deletes itself once the on-close action has run.
+// closed) and deletes itself once the on-close action has run. It tells the
+// dialog how far it got through its signals and closes it when done.
 class PickSheetJob : public QObject
 {
     Q_OBJECT
@@ -26,7 +28,7 @@ public:
         QString token;
     };
 
-    PickSheetJob(PickSheetProgressDialog *dialog, Session session, std::function<void()> onClose);
+    PickSheetJob(OverlayDialog *dialog, Session session, std::function<void()> onClose);
     ~PickSheetJob() override;
 
     void start();
@@ -34,6 +36,10 @@ public:
     static constexpr int pauseAfterInvoiceMs = 100;
     static constexpr int pauseBeforeCloseMs = 1000;
     static QString fileName() { return QStringLiteral("all_pick_sheets.pdf"); }
+
+signals:
+    void progressed(double fraction, const QString &status);
+    void statusChanged(const QString &status);
 
 private:
     void onInvoices(const ApiReply &reply);
@@ -45,7 +51,7 @@ private:
     void fail(const QString &reason);
     void end();
 
-    QPointer<PickSheetProgressDialog> m_dialog;
+    QPointer<OverlayDialog> m_dialog;
     QPointer<QWidget> m_window;
     Session m_session;
     std::function<void()> m_onClose;

@@ -73,5 +73,7 @@ void PickSheetProgressDialog::showEvent(QShowEvent *event)
 void PickSheetProgressDialog::startProcessing()
 {
     auto *job = new PickSheetJob(this, {m_userNum, m_accNum, m_token}, m_onClose);
+    connect(job, &PickSheetJob::progressed, this, &PickSheetProgressDialog::setProgress);
+    connect(job, &PickSheetJob::statusChanged, this, &PickSheetProgressDialog::setStatus);
     job->start();
 }

@@ -55,7 +55,7 @@ void _dashboardHomeState::readBox(std::function<void()> done)
             // failed on an empty box): keep the figures we have, but still ask
             // for the orders, so a failure does not pass for an empty account.
             if (!customers || !customers->isList() || !vendors || !products) {
-                fetchOpenOrders([this, done] { fetchPurchaseOrders(done); });
+                fetchOrders(done);
                 return;
             }
             // The customers become JSON on a worker while the orders are
@@ -86,12 +86,23 @@ void _dashboardHomeState::readBox(std::function<void()> done)
             totalDue = JsonText::of(BoxAccess::get(mainBox, QStringLiteral("PendingPayCount")).value_or(QJsonValue()));
             vendorCount = QString::number(*vendors);
             productCount = QString::number(*products);
-            fetchOpenOrders([this, whenMade] { fetchPurchaseOrders(whenMade); });
+            fetchOrders(whenMade);
         },
         [done](const QString &error) {
             DebugLog::error(QStringLiteral("dashboard: ") + error);
             done();
         });
+}
+
+void _dashboardHomeState::fetchOrders(std::function<void()> done)
+{
+    auto waiting = std::make_shared<int>(2);
+    const auto answered = [waiting, done] {
+        if (--*waiting == 0)
+            done();
+    };
+    fetchOpenOrders(answered);
+    fetchPurchaseOrders(answered);
 }
 
 void _dashboardHomeState::fetchOpenOrders(std::function<void()> next)

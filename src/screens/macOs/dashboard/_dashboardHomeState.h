@@ -44,6 +44,8 @@ public:
 private:
     quint64 m_customersLoad = 0;
     void readBox(std::function<void()> done);
+    // Both lists are asked for at once: each reply sets only its own.
+    void fetchOrders(std::function<void()> done);
     void fetchOpenOrders(std::function<void()> next);
     void fetchPurchaseOrders(std::function<void()> next);
 };

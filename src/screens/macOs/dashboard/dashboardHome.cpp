@@ -16,6 +16,7 @@
 #include "_dashboardHomeState.h"
 #include "screens/macOs/customers_screen/AddNewCustomer.h"
 #include "screens/macOs/invoice_screens/AddInvoiceItems.h"
+#include "screens/macOs/invoice_screens/InvoicePages.h"
 #include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
 #include "screens/macOs/purchase_screens/PurchaseOrderStatus.h"
 #include "widgets/CustomerSelectorDialog.h"
@@ -267,9 +268,9 @@ void dashboardHome::openOrder(const QJsonObject &row)
     const QString id = JsonText::forField(row, QStringLiteral("invID_SID"));
     // A status that is not a whole number is not an open invoice: show its details.
     if (RecordText::statusCode(JsonText::of(row, QStringLiteral("invSystemStatus"))) == 1)
-        nav->push(new AddInvoiceItems(m_context, id));
+        nav->push(InvoicePages::addProducts(m_context, id));
     else
-        nav->push(new ViewInvoiceDetails(m_context, id));
+        nav->push(InvoicePages::details(m_context, id));
 }
 
 void dashboardHome::openPurchase(const QJsonObject &row)
@@ -304,7 +305,7 @@ CustomerSelectorDialog *dashboardHome::showCustomerSelector()
                                        }
                                        if (ok && self)
                                            if (Navigator *nav = Navigator::of(self))
-                                               nav->push(new AddInvoiceItems(self->m_context, result.value(1).toString()));
+                                               nav->push(InvoicePages::addProducts(self->m_context, result.value(1).toString()));
                                    });
         });
     connect(dialog, &CustomerSelectorDialog::addCustomer, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "ApiReply.h"
 #include "DebugLog.h"
+#include "Navigator.h"
 #include "Toast.h"
 
 #include <QScrollArea>
@@ -37,4 +38,27 @@ SignInPage::Status SignInPage::statusOf(const ApiReply &reply, QWidget *origin, 
         return Status::Refused;
     }
     return Status::Accepted;
+}
+
+namespace {
+SignInPage::StepScreens &stepScreens()
+{
+    static SignInPage::StepScreens screens;
+    return screens;
+}
+} // namespace
+
+void SignInPage::installSteps(StepScreens screens)
+{
+    stepScreens() = std::move(screens);
+}
+
+void SignInPage::open(Step step, const QWidget *origin)
+{
+    if (!stepScreens()) {
+        DebugLog::error(QStringLiteral("sign-in: no screens installed for the next step"));
+        return;
+    }
+    if (Navigator *nav = Navigator::of(origin))
+        nav->replaceStack(stepScreens()(step));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <functional>
 
 struct ApiReply;
 class QScrollArea;
@@ -19,4 +20,12 @@ enum class Status { Missing, Refused, Accepted };
 // The sign-in scripts answer with a boolean `status`. Without one the reply is
 // logged and nothing shown; false shows `refusal` as an error toast over `origin`.
 Status statusOf(const ApiReply &reply, QWidget *origin, const QString &refusal);
+
+// The steps reach each other through the screens the program installs at
+// start-up, so no step includes the next one's header.
+enum class Step { Email, Code, Accounts };
+using StepScreens = std::function<QWidget *(Step)>;
+void installSteps(StepScreens screens);
+// Replaces the stack that holds `origin` with a new screen of that step.
+void open(Step step, const QWidget *origin);
 }

@@ -4,7 +4,6 @@
 #include "AppServices.h"
 #include "DeviceId.h"
 #include "EmailRule.h"
-#include "Navigator.h"
 #include "PrefKeys.h"
 #include "Preferences.h"
 #include "ProgressIndicator.h"
@@ -12,7 +11,6 @@
 #include "SignInPage.h"
 #include "Toast.h"
 #include "ValidatedField.h"
-#include "VerifyOtp.h"
 #include "widgets/GlyphIcon.h"
 
 #include <QLabel>
@@ -133,5 +131,5 @@ void _LoginScreenState::onReply(const QString &deviceId, const ApiReply &reply)
     prefs.setString(PrefKeys::userNum, reply.text(QStringLiteral("userNum")));
     prefs.setString(PrefKeys::userName, reply.text(QStringLiteral("name")));
     prefs.setString(PrefKeys::userUDID, deviceId);
-    Navigator::of(this)->replaceStack(new VerifyOtp);
+    SignInPage::open(SignInPage::Step::Code, this);
 }

@@ -16,6 +16,10 @@ class _VerifyOtpState : public QWidget
 public:
     explicit _VerifyOtpState(QWidget *screen);
 
+    // Test-only: scales the pause after the code check's reply.
+    static inline double delayScale = 1.0;
+    static constexpr int pauseAfterCheckMs = 2000;
+
     QString userNum() const { return m_userNum; }
     QString code() const { return m_code; }
     ScreenLoader *screenReady() const { return m_screenReady; }

@@ -1,6 +1,8 @@
 #include "BrandGridModel.h"
 
 #include "JsonText.h"
+#include "PictureAddress.h"
+#include "PictureCache.h"
 #include "ListSearch.h"
 #include "ShownRows.h"
 
@@ -30,6 +32,9 @@ void BrandGridModel::setAll(QList<QJsonObject> brands)
     for (int i = 0; i < m_all.size(); ++i)
         m_shown.append(i);
     endResetModel();
+    // The logos many brands share are asked for now, not when a key first
+    // shows one of those brands.
+    PictureCache::instance().askForShared(m_images, [](const QString &file) { return PictureAddress::inFolder(QString(), file); });
 }
 
 void BrandGridModel::showAll()

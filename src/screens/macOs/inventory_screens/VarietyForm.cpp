@@ -7,8 +7,10 @@
 #include "JsonText.h"
 #include "ProgressIndicator.h"
 #include "RecordText.h"
+#include "Theme.h"
 #include "ValidatedField.h"
 #include "support/CatalogueData.h"
+#include "widgets/GlyphIcon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,7 +87,8 @@ VarietyForm::VarietyForm(const AccountContext &ctx, const QString &itemNum, cons
         column->addWidget(f);
     }
 
-    m_submit = new QPushButton(isEdit() ? QStringLiteral("Update") : QStringLiteral("Add Product"));
+    m_submit = new QPushButton(GlyphIcon::icon(isEdit() ? 0xF2F1 : 0xF067, Theme::icon), // rotate, plus
+                               isEdit() ? QStringLiteral("Update") : QStringLiteral("Add Product"));
     m_submit->setObjectName(QStringLiteral("submitButton"));
     column->addWidget(m_submit, 0, Qt::AlignLeft);
     auto *indicator = new ProgressIndicator;

@@ -30,8 +30,8 @@ public:
 
     // The grid's own flat colour under the cards: they are kept opaque on it.
     void setGround(const QColor &ground) { m_ground = ground; }
-    // Memory for the new cards of the next keystrokes, made resident off the
-    // window's thread (CardPixmaps::prepareSpares); on a new cell size.
+    // Memory for the new cards of the next keystrokes
+    // (CardPixmaps::prepareSpares); on a new cell size.
     void prepareCards(const QSize &cell, qreal ratio) { m_cards.prepareSpares(cell, ratio, m_ground); }
 
 private:

@@ -4,7 +4,6 @@
 #include "ApiClient.h"
 #include "AppServices.h"
 #include "DebugLog.h"
-#include "HeapTuning.h"
 #include "JsonText.h"
 #include "Navigator.h"
 #include "widgets/LetterFallbackImage.h"
@@ -25,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -50,12 +48,6 @@ void AddInvoiceItems::getItems(std::function<void()> done)
                                     || (reply.isHttp200() && !reply.isJson))
                                     DebugLog::error(QStringLiteral(" ") + reply.describeFailure());
                             }
-                            // The grid's first screens of cards take megabytes of
-                            // fresh heap, whose first touch costs a huge page at a
-                            // time (3-15 ms here) while malloc holds every thread's
-                            // lock: a worker faults them in while the page is built.
-                            if (table)
-                                QThreadPool::globalInstance()->start([] { HeapTuning::prepareGrowth(8 << 20); });
                             m_model->setProducts(std::move(table));
                             emit productsArrived();
                             readHeader(done);
@@ -108,6 +100,7 @@ QWidget *AddInvoiceItems::ItemsAddPage()
     auto *panel = new QVBoxLayout;
     panel->addWidget(headerPanel(), 1);
     m_zone = new ItemsInAddZone(m_invID_SID, m_context, page);
+    connect(m_zone, &CartZone::detailsWanted, this, &AddInvoiceItems::detailsWanted);
     panel->addWidget(m_zone, 5);
     row->addLayout(panel, 2);
     emit gridReady();

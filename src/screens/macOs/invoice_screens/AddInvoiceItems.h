@@ -40,6 +40,9 @@ public:
 signals:
     void productsArrived();  // the product reply has been read
     void gridReady();        // the grid shows the loaded products
+    // The cart asks for the invoice's details: "Checkout", or an upload the
+    // server took (`afterUpload`). The opener answers it (InvoicePages).
+    void detailsWanted(bool afterUpload);
 
 private:
     void getItems(std::function<void()> done);

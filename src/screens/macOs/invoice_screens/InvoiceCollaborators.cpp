@@ -8,7 +8,6 @@
 #include "functions/QtyConversionError.h"
 #include "functions/teleBot.h"
 #include "printing/InvoicePdf.h"
-#include "screens/macOs/invoice_screens/AddInvoiceItems.h"
 #include "vessax.h"
 
 #include <QSet>
@@ -21,7 +20,6 @@ struct Table
     QtyView qty;
     VarietiesReader varieties;
     PickSheetPrinter printer;
-    AddProductsScreen addProducts;
 };
 
 Table defaults()
@@ -62,9 +60,6 @@ Table defaults()
                     closed();
             });
     };
-    t.addProducts = [](const AccountContext &ctx, const QString &invId) -> QWidget * {
-        return new AddInvoiceItems(ctx, invId);
-    };
     return t;
 }
 
@@ -79,7 +74,6 @@ ChatSender &chatSender() { return table().chat; }
 QtyView &qtyView() { return table().qty; }
 VarietiesReader &varietiesReader() { return table().varieties; }
 PickSheetPrinter &pickSheetPrinter() { return table().printer; }
-AddProductsScreen &addProductsScreen() { return table().addProducts; }
 void restoreDefaults() { table() = defaults(); }
 
 QString qtyText(const QString &bottles, const QString &perCase)

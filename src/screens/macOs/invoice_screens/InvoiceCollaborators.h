@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AccountContext.h"
 #include "printing/InvoiceData.h"
 
 #include <QJsonArray>
@@ -14,7 +13,7 @@ class QObject;
 class QWidget;
 
 // The pieces the invoice screens use from other parts of the client (chat
-// sender, quantity rule, main box, pick-sheet printing, Add Products), each
+// sender, quantity rule, main box, pick-sheet printing), each
 // swappable so tests can stand in for them.
 namespace InvoiceCollaborators {
 // Hands a text to the business chat; not waited for.
@@ -31,14 +30,11 @@ using VarietiesReader =
 // runs once that dialog has closed.
 using PickSheetPrinter = std::function<void(QWidget *parent, const InvoiceData &sheet, const QString &jobName,
                                             std::function<void()> closed)>;
-// The Add Products picker for an open invoice.
-using AddProductsScreen = std::function<QWidget *(const AccountContext &ctx, const QString &invId)>;
 
 ChatSender &chatSender();
 QtyView &qtyView();
 VarietiesReader &varietiesReader();
 PickSheetPrinter &pickSheetPrinter();
-AddProductsScreen &addProductsScreen();
 // Puts every collaborator back to the program's own.
 void restoreDefaults();
 

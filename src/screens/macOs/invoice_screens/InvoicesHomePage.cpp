@@ -1,6 +1,7 @@
 #include "InvoicesHomePage.h"
 
 #include "AddInvoiceItems.h"
+#include "InvoicePages.h"
 #include "ApiClient.h"
 #include "DebugLog.h"
 #include "JsonText.h"
@@ -99,7 +100,7 @@ void InvoicesHomePage::showCustomerSelector()
                                   guard->accept();
                               if (!r.isEmpty() && r.first().toBool()) {
                                   if (Navigator *nav = Navigator::of(this))
-                                      nav->push(new AddInvoiceItems(m_context, r.value(1).toString()));
+                                      nav->push(InvoicePages::addProducts(m_context, r.value(1).toString()));
                               } else {
                                   DebugLog::write(QStringLiteral("Error"));
                               }

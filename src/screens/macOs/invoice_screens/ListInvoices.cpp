@@ -9,6 +9,7 @@
 #include "Navigator.h"
 #include "OffThread.h"
 #include "ScreenLoader.h"
+#include "InvoicePages.h"
 #include "ViewInvoiceDetails.h"
 #include "functions/BoxAccess.h"
 #include "widgets/CardList.h"
@@ -197,7 +198,7 @@ void ListInvoices::openCard(int row)
         return;
     const QString id = JsonText::forField(inv, QStringLiteral("invID_SID"));
     if (look->opensPicker)
-        nav->push(new AddInvoiceItems(m_context, id));
+        nav->push(InvoicePages::addProducts(m_context, id));
     else
-        nav->push(new ViewInvoiceDetails(m_context, id));
+        nav->push(InvoicePages::details(m_context, id));
 }

@@ -67,6 +67,16 @@ void ProductGridModel::setProducts(std::shared_ptr<const RecordTable> products)
     m_shown = m_scope;
     m_shownInScope = m_scope;
     endResetModel();
+    askForSharedPictures();
+}
+
+void ProductGridModel::askForSharedPictures()
+{
+    QStringList files;
+    files.reserve(m_all->size());
+    for (int i = 0; i < m_all->size(); ++i)
+        files.append(m_all->text(Picture, i));
+    PictureCache::instance().askForShared(files, [](const QString &file) { return pictureUrl(file); });
 }
 
 void ProductGridModel::setScope(QList<int> rows)

@@ -49,6 +49,7 @@ public:
     static QUrl pictureUrl(const QString &file);
 
 private:
+    void askForSharedPictures();
     // Shows the scope's rows at these places (increasing), changing rows
     // rather than resetting, so a key that changes nothing does nothing.
     void showInScope(QList<int> places);

@@ -42,7 +42,7 @@ ViewInvoiceDetails::ViewInvoiceDetails(const AccountContext &context, const QStr
     m_addProducts = addTitleButton(QStringLiteral("Add Products"), 0xF067);
     m_addProducts->setObjectName(QStringLiteral("addProductsButton"));
     m_addProducts->hide();
-    connect(m_addProducts, &QPushButton::clicked, this, &ViewInvoiceDetails::openAddProducts);
+    connect(m_addProducts, &QPushButton::clicked, this, &ViewInvoiceDetails::addProductsWanted);
 
     m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getInvoiceData(done); },
                                 [this] { return viewBody(); }, this);
@@ -287,15 +287,6 @@ void ViewInvoiceDetails::openImages()
 {
     if (auto *nav = Navigator::of(this))
         nav->push(new ImageViewScreen(m_context.accNum, m_invId, ApiClient::udid(), m_context.userNum, m_context.token));
-}
-
-void ViewInvoiceDetails::openAddProducts()
-{
-    auto *nav = Navigator::of(this);
-    if (!nav)
-        return;
-    if (QWidget *screen = InvoiceCollaborators::addProductsScreen()(m_context, m_invId))
-        nav->push(screen);
 }
 
 QString ViewInvoiceDetails::fullInvoiceAddress() const

@@ -39,6 +39,8 @@ public:
 
 signals:
     void loadFinished();
+    // "Add Products" was pressed; the opener answers it (InvoicePages).
+    void addProductsWanted();
 
 private:
     void getInvoiceData(std::function<void()> done);
@@ -52,7 +54,6 @@ private:
     void openPayments();
     void openPickSheet();
     void openImages();
-    void openAddProducts();
     void setPending(const QString &action, bool on);
 
     AccountContext m_context;

@@ -160,7 +160,13 @@ QWidget *AddPurchaseItemsActivity::ItemsAddPage()
 
     auto *right = new QVBoxLayout;
     right->addWidget(headerPanel(), 1);
-    m_zoneLoader = new ScreenLoader({}, [this] { return new PurchasesItemsInAddZone(m_idpo_SID, m_vendorID, m_context); },
+    m_zoneLoader = new ScreenLoader({},
+                                    [this] {
+                                        auto *zone = new PurchasesItemsInAddZone(m_idpo_SID, m_vendorID, m_context);
+                                        connect(zone, &CartZone::detailsWanted, this,
+                                                &AddPurchaseItemsActivity::detailsWanted);
+                                        return zone;
+                                    },
                                     page);
     right->addWidget(m_zoneLoader, 5);
     row->addLayout(right, 2);

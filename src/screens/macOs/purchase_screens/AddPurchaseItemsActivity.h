@@ -48,6 +48,9 @@ public:
 signals:
     void productsArrived(); // the product reply has been read
     void gridReady();       // the grid shows the loaded products
+    // The cart asks for the order's details: "Checkout", or an upload the
+    // server took (`afterUpload`). The opener answers it (PurchasePages).
+    void detailsWanted(bool afterUpload);
 
 private:
     void getItems(std::function<void()> done);

@@ -1,6 +1,7 @@
 #include "PurchaseHomePage.h"
 
 #include "AddPurchaseItemsActivity.h"
+#include "PurchasePages.h"
 #include "ApiClient.h"
 #include "DebugLog.h"
 #include "widgets/GlyphIcon.h"
@@ -79,7 +80,7 @@ void PurchaseHomePage::create(const QJsonObject &vendor, const QString &poNum)
                  if (!ok)
                      return;
                  if (Navigator *nav = Navigator::of(this))
-                     nav->push(new AddPurchaseItemsActivity(m_context, id, vendorID));
+                     nav->push(PurchasePages::picker(m_context, id, vendorID));
              });
 }
 

@@ -3,6 +3,7 @@
 #include "AddPurchaseItemsActivity.h"
 #include "JsonText.h"
 #include "PurchaseOrderRecord.h"
+#include "PurchasePages.h"
 #include "ViewPurchaseDetails.h"
 #include "widgets/CardList.h"
 
@@ -46,6 +47,6 @@ QWidget *PurchaseOrderStatus::pageFor(const AccountContext &context, const QJson
     const QString id = JsonText::forField(order, PurchaseOrderRecord::idpo_SID);
     const QString vendor = JsonText::forField(order, PurchaseOrderRecord::vendorID);
     if (of(JsonText::of(order, PurchaseOrderRecord::status)).opens == Opens::Picker)
-        return new AddPurchaseItemsActivity(context, id, vendor);
-    return new ViewPurchaseDetails(context, id, vendor);
+        return PurchasePages::picker(context, id, vendor);
+    return PurchasePages::details(context, id, vendor);
 }

@@ -4,11 +4,9 @@
 
 #include "widgets/SubmitGate.h"
 
-#include "AddPurchaseItemsActivity.h"
 #include "ApiClient.h"
 #include "BottomBar.h"
 #include "DebugLog.h"
-#include "Navigator.h"
 #include "ScreenLoader.h"
 #include "dailogs/PurchaseDailogs.h"
 #include "widgets/GlyphIcon.h"
@@ -65,7 +63,7 @@ ViewPurchaseDetails::ViewPurchaseDetails(const AccountContext &context, const QS
     m_addItems = addTitleButton(QStringLiteral("Add Items"), 0xF067);
     m_addItems->setObjectName(QStringLiteral("addItemsButton"));
     m_addItems->hide();
-    connect(m_addItems, &QPushButton::clicked, this, &ViewPurchaseDetails::openAddItems);
+    connect(m_addItems, &QPushButton::clicked, this, &ViewPurchaseDetails::addItemsWanted);
     m_loader = new ScreenLoader([this](ScreenLoader::Done done) { getInvoiceData(done); },
                                 [this] { return viewVaraties(); }, this);
     setBody(m_loader);
@@ -261,8 +259,3 @@ void ViewPurchaseDetails::openPayments()
                                       });
 }
 
-void ViewPurchaseDetails::openAddItems()
-{
-    if (Navigator *nav = Navigator::of(this))
-        nav->push(new AddPurchaseItemsActivity(m_context, m_idpo_SID, m_vendorID));
-}

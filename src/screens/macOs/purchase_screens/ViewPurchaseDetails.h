@@ -29,6 +29,10 @@ public:
     // A new pending load; an older one still under way is dropped when it answers.
     void reload();
 
+signals:
+    // "Add Items" was pressed; the opener answers it (PurchasePages).
+    void addItemsWanted();
+
 private:
     void getInvoiceData(std::function<void()> done);
     QWidget *viewVaraties();
@@ -37,7 +41,6 @@ private:
     void sendToWarehouse();
     void closeOrder();
     void openPayments();
-    void openAddItems();
 
     AccountContext m_context;
     QString m_idpo_SID;

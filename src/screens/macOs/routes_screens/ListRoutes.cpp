@@ -43,10 +43,9 @@ void ListRoutes::getLoading(std::function<void()> done)
     ApiClient::post(QStringLiteral("routes/getRoutes.php"), fields, this, [this, done](const ApiReply &reply) {
         const QJsonValue routes = reply.json.value(QStringLiteral("accData"));
         if (reply.succeeded() && routes.isArray()) {
-            for (const QJsonValue &r : routes.toArray()) {
-                m_all.append(r.toObject());
-                m_names.append(JsonText::of(m_all.last(), QStringLiteral("RouteName")));
-            }
+            m_all = JsonText::objectRows(routes.toArray(), QStringLiteral("routes/getRoutes.php accData"));
+            for (const QJsonObject &r : std::as_const(m_all))
+                m_names.append(JsonText::of(r, QStringLiteral("RouteName")));
         } else {
             DebugLog::error(reply.succeeded() ? QStringLiteral("routes/getRoutes.php: accData is not a list")
                                               : reply.describeFailure());

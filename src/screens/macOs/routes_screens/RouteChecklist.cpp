@@ -43,11 +43,9 @@ void RouteChecklist::getDriversData(std::function<void()> done)
             return;
         }
         m_linked.clear();
-        for (const QJsonValue &r : linked.toArray())
-            m_linked.append(JsonText::of(r.toObject(), QStringLiteral("routeID")));
-        m_all.clear();
-        for (const QJsonValue &r : all.toArray())
-            m_all.append(r.toObject());
+        for (const QJsonObject &r : JsonText::objectRows(linked.toArray(), m_scripts.read + u' ' + m_scripts.linkedKey))
+            m_linked.append(JsonText::of(r, QStringLiteral("routeID")));
+        m_all = JsonText::objectRows(all.toArray(), m_scripts.read + u' ' + m_scripts.allKey);
         done();
     });
 }

@@ -13,8 +13,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "util/executor.h"
-#include "util/pending.h"
+#include "vessa/executor.h"
+#include "vessa/pending.h"
 
 namespace vessa {
 

@@ -8,7 +8,7 @@
 #include "io/buffered_file_reader.h"
 #include "io/frame_io_helper.h"
 #include "util/log.h"
-#include "vessa_error.h"
+#include "vessa/error.h"
 
 namespace vessa {
 namespace {
@@ -81,7 +81,7 @@ void StorageBackendVm::lock() {
 void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
   registry_ = &registry;
   lock();
-  std::int64_t badOffset = FrameIoHelper::framesFromFile(*fs_, boxPath_, keystore, registry, &detachReplay_);
+  std::int64_t badOffset = FrameIoHelper::framesFromFile(*fs_, boxPath_, keystore, registry);
   if (badOffset != -1) {
     log("Recovering corrupted box.");
     writeRaf_->truncate(static_cast<std::uint64_t>(badOffset));
@@ -168,11 +168,6 @@ Pending<void> StorageBackendVm::clear() {
   auto self = shared_from_this();
   return sync_.syncReadWrite<void>([self] {
     self->ensureOpen();
-    // Frames read at open may still point into a mapping of this file.
-    if (self->detachReplay_) {
-      self->detachReplay_();
-      self->detachReplay_ = nullptr;
-    }
     self->writeRaf_->truncate(0);
     self->writeRaf_->setPosition(0);
     self->writeOffset_ = 0;
@@ -220,25 +215,27 @@ Pending<void> StorageBackendVm::close() {
 struct StorageBackendVm::CompactionJob {
   std::shared_ptr<io::FileSystem> fs;
   std::string boxPath, compactionPath, folder;
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;  // offset, length; by offset
+  FrameSpans spans;  // offset, length; by offset
   std::exception_ptr error;
   bool renamed = false;
 };
 
 struct StorageBackendVm::CompactionRun {
-  std::function<std::vector<Frame*>()> framesNow;  // keeps the box, and so its frames, alive
-  std::vector<Frame*> frames;                       // sorted by offset, all in the file
+  std::function<FrameSpans()> framesNow;  // keeps the box alive
+  std::function<void(const FrameSpans&)> moved;
   CompactionJob job;
   Completer<void> result;
   ReadWriteSync::Done done;
 };
 
-Pending<void> StorageBackendVm::compact(std::function<std::vector<Frame*>()> framesNow) {
+Pending<void> StorageBackendVm::compact(std::function<FrameSpans()> framesNow,
+                                        std::function<void(const FrameSpans&)> moved) {
   if (compactionPending_) return Pending<void>::completed();
   compactionPending_ = true;
   auto self = shared_from_this();
   auto run = std::make_shared<CompactionRun>();
   run->framesNow = std::move(framesNow);
+  run->moved = std::move(moved);
   Pending<void> result = run->result.pending();
   sync_.enqueueSpanning([self, run](ReadWriteSync::Done done) {
     run->done = std::move(done);
@@ -292,25 +289,18 @@ void StorageBackendVm::endCompaction(CompactionRun& run, std::exception_ptr erro
   }
   auto done = std::move(run.done);
   run.framesNow = nullptr;
+  run.moved = nullptr;
   if (done) done();
 }
 
 void StorageBackendVm::startCompaction(CompactionRun& run) {
   ensureOpen();
-  run.frames = run.framesNow();
-  std::erase_if(run.frames, [](const Frame* f) { return f->offset == -1; });
-  const auto byOffset = [](const Frame* a, const Frame* b) { return a->offset < b->offset; };
-  // Frames in key order are often in file order already (keys counted up).
-  if (!std::is_sorted(run.frames.begin(), run.frames.end(), byOffset))
-    std::sort(run.frames.begin(), run.frames.end(), byOffset);
   CompactionJob& job = run.job;
+  job.spans = run.framesNow();
   job.fs = fs_;
   job.boxPath = boxPath_;
   job.compactionPath = compactionPath_;
   job.folder = folderOf(boxPath_);
-  job.spans.reserve(run.frames.size());
-  for (const Frame* f : run.frames)
-    job.spans.emplace_back(static_cast<std::uint64_t>(f->offset), static_cast<std::uint64_t>(f->length));
   // The worker has the file to itself until the end (and a file that is
   // open cannot be renamed over everywhere).
   closeHandles();
@@ -388,14 +378,12 @@ void StorageBackendVm::finishCompaction(CompactionRun& run) noexcept {
   std::exception_ptr error = run.job.error;
   if (run.job.renamed) {
     // The frames' offsets are those in the new file now.
-    std::int64_t offset = 0;
-    for (Frame* f : run.frames) {
-      f->offset = offset;
-      offset += f->length;
+    try {
+      if (run.moved) run.moved(run.job.spans);
+    } catch (...) {
+      if (!error) error = std::current_exception();
     }
     tailDirty_ = false;
-    // The old file is gone from the folder: nothing can cut it any more.
-    detachReplay_ = nullptr;
   }
   try {
     open();

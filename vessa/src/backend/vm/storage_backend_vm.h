@@ -68,8 +68,9 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
   // Appends frames already encoded into `bytes` (each frame's length set).
   Pending<void> writeEncodedFrames(std::vector<FramePtr> frames, std::vector<std::uint8_t> bytes);
   // Rewrites the box file with the frames that `framesNow` gives when the
-  // compaction runs; finishes at once when a compaction is already waiting.
-  Pending<void> compact(std::function<std::vector<Frame*>()> framesNow) override;
+  // compaction runs (`moved` hears of them once they are in the new file);
+  // finishes at once when a compaction is already waiting.
+  Pending<void> compact(std::function<FrameSpans()> framesNow, std::function<void(const FrameSpans&)> moved) override;
   Pending<void> clear() override;
   Pending<void> close() override;
 
@@ -126,8 +127,6 @@ class StorageBackendVm final : public StorageBackend, public std::enable_shared_
   bool lockObtained_ = false;
   bool closed_ = false;
   std::thread worker_;
-  // Makes the bytes of the frames read at open independent of the file.
-  std::function<void()> detachReplay_;
 };
 
 // BackendManager: makes the file backend of a box name in the

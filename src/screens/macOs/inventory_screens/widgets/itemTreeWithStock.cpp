@@ -53,6 +53,19 @@ QSize itemsTreeWithStock::sizeHint(const QStyleOptionViewItem &option, const QMo
     return CellGridView::cellSize(option.widget);
 }
 
+itemsTreeWithStock::BadgePlaces itemsTreeWithStock::badgePlaces(const QRect &area, const QSize &stock,
+                                                                 const QSize &vintage)
+{
+    const QRect cell = CellGridView::cardIn(area);
+    const int top = cell.top() + 12 + 10;
+    const QRect left(QPoint(cell.left() + 18, top), stock);
+    QRect right(QPoint(cell.right() - 18 - vintage.width(), top), vintage);
+    // Too narrow a card for both in one row: the vintage goes under the stock.
+    if (right.left() < left.right() + 6)
+        right.moveTop(left.bottom() + 6);
+    return {left, right};
+}
+
 QRect itemsTreeWithStock::addButtonRect(const QRect &cell)
 {
     const int textTop = cell.top() + cell.height() * 3 / 5;
@@ -124,19 +137,38 @@ bool keepsBadges(const QPainter *p)
            && p->deviceTransform().type() <= QTransform::TxTranslate;
 }
 
-void badge(QPainter *p, const QPoint &at, bool right, const QString &text, const QColor &bg, bool bold)
+// A badge as it will be drawn: its kept image where the painter can copy
+// one, and its size.
+struct Badge
 {
+    QString text;
+    QColor ground;
+    bool bold = false;
+    QImage image;
+    QSize size;
+};
+
+Badge badgeFor(const QPainter *p, const QString &text, const QColor &bg, bool bold)
+{
+    Badge b{text, bg, bold, {}, {}};
     if (!keepsBadges(p)) {
-        const QFont f = badgeFont(p->font(), bold);
-        p->setFont(f);
-        const QSize s = QFontMetrics(f).size(0, text) + QSize(16, 8);
-        drawBadge(*p, QRect(right ? at - QPoint(s.width(), 0) : at, s), text, bg);
-        return;
+        b.size = QFontMetrics(badgeFont(p->font(), bold)).size(0, text) + QSize(16, 8);
+        return b;
     }
     const qreal ratio = p->device()->devicePixelRatioF();
-    const QImage drawn = badgeImage(p->font(), p->renderHints(), ratio, text, bg, bold);
-    const int width = qRound(drawn.width() / ratio);
-    p->drawImage(right ? at - QPoint(width, 0) : at, drawn);
+    b.image = badgeImage(p->font(), p->renderHints(), ratio, text, bg, bold);
+    b.size = QSize(qRound(b.image.width() / ratio), qRound(b.image.height() / ratio));
+    return b;
+}
+
+void drawBadgeAt(QPainter *p, const Badge &b, const QRect &at)
+{
+    if (!b.image.isNull()) {
+        p->drawImage(at.topLeft(), b.image);
+        return;
+    }
+    p->setFont(badgeFont(p->font(), b.bold));
+    drawBadge(*p, at, b.text, b.ground);
 }
 
 QColor stockGround(itemsTreeWithStock::Stock state)
@@ -243,8 +275,11 @@ void itemsTreeWithStock::paintCover(QPainter &painter, const QRect &area, const 
     const QRect pictureBox(cell.left() + 12, cell.top() + 12, cell.width() - 24, cell.height() * 3 / 5 - 12);
     // The box lies on the card's white face.
     CoverPicture::paint(*p, pictureBox, 10, picture, QColor(0xee, 0xee, 0xee), Qt::white);
-    badge(p, QPoint(cell.left() + 6 + 12, pictureBox.top() + 10), false, face.stock, stockGround(face.state), true);
-    badge(p, QPoint(cell.right() - 6 - 12, pictureBox.top() + 10), true, face.vintage, vintageGround, false);
+    const Badge stock = badgeFor(p, face.stock, stockGround(face.state), true);
+    const Badge vintage = badgeFor(p, face.vintage, vintageGround, false);
+    const BadgePlaces at = badgePlaces(area, stock.size, vintage.size);
+    drawBadgeAt(p, stock, at.stock);
+    drawBadgeAt(p, vintage, at.vintage);
     p->restore();
 }
 

@@ -28,6 +28,14 @@ public:
                      const QModelIndex &index) override;
 
     static QRect addButtonRect(const QRect &card);
+    // Where the stock and vintage badges of these sizes go in a cell of this area: side by side
+    // at the top of the picture, or the vintage under the stock when the
+    // card is too narrow for both in a row.
+    struct BadgePlaces
+    {
+        QRect stock, vintage;
+    };
+    static BadgePlaces badgePlaces(const QRect &area, const QSize &stock, const QSize &vintage);
 
 signals:
     void addClicked(const QModelIndex &index, const QRect &cell);

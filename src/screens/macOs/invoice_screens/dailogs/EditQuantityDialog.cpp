@@ -6,6 +6,7 @@
 #include "NumberText.h"
 #include "ProgressIndicator.h"
 #include "widgets/GlyphIcon.h"
+#include "widgets/PressGuard.h"
 
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -58,6 +59,9 @@ EditQuantityDialog::EditQuantityDialog(const QJsonObject &line, const AccountCon
     auto *plus = new QPushButton(QStringLiteral("+"), entry);
     plus->setObjectName(QStringLiteral("plusButton"));
     plus->setStyleSheet(QStringLiteral("background: #2e7d32; color: white;"));
+    // Each press counts, however fast they follow one another.
+    PressGuard::keepsDoubleClick(minus);
+    PressGuard::keepsDoubleClick(plus);
     row->addWidget(minus);
     row->addWidget(m_field);
     row->addWidget(plus);

@@ -2,6 +2,7 @@
 
 #include "ApiClient.h"
 #include "DebugLog.h"
+#include "JsonText.h"
 #include "screens/macOs/invoice_screens/InvoiceAlert.h"
 #include "PaymentKinds.h"
 #include "widgets/PaymentsDialog.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QJsonArray>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,10 +35,30 @@ void InvoiceDailogs::openPayments(const QSize &windowSize, QWidget *place, const
             // even when the dialog was closed meanwhile.
             addPaymentDB(QCoreApplication::instance(), invID_SID, accNum, userNum, userName, token, twoDecimals, code,
                          transNum, [done](const PaymentOutcome &outcome) {
-                             done({outcome.recorded, outcome.recorded ? QString()
-                                                                      : QStringLiteral("Payment not recorded: ")
-                                                                            + outcome.reason});
+                             using Outcome = PaymentsDialog::Outcome;
+                             if (outcome.recorded)
+                                 done({Outcome::Recorded, {}});
+                             else if (!outcome.known)
+                                 done({Outcome::Unknown, {}});
+                             else
+                                 done({Outcome::Refused, QStringLiteral("Payment not recorded: ") + outcome.reason});
                          });
+        };
+        // The payments read again after a lost answer; one found is announced
+        // as the answer would have announced it.
+        setup.find = [=](const QString &transNum, std::function<void(std::optional<bool>)> done) {
+            ApiClient::post(QStringLiteral("invoices/getpaymentinfo.php"), fields, QCoreApplication::instance(),
+                            [=](const ApiReply &again) {
+                                const auto found = PaymentsDialog::holds(again, transNum);
+                                if (found && *found)
+                                    for (const QJsonValue &v : again.json.value(QStringLiteral("accData")).toArray())
+                                        if (const QJsonObject p = v.toObject();
+                                            p.value(QStringLiteral("TransNum")) == QJsonValue(transNum))
+                                            announce(JsonText::of(p, QStringLiteral("amount")), userName,
+                                                     JsonText::of(p, QStringLiteral("date")), invID_SID,
+                                                     PaymentKinds::labelOrCode(JsonText::of(p, QStringLiteral("type"))));
+                                done(found);
+                            });
         };
         if (!origin) {
             if (closed)
@@ -50,6 +72,14 @@ void InvoiceDailogs::openPayments(const QSize &windowSize, QWidget *place, const
         });
         dialog->open(origin);
     });
+}
+
+void InvoiceDailogs::announce(const QString &amount, const QString &userName, const QString &date,
+                              const QString &invID_SID, const QString &kind)
+{
+    InvoiceAlert::announce(QStringLiteral("Payment of ") + amount + QStringLiteral(" has been made by ") + userName
+                           + QStringLiteral(" on ") + date + QStringLiteral(" in invoice ") + invID_SID
+                           + QStringLiteral(" by ") + kind);
 }
 
 void InvoiceDailogs::addPaymentDB(const QObject *context, const QString &invID_SID, const QString &accNum,
@@ -67,12 +97,13 @@ void InvoiceDailogs::addPaymentDB(const QObject *context, const QString &invID_S
         PaymentOutcome outcome;
         outcome.recorded = r.succeeded();
         if (outcome.recorded) {
-            InvoiceAlert::announce(QStringLiteral("Payment of ") + amount + QStringLiteral(" has been made by ") + userName
-                                   + QStringLiteral(" on ") + date + QStringLiteral(" in invoice ") + invID_SID
-                                   + QStringLiteral(" by ") + PaymentKinds::labelOrCode(type));
+            announce(amount, userName, date, invID_SID, PaymentKinds::labelOrCode(type));
         } else {
             if (!r.arrived() || !r.isJson)
                 DebugLog::error(QStringLiteral(" ") + r.describeFailure());
+            // Only the script's own false is a refusal; a lost or garbled
+            // answer may have come after the payment was recorded.
+            outcome.known = r.hasBool(QStringLiteral("status"));
             outcome.reason = r.reasonForUser();
         }
         done(outcome);

@@ -14,7 +14,8 @@ public:
     struct PaymentOutcome
     {
         bool recorded = false;
-        QString reason; // why not, for the user
+        bool known = true; // false: no answer tells whether it was recorded
+        QString reason;    // why not, for the user
     };
 
     // Loads the payments, then opens the dialog over `place`; `closed` runs
@@ -29,4 +30,9 @@ public:
                              const QString &userNum, const QString &userName, const QString &token,
                              const QString &amount, const QString &type, const QString &transNum,
                              std::function<void(const PaymentOutcome &)> done);
+
+private:
+    // The chat alert of a payment; `kind` is the kind's label (or its code).
+    static void announce(const QString &amount, const QString &userName, const QString &date,
+                         const QString &invID_SID, const QString &kind);
 };

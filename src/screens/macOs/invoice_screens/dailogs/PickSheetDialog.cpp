@@ -3,6 +3,7 @@
 
 #include "AppFonts.h"
 #include "BottomBar.h"
+#include "screens/macOs/invoice_screens/InvoiceCollaborators.h"
 #include "TimeText.h"
 #include "widgets/GlyphIcon.h"
 #include "widgets/SubmitGate.h"
@@ -18,7 +19,7 @@
 
 PickSheetDialog::PickSheetDialog(const Setup &setup, QWidget *origin)
     : OverlayDialog(nullptr), m_setup(setup), m_origin(origin),
-      m_rows(PicksheetpoxClass::rowsFor(setup.lines, setup.varieties))
+      m_rows(PickSheetLines::rowsFor(setup.lines, setup.varieties))
 {
     setDismissOnTapOutside(true);
     const int h = qMax(400, setup.windowSize.height());
@@ -47,7 +48,7 @@ PickSheetDialog::PickSheetDialog(const Setup &setup, QWidget *origin)
     connect(printButton, &QPushButton::clicked, this, [this, printButton] { print(printButton); });
     col->addWidget(printButton);
     col->addSpacing(20);
-    if (PicksheetpoxClass::readyFlag(setup.lines)) {
+    if (PickSheetLines::readyFlag(setup.lines)) {
         m_ready = new QPushButton(QStringLiteral("Mark this order Ready "), content);
         m_ready->setObjectName(QStringLiteral("readyButton"));
         m_ready->setStyleSheet(QStringLiteral("background: #2e7d32; color: white; font-family: Poppins;"));
@@ -101,7 +102,7 @@ void PickSheetDialog::pickChanged(int row, bool picked)
     QPointer<PickSheetDialog> self(this);
     // Bound to the screen beneath: a late answer still counts on the server
     // and in the chat, but closes nothing once this dialog is gone.
-    PicksheetpoxClass::markItemReady(m_origin ? static_cast<QObject *>(m_origin.data()) : this, r.itemID,
+    m_setup.markItemReady(m_origin ? static_cast<QObject *>(m_origin.data()) : this, r.itemID,
                                      m_setup.accNum, picked ? QStringLiteral("1") : QStringLiteral("0"),
                                      m_setup.userNum, m_setup.token, r.qty, r.item, [self, row, picked](bool ok) {
                                          if (!self || self->isClosing())
@@ -123,7 +124,7 @@ void PickSheetDialog::markReady()
 {
     m_ready->setEnabled(false);
     QPointer<PickSheetDialog> self(this);
-    PicksheetpoxClass::markOrderREADY(m_origin ? static_cast<QObject *>(m_origin.data()) : this, m_setup.invId,
+    m_setup.markOrderReady(m_origin ? static_cast<QObject *>(m_origin.data()) : this, m_setup.invId,
                                       m_setup.accNum, m_setup.userNum, m_setup.token, [self](bool ok) {
                                           if (!self || self->isClosing())
                                               return;
@@ -141,12 +142,12 @@ void PickSheetDialog::print(QAbstractButton *button)
         return;
     QPointer<PickSheetDialog> self(this);
     const QPointer<QAbstractButton> pressed(button);
-    InvoiceCollaborators::varietiesReader()(this, PicksheetpoxClass::productIds(m_setup.lines),
+    InvoiceCollaborators::varietiesReader()(this, PickSheetLines::productIds(m_setup.lines),
                                             [self, pressed](const QJsonArray &varieties) {
         if (!self)
             return;
         const InvoiceData sheet =
-            PicksheetpoxClass::sheetFor(self->m_setup.lines, varieties, self->m_setup.header, self->m_setup.accName,
+            PickSheetLines::sheetFor(self->m_setup.lines, varieties, self->m_setup.header, self->m_setup.accName,
                                         TimeText::printTime(QDateTime::currentDateTime()));
         InvoiceCollaborators::pickSheetPrinter()(self, sheet,
                                                  QStringLiteral("invoice_") + sheet.invoiceNumber + QStringLiteral(".pdf"),

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "OverlayDialog.h"
-#include "PicksheetpoxClass.h"
+#include "PickSheetLines.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSize>
+#include <functional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -26,11 +27,21 @@ public:
         QJsonArray lines, varieties;
         QJsonObject header;
         QString accNum, userNum, token, invId, accName;
+        // The dialog's two posts (PicksheetpoxClass's): a line's pick state
+        // and the order ready; each hears whether the server accepted it.
+        using Done = std::function<void(bool ok)>;
+        std::function<void(const QObject *context, const QString &itemId, const QString &accNum, const QString &pickUp,
+                           const QString &userNum, const QString &token, const QString &readyQty,
+                           const QString &itemText, Done done)>
+            markItemReady;
+        std::function<void(const QObject *context, const QString &invId, const QString &accNum,
+                           const QString &userNum, const QString &token, Done done)>
+            markOrderReady;
     };
 
     PickSheetDialog(const Setup &setup, QWidget *origin);
 
-    const QList<PicksheetpoxClass::Row> &rows() const { return m_rows; }
+    const QList<PickSheetLines::Row> &rows() const { return m_rows; }
     QTableWidget *table() const { return m_table; }
     QPushButton *readyButton() const { return m_ready; }
 
@@ -42,7 +53,7 @@ private:
 
     Setup m_setup;
     QPointer<QWidget> m_origin;
-    QList<PicksheetpoxClass::Row> m_rows;
+    QList<PickSheetLines::Row> m_rows;
     QTableWidget *m_table;
     QPushButton *m_ready = nullptr;
 };

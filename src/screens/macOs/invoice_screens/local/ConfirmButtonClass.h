@@ -1,22 +1,19 @@
 #pragma once
 
+#include "widgets/cart/CartUpload.h"
+
 #include <QJsonArray>
 #include <QObject>
 #include <QString>
 #include <functional>
 
-// Uploads one invoice's cart lines and deletes exactly those the server took.
+// Uploads one invoice's cart lines and deletes exactly those the server
+// took: the invoice cart's face of CartUpload.
 class ConfirmButtonClass
 {
 public:
-    struct Result
-    {
-        bool ok = false;      // the server answered "pass" with a list of taken lines
-        int sent = 0;
-        int taken = 0;        // lines deleted from the cart
-        bool busy = false;    // an upload of this invoice was already on its way
-    };
-    using Done = std::function<void(const Result &)>;
+    using Result = CartUpload::Result;
+    using Done = CartUpload::Done;
 
     void confirmButtonPress(const QString &accNum, const QString &userNum, const QString &token, const QString &invID_SID,
                             const QObject *context, Done done);

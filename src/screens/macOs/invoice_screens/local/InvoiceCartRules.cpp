@@ -1,11 +1,28 @@
 #include "InvoiceCartRules.h"
 
+#include "ItemsInAddListView.h"
 #include "JsonText.h"
 #include "NumberText.h"
 
-#include <cmath>
 
 namespace InvoiceCartRules {
+
+const CartRules &cart()
+{
+    static const CartRules rules{
+        .box = QStringLiteral("myLocalInvoiceItems"),
+        .orderField = QStringLiteral("invID_SID"),
+        .uploadScript = QStringLiteral("syncAPI/syncInvoiceItems.php"),
+        .logsUpload = true,
+        .takenText = QStringLiteral("Items Added Successfully"),
+        .quantityPixelSize = 20,
+        .stepButtons = false,
+        .priceLine = ItemsInAddListView::priceLine,
+        .quantityText = ItemsInAddListView::quantityText,
+        .objectName = QStringLiteral("cart"),
+    };
+    return rules;
+}
 
 WritePlan planWrite(const QList<Entry> &entries, const InvoiceCartLine::Input &in, const QJsonObject &product,
                     const std::function<QString()> &nextNumber, const QString &stamp)
@@ -27,9 +44,10 @@ WritePlan planWrite(const QList<Entry> &entries, const InvoiceCartLine::Input &i
         }
     }
     for (const auto &e : entries) {
-        if (e.line.invoiceId() != in.invID_SID || e.line.varietyId() != in.varietyNum_SID)
+        const InvoiceCartLine earlier(e.line.fields());
+        if (earlier.invoiceId() != in.invID_SID || earlier.varietyId() != in.varietyNum_SID)
             continue;
-        InvoiceCartLine replacement = InvoiceCartLine::build(in, product, &e.line, nextNumber(), stamp);
+        InvoiceCartLine replacement = InvoiceCartLine::build(in, product, &earlier, nextNumber(), stamp);
         if (!replacement.isValid())
             return WritePlan{};
         plan.puts.append({e.key, replacement});
@@ -48,49 +66,12 @@ WritePlan planWrite(const QList<Entry> &entries, const InvoiceCartLine::Input &i
 
 QList<Entry> linesOf(const QList<Entry> &entries, const QString &invoiceId)
 {
-    QList<Entry> out;
-    for (const auto &e : entries)
-        if (e.line.invoiceId() == invoiceId)
-            out.append(e);
-    return out;
+    return cart().linesOf(entries, invoiceId);
 }
 
 QList<Key> keysOfProduct(const QList<Entry> &entries, const QString &invoiceId, const QString &varietyId)
 {
-    QList<Key> out;
-    for (const auto &e : entries)
-        if (e.line.invoiceId() == invoiceId && e.line.varietyId() == varietyId)
-            out.append(e.key);
-    return out;
-}
-
-QList<Key> keysTaken(const QList<Entry> &entries, const QJsonArray &itemsSync)
-{
-    QList<Key> out;
-    for (const auto &v : itemsSync) {
-        if (!v.isString())
-            continue;
-        const QString number = v.toString();
-        for (const auto &e : entries)
-            if (e.line.tempItemNumber() == number && !out.contains(e.key))
-                out.append(e.key);
-    }
-    return out;
-}
-
-std::optional<QString> casesAndBottles(const QString &qty, const QString &caseqty)
-{
-    const auto q = NumberText::parseFinite(qty);
-    bool ok = false;
-    const int perCase = caseqty.toInt(&ok);
-    if (!q || !ok || perCase <= 0 || std::abs(*q) > 9e15)
-        return std::nullopt;
-    const qint64 bottles = qint64(std::round(*q)); // halves away from zero
-    qint64 cases = bottles / perCase;
-    qint64 rest = bottles % perCase;
-    if (rest < 0)
-        rest += perCase;
-    return QString::number(cases) + QLatin1Char('/') + QString::number(rest);
+    return cart().keysOfProduct(entries, invoiceId, varietyId);
 }
 
 } // namespace InvoiceCartRules

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "InvoiceCartLine.h"
+#include "functions/CartFields.h"
 
-#include <QFrame>
-#include <functional>
+#include <QString>
+#include <optional>
 
-// The card of one cart line: picture, product with price x quantity = total,
-// cases/bottles, and a delete button.
-class ItemsInAddListView : public QFrame
+// The texts of one invoice cart line's card (the cart zone paints the cards).
+class ItemsInAddListView
 {
-    Q_OBJECT
 public:
-    using UpdateUi = std::function<void(const QString &)>;
-    ItemsInAddListView(const InvoiceCartLine &line, const QString &invID_SID, const QString &varietyNum_SID,
-                       UpdateUi updateUi, QWidget *parent = nullptr);
-
-    static QString priceLine(const InvoiceCartLine &line);
-    static QString quantityText(const InvoiceCartLine &line);
+    // "10.0 X 2.5 = 30.00": the price's shortest text, the quantity as
+    // stored, and the whole bottles (halves away from zero) times the price.
+    static QString priceLine(const CartFields &line);
+    // cases/bottles; a line without a usable case size shows its bottles.
+    static QString quantityText(const CartFields &line);
+    // The whole bottles of a quantity split as cases/bottles; nullopt when
+    // the quantity is no number or the case size no whole number above 0.
+    static std::optional<QString> casesAndBottles(const QString &qty, const QString &caseqty);
 };

@@ -1,20 +1,11 @@
 #include "PurchaseAlterBox.h"
 
 #include "BottomBar.h"
+#include "Decimal.h"
 #include "JsonText.h"
 #include "PurchaseItemDialog.h"
 
 #include <QPointer>
-
-std::optional<Decimal> PurchaseAlterBox::bottlesToAdd(const Decimal &cases, const Decimal &bottles,
-                                                      const Decimal &perCase)
-{
-    const Decimal one = Decimal::fromInt(1);
-    const Decimal total = cases >= one ? perCase * cases + bottles : bottles;
-    if (total < one)
-        return std::nullopt;
-    return total;
-}
 
 void PurchaseAlterBox::openSoldAddItem(const QString &idpo_SID, const QString &varietyNum_SID,
                                        const QJsonObject &product, QWidget *place, Refresh refresh)

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "Decimal.h"
-
 #include <QJsonObject>
 #include <QString>
 #include <functional>
-#include <optional>
 
 class QWidget;
 
@@ -22,10 +19,4 @@ public:
     // numbers cannot be entered: the dialog does not open and a bar says why.
     static void openSoldAddItem(const QString &idpo_SID, const QString &varietyNum_SID, const QJsonObject &product,
                                 QWidget *place, Refresh refresh);
-
-    // The bottles a line is written with: with a case or more, the bottles
-    // per case times the cases plus the bottles (fractions of a case count
-    // then); under one case the bottles alone. Nothing when that is under
-    // one bottle, whichever way it was worked out.
-    static std::optional<Decimal> bottlesToAdd(const Decimal &cases, const Decimal &bottles, const Decimal &perCase);
 };

@@ -27,8 +27,12 @@ void PurchaseDailogs::openPaymentsPox(const QSize &windowSize, QWidget *place, c
         setup.post = [=](const QString &twoDecimals, const QString &code, const QString &transNum,
                          std::function<void(const PaymentsDialog::Outcome &)> done) {
             // A payment the server took stays taken whatever the dialog does meanwhile.
-            PurchaseDailogs().addPaymentDB(QCoreApplication::instance(), idpo_SID, accNum, userNum, token, twoDecimals,
-                                           code, transNum, [done](bool recorded) { done({recorded, {}}); });
+            PurchaseDailogs().post(QCoreApplication::instance(), idpo_SID, accNum, userNum, token, twoDecimals, code,
+                                   transNum, std::move(done));
+        };
+        setup.find = [=](const QString &transNum, std::function<void(std::optional<bool>)> done) {
+            ApiClient::post(QStringLiteral("purchases/getPoPayments.php"), fields, QCoreApplication::instance(),
+                            [=](const ApiReply &again) { done(PaymentsDialog::holds(again, transNum)); });
         };
         if (!origin) {
             if (closed)
@@ -49,6 +53,14 @@ void PurchaseDailogs::addPaymentDB(const QObject *context, const QString &idpo_S
                                    const QString &userNum, const QString &token, const QString &amount,
                                    const QString &type, const QString &transNum, std::function<void(bool)> done)
 {
+    post(context, idpo_SID, accNum, userNum, token, amount, type, transNum,
+         [done](const PaymentsDialog::Outcome &outcome) { done(outcome.kind == PaymentsDialog::Outcome::Recorded); });
+}
+
+void PurchaseDailogs::post(const QObject *context, const QString &idpo_SID, const QString &accNum,
+                           const QString &userNum, const QString &token, const QString &amount, const QString &type,
+                           const QString &transNum, std::function<void(const PaymentsDialog::Outcome &)> done)
+{
     const FormFields fields = {{QStringLiteral("userNum"), userNum},
                                {QStringLiteral("accNum"), accNum},
                                {QStringLiteral("token"), token},
@@ -59,8 +71,15 @@ void PurchaseDailogs::addPaymentDB(const QObject *context, const QString &idpo_S
                                {QStringLiteral("date"), TimeText::date(QDate::currentDate())},
                                {QStringLiteral("TransNum"), transNum}};
     ApiClient::post(QStringLiteral("purchases/addPoPayment.php"), fields, context, [done](const ApiReply &r) {
-        if (!r.succeeded() && (!r.arrived() || !r.isJson || (r.isHttp200() && !r.hasBool(QStringLiteral("status")))))
+        using Outcome = PaymentsDialog::Outcome;
+        if (r.succeeded()) {
+            done({Outcome::Recorded, {}});
+            return;
+        }
+        if (!r.arrived() || !r.isJson || (r.isHttp200() && !r.hasBool(QStringLiteral("status"))))
             DebugLog::error(QStringLiteral(" ") + r.describeFailure());
-        done(r.succeeded());
+        // Only the script's own false is a refusal; a lost or garbled answer
+        // may have come after the payment was recorded.
+        done({r.hasBool(QStringLiteral("status")) ? Outcome::Refused : Outcome::Unknown, {}});
     });
 }

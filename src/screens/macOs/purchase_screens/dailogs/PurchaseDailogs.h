@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/PaymentsDialog.h"
+
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -25,4 +27,10 @@ public:
     void addPaymentDB(const QObject *context, const QString &idpo_SID, const QString &accNum, const QString &userNum,
                       const QString &token, const QString &amount, const QString &type, const QString &transNum,
                       std::function<void(bool)> done);
+
+private:
+    // The same post, telling a refusal from an answer that was lost.
+    void post(const QObject *context, const QString &idpo_SID, const QString &accNum, const QString &userNum,
+              const QString &token, const QString &amount, const QString &type, const QString &transNum,
+              std::function<void(const PaymentsDialog::Outcome &)> done);
 };

@@ -5,7 +5,7 @@
 #include "JsonText.h"
 #include "RecordText.h"
 #include "widgets/TypedTextFilter.h"
-#include "PurchaseAlterBox.h"
+#include "screens/macOs/purchase_screens/local/PurchaseCartRules.h"
 #include "screens/macOs/purchase_screens/local/addPurchaseItemVessa.h"
 
 #include <QFrame>
@@ -144,7 +144,7 @@ void PurchaseItemDialog::add()
     // One press, one line: a press while the line is being written is ignored.
     if (m_writing)
         return;
-    const auto bottles = PurchaseAlterBox::bottlesToAdd(m_caseQty, m_bottleQty, m_in.perCase);
+    const auto bottles = PurchaseCartRules::bottlesToAdd(m_caseQty, m_bottleQty, m_in.perCase);
     if (!bottles) {
         reject();
         return;

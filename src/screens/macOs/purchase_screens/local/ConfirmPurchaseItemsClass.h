@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PurchaseCartRules.h"
+#include "widgets/cart/CartUpload.h"
 
 #include <QJsonArray>
 #include <QObject>
@@ -8,21 +9,14 @@
 #include <functional>
 
 // Uploads one purchase order's cart lines and deletes exactly those of them
-// the server took. The upload succeeds only on HTTP 200 with `status` the
-// text "pass" and `ItemsSync` a JSON array; anything else leaves the cart as
-// it was. One upload per order at a time: a press while one is on its way
-// sends nothing.
+// the server took: the purchase cart's face of CartUpload. The upload
+// succeeds only on HTTP 200 with `status` the text "pass" and `ItemsSync` a
+// JSON array; anything else leaves the cart as it was.
 class ConfirmPurchaseItemsClass
 {
 public:
-    struct Result
-    {
-        bool ok = false;   // the server took the upload
-        int sent = 0;      // lines uploaded
-        int taken = 0;     // lines deleted from the cart
-        bool busy = false; // an upload of this order was already on its way
-    };
-    using Done = std::function<void(const Result &)>;
+    using Result = CartUpload::Result;
+    using Done = CartUpload::Done;
 
     // The reply is handled, and the taken lines deleted, even when `context`
     // has gone; `done` runs only while it lives.

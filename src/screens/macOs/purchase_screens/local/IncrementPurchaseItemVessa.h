@@ -8,8 +8,8 @@
 class IncrementPurchaseItemVessa
 {
 public:
-    // The deletion goes on even when `context` goes; `done` runs only while
-    // it lives.
+    // The deletion goes on even when `context` goes; `done` runs once it is
+    // in the box's file, while `context` lives.
     void DeleteFullItem(const QString &idpo_SID, const QString &varietyNum_SID, const QObject *context,
                         std::function<void()> done);
 };

@@ -1,27 +1,29 @@
 #pragma once
 
+#include "Decimal.h"
 #include "PurchaseCartLine.h"
-#include "functions/CartBox.h"
+#include "widgets/cart/CartRules.h"
 
 #include <QJsonArray>
 #include <QList>
+#include <optional>
 
-// What the purchase cart's actions decide, apart from the box they apply it
-// to: one box holds the lines of every order, each found by its `idpo_SID`
-// compared as text.
+// The purchase cart's own rules: its box "myLocalPurchaseItems", which holds
+// the lines of every order, each found by its `idpo_SID` compared as text;
+// its upload; its card texts; and its quantity rule. Lines are never merged.
 namespace PurchaseCartRules {
 using Entry = CartBox::Entry;
 
+const CartRules &cart();
 // The box "myLocalPurchaseItems".
 CartBox box();
 
 QList<Entry> linesOf(const QList<Entry> &entries, const QString &idpo_SID);
 QList<qint64> keysOfProduct(const QList<Entry> &entries, const QString &idpo_SID, const QString &varietyNum_SID);
 
-// The keys of the uploaded lines that the server named in `ItemsSync`, as
-// long as each key still holds that line (same order, same temporary
-// number). Elements are compared as the texts they came as: a JSON number
-// names no line. A line of another order, or one added while the upload was
-// on its way, is never among them, even when it carries a named number.
-QList<qint64> keysTaken(const QList<Entry> &uploaded, const QList<Entry> &now, const QJsonArray &itemsSync);
+// The bottles a line is written with: with a case or more, the bottles per
+// case times the cases plus the bottles (fractions of a case count then);
+// under one case the bottles alone. Nothing when that is under one bottle,
+// whichever way it was worked out.
+std::optional<Decimal> bottlesToAdd(const Decimal &cases, const Decimal &bottles, const Decimal &perCase);
 }

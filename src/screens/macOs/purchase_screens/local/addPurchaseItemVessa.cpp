@@ -3,9 +3,7 @@
 #include "PurchaseCartRules.h"
 #include "TimeText.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QPointer>
 
 void addPurchaseItemVessa::addItem(const QString &idpo_SID, const QString &varietyNum_SID, const QJsonObject &product,
                                    const QString &bottles, const QString &priceCase, const QString &price,
@@ -16,18 +14,15 @@ void addPurchaseItemVessa::addItem(const QString &idpo_SID, const QString &varie
     const PurchaseCartLine line = PurchaseCartLine::build(
         {idpo_SID, varietyNum_SID, bottles, priceCase, price, tax1, tax2, tax3}, product, TransactionNumber::next(),
         TimeText::stamp(now));
-    QPointer<const QObject> guard(context);
-    auto finish = [guard, done](bool ok) {
-        if (guard && done)
-            done(ok);
-    };
     if (!line.isValid()) {
-        finish(false);
+        if (done)
+            done(false);
         return;
     }
-    PurchaseCartRules::box().open(QCoreApplication::instance(), [line, finish](bool ok) {
-        if (ok)
-            PurchaseCartRules::box().add(line);
-        finish(ok);
-    });
+    PurchaseCartRules::box().change(
+        context, [line](const QList<CartBox::Entry> &) { return CartBox::Change{.adds = {line}}; },
+        [done](bool ok) {
+            if (done)
+                done(ok);
+        });
 }

@@ -1,7 +1,7 @@
-// A box key: an integer or a text. In a file an integer key takes
-// 32 bits (0 to 4294967295) and a text key at most 255 bytes of UTF-8; the box
-// rejects keys outside those limits with a VessaError before anything
-// changes (see checkKeyForWrite).
+// BoxKey: a box key, an integer or a text. In a file an integer key takes
+// 32 bits (0 to 4294967295) and a text key at most 255 bytes of UTF-8; a
+// write with a key outside those limits (or a text key that is not UTF-8)
+// fails with a VessaError before anything changes.
 #pragma once
 
 #include <atomic>
@@ -102,10 +102,5 @@ static_assert(sizeof(BoxKey) == 16, "BoxKey is 16 bytes");
 struct BoxKeyHash {
   std::size_t operator()(const BoxKey& k) const noexcept { return k.hash(); }
 };
-
-// Raises a VessaError when the key cannot be written to a box file: an
-// integer outside 0..4294967295, or a text longer than 255 bytes or not
-// well-formed UTF-8.
-void checkKeyForWrite(const BoxKey& key);
 
 }  // namespace vessa

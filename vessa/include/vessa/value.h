@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "binary/box_key.h"
+#include "vessa/key.h"
 
 namespace vessa {
 
@@ -250,9 +250,10 @@ class BoxValue {
     return hasRep() && o.hasRep() && h_.u.rep == o.h_.u.rep;
   }
 
-  // The text form (as the original Dart store prints values): null, 7, 7.0,
-  // true, the text itself, [1, 2], {a: 1}, 2024-01-01 00:00:00.000Z, ...
-  std::string toString() const;
+  // The text form: null, 7, 7.0, true, the text itself, [1, 2], {a: 1},
+  // 2024-01-01 00:00:00.000Z, ...; lists and maps (keys too) nested deeper
+  // than `maxDepth` levels print as null.
+  std::string toString(std::size_t maxDepth = SIZE_MAX) const;
   // The name of the value's type, as error messages give it.
   std::string typeName() const;
 

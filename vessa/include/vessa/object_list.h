@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "binary/box_key.h"
-#include "binary/box_value.h"
+#include "vessa/key.h"
+#include "vessa/value.h"
 
 namespace vessa {
 
+class Box;
 class VessaImpl;
-class BoxBaseImpl;
 
 class VessaListImpl {
  public:
@@ -27,7 +27,7 @@ class VessaListImpl {
   const std::vector<BoxKey>& keys() const noexcept { return keys_; }
 
   // The box that holds the objects; VessaError when it is not open or is lazy.
-  BoxBaseImpl& box() const;
+  Box& box() const;
   // The values stored in that box under the keys, passing over keys that are
   // no longer present; built at the first use and reused afterwards.
   const std::vector<BoxValue>& objects() const;
@@ -46,7 +46,7 @@ class VessaListImpl {
   VessaImpl* store_;
   std::string boxName_;
   std::vector<BoxKey> keys_;
-  mutable BoxBaseImpl* box_ = nullptr;
+  mutable Box* box_ = nullptr;
   mutable std::optional<std::vector<BoxValue>> objects_;
 };
 
