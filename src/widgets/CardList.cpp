@@ -204,8 +204,10 @@ private:
     static QString keyOf(const Card &c, bool hover, const QPixmap &pic, const QFont &font)
     {
         QString k;
+        // A line shows no more of a text than its first line's head (see
+        // LongText::elided), so that is all a key needs of it.
         const auto add = [&k](const QString &t) {
-            k += t;
+            k += LongText::firstLine(t, 4000);
             k += u'\x1f';
         };
         const auto number = [&add](qint64 n) { add(QString::number(n)); };

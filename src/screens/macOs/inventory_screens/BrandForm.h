@@ -46,6 +46,7 @@ protected:
     BrandForm(const AccountContext &ctx, const std::optional<QJsonObject> &record, QWidget *parent);
 
 private:
+    void choose(int vendor);
     bool isEdit() const { return m_record.has_value(); }
     void getVendorsData(std::function<void()> done);
     QWidget *addnewItem();
@@ -56,6 +57,11 @@ private:
     QString m_producer = noVendor;
     QByteArray m_bytes;
     QList<QJsonObject> m_vendors;
+    // By m_vendors' index, read once per load: the selector's search and
+    // what its cards show.
+    QStringList m_producersLower;
+    QList<QPair<QString, QString>> m_vendorCards; // producer, address: what a card can show of them
+    QList<int> m_choiceIndex;                     // m_choices' places in m_vendors
     QList<QJsonObject> m_choices;
     ScreenLoader *m_loader;
     ElidingButton *m_vendorLabel = nullptr;

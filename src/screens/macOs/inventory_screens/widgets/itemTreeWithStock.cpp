@@ -186,9 +186,11 @@ itemsTreeWithStock::Face itemsTreeWithStock::faceOf(const QJsonObject &product)
 {
     // No more of a record's texts than a card can show: its title wraps to a
     // few lines, a badge is a short line over the picture.
-    return {LongText::head(JsonText::of(product, QStringLiteral("name")) + QLatin1Char(' ')
-                               + JsonText::of(product, QStringLiteral("variety")),
-                           titleLines, 400),
+    // Each text is cut before they are joined: a card is made at every paint.
+    constexpr int titleChars = 400;
+    return {LongText::head(JsonText::of(product, QStringLiteral("name")).left(2 * titleChars) + QLatin1Char(' ')
+                               + JsonText::of(product, QStringLiteral("variety")).left(2 * titleChars),
+                           titleLines, titleChars),
             stockText(product), QStringLiteral("Vin : ") + LongText::firstLine(JsonText::of(product, QStringLiteral("vintage")), 16),
             stockState(product)};
 }
