@@ -20,6 +20,8 @@ QList<GalleryShot> &Gallery::shots()
 
 bool GalleryContext::settle(int timeoutMs)
 {
+    if (settleOnRequests)
+        return WindowSettle::settle(nav.window(), timeoutMs, true, WindowSettle::shortTurnMs);
     return WindowSettle::settle(nav.window(), timeoutMs);
 }
 

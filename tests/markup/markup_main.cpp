@@ -6,6 +6,7 @@
 // it escaped, a tooltip holds it escaped, a painted list draws it as text.
 #include "ClearNotices.h"
 #include "GalleryShot.h"
+#include "GalleryWindow.h"
 #include "RecordTexts.h"
 
 #include "AppFonts.h"
@@ -32,7 +33,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "vessa/vessa.h"
 
@@ -178,16 +178,8 @@ void MarkupShownAsText::initTestCase()
     QVERIFY2(markRecords(m_standin.server.databasePath(), &error), qPrintable(error));
     QVERIFY(m_standin.downloadReferenceData());
 
-    m_window = std::make_unique<QWidget>();
-    auto *layout = new QVBoxLayout(m_window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_nav = new Navigator(m_window.get());
-    Navigator::setMain(m_nav);
-    layout->addWidget(m_nav);
-    m_window->resize(1280, 800);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_nav->replaceStack(new QWidget);
+    m_window = openGalleryWindow(m_nav, QSize(1280, 800));
+    QVERIFY(m_window);
 }
 
 void MarkupShownAsText::cleanupTestCase()

@@ -1,4 +1,5 @@
 #include "LongText.h"
+#include "ShortLines.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,14 +15,6 @@ QString word(int length)
     for (int i = 1; i < length; i += 3)
         out[i] = QLatin1Char('i');
     return out;
-}
-
-QString lines(int count)
-{
-    QStringList out;
-    for (int i = 1; i <= count; ++i)
-        out << QStringLiteral("Line %1").arg(i);
-    return out.join(QLatin1Char('\n'));
 }
 
 // The CPU time of this thread alone, so a loaded machine does not count.
@@ -89,7 +82,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::newRow("3,000,000 characters, no space") << word(3000000);
-        QTest::newRow("300,000 short lines") << lines(300000);
+        QTest::newRow("300,000 short lines") << shortLines(300000);
     }
 
     void aHugeTextCostsWhatALineDoes()
@@ -145,7 +138,7 @@ private slots:
         } texts[] = {
             {"short", QStringLiteral("Cellar & Co <b>"), false},
             {"word200", QStringLiteral("Cellar ") + word(200), true},
-            {"lines300", QStringLiteral("Cellar\n") + lines(300), true},
+            {"lines300", QStringLiteral("Cellar\n") + shortLines(300), true},
             {"text3M", QStringLiteral("Cellar ") + word(3000000), true},
         };
         const struct
@@ -203,7 +196,7 @@ private slots:
     {
         auto *box = new QComboBox;
         LongText::boundCombo(box);
-        box->addItem(LongText::item(QStringLiteral("Cellar\n") + lines(300)));
+        box->addItem(LongText::item(QStringLiteral("Cellar\n") + shortLines(300)));
         box->addItem(LongText::item(word(3000000)));
         QVERIFY(box->itemText(0).startsWith(QStringLiteral("Cellar")));
         QVERIFY(box->itemText(1).size() <= 81);
