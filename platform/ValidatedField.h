@@ -22,13 +22,23 @@ public:
     bool validate();
     void clearMessage();
 
+    // The text as stored or typed, whole: a form sends back what it was given.
     QString text() const;
+    // A long text reaches the edit on a later turn of the event loop, one
+    // field a turn, so that a form of many long fields lays them out one by
+    // one; text() has it at once. A text longer than the edit can hold is
+    // kept whole and shown cut, read-only, rather than cut when sent back.
     void setText(const QString &text);
     QString message() const;
     QLineEdit *edit() const { return m_edit; }
 
 private:
+    void fill();
+
     QLineEdit *m_edit;
+    QString m_whole; // a text not (or not wholly) in the edit
+    bool m_pending = false;
+    bool m_kept = false;
     QLabel *m_label;
     ElidingLabel *m_message;
     Validator m_validator;
