@@ -2,23 +2,17 @@
 
 #include "LongText.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QQueue>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-// Texts up to this length cost the edit little to lay out.
-constexpr int fillAtOnceUpTo = 1000;
-
-// The fields waiting for their long text, filled one a turn.
-QQueue<QPointer<ValidatedField>> &waiting()
-{
-    static QQueue<QPointer<ValidatedField>> queue;
-    return queue;
-}
+// Texts up to this length cost the edit little to lay out and paint.
+constexpr int wholeUpTo = 1000;
+// What the edit shows of a longer text while it is not being edited: more
+// than the widest field shows.
+constexpr int shownOfLong = 400;
 } // namespace
 
 ValidatedField::ValidatedField(const QString &label, QWidget *parent)
@@ -40,13 +34,8 @@ ValidatedField::ValidatedField(const QString &label, QWidget *parent)
     layout->addWidget(m_label);
     layout->addWidget(m_edit);
     layout->addWidget(m_message);
-    // What the user types before a long text arrives wins over it.
-    connect(m_edit, &QLineEdit::textEdited, this, [this] {
-        if (m_pending) {
-            m_pending = false;
-            m_whole.clear();
-        }
-    });
+    // A long text is laid out whole only while it is being edited.
+    m_edit->installEventFilter(this);
 }
 
 bool ValidatedField::validate()
@@ -65,68 +54,47 @@ void ValidatedField::clearMessage()
 
 QString ValidatedField::text() const
 {
-    return m_pending || m_kept ? m_whole : m_edit->text();
+    return m_cut ? m_whole : m_edit->text();
 }
 
 void ValidatedField::setText(const QString &text)
 {
-    if (m_kept) {
-        m_kept = false;
-        m_edit->setReadOnly(false);
-        m_edit->setToolTip({});
-    }
-    if (text.size() <= fillAtOnceUpTo) {
-        m_pending = false;
+    m_edit->setReadOnly(false);
+    if (text.size() <= wholeUpTo) {
+        m_cut = m_kept = false;
         m_whole.clear();
         m_edit->setText(text);
         return;
     }
     m_whole = text;
-    if (m_pending)
-        return;
-    m_pending = true;
-    QQueue<QPointer<ValidatedField>> &queue = waiting();
-    queue.enqueue(this);
-    if (queue.size() > 1)
-        return;
-    // Each turn fills the next field, then lets the loop turn again.
-    struct Step
-    {
-        static void next()
-        {
-            QTimer::singleShot(0, [] {
-                QQueue<QPointer<ValidatedField>> &q = waiting();
-                while (!q.isEmpty()) {
-                    QPointer<ValidatedField> field = q.dequeue();
-                    if (field) {
-                        field->fill();
-                        break;
-                    }
-                }
-                if (!q.isEmpty())
-                    next();
-            });
-        }
-    };
-    Step::next();
+    // The edit would cut a text longer than it holds, and the form would
+    // send it back cut: kept whole here, shown cut, not editable.
+    m_kept = text.size() > m_edit->maxLength();
+    m_edit->setReadOnly(m_kept);
+    showCut();
 }
 
-void ValidatedField::fill()
+void ValidatedField::showCut()
 {
-    if (!m_pending)
-        return;
-    m_pending = false;
-    if (m_whole.size() > m_edit->maxLength()) {
-        // The edit would cut it, and the form would send the cut text back.
-        m_kept = true;
-        m_edit->setText(LongText::head(m_whole, 1, fillAtOnceUpTo));
-        m_edit->setReadOnly(true);
-        m_edit->setCursorPosition(0);
-        return;
-    }
-    m_edit->setText(m_whole);
+    m_cut = true;
+    m_edit->setText(LongText::head(m_whole, 1, shownOfLong));
     m_edit->setCursorPosition(0);
-    m_whole.clear();
+}
+
+bool ValidatedField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit) {
+        if (event->type() == QEvent::FocusIn && m_cut && !m_kept) {
+            m_cut = false;
+            m_edit->setText(m_whole);
+            m_edit->setCursorPosition(0);
+            m_whole.clear();
+        } else if (event->type() == QEvent::FocusOut && !m_cut && m_edit->text().size() > wholeUpTo) {
+            m_whole = m_edit->text();
+            showCut();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString ValidatedField::message() const

@@ -1,7 +1,9 @@
+#include "AppServices.h"
 #include "DebugLog.h"
 #include "DemoStandin.h"
 #include "Navigator.h"
 #include "ScreenLoader.h"
+#include "TinyHttpServer.h"
 #include "screens/macOs/drivers_screens/ViewDriverMap.h"
 #include "widgets/map/MapView.h"
 
@@ -9,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -166,7 +169,11 @@ private slots:
         const QByteArray body =
             QJsonDocument(QJsonObject{{"display_name", "Far Cellar, Kyiv"}, {"near", places}}).toJson(QJsonDocument::Compact);
         QVERIFY(body.size() > 10 * 1000 * 1000);
-        QVERIFY(demo.server.setFault(QStringLiteral("nominatim/reverse"), {{"body", QString::fromUtf8(body)}}));
+        TinyHttpServer geocoder;
+        geocoder.answer.body = body;
+        const QString before = services().settings().geocoderBase;
+        services().settings().geocoderBase = geocoder.root() + QStringLiteral("nominatim/");
+        const auto restore = qScopeGuard([before] { services().settings().geocoderBase = before; });
         QSignalSpy shown(page, &ViewDriverMap::addressShown);
         LoopTurns turns;
         page->showButton()->click();

@@ -1,20 +1,20 @@
 #include "ValidatedField.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
 
 namespace {
-// Long texts reach their edits on the next turns of the loop.
-void settle()
+void focus(QLineEdit *edit, bool in)
 {
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
+    QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(edit, &event);
 }
 } // namespace
 
-// A form field hands back the whole text it was given, however long, and
-// lays out long texts a field a turn.
+// A form field hands back the whole text it was given, however long; a long
+// text is laid out whole only while it is being edited.
 class TestValidatedField : public QObject
 {
     Q_OBJECT
@@ -44,36 +44,40 @@ private slots:
         });
         field.setText(text);
         QCOMPARE(field.text(), text);
-        QTRY_VERIFY(!field.edit()->text().isEmpty());
-        QCOMPARE(field.text(), text);
         QVERIFY(field.validate());
         QCOMPARE(checked, text);
+        // Not being edited, the edit holds no more than can show.
+        QVERIFY(field.edit()->text().size() <= qMax(20, 1000));
+        QVERIFY(text.startsWith(field.edit()->text().chopped(length > 20 ? 1 : 0)));
         QCOMPARE(field.edit()->isReadOnly(), !editable);
+
+        focus(field.edit(), true);
         if (editable)
             QCOMPARE(field.edit()->text(), text);
         else
-            QVERIFY(field.edit()->text().size() < field.edit()->maxLength());
+            QVERIFY(field.edit()->text().size() < text.size());
+        focus(field.edit(), false);
+        QCOMPARE(field.text(), text);
+
         // A new text replaces a kept one, and the field is editable again.
         field.setText(QStringLiteral("short"));
         QCOMPARE(field.text(), QStringLiteral("short"));
+        QCOMPARE(field.edit()->text(), QStringLiteral("short"));
         QVERIFY(!field.edit()->isReadOnly());
     }
 
-    void laterTextWinsOverAWaitingOne()
+    void anEditOfALongTextIsKeptWhole()
     {
+        const QString text = QString(5000, QLatin1Char('b')) + QStringLiteral("end");
         ValidatedField field(QStringLiteral("Name"));
-        field.setText(QString(5000, QLatin1Char('a')));
-        field.setText(QStringLiteral("typed over"));
-        QCOMPARE(field.text(), QStringLiteral("typed over"));
-        settle();
-        QCOMPARE(field.edit()->text(), QStringLiteral("typed over"));
-
-        field.setText(QString(5000, QLatin1Char('b')));
-        // Typed before the long text reached the edit: what the edit shows wins.
-        QTest::keyClicks(field.edit(), QStringLiteral(" mine"));
-        settle();
-        QCOMPARE(field.text(), QStringLiteral("typed over mine"));
-        QCOMPARE(field.edit()->text(), field.text());
+        field.setText(text);
+        focus(field.edit(), true);
+        QTest::keyClicks(field.edit(), QStringLiteral("new "));
+        focus(field.edit(), false);
+        QCOMPARE(field.text(), QStringLiteral("new ") + text);
+        QVERIFY(field.edit()->text().size() < 1000);
+        focus(field.edit(), true);
+        QCOMPARE(field.edit()->text(), QStringLiteral("new ") + text);
     }
 };
 
