@@ -21,7 +21,7 @@ QString notAPicture()
 QString headerProblem(const QByteArray &bytes)
 {
     if (bytes.size() > PictureUpload::maxBytes)
-        return QStringLiteral("That picture is too large: choose one under 5 MB.");
+        return PictureUpload::tooLargeMessage();
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     QImageReader reader(&buffer);
@@ -36,6 +36,11 @@ QString headerProblem(const QByteArray &bytes)
     return {};
 }
 } // namespace
+
+QString PictureUpload::tooLargeMessage()
+{
+    return QStringLiteral("That picture is too large: choose one under 5 MB.");
+}
 
 void PictureUpload::check(const QByteArray &bytes, int side, const QObject *context,
                           std::function<void(const Checked &)> done)
@@ -92,7 +97,16 @@ void PictureUpload::choose(QWidget *parent, Chosen chosen)
                 chosen(choice);
             });
         },
-        maxBytes);
+        maxBytes,
+        [owner, chosen] {
+            if (!owner)
+                return;
+            Choice choice;
+            choice.problem = tooLargeMessage();
+            BottomBar::show(owner, choice.problem);
+            uploaded(owner);
+            chosen(choice);
+        });
 }
 
 void PictureUpload::uploaded(QWidget *parent)

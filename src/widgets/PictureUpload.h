@@ -18,6 +18,8 @@ class QWidget;
 // at the bottom of the window and nothing is handed on.
 namespace PictureUpload {
 constexpr qsizetype maxBytes = 5 * 1024 * 1024;
+// The refusal of a file over maxBytes.
+QString tooLargeMessage();
 
 // What the user picked: nothing when the dialog was cancelled, else the
 // refusal message (empty when accepted) and the `imgData` text.

@@ -255,7 +255,11 @@ void BrandForm::pickLogo()
                 DebugLog::write(QStringLiteral("IMG OK"));
             });
         },
-        PictureUpload::maxBytes);
+        PictureUpload::maxBytes,
+        [self] {
+            if (self)
+                BottomBar::show(self, PictureUpload::tooLargeMessage());
+        });
 }
 
 OverlayDialog *BrandForm::showVendorSelector()
