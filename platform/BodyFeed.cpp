@@ -1,100 +1,99 @@
 #include "BodyFeed.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
-BodyFeed::View BodyFeed::waitBeyond(qsizetype have)
+namespace {
+// Every reader thread started, until it is joined: a thread that returned
+// is joined at the next start, the rest when the application goes.
+class Readers
 {
-    std::unique_lock lock(m_mutex);
-    const auto ready = [&] {
-        return m_view.size > have || m_view.state == State::Ended || m_view.state == State::Abandoned;
-    };
-    if (!ready()) {
-        m_readerWaitsBeyond = have;
-        m_changed.notify_all();
-        m_changed.wait(lock, ready);
-        m_readerWaitsBeyond = -1;
-    }
-    return m_view;
-}
-
-void BodyFeed::begin()
-{
+public:
+    struct Entry
     {
-        std::lock_guard lock(m_mutex);
-        if (m_view.state != State::Waiting)
-            return;
-        m_view.state = State::Streaming;
-        m_reading = true;
+        std::thread thread;
+        std::weak_ptr<BodyFeed> feed;
+        std::shared_ptr<std::atomic<bool>> returned;
+    };
+
+    void add(Entry entry)
+    {
+        std::vector<Entry> done;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto finished = std::stable_partition(m_entries.begin(), m_entries.end(),
+                                                        [](const Entry &e) { return !e.returned->load(); });
+            std::move(finished, m_entries.end(), std::back_inserter(done));
+            m_entries.erase(finished, m_entries.end());
+            m_entries.push_back(std::move(entry));
+        }
+        for (Entry &e : done)
+            e.thread.join(); // returned already
     }
+
+    void stopAll()
+    {
+        std::vector<Entry> all;
+        {
+            std::lock_guard lock(m_mutex);
+            all.swap(m_entries);
+        }
+        for (Entry &e : all)
+            if (const auto feed = e.feed.lock())
+                feed->stopReading();
+        for (Entry &e : all)
+            e.thread.join();
+    }
+
+    ~Readers() { stopAll(); }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+};
+
+Readers &readers()
+{
+    static Readers all;
+    return all;
+}
+} // namespace
+
+void BodyFeed::begin(qsizetype length, bool read)
+{
+    const bool reading = read && m_read;
+    if (!m_bytes.begin(std::max<qsizetype>(0, length), reading) || !reading)
+        return;
+    // Once per application object, on the thread that makes the first reader.
+    static const QCoreApplication *hooked = nullptr;
+    if (QCoreApplication *app = QCoreApplication::instance(); app && app != hooked) {
+        hooked = app;
+        qAddPostRoutine(&BodyFeed::stopReaders);
+    }
+    auto returned = std::make_shared<std::atomic<bool>>(false);
     // A thread of its own: it waits on the network for most of its life,
     // which would hold a worker of the shared pool.
     try {
-        std::thread([self = shared_from_this()] {
+        std::thread thread([self = shared_from_this(), returned] {
             self->m_read(*self);
-            std::lock_guard lock(self->m_mutex);
-            self->m_reading = false;
-            self->m_changed.notify_all();
-        }).detach();
+            self->m_bytes.readerReturned();
+            returned->store(true);
+        });
+        readers().add({std::move(thread), weak_from_this(), std::move(returned)});
     } catch (const std::system_error &) {
         // No thread to be had: the body is read after its last byte instead.
-        std::lock_guard lock(m_mutex);
-        m_view.state = State::Abandoned;
-        m_reading = false;
+        m_bytes.stopReading();
+        m_bytes.readerReturned();
     }
 }
 
-void BodyFeed::wrote(const QByteArray &body)
+void BodyFeed::stopReaders()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_view.state != State::Streaming)
-        return;
-    if (m_view.data && m_view.data != body.constData()) {
-        // Moved without a word: the reader must not go on.
-        m_view.state = State::Abandoned;
-    } else {
-        m_view.data = body.constData();
-        m_view.size = body.size();
-    }
-    m_changed.notify_all();
-}
-
-void BodyFeed::end(const QByteArray &body)
-{
-    std::lock_guard lock(m_mutex);
-    if (m_view.state == State::Ended || m_view.state == State::Abandoned)
-        return;
-    if (m_view.state == State::Streaming && (!m_view.data || m_view.data == body.constData())) {
-        m_keep = body;
-        m_view.data = body.constData();
-        m_view.size = body.size();
-        m_view.state = State::Ended;
-    } else {
-        m_view.state = State::Abandoned;
-    }
-    m_changed.notify_all();
-}
-
-void BodyFeed::abandon(const QByteArray &body)
-{
-    std::lock_guard lock(m_mutex);
-    if (m_view.state == State::Ended || m_view.state == State::Abandoned)
-        return;
-    // Only the storage the reader was told of needs keeping.
-    if (m_view.data && m_view.data == body.constData())
-        m_keep = body;
-    m_view.state = State::Abandoned;
-    m_changed.notify_all();
-}
-
-void BodyFeed::waitForReader()
-{
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return !m_reading; });
-}
-
-void BodyFeed::waitForReaderAt(qsizetype size)
-{
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return !m_reading || m_readerWaitsBeyond >= size; });
+    readers().stopAll();
 }

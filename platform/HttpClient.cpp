@@ -11,6 +11,9 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 // Code points of windows-1252 for 0x80..0x9F; the rest matches Latin-1.
@@ -76,25 +79,14 @@ constexpr qint64 readPerTurn = 2 << 20;
 
 // Appends what the reply has (at most up to one byte past the limit, to see
 // it passed, and at most readPerTurn) straight into the body's own storage,
-// and tells the feed.
-void readInto(QNetworkReply &reply, QByteArray &body, qint64 limit, BodyFeed *feed)
+// which the feed holds.
+void readInto(QNetworkReply &reply, BodyFeed &body, qint64 limit)
 {
     const qint64 room = limit + 1 - body.size();
     const qint64 want = qMin(qMin(reply.bytesAvailable(), room), readPerTurn);
     if (want <= 0)
         return;
-    const qsizetype at = body.size();
-    if (body.capacity() < at + want) {
-        // The storage moves: the feed's reader keeps the old one and stops.
-        if (feed)
-            feed->abandon(body);
-        body.reserve(qMax<qsizetype>(at + want, body.capacity() * 2)); // beyond the announced length, doubling
-    }
-    body.resize(at + want);
-    const qint64 got = reply.read(body.data() + at, want);
-    body.resize(at + qMax<qint64>(0, got));
-    if (feed)
-        feed->wrote(body);
+    body.append(want, [&reply](char *to, qsizetype n) { return reply.read(to, n); });
 }
 
 } // namespace
@@ -181,23 +173,13 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
         bool pumpQueued = false; // a read of what is left waits for the next turn
         bool finishing = false;
         bool answered = false;
-        QByteArray body;
-        std::shared_ptr<BodyFeed> feed;
-        // Before the body is dropped: the feed's reader may still be in it.
-        void dropBody()
-        {
-            if (feed)
-                feed->abandon(body);
-            body.clear();
-        }
-        ~Watch()
-        {
-            if (feed)
-                feed->abandon(body);
-        }
+        // Holds the body; its reader, if it has one, reads it as it comes.
+        std::shared_ptr<BodyFeed> body;
+        void dropBody() { body->abandon(); }
+        ~Watch() { body->abandon(); }
     };
     auto watch = std::make_shared<Watch>();
-    watch->feed = std::move(feed);
+    watch->body = feed ? std::move(feed) : std::make_shared<BodyFeed>();
     const qint64 limit = qMax<qint64>(0, maxReplyBytes);
     auto stop = [reply, watch](HttpResult::Failure as, const QString &why) {
         if (watch->stoppedAs != HttpResult::Failure::None || watch->redirect)
@@ -234,18 +216,16 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
         }
         // The body is read into one buffer of its announced size: growing it
         // by appends copies a big reply many times over.
-        if (length.isValid() && length.toLongLong() > 0) {
-            watch->body.reserve(qsizetype(length.toLongLong()));
-            if (watch->feed && isUtf8(charsetOf(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())))
-                watch->feed->begin();
-        }
+        if (length.isValid() && length.toLongLong() > 0)
+            watch->body->begin(qsizetype(length.toLongLong()),
+                               isUtf8(charsetOf(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())));
     });
     // Reads a turn's share; says whether more is there already.
     auto readSome = [reply, watch, limit, tooLong] {
         if (watch->stoppedAs != HttpResult::Failure::None || watch->redirect)
             return false;
-        readInto(*reply, watch->body, limit, watch->feed.get());
-        if (watch->body.size() > limit) {
+        readInto(*reply, *watch->body, limit);
+        if (watch->body->size() > limit) {
             tooLong();
             return false;
         }
@@ -255,7 +235,7 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
     auto pump = std::make_shared<std::function<void()>>();
     *pump = [reply, watch, readSome, next = std::weak_ptr<std::function<void()>>(pump)] {
         watch->pumpQueued = false;
-        if (!readSome() || watch->finishing)
+        if (watch->answered || watch->finishing || !readSome())
             return;
         watch->pumpQueued = true;
         QTimer::singleShot(0, reply, [next] {
@@ -270,7 +250,7 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
     const bool hasContext = context != nullptr;
     QPointer<const QObject> guard(context);
     auto finish = std::make_shared<std::function<void()>>();
-    *finish = [reply, watch, readSome, pump, hasContext, guard, callback = std::move(callback),
+    *finish = [reply, watch, readSome, hasContext, guard, callback = std::move(callback),
                again = std::weak_ptr<std::function<void()>>(finish)] {
         if (watch->answered)
             return;
@@ -297,9 +277,7 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
             result.failure = HttpResult::Failure::Transport;
             result.errorText = networkErrorName(reply->error());
         } else {
-            result.body = std::move(watch->body);
-            if (watch->feed)
-                watch->feed->end(result.body);
+            result.body = watch->body->end();
         }
         watch->dropBody(); // after a failure: not an answer, and the feed's reader stops now
         if (hasContext && guard.isNull())

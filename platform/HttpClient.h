@@ -40,8 +40,9 @@ public:
     explicit HttpClient(QObject *parent = nullptr);
 
     // The whole exchange is abandoned after timeoutMs when one is given (Qt's
-    // own transfer time-out only counts idle time). A feed is handed the body
-    // as it arrives, when its length is announced and it is UTF-8.
+    // own transfer time-out only counts idle time). A feed holds the body as
+    // it arrives; its reader reads it then when its length is announced and
+    // it is UTF-8.
     void postForm(const QString &url, const FormFields &fields, std::optional<int> timeoutMs, qint64 maxReplyBytes,
                   const QObject *context, Callback callback, std::shared_ptr<BodyFeed> feed = {});
     void get(const QUrl &url, qint64 maxReplyBytes, const QObject *context, Callback callback);

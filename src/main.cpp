@@ -1,5 +1,6 @@
 #include "AppFonts.h"
 #include "AppServices.h"
+#include "BodyFeed.h"
 #include "DebugLog.h"
 #include "HeapTuning.h"
 #include "KeychainSecretStore.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QThreadPool>
 #include <cstdio>
 
 namespace {
@@ -69,5 +71,10 @@ int main(int argc, char *argv[])
     }
     // While the application still exists: pending credential writes finish here.
     AppServices::install(nullptr);
+    // Workers end while the application and its fonts still exist: a
+    // reply's reader is stopped, and the shared pool's tasks (parsing, the
+    // pick sheet's painting, decoding) are waited for.
+    BodyFeed::stopReaders();
+    QThreadPool::globalInstance()->waitForDone();
     return rc;
 }

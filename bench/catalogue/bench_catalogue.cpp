@@ -63,6 +63,9 @@ int oneRound(double size)
                      card.height(), home->grid()->columns());
         return 1;
     }
+    // The keys start once the opening is done, its logos and all: a key typed
+    // sooner would count the opening's own frames as its own.
+    (void)BenchWindow::probe().lastFrame(XProbe::now(), 300, 10000);
     home->searchField()->setFocus();
     Typing brands;
     for (const char *word : {"domaine", "reserve", "1105", "mar"})

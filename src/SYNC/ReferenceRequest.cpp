@@ -4,7 +4,7 @@
 #include "functions/clearStorge.h"
 #include "DebugLog.h"
 #include "ParallelJson.h"
-#include "vessax.h"
+#include "box_json.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "ApiClient.h"
 #include "SyncOutcome.h"
 
-#include "vessa/vessa.h"
+#include "vessa/value.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "functions/BoxAccess.h"
 #include "DebugLog.h"
 #include "JsonText.h"
-#include "vessax.h"
+#include "box_json.h"
 
 namespace {
 struct Entry

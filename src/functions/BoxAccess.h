@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vessa/vessa.h"
+#include "vessa/value.h"
 
 #include <QJsonValue>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "NumberText.h"
 
-#include "vessax.h"
+#include "box_json.h"
 
 namespace {
 QString textOf(const vessa::BoxValue &v)

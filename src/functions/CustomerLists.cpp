@@ -2,7 +2,7 @@
 
 #include "JsonText.h"
 
-#include "vessax.h"
+#include "box_json.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>

@@ -32,6 +32,7 @@ public:
             m_abandoned = v.state == BodyFeed::State::Abandoned;
             return;
         }
+        m_keep = v.keep;
         m_begin = p = v.data;
         m_end = v.data + v.size;
     }
@@ -317,11 +318,14 @@ private:
             m_end = p; // nothing past here is to be read
             return false;
         }
+        m_keep = v.keep;
         m_end = m_begin + v.size;
         return p < m_end;
     }
 
     BodyFeed *m_feed = nullptr;
+    // The bytes read, alive while this reader reads them.
+    std::shared_ptr<const void> m_keep;
     bool m_abandoned = false;
 };
 

@@ -1,5 +1,6 @@
 #include "CardPixmaps.h"
 
+#include <QAbstractItemView>
 #include <QMutex>
 #include <QPainter>
 #include <QPaintDevice>
@@ -9,9 +10,11 @@
 #include <QtMath>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -154,8 +157,35 @@ void CardPixmaps::prepareSpares(const QSize &cell, qreal ratio, const QColor &gr
     }
 }
 
+namespace {
+// The image at `at` but for `skipped` (both in logical pixels): the strips
+// above, beside and below it.
+void drawImageBut(QPainter &painter, const QPoint &at, const QImage &image, const QRect &skipped)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const QRect whole(at, (QSizeF(image.size()) / ratio).toSize());
+    const QRect hole = skipped & whole;
+    // Only where the strips are whole pixels of the image.
+    if (hole.isEmpty() || ratio != qRound(ratio)) {
+        painter.drawImage(at, image);
+        return;
+    }
+    const QRect strips[] = {QRect(whole.left(), whole.top(), whole.width(), hole.top() - whole.top()),
+                            QRect(whole.left(), hole.top(), hole.left() - whole.left(), hole.height()),
+                            QRect(hole.right() + 1, hole.top(), whole.right() - hole.right(), hole.height()),
+                            QRect(whole.left(), hole.bottom() + 1, whole.width(), whole.bottom() - hole.bottom())};
+    for (const QRect &strip : strips)
+        if (!strip.isEmpty()) {
+            const QRect source = strip.translated(-at);
+            painter.drawImage(strip, image,
+                              QRect(qRound(source.x() * ratio), qRound(source.y() * ratio), qRound(source.width() * ratio),
+                                    qRound(source.height() * ratio)));
+        }
+}
+} // namespace
+
 void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard,
-                        const QColor &ground)
+                        const QColor &ground, const QRect &paintedOver)
 {
     const QString full = fullKey(painter, cell, key, ground);
     if (full.isEmpty()) {
@@ -181,7 +211,7 @@ void CardPixmaps::paint(QPainter &painter, const QRect &cell, const QString &key
         keep(full, std::move(fresh));
         card = m_cache.object(full);
     }
-    painter.drawImage(cell.topLeft(), card->image);
+    drawImageBut(painter, cell.topLeft(), card->image, paintedOver);
 }
 
 void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards, const QColor &ground)
@@ -190,11 +220,13 @@ void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards, co
     {
         QString full;
         Ahead card;
-        QImage image;              // a spare to paint into, then the card; read once `state` is 2
-        std::atomic<int> state{0}; // 0 free, 1 taken, 2 painted
+        QImage image; // a spare to paint into, then the card
     };
-    // Shared with the helpers: one that starts late, or is stopped by a busy
-    // machine, finishes on its own while the window's thread has gone on.
+    // Shared with the helpers. A helper paints only while the batch is open;
+    // the window's thread closes it once it has taken the last job and waits
+    // for the helpers still painting: none is left in a card's painter, which
+    // may use what its caller owns, once paintAhead returns. One that starts
+    // late finds the batch closed and touches nothing else.
     struct Batch
     {
         std::vector<std::unique_ptr<Job>> jobs;
@@ -202,19 +234,38 @@ void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards, co
         Start start;
         QColor ground;
         std::atomic<size_t> next{0};
+        std::mutex mutex;
+        std::condition_variable left;
+        int helping = 0;
+        bool closed = false;
         // Paints free jobs until none is left.
         void work()
         {
             for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
                 Job &job = *jobs[i];
-                int free = 0;
-                if (!job.state.compare_exchange_strong(free, 1))
-                    continue;
                 job.image = render(job.card.cell.size(), ratio, start, job.card.paint, ground, std::move(job.image));
                 if (job.card.alsoAhead)
                     job.card.alsoAhead();
-                job.state.store(2, std::memory_order_release);
             }
+        }
+        void help()
+        {
+            {
+                std::lock_guard lock(mutex);
+                if (closed)
+                    return;
+                ++helping;
+            }
+            work();
+            std::lock_guard lock(mutex);
+            if (--helping == 0)
+                left.notify_all();
+        }
+        void close()
+        {
+            std::unique_lock lock(mutex);
+            closed = true;
+            left.wait(lock, [this] { return helping == 0; });
         }
     };
     auto batch = std::make_shared<Batch>();
@@ -244,19 +295,31 @@ void CardPixmaps::paintAhead(const QPainter &like, const QList<Ahead> &cards, co
     }
     const int helpers = int(std::min<size_t>(size_t(aheadPool().maxThreadCount()), batch->jobs.size() - 1));
     for (int h = 0; h < helpers; ++h)
-        aheadPool().start([batch] { batch->work(); });
-    // The window's thread paints too, and never waits for a helper: a card a
-    // helper has not finished it paints again itself.
+        aheadPool().start([batch] { batch->help(); });
+    // The window's thread paints too, and waits only for the cards helpers
+    // are in the middle of.
     batch->work();
-    for (const auto &job : batch->jobs) {
-        if (job->state.load(std::memory_order_acquire) == 2)
-            keep(job->full, std::move(job->image)); // the helper is done with it
-        else { // the helper may still be painting into the job's image
-            const QSize size = job->card.cell.size();
-            const QSize pixels(qCeil(size.width() * batch->ratio), qCeil(size.height() * batch->ratio));
-            keep(job->full, render(size, batch->ratio, batch->start, job->card.paint, ground, takeSpare(pixels, ground)));
-        }
+    batch->close();
+    for (const auto &job : batch->jobs)
+        keep(job->full, std::move(job->image));
+    batch->jobs.clear(); // the callers' painters go here, on the window's thread
+}
+
+QList<std::pair<QModelIndex, QRect>> CardPixmaps::shownFrom(const QAbstractItemView &view, const QModelIndex &index,
+                                                             int most)
+{
+    QList<std::pair<QModelIndex, QRect>> cells;
+    const QRect shown = view.viewport()->rect();
+    const int rows = index.model()->rowCount(index.parent());
+    for (int row = index.row(); row < rows && cells.size() < most; ++row) {
+        const QModelIndex at = index.siblingAtRow(row);
+        const QRect cell = view.visualRect(at);
+        if (cell.top() > shown.bottom())
+            break;
+        if (cell.intersects(shown))
+            cells.append({at, cell});
     }
+    return cells;
 }
 
 QPixmap CardPixmaps::part(const QString &name, const QSize &size, const QPainter &onto,

@@ -6,13 +6,17 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QModelIndex>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
+
+class QAbstractItemView;
 
 // Painted cards kept as images by what they show and their size, so a grid
 // that shows a card again (a search keystroke moved it, a scroll came back)
@@ -35,8 +39,11 @@ public:
     // `ground`, when opaque, is the flat colour the card stands on: the card
     // is kept on it, opaque, so showing it again is a copy, not a blend, and
     // the whole cell is painted (a card painted directly is painted on it too).
+    // `paintedOver`, in the painter's coordinates, is a part of the cell the
+    // caller covers with opaque pixels of its own right after: a kept card
+    // is not copied there.
     void paint(QPainter &painter, const QRect &cell, const QString &key, const PaintCard &paintCard,
-               const QColor &ground = QColor());
+               const QColor &ground = QColor(), const QRect &paintedOver = QRect());
     void clear()
     {
         m_cache.clear();
@@ -71,9 +78,15 @@ public:
     };
     // Paints those of `cards` not kept yet, for a painter like `like`, a few
     // at a time off the window's thread and on it, and keeps them: they
-    // show as blits. Returns once all are kept. Cards for a painter that
-    // paints them directly are left out. `ground` as paint() takes it.
+    // show as blits. Returns once all are kept and no helper paints any
+    // more. Cards for a painter that paints them directly are left out.
+    // `ground` as paint() takes it.
     void paintAhead(const QPainter &like, const QList<Ahead> &cards, const QColor &ground = QColor());
+    // The cells `view` shows from `index` on, in row order, at most `most`:
+    // a view paints its cards in that order, so those are the cards a
+    // delegate's paint of `index` may paint ahead.
+    static QList<std::pair<QModelIndex, QRect>> shownFrom(const QAbstractItemView &view, const QModelIndex &index,
+                                                          int most = 64);
 
     // A part alike on every card of a size (its ground, a button), drawn
     // once by `draw` from (0, 0), antialiased, at the pixel ratio `onto`

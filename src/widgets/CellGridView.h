@@ -30,6 +30,11 @@ public:
     void setOpaqueCells(bool opaque);
     bool opaqueCells() const { return m_opaqueCells; }
 
+    // Lays out now the rows the model changed, rather than on the next turn
+    // of the event loop: a search field and the grid it filters then share
+    // one frame, instead of the field's frame and then the grid's.
+    void layOutNow() { executeDelayedItemsLayout(); }
+
 signals:
     // After a new column count or cell size; the width of the window it follows.
     void cellsChanged(int windowWidth);

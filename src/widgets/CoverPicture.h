@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QRect>
-
-class QPainter;
 
 // A picture filling a rounded box without being distorted: scaled to cover
 // the box, keeping its aspect, centred and cut to the box. On a screen the
@@ -16,4 +16,10 @@ class QPainter;
 namespace CoverPicture {
 void paint(QPainter &painter, const QRect &box, qreal radius, const QPixmap &picture,
            const QColor &empty = QColor(0xee, 0xee, 0xee), const QColor &ground = QColor());
+// The box as paint() shows it on a screen at `ratio` with `hints`, made
+// once and kept: `picture` is the pixmap's image and `pictureKey` the
+// pixmap's cacheKey() (0 without a picture). Safe on any thread, so a card
+// painted ahead can make its box beside it.
+QImage box(const QSize &size, qreal ratio, QPainter::RenderHints hints, qreal radius, const QImage &picture,
+           qint64 pictureKey, const QColor &empty = QColor(0xee, 0xee, 0xee), const QColor &ground = QColor());
 }

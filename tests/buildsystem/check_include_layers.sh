@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The client's include graph keeps its layers: nothing below the screens
-# includes a screen, functions/ never includes SYNC/, and no two modules (a
-# .h/.cpp pair) include each other, directly or around a loop.
+# includes a screen, functions/ never includes SYNC/, only BoxAccess reaches
+# the store's boxes, and no two modules (a .h/.cpp pair) include each other,
+# directly or around a loop.
 # Run as: bash check_include_layers.sh <source root>
 set -uo pipefail
 
@@ -12,6 +13,13 @@ cd "$root" || exit 2
 # the order the compiler is given them. The store and generated headers are
 # not the client's and resolve nowhere here.
 search=(src src/utils platform vessax/src)
+
+# The store's handle, its boxes and the worker that writes them: only
+# functions/BoxAccess reaches them (and main.cpp readies the store), so no
+# box is touched around a worker writing it. Values (vessa/value.h) and their
+# JSON (box_json.h) are everyone's.
+store_headers='^(vessa/(vessa|store|box|pending|executor)\.h|vessax\.h|background_put\.h|event_loop_executor\.h)$'
+store_users='^(src/functions/BoxAccess\.cpp|src/main\.cpp|vessax/)'
 
 # The folders that sit below the screens.
 below_screens='^(platform|src/utils|src/widgets|src/functions|src/SYNC|src/printing)/'
@@ -50,6 +58,10 @@ while IFS=: read -r f inc; do
     inc=${inc#*\"}
     inc=${inc%%\"*}
     from=${f%.*}
+    if [[ $inc =~ $store_headers && ! $f =~ $store_users ]]; then
+        echo "store: $f includes $inc; boxes are reached through functions/BoxAccess alone"
+        failed=1
+    fi
     resolve "$f" "$inc"
     [[ -n $target ]] || continue
     if [[ $f =~ $below_screens && $target == src/screens/* ]]; then

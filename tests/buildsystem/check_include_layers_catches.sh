@@ -52,5 +52,11 @@ tree functions-includes-sync 1 "src/functions/Box.cpp includes src/SYNC/Download
 tree cycle-through-cpp 1 "src/screens/macOs/home/Home.cpp -> src/screens/macOs/home/Detail" \
     "${layered[@]}" "src/screens/macOs/home/Home.cpp:Detail.h" "src/screens/macOs/home/Detail.h:" \
     "src/screens/macOs/home/Detail.cpp:Home.h"
+tree screen-reaches-the-store 1 "src/screens/macOs/home/Home.cpp includes vessa/store.h" \
+    "${layered[@]}" "src/screens/macOs/home/Home.cpp:vessa/store.h"
+tree functions-reach-the-worker 1 "src/functions/Box.cpp includes background_put.h" \
+    "${layered[@]}" "src/functions/Box.cpp:background_put.h"
+tree box-access-reaches-the-store 0 "keeps its layers" \
+    "${layered[@]}" "src/functions/BoxAccess.cpp:vessa/vessa.h" "src/functions/BoxAccess.cpp:background_put.h"
 
 exit $failed

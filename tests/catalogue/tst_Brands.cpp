@@ -173,6 +173,49 @@ private slots:
         QTRY_COMPARE(rowsAndColumns(), 3);
     }
 
+    // A screenful of new brand cards is painted at once ahead of its
+    // showing, off the window's thread; each must show the pixels of the
+    // same card painted alone, its name wrapped or not.
+    void cardsPaintedAheadLookAsPaintedAlone()
+    {
+        struct Painted
+        {
+            QImage image;
+            QSize cell;
+            int columns = 1;
+        };
+        const auto painted = [](int count, int from) -> Painted {
+            QList<QJsonObject> brands;
+            for (int i = from; i < from + count; ++i)
+                brands.append({{"name", QStringLiteral("Brand %1%2").arg(i).arg(i % 2 ? " with a name long enough to wrap" : "")},
+                               {"fastcode", QString::number(100 + i)}});
+            BrandGridModel model;
+            model.setAll(brands);
+            CellGridView view(&InventoryHomePage::columnsFor, 256);
+            auto *cards = new itemsTreeView(&view);
+            cards->setGround(QColor(0xee, 0xee, 0xee)); // as the inventory shows them
+            view.setItemDelegate(cards);
+            view.setOpaqueCells(true);
+            QObject::connect(&view, &CellGridView::cellsChanged, cards, &itemsTreeView::setWindowWidth);
+            view.setModel(&model);
+            view.resize(1300, 600);
+            view.show();
+            if (!QTest::qWaitForWindowExposed(&view))
+                return {};
+            return {view.viewport()->grab().toImage(), view.cellSize(), view.columns()};
+        };
+        const Painted grid = painted(6, 0);
+        QVERIFY(!grid.image.isNull());
+        QVERIFY(grid.columns >= 3);
+        for (int i = 0; i < 6; ++i) {
+            const Painted alone = painted(1, i);
+            QCOMPARE(alone.cell, grid.cell);
+            const QRect cell(QPoint(0, 0), grid.cell);
+            const QRect there = cell.translated((i % grid.columns) * grid.cell.width(), (i / grid.columns) * grid.cell.height());
+            QVERIFY2(grid.image.copy(there) == alone.image.copy(cell), qPrintable(QStringLiteral("card %1 differs").arg(i)));
+        }
+    }
+
     void chipsAndSearchFilterTheGrid()
     {
         InventoryHomePage *home = openHome();

@@ -855,6 +855,8 @@ class TestFormSweeps : public QObject
         return found;
     }
 
+// Each sweep below runs as a ctest of its own: a new one is named in
+// tests/CMakeLists.txt beside them.
 private slots:
     void initTestCase()
     {

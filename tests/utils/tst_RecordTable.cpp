@@ -17,22 +17,28 @@ QByteArray j(const char *text)
 
 const RecordTable::Columns columns = {{QStringLiteral("code"), false}, {QStringLiteral("name"), true}};
 
+// `bytes` appended to a feed as a reply appends them, `n` at a time.
+void feedIn(BodyFeed &feed, const char *bytes, qsizetype n)
+{
+    feed.append(n, [&](char *to, qsizetype want) {
+        std::copy(bytes, bytes + want, to);
+        return want;
+    });
+}
+
 // The body handed to a stream's reader as a reply hands it: `chunk` bytes at
 // a time into one buffer of the announced size, then ended; each piece only
 // once the reader has read all before it, so it runs out exactly there.
 std::optional<RecordTable::Split> streamed(const QByteArray &body, qsizetype chunk)
 {
     RecordTable::Stream stream(QStringLiteral("list"), columns);
-    QByteArray arriving;
-    arriving.reserve(body.size());
-    stream.feed()->begin();
+    BodyFeed &feed = *stream.feed();
+    feed.begin(body.size(), true);
     for (qsizetype at = 0; at < body.size(); at += chunk) {
-        arriving.append(body.constData() + at, std::min(chunk, body.size() - at));
-        stream.feed()->wrote(arriving);
-        stream.feed()->waitForReaderAt(arriving.size());
+        feedIn(feed, body.constData() + at, std::min(chunk, body.size() - at));
+        feed.waitForReaderAt(feed.size());
     }
-    stream.feed()->end(arriving);
-    return stream.take(arriving);
+    return stream.take(feed.end());
 }
 } // namespace
 
@@ -161,28 +167,36 @@ private slots:
     {
         const QByteArray body = j("{'list':[{'code':'1','name':'A'},{'code':'2','name':'B'}]}");
         {
+            // Announced too short: the bytes move once they outgrow it.
             RecordTable::Stream stream(QStringLiteral("list"), columns);
-            QByteArray arriving = body.left(10);
-            stream.feed()->begin();
-            stream.feed()->wrote(arriving);
-            stream.feed()->abandon(arriving);
-            arriving = body; // the old bytes stay with the feed until the reader lets go
-            stream.feed()->end(arriving);
-            QVERIFY(!stream.take(arriving));
+            stream.feed()->begin(10, true);
+            feedIn(*stream.feed(), body.constData(), 10);
+            stream.feed()->waitForReaderAt(10);
+            feedIn(*stream.feed(), body.constData() + 10, body.size() - 10);
+            const QByteArray whole = stream.feed()->end();
+            QCOMPARE(whole, body);
+            QVERIFY(!stream.take(whole));
         }
         {
+            // Dropped halfway (the reply failed).
             RecordTable::Stream stream(QStringLiteral("list"), columns);
-            stream.feed()->begin();
-            stream.feed()->wrote(body);
-            stream.feed()->end(body);
-            const QByteArray copy(body.constData(), body.size());
-            QVERIFY(!stream.take(copy));
-        }
-        {
-            // Never begun (no length announced, another charset): no reader.
-            RecordTable::Stream stream(QStringLiteral("list"), columns);
-            stream.feed()->end(body);
+            stream.feed()->begin(body.size(), true);
+            feedIn(*stream.feed(), body.constData(), 10);
+            stream.feed()->abandon();
             QVERIFY(!stream.take(body));
+        }
+        {
+            RecordTable::Stream stream(QStringLiteral("list"), columns);
+            stream.feed()->begin(body.size(), true);
+            feedIn(*stream.feed(), body.constData(), body.size());
+            const QByteArray whole = stream.feed()->end();
+            QVERIFY(stream.take(QByteArray(whole.constData(), whole.size())) == std::nullopt);
+        }
+        {
+            // Never begun for a reader (no length announced, another charset).
+            RecordTable::Stream stream(QStringLiteral("list"), columns);
+            feedIn(*stream.feed(), body.constData(), body.size());
+            QVERIFY(!stream.take(stream.feed()->end()));
         }
     }
 

@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 const QSize cell(100, 80);
@@ -71,6 +74,93 @@ private slots:
                 QCOMPARE(shown(cards, i, ground), direct(i, ground));
         }
         QCOMPARE(shown(cards, 3, ground), direct(3, ground)); // long let go
+    }
+
+    // A card's painter may use what its caller owns, which may be gone once
+    // paintAhead returns: no helper is still in one then, however far
+    // behind the window's thread it is (here helpers paint each card many
+    // times over), and every card shows its own pixels.
+    void noHelperPaintsOncePaintAheadReturns()
+    {
+        const QColor ground(0xf2, 0xf2, 0xf2);
+        CardPixmaps cards;
+        std::atomic<int> inside{0};
+        QThread *window = QThread::currentThread();
+        for (int round = 0; round < 20; ++round) {
+            std::atomic<int> byHelpers{0};
+            bool waited = false;
+            QImage like(cell, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&like);
+            QList<CardPixmaps::Ahead> batch;
+            for (int i = 100 * round; i < 100 * round + 8; ++i)
+                batch.append({QString::number(i), QRect(QPoint(), cell),
+                              [&, i](QPainter &q, const QRect &area) {
+                                  ++inside;
+                                  const bool helper = QThread::currentThread() != window;
+                                  if (helper)
+                                      ++byHelpers;
+                                  // The window's thread goes on only once a helper has a card.
+                                  while (!helper && !waited && byHelpers == 0)
+                                      QThread::yieldCurrentThread();
+                                  if (!helper)
+                                      waited = true;
+                                  if (helper) // far behind: the card many times over, elsewhere
+                                      for (int again = 0; again < 40; ++again)
+                                          (void)direct(i, ground);
+                                  paintCard(q, area, i);
+                                  --inside;
+                              },
+                              {}});
+            cards.paintAhead(painter, batch, ground);
+            QCOMPARE(inside.load(), 0);
+            painter.end();
+            for (int i = 100 * round; i < 100 * round + 8; ++i)
+                QCOMPARE(shown(cards, i, ground), direct(i, ground));
+        }
+    }
+
+    void partPaintedOverIsLeftToTheCaller_data()
+    {
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<QRect>("over"); // in the card's own coordinates
+        const QColor opaque(0xf2, 0xf2, 0xf2);
+        QTest::newRow("inside") << opaque << QRect(12, 10, 50, 30);
+        QTest::newRow("at the top left") << opaque << QRect(0, 0, 40, 20);
+        QTest::newRow("at the bottom right") << opaque << QRect(60, 50, 40, 30);
+        QTest::newRow("across the right edge") << opaque << QRect(70, 20, 60, 20);
+        QTest::newRow("a full-width band") << QColor() << QRect(0, 30, 100, 10);
+        QTest::newRow("the whole card") << opaque << QRect(0, 0, 100, 80);
+        QTest::newRow("outside the card") << opaque << QRect(120, 0, 10, 10);
+        QTest::newRow("none") << QColor() << QRect();
+    }
+    // A card shown with a part the caller paints over: once the caller has
+    // painted it, every pixel is the card's own or the caller's, wherever
+    // the cell lies in the target, first shown or again.
+    void partPaintedOverIsLeftToTheCaller()
+    {
+        QFETCH(QColor, ground);
+        QFETCH(QRect, over);
+        const QPoint at(7, 5);
+        const QColor caller(0xff, 0x00, 0xff);
+        QImage expected(cell + QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            p.drawImage(at, direct(2, ground));
+            p.fillRect(over.translated(at) & QRect(at, cell), caller);
+        }
+        CardPixmaps cards;
+        for (int pass = 0; pass < 2; ++pass) {
+            QImage image(expected.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            cards.paint(
+                p, QRect(at, cell), QStringLiteral("2"), [](QPainter &q, const QRect &area) { paintCard(q, area, 2); },
+                ground, over.translated(at));
+            p.fillRect(over.translated(at) & QRect(at, cell), caller);
+            p.end();
+            QCOMPARE(image, expected);
+        }
     }
 
     // Spares taken ahead fill the budget beside the cards kept, are the

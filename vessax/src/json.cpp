@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "vessax.h"
+#include "box_json.h"
+#include "vessa/object_list.h"
 #include "json_slice_reader.h"
 #include "Utf8.h"
 

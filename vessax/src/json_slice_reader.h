@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "vessa/vessa.h"
+#include "vessa/error.h"
+#include "vessa/value.h"
 
 namespace vessax {
 

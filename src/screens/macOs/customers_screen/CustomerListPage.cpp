@@ -14,7 +14,7 @@
 #include "widgets/CardList.h"
 #include "widgets/SearchField.h"
 #include "Theme.h"
-#include "vessax.h"
+#include "box_json.h"
 
 #include <QJsonArray>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AccountContext.h"
-#include "vessa/vessa.h"
+#include "vessa/value.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -34,7 +34,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <future>
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <utility>
 
 namespace {
 QFont styled(const char *family, int pixelSize, bool bold = false)
@@ -56,29 +58,74 @@ QLabel *centred(const QString &text, const QFont &f, QWidget *parent = nullptr)
     return label;
 }
 
-// The logo is a large picture: decoded once per run, on a worker started
-// with the first dashboard, so the view's build does not wait for it.
-std::shared_future<QImage> &logoImage()
+// The logo is a large picture: decoded once per run, on the shared pool
+// from the first dashboard on, so the view's build does not wait for it. A
+// view built sooner shows it when it comes. Everything but the decoding is
+// on the window's thread; the pool's tasks end before the application
+// object goes.
+struct Logo
 {
-    static std::shared_future<QImage> image =
-        std::async(std::launch::async, [] {
-            return QImage(QStringLiteral(":/assets/logos/DOVRELANT.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        }).share();
-    return image;
+    bool started = false;
+    bool ready = false;
+    QImage image;
+    QList<std::pair<QPointer<QLabel>, int>> waiting; // labels built sooner, and their heights
+};
+
+Logo &keptLogo()
+{
+    static Logo kept;
+    return kept;
 }
 
-QPixmap logoAtHeight(int height)
+QPixmap logoAtHeight(const QImage &picture, int height)
 {
     const QString key = QStringLiteral("dashboard-logo-%1").arg(height);
     QPixmap scaled;
     if (QPixmapCache::find(key, &scaled))
         return scaled;
-    const QImage &picture = logoImage().get();
     if (picture.isNull())
         return {};
     scaled = QPixmap::fromImage(picture.scaledToHeight(height, Qt::SmoothTransformation));
     QPixmapCache::insert(key, scaled);
     return scaled;
+}
+
+void startLogo()
+{
+    if (std::exchange(keptLogo().started, true))
+        return;
+    QThreadPool::globalInstance()->start([] {
+        const QImage image = QImage(QStringLiteral(":/assets/logos/DOVRELANT.png"))
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [image] {
+                Logo &l = keptLogo();
+                l.image = image;
+                l.ready = true;
+                for (const auto &[label, height] : std::exchange(l.waiting, {}))
+                    if (label)
+                        if (const QPixmap picture = logoAtHeight(l.image, height); !picture.isNull())
+                            label->setPixmap(picture);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// Shows the logo in `label` at `height`, now or once it is decoded.
+void showLogo(QLabel *label, int height)
+{
+    startLogo();
+    Logo &l = keptLogo();
+    if (!l.ready) {
+        l.waiting.append({QPointer<QLabel>(label), height});
+        return;
+    }
+    if (const QPixmap picture = logoAtHeight(l.image, height); !picture.isNull())
+        label->setPixmap(picture);
 }
 
 QFrame *line(QFrame::Shape shape)
@@ -99,7 +146,7 @@ dashboardHome::dashboardHome(const AccountContext &context, QWidget *parent)
                                               },
                                               [this] { return buildView(); }, this))
 {
-    (void)logoImage();
+    startLogo();
     connect(addRefreshButton(), &QToolButton::clicked, this, &dashboardHome::refresh);
     setBody(m_downloadDataInstance);
 }
@@ -191,8 +238,7 @@ QWidget *dashboardHome::showCompanyInfo(QSize window)
     auto *logo = new QLabel;
     logo->setAlignment(Qt::AlignCenter);
     const int height = qMax(16, window.height() * 8 / 100);
-    if (const QPixmap picture = logoAtHeight(height); !picture.isNull())
-        logo->setPixmap(picture);
+    showLogo(logo, height);
     logo->setFixedHeight(height);
     column->addWidget(logo);
     auto *name = centred(m_context.accName, styled("Montserrat", DashboardLayout::accountNameSize(window.width())));

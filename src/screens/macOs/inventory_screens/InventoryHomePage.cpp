@@ -5,6 +5,7 @@
 #include "JsonText.h"
 #include "OffThread.h"
 #include "Navigator.h"
+#include "PictureAddress.h"
 #include "PictureCache.h"
 #include "ScreenLoader.h"
 #include "editItemDetail.h"
@@ -38,9 +39,21 @@ InventoryHomePage::InventoryHomePage(const AccountContext &ctx, QWidget *parent)
         if (auto *nav = Navigator::of(this))
             nav->push(form);
     });
-    connect(&PictureCache::instance(), &PictureCache::arrived, this, [this] {
-        if (m_grid)
-            m_grid->viewport()->update();
+    // A logo that arrives repaints the cards shown with it, not the grid.
+    connect(&PictureCache::instance(), &PictureCache::arrived, this, [this](const QUrl &url) {
+        if (!m_grid)
+            return;
+        const QRect shown = m_grid->viewport()->rect();
+        const QModelIndex first = m_grid->indexAt(QPoint(CellGridView::gap, CellGridView::gap));
+        for (int row = first.isValid() ? first.row() : 0; row < m_model->rowCount(); ++row) {
+            const QModelIndex at = m_model->index(row, 0);
+            const QRect cell = m_grid->visualRect(at);
+            if (cell.top() > shown.bottom())
+                break;
+            const QString file = at.data(BrandGridModel::ImageRole).toString();
+            if (!file.isEmpty() && PictureAddress::inFolder(QString(), file) == url)
+                m_grid->update(at);
+        }
     });
 }
 
@@ -110,6 +123,8 @@ QWidget *InventoryHomePage::viewInventoryPage()
     const QColor ground(0xee, 0xee, 0xee);
     m_grid->setStyleSheet(QStringLiteral("QListView { background: %1; }").arg(ground.name()));
     m_cards->setGround(ground);
+    // The cards cover their cells: the viewport is not filled under them first.
+    m_grid->setOpaqueCells(true);
     m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &CellGridView::cellsChanged, m_cards, &itemsTreeView::setWindowWidth);
     connect(m_grid, &CellGridView::cellsChanged, this,
@@ -132,6 +147,8 @@ void InventoryHomePage::filterItems(const QString &text)
 {
     m_searchText = text;
     m_model->search(text);
+    if (m_grid)
+        m_grid->layOutNow();
 }
 
 bool InventoryHomePage::eventFilter(QObject *watched, QEvent *event)

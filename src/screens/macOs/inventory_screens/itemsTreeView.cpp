@@ -9,6 +9,7 @@
 #include "widgets/GlyphIcon.h"
 #include "Theme.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
@@ -102,21 +103,92 @@ QPixmap itemsTreeView::logoFor(const QString &file, const QSize &size) const
     return out;
 }
 
+QString itemsTreeView::cardKey(const QString &name, const QPixmap &logo) const
+{
+    return name + u'\x1f' + QString::number(logo.cacheKey()) + u'\x1f' + QString::number(m_namePx);
+}
+
+itemsTreeView::Parts itemsTreeView::partsFor(const QRect &cell, qreal ratio, const QPixmap &logo) const
+{
+    const QRect card = cardRect(cell);
+    const QRect nameBox = nameRect(cell);
+    Parts parts;
+    // The card and its name bar are alike on every card of a size: drawn once.
+    parts.ground = CardPixmaps::partImage(QStringLiteral("brandcard-ground"), card.size(), ratio, [&](QPainter &g) {
+        g.setPen(Qt::NoPen);
+        g.setBrush(Qt::white);
+        g.drawRoundedRect(QRect(QPoint(0, 0), card.size()), 12, 12);
+        g.setBrush(QColor(255, 255, 255, 200));
+        g.drawRect(nameBox.translated(-card.topLeft()));
+    });
+    // A logo that is missing or cannot be had keeps the grey box.
+    if (logo.isNull()) {
+        const QSize box = logoRect(cell).size();
+        parts.noLogo = CardPixmaps::partImage(QStringLiteral("brandcard-nologo"), box, ratio, [&](QPainter &g) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(box)), logoRadius, logoRadius);
+            g.fillPath(path, QColor(0xe0, 0xe0, 0xe0));
+        });
+    } else {
+        parts.logo = logo.toImage();
+    }
+    // The icons come from the icon font's cache, which only this thread may use.
+    const QRect info = infoRect(cell), edit = editRect(cell);
+    const QRect row = info.united(edit);
+    parts.icons = CardPixmaps::partImage(QStringLiteral("brandcard-icons"), row.size(), ratio, [&](QPainter &g) {
+        const QMarginsF margins(4, 4, 4, 4);
+        GlyphIcon::paint(g, QRectF(info.translated(-row.topLeft())).marginsRemoved(margins), 0xF05A, Theme::icon); // circle-info
+        GlyphIcon::paint(g, QRectF(edit.translated(-row.topLeft())).marginsRemoved(margins), 0xF044, Theme::icon); // pen-to-square
+    });
+    return parts;
+}
+
 void itemsTreeView::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QPixmap logo = logoFor(index.data(BrandGridModel::ImageRole).toString(), logoRect(option.rect).size());
     // No more of the name than four lines of a card can show: it is the
     // kept card's key too.
     const QString name = LongText::head(index.data(BrandGridModel::NameRole).toString(), 4, 400);
-    const QString key = name + u'\x1f' + QString::number(logo.cacheKey()) + u'\x1f' + QString::number(m_namePx);
+    const QString key = cardKey(name, logo);
+    if (!m_cards.holds(*p, option.rect, key, m_ground))
+        paintShownAhead(*p, option, index);
+    const int namePx = m_namePx;
     m_cards.paint(
         *p, option.rect, key,
-        [&](QPainter &painter, const QRect &cell) { paintCard(painter, cell, option.font, name, logo); },
+        [&](QPainter &painter, const QRect &cell) {
+            const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+            paintCard(painter, cell, option.font, namePx, name, partsFor(cell, ratio, logo));
+        },
         m_ground);
 }
 
-void itemsTreeView::paintCard(QPainter &painter, const QRect &cell, const QFont &font, const QString &name,
-                              const QPixmap &pix) const
+void itemsTreeView::paintShownAhead(const QPainter &painter, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (!view || !CardPixmaps::copiesPixelForPixel(painter))
+        return;
+    const QFont font = option.font;
+    const int namePx = m_namePx;
+    const qreal ratio = painter.deviceTransform().m11();
+    QList<CardPixmaps::Ahead> cards;
+    for (const auto &[at, cell] : CardPixmaps::shownFrom(*view, index)) {
+        const QPixmap logo = logoFor(at.data(BrandGridModel::ImageRole).toString(), logoRect(cell).size());
+        const QString name = LongText::head(at.data(BrandGridModel::NameRole).toString(), 4, 400);
+        const QString key = cardKey(name, logo);
+        if (m_cards.holds(painter, cell, key, m_ground))
+            continue;
+        const Parts parts = partsFor(QRect(QPoint(0, 0), cell.size()), ratio, logo);
+        cards.append({key, cell,
+                      [font, namePx, name, parts](QPainter &p, const QRect &c) { paintCard(p, c, font, namePx, name, parts); },
+                      {}});
+    }
+    if (cards.size() > 1)
+        m_cards.paintAhead(painter, cards, m_ground);
+}
+
+void itemsTreeView::paintCard(QPainter &painter, const QRect &cell, const QFont &font, int namePx, const QString &name,
+                              const Parts &parts)
 {
     QPainter *p = &painter;
     const QRect card = cardRect(cell);
@@ -128,31 +200,13 @@ void itemsTreeView::paintCard(QPainter &painter, const QRect &cell, const QFont 
     // for them (CardPixmaps::copiesPixelForPixel).
     if (CardPixmaps::copiesPixelForPixel(*p))
         p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    // The card and its name bar are alike on every card of a size: drawn once.
-    p->drawPixmap(card.topLeft(), CardPixmaps::part(QStringLiteral("brandcard-ground"), card.size(), *p, [&](QPainter &g) {
-        g.setPen(Qt::NoPen);
-        g.setBrush(Qt::white);
-        g.drawRoundedRect(QRect(QPoint(0, 0), card.size()), 12, 12);
-        g.setBrush(QColor(255, 255, 255, 200));
-        g.drawRect(nameBox.translated(-card.topLeft()));
-    }));
+    p->drawImage(card.topLeft(), parts.ground);
     p->setPen(Qt::NoPen);
-
-    const QRect logo = logoRect(cell);
-    // A logo that is missing or cannot be had keeps the grey box.
-    if (pix.isNull()) {
-        p->drawPixmap(logo.topLeft(), CardPixmaps::part(QStringLiteral("brandcard-nologo"), logo.size(), *p, [&](QPainter &g) {
-            QPainterPath box;
-            box.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(logo.size())), logoRadius, logoRadius);
-            g.fillPath(box, QColor(0xe0, 0xe0, 0xe0));
-        }));
-    } else {
-        p->drawPixmap(logo.topLeft(), pix);
-    }
+    p->drawImage(logoRect(cell).topLeft(), parts.logo.isNull() ? parts.noLogo : parts.logo);
 
     QFont f = font;
     f.setBold(true);
-    f.setPixelSize(m_namePx);
+    f.setPixelSize(namePx);
     p->setFont(f);
     p->setPen(Qt::black);
     const QFontMetrics fm(f);
@@ -160,7 +214,6 @@ void itemsTreeView::paintCard(QPainter &painter, const QRect &cell, const QFont 
     p->drawText(textBox.translated(0, (nameBox.height() - textBox.height()) / 2), Qt::AlignCenter,
                 LongText::wrapped(f, name, textBox.width(), qMax(1, textBox.height() / fm.lineSpacing())));
 
-    GlyphIcon::paint(*p, QRectF(infoRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF05A, Theme::icon); // circle-info
-    GlyphIcon::paint(*p, QRectF(editRect(cell)).marginsRemoved(QMarginsF(4, 4, 4, 4)), 0xF044, Theme::icon); // pen-to-square
+    p->drawImage(infoRect(cell).united(editRect(cell)).topLeft(), parts.icons);
     p->restore();
 }

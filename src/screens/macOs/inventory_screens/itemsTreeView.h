@@ -36,8 +36,20 @@ public:
 
 private:
     QPixmap logoFor(const QString &file, const QSize &size) const;
-    void paintCard(QPainter &painter, const QRect &cell, const QFont &font, const QString &name,
-                   const QPixmap &logo) const;
+    QString cardKey(const QString &name, const QPixmap &logo) const;
+    // What a card draws besides its name, made on the window's thread: a
+    // card painted ahead on another draws these images and its text only.
+    struct Parts
+    {
+        QImage ground, noLogo, icons, logo;
+    };
+    Parts partsFor(const QRect &cell, qreal ratio, const QPixmap &logo) const;
+    // Safe on any thread when painting onto an image.
+    static void paintCard(QPainter &painter, const QRect &cell, const QFont &font, int namePx, const QString &name,
+                          const Parts &parts);
+    // The cards shown from `index` on that are not kept yet, painted at once
+    // a few at a time off the window's thread (CardPixmaps::paintAhead).
+    void paintShownAhead(const QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     int m_namePx = 12;
     QColor m_ground;

@@ -17,7 +17,7 @@
 #include "widgets/GlyphIcon.h"
 #include "LongText.h"
 #include "widgets/SearchField.h"
-#include "vessax.h"
+#include "box_json.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -152,6 +152,8 @@ QWidget *AddInvoiceItems::headerPanel()
 void AddInvoiceItems::filterItems(const QString &text)
 {
     m_model->filter(text);
+    if (m_grid)
+        m_grid->layOutNow();
 }
 
 void AddInvoiceItems::_updateItems(const QString &)

@@ -8,7 +8,7 @@
 #include "functions/QtyConversionError.h"
 #include "functions/teleBot.h"
 #include "printing/InvoicePdf.h"
-#include "vessax.h"
+#include "box_json.h"
 
 #include <QSet>
 

@@ -8,7 +8,10 @@
 #include "ShownRows.h"
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QStringMatcher>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <numeric>
@@ -60,7 +63,7 @@ void ProductGridModel::setProducts(std::shared_ptr<const RecordTable> products)
     m_records.clear();
     m_waiting.clear();
     m_all = products ? std::move(products) : RecordTable::fromArray({}, columns());
-    m_joins = std::async(std::launch::async | std::launch::deferred, [table = m_all] { return join(*table); }).share();
+    startJoins();
     m_found.clear();
     m_scope = allPlaces(m_all->size());
     m_scopeIsAll = true;
@@ -68,6 +71,30 @@ void ProductGridModel::setProducts(std::shared_ptr<const RecordTable> products)
     m_shownInScope = m_scope;
     endResetModel();
     askForSharedPictures();
+}
+
+void ProductGridModel::startJoins()
+{
+    m_joins.reset();
+    const quint64 serial = ++m_tableSerial;
+    // The task holds the table it joins, and hands its result over on the
+    // window's thread, where `guard` is looked at: a model deleted or given
+    // other products meanwhile takes nothing, and never waits for the task.
+    // The shared pool's tasks end before the application object goes.
+    const QPointer<ProductGridModel> guard(this);
+    QThreadPool::globalInstance()->start([guard, serial, table = m_all] {
+        std::shared_ptr<const Joins> joins = join(*table);
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [guard, serial, joins] {
+                if (guard && guard->m_tableSerial == serial)
+                    guard->m_joins = joins;
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ProductGridModel::askForSharedPictures()
@@ -141,15 +168,18 @@ const std::vector<int> &ProductGridModel::rowsHolding(Column column, const QStri
         if (f.column == column && needle.contains(f.needle) && (!within || f.rows.size() < within->rows.size()))
             within = &f;
     std::vector<int> rows;
+    const auto holds = [&](int i) { return matcher.indexIn(QStringView(m_all->text(column, i))) >= 0; };
     if (within) {
         for (const int i : within->rows)
-            if (matcher.indexIn(QStringView(m_all->text(column, i))) >= 0)
+            if (holds(i))
+                rows.push_back(i);
+    } else if (!m_joins) {
+        // The joined texts are still being made: each product's own text.
+        for (int i = 0; i < m_all->size(); ++i)
+            if (holds(i))
                 rows.push_back(i);
     } else {
-        if (!m_joins.valid()) // no products set yet
-            m_joins = std::async(std::launch::deferred, [table = m_all] { return join(*table); }).share();
-        const std::shared_ptr<const Joins> joins = m_joins.get();
-        const Joined &joined = column == FastCode ? joins->code : joins->name;
+        const Joined &joined = column == FastCode ? m_joins->code : m_joins->name;
         // One matcher for the whole pass: its table is made once, not per match.
         const QStringView all(joined.text);
         qsizetype at = 0;

@@ -9,7 +9,7 @@
 #include <QJsonObject>
 #include <QUrl>
 #include <QVector>
-#include <future>
+#include <memory>
 
 // A product picker's products for its painted grid: all of them as loaded
 // (a RecordTable read off the window's thread; a product becomes an object
@@ -62,7 +62,7 @@ private:
     // A column's texts of every loaded product, one after another, each
     // ended by a NUL: a search looks through them in one pass instead of
     // once per product. Made off the window's thread as the products are
-    // set; the first search waits for them if it comes sooner.
+    // set; a search that comes sooner looks through each product's text.
     struct Joined
     {
         QString text;
@@ -73,7 +73,9 @@ private:
         Joined code, name;
     };
     static std::shared_ptr<const Joins> join(const RecordTable &table);
-    std::shared_future<std::shared_ptr<const Joins>> m_joins;
+    void startJoins();
+    std::shared_ptr<const Joins> m_joins; // null until made for m_all
+    quint64 m_tableSerial = 0;            // counts the tables set
 
     // The last searches' results over the loaded products, newest first. A
     // text that holds an earlier one (the next letter typed) can only match

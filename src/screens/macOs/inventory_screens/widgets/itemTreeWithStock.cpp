@@ -180,6 +180,16 @@ QColor stockGround(itemsTreeWithStock::Stock state)
 }
 const QColor vintageGround(0, 0, 0, 128);
 constexpr int titleLines = 3; // a longer name ends with "…"
+
+// The picture's box: on the card's white face.
+constexpr qreal coverRadius = 10;
+const QColor coverEmpty(0xee, 0xee, 0xee);
+const QColor coverGround(Qt::white);
+QRect pictureBoxIn(const QRect &area)
+{
+    const QRect cell = CellGridView::cardIn(area);
+    return QRect(cell.left() + 12, cell.top() + 12, cell.width() - 24, cell.height() * 3 / 5 - 12);
+}
 } // namespace
 
 itemsTreeWithStock::Face itemsTreeWithStock::faceOf(const QJsonObject &product)
@@ -216,7 +226,9 @@ void itemsTreeWithStock::paint(QPainter *p, const QStyleOptionViewItem &option, 
     m_cards.paint(
         *p, option.rect, key,
         [&](QPainter &painter, const QRect &cell) { paintCard(painter, cell, option.font, windowWidth, face); },
-        ground);
+        // On a screen the picture's box is copied opaque over the card from
+        // one kept on the card's white face (CoverPicture::box).
+        ground, CardPixmaps::copiesPixelForPixel(*p) ? pictureBoxIn(option.rect) : QRect());
     paintCover(*p, option.rect, face, picture);
 }
 
@@ -235,8 +247,6 @@ void itemsTreeWithStock::paintShownAhead(const QPainter &painter, const QStyleOp
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     if (!view || !keepsBadges(&painter))
         return;
-    // The view paints its cards in row order: those before `index` are done.
-    const QRect shown = view->viewport()->rect();
     const QFont font = option.font;
     const int windowWidth = m_windowWidth;
     // The badges are drawn with the painter as paintCover has it.
@@ -244,23 +254,22 @@ void itemsTreeWithStock::paintShownAhead(const QPainter &painter, const QStyleOp
     const QPainter::RenderHints hints = painter.renderHints() | QPainter::Antialiasing;
     const qreal ratio = painter.device()->devicePixelRatioF();
     QList<CardPixmaps::Ahead> cards;
-    const int rows = index.model()->rowCount(index.parent());
-    for (int row = index.row(); row < rows && cards.size() < 64; ++row) {
-        const QModelIndex at = index.siblingAtRow(row);
-        const QRect cell = view->visualRect(at);
-        if (cell.top() > shown.bottom())
-            break;
-        if (!cell.intersects(shown))
-            continue;
+    for (const auto &[at, cell] : CardPixmaps::shownFrom(*view, index)) {
         const Face face = faceOf(at.data(ProductRole).toJsonObject());
         const QString key = cardKey(face);
         if (m_cards.holds(painter, cell, key, ground))
             continue;
+        const QPixmap picture = at.data(PictureRole).value<QPixmap>();
+        const QImage pictureImage = picture.toImage();
+        const qint64 pictureKey = picture.isNull() ? 0 : picture.cacheKey();
+        const QSize box = pictureBoxIn(cell).size();
         cards.append({key, cell,
                       [font, windowWidth, face](QPainter &p, const QRect &c) { paintCard(p, c, font, windowWidth, face); },
-                      [badgeBase, hints, ratio, face] {
+                      [badgeBase, hints, ratio, face, box, pictureImage, pictureKey] {
                           badgeImage(badgeBase, hints, ratio, face.stock, stockGround(face.state), true);
                           badgeImage(badgeBase, hints, ratio, face.vintage, vintageGround, false);
+                          CoverPicture::box(box, ratio, hints, coverRadius, pictureImage, pictureKey, coverEmpty,
+                                            coverGround);
                       }});
     }
     if (cards.size() > 1)
@@ -271,12 +280,9 @@ void itemsTreeWithStock::paintCover(QPainter &painter, const QRect &area, const 
                                     const QPixmap &picture) const
 {
     QPainter *p = &painter;
-    const QRect cell = CellGridView::cardIn(area);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    const QRect pictureBox(cell.left() + 12, cell.top() + 12, cell.width() - 24, cell.height() * 3 / 5 - 12);
-    // The box lies on the card's white face.
-    CoverPicture::paint(*p, pictureBox, 10, picture, QColor(0xee, 0xee, 0xee), Qt::white);
+    CoverPicture::paint(*p, pictureBoxIn(area), coverRadius, picture, coverEmpty, coverGround);
     const Badge stock = badgeFor(p, face.stock, stockGround(face.state), true);
     const Badge vintage = badgeFor(p, face.vintage, vintageGround, false);
     const BadgePlaces at = badgePlaces(area, stock.size, vintage.size);
