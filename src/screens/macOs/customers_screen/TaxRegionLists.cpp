@@ -4,7 +4,7 @@
 #include "JsonText.h"
 #include "OffThread.h"
 #include "functions/BoxAccess.h"
-#include "vessax.h"
+#include "box_json.h"
 
 #include <QJsonArray>
 

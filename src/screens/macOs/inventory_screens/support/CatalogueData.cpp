@@ -5,7 +5,7 @@
 #include "SYNC/downloadDataClass.h"
 #include "functions/BoxAccess.h"
 #include "OffThread.h"
-#include "vessax.h"
+#include "box_json.h"
 
 
 namespace {
