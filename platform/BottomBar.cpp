@@ -1,25 +1,28 @@
 #include "BottomBar.h"
 
+#include "LongText.h"
 #include "Navigator.h"
 
 #include <QEvent>
 #include <QTimer>
 
 namespace {
+constexpr int padSide = 20; // the style sheet's left and right padding
+constexpr int maxLines = 3; // a longer message ends with "…"
+
 QString styleOn(const QColor &ground)
 {
-    return QStringLiteral("QLabel { background: %1; color: white; padding: 14px 20px; font-size: 14px; }")
-        .arg(ground.name());
+    return QStringLiteral("QLabel { background: %1; color: white; padding: 14px %2px; font-size: 14px; }")
+        .arg(ground.name())
+        .arg(padSide);
 }
 } // namespace
 
-BottomBar::BottomBar(QWidget *window, const QString &text) : QLabel(text, window)
+BottomBar::BottomBar(QWidget *window, const QString &text) : QLabel(window), m_full(text)
 {
-    setTextFormat(Qt::PlainText);
     setObjectName(QStringLiteral("bottomBar"));
     setTextFormat(Qt::PlainText);
     setStyleSheet(styleOn(QColor(0x32, 0x32, 0x32)));
-    setWordWrap(true);
     window->installEventFilter(this);
     place();
     raise();
@@ -29,11 +32,16 @@ BottomBar::BottomBar(QWidget *window, const QString &text) : QLabel(text, window
 void BottomBar::setGround(const QColor &colour)
 {
     setStyleSheet(styleOn(colour));
+    place();
 }
 
 void BottomBar::place()
 {
+    // A server's message may be of any length: wrapped to the window's
+    // width, a few lines of it.
     QWidget *w = parentWidget();
+    ensurePolished();
+    setText(LongText::wrapped(font(), m_full, w->width() - 2 * padSide, maxLines));
     setFixedWidth(w->width());
     adjustSize();
     move(0, w->height() - height());

@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-// A one-line message across the bottom of the window; a new bar replaces the
-// one showing.
+// A message of a few lines at most across the bottom of the window; a new
+// bar replaces the one showing.
 class BottomBar : public QLabel
 {
     Q_OBJECT
@@ -21,4 +21,5 @@ protected:
 private:
     BottomBar(QWidget *window, const QString &text);
     void place();
+    QString m_full;
 };

@@ -11,6 +11,9 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 // Code points of windows-1252 for 0x80..0x9F; the rest matches Latin-1.
@@ -70,12 +73,17 @@ bool cutShort(QNetworkReply::NetworkError error)
 // over its limit is stopped without much more of it in memory.
 constexpr qint64 readAheadBytes = 1 << 20;
 
+// What one turn of the window's loop copies of a reply: the rest waits for
+// the next turn, so a reply of megabytes that came at once holds no turn long.
+constexpr qint64 readPerTurn = 2 << 20;
+
 // Appends what the reply has (at most up to one byte past the limit, to see
-// it passed) straight into the body's own storage, which the feed holds.
+// it passed, and at most readPerTurn) straight into the body's own storage,
+// which the feed holds.
 void readInto(QNetworkReply &reply, BodyFeed &body, qint64 limit)
 {
     const qint64 room = limit + 1 - body.size();
-    const qint64 want = qMin(reply.bytesAvailable(), room);
+    const qint64 want = qMin(qMin(reply.bytesAvailable(), room), readPerTurn);
     if (want <= 0)
         return;
     body.append(want, [&reply](char *to, qsizetype n) { return reply.read(to, n); });
@@ -162,6 +170,9 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
         HttpResult::Failure stoppedAs = HttpResult::Failure::None;
         QString why;
         bool redirect = false;
+        bool pumpQueued = false; // a read of what is left waits for the next turn
+        bool finishing = false;
+        bool answered = false;
         // Holds the body; its reader, if it has one, reads it as it comes.
         std::shared_ptr<BodyFeed> body;
         void dropBody() { body->abandon(); }
@@ -209,23 +220,51 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
             watch->body->begin(qsizetype(length.toLongLong()),
                                isUtf8(charsetOf(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())));
     });
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, watch, limit, tooLong] {
+    // Reads a turn's share; says whether more is there already.
+    auto readSome = [reply, watch, limit, tooLong] {
         if (watch->stoppedAs != HttpResult::Failure::None || watch->redirect)
-            return;
+            return false;
         readInto(*reply, *watch->body, limit);
-        if (watch->body->size() > limit)
+        if (watch->body->size() > limit) {
             tooLong();
+            return false;
+        }
+        return reply->bytesAvailable() > 0;
+    };
+    // Whatever is left after a turn's share is read on the next turn, once.
+    auto pump = std::make_shared<std::function<void()>>();
+    *pump = [reply, watch, readSome, next = std::weak_ptr<std::function<void()>>(pump)] {
+        watch->pumpQueued = false;
+        if (watch->answered || watch->finishing || !readSome())
+            return;
+        watch->pumpQueued = true;
+        QTimer::singleShot(0, reply, [next] {
+            if (auto p = next.lock())
+                (*p)();
+        });
+    };
+    connect(reply, &QNetworkReply::readyRead, reply, [watch, pump] {
+        if (!watch->pumpQueued)
+            (*pump)();
     });
     const bool hasContext = context != nullptr;
     QPointer<const QObject> guard(context);
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, watch, limit, tooLong, hasContext, guard, callback = std::move(callback)] {
-        reply->deleteLater();
-        if (watch->stoppedAs == HttpResult::Failure::None && !watch->redirect) {
-            readInto(*reply, *watch->body, limit);
-            if (watch->body->size() > limit)
-                tooLong();
+    auto finish = std::make_shared<std::function<void()>>();
+    *finish = [reply, watch, readSome, hasContext, guard, callback = std::move(callback),
+               again = std::weak_ptr<std::function<void()>>(finish)] {
+        if (watch->answered)
+            return;
+        watch->finishing = true;
+        if (readSome()) {
+            // The rest of the body, a turn's share at a time, before the answer.
+            QTimer::singleShot(0, reply, [again] {
+                if (auto f = again.lock())
+                    (*f)();
+            });
+            return;
         }
+        watch->answered = true;
+        reply->deleteLater();
         HttpResult result;
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
@@ -245,7 +284,8 @@ void HttpClient::track(QNetworkReply *reply, std::optional<int> timeoutMs, qint6
             return; // the asker is gone
         if (callback)
             callback(result);
-    });
+    };
+    QObject::connect(reply, &QNetworkReply::finished, reply, [finish] { (*finish)(); });
 }
 
 QString HttpResult::text() const

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+class ElidingLabel;
 class QLabel;
 class QLineEdit;
 
@@ -21,15 +22,28 @@ public:
     bool validate();
     void clearMessage();
 
+    // The text as stored or typed, whole: a form sends back what it was given.
     QString text() const;
+    // A long text is shown cut while the field is not being edited, and
+    // whole in the edit while it has the focus: a form of many long fields
+    // lays out and paints a line's worth of each. A text longer than the edit
+    // can hold is kept whole and shown cut, read-only, rather than sent back cut.
     void setText(const QString &text);
     QString message() const;
     QLineEdit *edit() const { return m_edit; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void showCut();
+
     QLineEdit *m_edit;
+    QString m_whole; // the text while the edit shows it cut
+    bool m_cut = false;
+    bool m_kept = false; // too long for the edit: never edited there
     QLabel *m_label;
-    QLabel *m_message;
+    ElidingLabel *m_message;
     Validator m_validator;
 };
 

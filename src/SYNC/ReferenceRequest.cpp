@@ -73,17 +73,16 @@ void ReferenceRequest::run(const QString &script, const QString &accNum, const Q
                     judgeAndTake(nullptr);
                     return;
                 }
-                // Checked and read whole on a worker: the window keeps
-                // painting, and no turn of its loop is spent on the megabytes.
-                const HttpResult reply = http;
+                // Checked as UTF-8 and read whole on a worker: the window
+                // keeps painting, and no turn of its loop is spent on the megabytes.
                 // The taker stays the window thread's: the worker only passes it back.
                 auto taker = std::make_shared<decltype(judgeAndTake)>(std::move(judgeAndTake));
-                QThreadPool::globalInstance()->start([reply, app, taker]() mutable {
+                QThreadPool::globalInstance()->start([http, app, taker]() mutable {
                     auto document = std::make_shared<std::optional<vessa::BoxValue>>();
                     try {
                         // The load waits for the whole parse: its long lists are
                         // read by a few threads at once.
-                        *document = ParallelJson::read(reply.utf8Body(), qBound(1, QThread::idealThreadCount() / 2, 4));
+                        *document = ParallelJson::read(http.utf8Body(), qBound(1, QThread::idealThreadCount() / 2, 4));
                     } catch (const vessa::FormatException &) {
                     }
                     QMetaObject::invokeMethod(

@@ -1,6 +1,7 @@
 #include "BoxAccess.h"
 
 #include "DebugLog.h"
+#include "OffThread.h"
 #include "StandardFolders.h"
 
 #include "background_put.h"
@@ -132,6 +133,19 @@ QJsonValue BoxAccess::member(const vessa::BoxValue &record, std::string_view key
 {
     const vessa::BoxValue *v = record.isMap() ? record.asMap().find(key) : nullptr;
     return v ? vessax::toJson(*v) : QJsonValue(QJsonValue::Undefined);
+}
+
+void BoxAccess::getOffThread(const QString &name, const QString &key, const QObject *context,
+                             std::function<void(const std::optional<QJsonValue> &value)> done)
+{
+    OffThread::run<std::optional<QJsonValue>>(
+        context,
+        [stored = value(name, key)]() -> std::optional<QJsonValue> {
+            if (!stored)
+                return std::nullopt;
+            return vessax::toJson(*stored);
+        },
+        std::move(done));
 }
 
 std::optional<qsizetype> BoxAccess::listLength(const QString &name, const QString &key)

@@ -26,6 +26,11 @@ using Failed = std::function<void(const QString &error)>;
 void open(const QString &name, const QObject *context, Ready ready, Failed failed);
 // The value under `key` of an open box; nullopt when the key is absent.
 std::optional<QJsonValue> get(const QString &name, const QString &key);
+// The same value turned into JSON on a worker, for a list of megabytes that
+// would hold the window; `done` gets it on the window's thread, while
+// `context` lives.
+void getOffThread(const QString &name, const QString &key, const QObject *context,
+                  std::function<void(const std::optional<QJsonValue> &value)> done);
 // The number of entries of a list value; nullopt when absent or not a list.
 std::optional<qsizetype> listLength(const QString &name, const QString &key);
 // The stored value itself (shared, not copied); nullopt when the key is absent.

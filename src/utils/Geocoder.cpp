@@ -154,3 +154,17 @@ QList<QJsonObject> Geocoder::firstPlaces(const HttpResult &reply, int count)
 {
     return readPlaces(reply.body, count, &reply);
 }
+
+Geocoder::Address Geocoder::readAddress(const HttpResult &reply)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(reply.utf8Body(), &err);
+    const QJsonValue name = doc.object().value(QStringLiteral("display_name"));
+    if (err.error != QJsonParseError::NoError)
+        return {{}, err.errorString()};
+    if (!doc.isObject())
+        return {{}, QStringLiteral("the reply is not an object")};
+    if (!name.isString())
+        return {{}, QStringLiteral("display_name is missing or not text")};
+    return {name.toString(), {}};
+}

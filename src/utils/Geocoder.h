@@ -25,6 +25,14 @@ QList<QJsonObject> firstPlaces(const QByteArray &body, int count);
 // The same from a reply, each element's text made well-formed by its charset.
 QList<QJsonObject> firstPlaces(const HttpResult &reply, int count);
 constexpr int shownPlaces = 5;
+// A reverse reply's `display_name`, or why there is none. Both readers take
+// time with the reply's size: callers run them on a worker (OffThread).
+struct Address
+{
+    QString name;
+    QString error; // empty when the name was read
+};
+Address readAddress(const HttpResult &reply);
 // GETs `url`; the reply reaches `callback` only while `context` lives.
 void get(const QUrl &url, const QObject *context, HttpClient::Callback callback);
 }

@@ -1,4 +1,5 @@
 #include "CardList.h"
+#include "LongText.h"
 
 #include "CardPixmaps.h"
 #include "GlyphIcon.h"
@@ -104,9 +105,10 @@ QFont boldOf(QFont f, qreal pixel)
 }
 
 // Text widths are fractional; an int that rounds down elides a text that fits.
+// A long text is measured as far as half a card can show of it.
 int widthOf(const QString &text, const QFont &font)
 {
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(LongText::firstLine(text, 300))));
 }
 
 QFont markFontOf(const QFont &font)
@@ -202,8 +204,10 @@ private:
     static QString keyOf(const Card &c, bool hover, const QPixmap &pic, const QFont &font)
     {
         QString k;
+        // A line shows no more of a text than its first line's head (see
+        // LongText::elided), so that is all a key needs of it.
         const auto add = [&k](const QString &t) {
-            k += t;
+            k += LongText::firstLine(t, 4000);
             k += u'\x1f';
         };
         const auto number = [&add](qint64 n) { add(QString::number(n)); };
@@ -289,7 +293,7 @@ private:
             p->setFont(f);
             p->setPen(QColor(0x61, 0x61, 0x61));
             p->drawText(QRect(textRight - w, box.top(), w, box.height()), Qt::AlignVCenter | Qt::AlignRight,
-                        small.elidedText(c.aside, Qt::ElideRight, w));
+                        LongText::elided(small, c.aside, w));
             textRight -= w + pad;
         }
 
@@ -302,14 +306,14 @@ private:
             p->setFont(f);
             p->setPen(ink);
             p->drawText(QRect(textRight - w + 1, y, w, titleHeight), Qt::AlignVCenter | Qt::AlignRight,
-                        QFontMetrics(f).elidedText(c.titleRight, Qt::ElideRight, w));
+                        LongText::elided(QFontMetrics(f), c.titleRight, w));
             titleRight -= w + pad;
         }
         p->setPen(ink);
         p->setFont(boldOf(option.font, 15));
         const QRect titleRect(left, y, qMax(0, titleRight - left), titleHeight);
         p->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
-                    QFontMetrics(p->font()).elidedText(c.title, Qt::ElideRight, titleRect.width()));
+                    LongText::elided(QFontMetrics(p->font()), c.title, titleRect.width()));
         y += titleHeight;
         if (c.divider) {
             p->setPen(QPen(QColor(0xe0, 0xe0, 0xe0), 1));
@@ -328,7 +332,7 @@ private:
                 p->setFont(headingFont);
                 p->setPen(QColor(0x61, 0x61, 0x61));
                 p->drawText(QRect(x, top, qMax(0, width), headingHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                            QFontMetrics(headingFont).elidedText(heading, Qt::ElideRight, qMax(0, width)));
+                            LongText::elided(QFontMetrics(headingFont), heading, qMax(0, width)));
                 rowTop += headingHeight;
             }
             int tx = x;
@@ -341,7 +345,7 @@ private:
             p->setFont(f);
             p->setPen(line.colour);
             const QRect r(tx, rowTop, qMax(0, x + width - tx), lineHeight);
-            p->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(f).elidedText(text, Qt::ElideRight, r.width()));
+            p->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, LongText::elided(QFontMetrics(f), text, r.width()));
         };
         for (qsizetype i = 0; i < c.lines.size(); ++i) {
             const CardLine &line = c.lines[i];
@@ -396,7 +400,7 @@ private:
             p->setPen(c.markColour);
             p->setFont(markFontOf(option.font));
             p->drawText(QRect(m.left(), iconTop + 24, m.width(), 18), Qt::AlignCenter,
-                        QFontMetrics(p->font()).elidedText(c.markText, Qt::ElideRight, m.width()));
+                        LongText::elided(QFontMetrics(p->font()), c.markText, m.width()));
         }
         p->restore();
     }
@@ -427,8 +431,12 @@ void CardList::setCards(QList<Card> cards)
     setSource(n, [shared](int row) { return shared->at(row); });
 }
 
-void CardList::setSource(int count, Source cardAt)
+void CardList::setSource(int count, Source cardAt, bool alike)
 {
+    setUniformItemSizes(alike);
+    // Laid out a batch at a time, between turns of the window's loop.
+    setLayoutMode(alike ? QListView::Batched : QListView::SinglePass);
+    setBatchSize(alike ? 20000 : 100);
     m_model->reset(count, std::move(cardAt));
 }
 

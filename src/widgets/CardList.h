@@ -73,7 +73,9 @@ public:
 
     void setCards(QList<Card> cards);
     // Cards made on demand: `count` rows, each built by `cardAt` when painted.
-    void setSource(int count, Source cardAt);
+    // `alike`: every card has the same lines and buttons, so the list is laid
+    // out from the first one (a list of a hundred thousand opens at once).
+    void setSource(int count, Source cardAt, bool alike = false);
     int count() const;
     Card card(int row) const;
 

@@ -1,4 +1,5 @@
 #include "ChipRow.h"
+#include "LongText.h"
 
 #include "Theme.h"
 
@@ -12,6 +13,7 @@
 namespace {
 constexpr int textSide = 20; // from the border to the text
 constexpr int border = 2;
+constexpr int longestText = 320; // a longer name ends with "…"
 const QColor dark = Theme::ink;
 
 // The chip in its item's visual rectangle, the gap after it left out:
@@ -56,7 +58,8 @@ public:
         if (row < 0 || row >= widths.size())
             return 0;
         if (widths[row] < 0)
-            widths[row] = QFontMetrics(font).horizontalAdvance(labels.at(row)) + 2 * (textSide + border);
+            widths[row] = qMin(QFontMetrics(font).horizontalAdvance(LongText::firstLine(labels.at(row))), longestText)
+                          + 2 * (textSide + border);
         return widths[row];
     }
     void setFont(const QFont &f)
@@ -90,8 +93,8 @@ public:
         p->setFont(m_model->font);
         p->setPen(lit ? QColor(Qt::white) : dark);
         // Plain drawText: no mnemonic handling, so "&" stays a letter.
-        p->drawText(chip.adjusted(border + textSide, 0, -(border + textSide), 0), Qt::AlignCenter,
-                    m_model->labels.at(index.row()));
+        const QRect text = chip.adjusted(border + textSide, 0, -(border + textSide), 0);
+        p->drawText(text, Qt::AlignCenter, LongText::elided(QFontMetrics(m_model->font), m_model->labels.at(index.row()), text.width()));
         p->restore();
     }
 

@@ -1,4 +1,5 @@
 #include "CustomerRowDelegate.h"
+#include "LongText.h"
 
 #include "CustomerListModel.h"
 
@@ -34,11 +35,11 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->setPen(Qt::black);
     const QString name = index.data(Qt::DisplayRole).toString();
     p->drawText(text.adjusted(0, 0, 0, -text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                p->fontMetrics().elidedText(name, Qt::ElideRight, text.width()));
+                LongText::elided(p->fontMetrics(), name, text.width()));
     p->setFont(option.font);
     p->setPen(QColor(0x61, 0x61, 0x61));
     const QString address = index.data(CustomerListModel::AddressRole).toString();
     p->drawText(text.adjusted(0, text.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                p->fontMetrics().elidedText(address, Qt::ElideRight, text.width()));
+                LongText::elided(p->fontMetrics(), address, text.width()));
     p->restore();
 }

@@ -14,18 +14,15 @@ DetailsTable::DetailsTable(const QJsonObject &record, const Rows &rows, QWidget 
     for (int i = 0; i < rows.size(); ++i) {
         auto *label = new QLabel(rows[i].first);
         const QString text = JsonText::of(record, rows[i].second);
-        // A value without spaces still wraps, and one of kilobytes shows its
-        // start only, so the dialog keeps its width and its buttons in view.
-        constexpr int shownAtMost = 400;
-        const QString shown = text.size() > shownAtMost ? text.left(shownAtMost) + QChar(0x2026) : text;
-        auto *value = new QLabel(LongText::breakable(shown));
-        value->setMinimumWidth(1);
+        // A value wraps to two lines in its column (a word without spaces
+        // too) and ends with "…", so the dialog keeps its width and its
+        // buttons in view whatever the record holds.
+        auto *value = new ElidingLabel(text);
+        value->setMaximumLines(2);
         label->setStyleSheet(cell);
         value->setStyleSheet(cell);
         label->setTextFormat(Qt::PlainText);
-        value->setTextFormat(Qt::PlainText); // a stored name never renders as markup
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setWordWrap(true);
         grid->addWidget(label, i, 0);
         grid->addWidget(value, i, 1);
         m_labels.append(label);

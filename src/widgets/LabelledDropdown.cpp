@@ -1,4 +1,5 @@
 #include "LabelledDropdown.h"
+#include "LongText.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -12,7 +13,7 @@ LabelledDropdown::LabelledDropdown(const QString &label, QWidget *parent)
     layout->setSpacing(2);
     m_label->setObjectName(QStringLiteral("fieldLabel"));
     m_combo->setMinimumWidth(160);
-    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    LongText::boundCombo(m_combo);
     layout->addWidget(m_label);
     layout->addWidget(m_combo);
     connect(m_combo, &QComboBox::activated, this,
@@ -23,7 +24,7 @@ void LabelledDropdown::setEntries(const QList<Entry> &entries)
 {
     m_combo->clear();
     for (const Entry &e : entries)
-        m_combo->addItem(e.label, e.value);
+        m_combo->addItem(LongText::item(e.label), e.value);
     m_combo->setCurrentIndex(-1);
 }
 

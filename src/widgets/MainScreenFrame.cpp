@@ -3,6 +3,7 @@
 
 #include "GlyphIcon.h"
 #include "IconAboveTabBar.h"
+#include "LongText.h"
 #include "Navigator.h"
 #include "SideNaviGation.h"
 
@@ -48,10 +49,10 @@ MainScreenFrame::MainScreenFrame(const AccountContext &context, const QString &t
     // at the bar's centre whatever the buttons at either side take.
     auto *barGrid = new QGridLayout(bar);
     barGrid->setContentsMargins(12, 6, 12, 6);
-    m_titleLabel = new QLabel(title, bar);
+    // A record's name in the title ends with "…" between the buttons.
+    m_titleLabel = new ElidingLabel(title, bar);
     m_titleLabel->setObjectName(QStringLiteral("screenTitle"));
     m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_titleLabel->setStyleSheet(QStringLiteral("color: #424242; font-size: 20px;"));
     barGrid->addWidget(m_titleLabel, 0, 0);
@@ -93,7 +94,29 @@ MainScreenFrame::MainScreenFrame(const AccountContext &context, const QString &t
 void MainScreenFrame::setTitle(const QString &title)
 {
     m_title = title;
-    m_titleLabel->setText(title);
+    m_titleLabel->setFullText(title);
+}
+
+void MainScreenFrame::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitTitle();
+}
+
+// The title keeps clear of the buttons at both sides by the same amount, so
+// it stays at the bar's centre.
+void MainScreenFrame::fitTitle()
+{
+    const QRect title = m_titleLabel->geometry();
+    int side = 0;
+    if (m_back && !m_back->isHidden())
+        side = m_back->geometry().right() + 1 - title.left();
+    for (int i = 0; i < m_titleButtons->count(); ++i)
+        if (QWidget *w = m_titleButtons->itemAt(i)->widget(); w && !w->isHidden())
+            side = qMax(side, title.right() + 1 - w->geometry().left());
+    side = qMax(0, side + 8);
+    if (m_titleLabel->contentsMargins() != QMargins(side, 0, side, 0))
+        m_titleLabel->setContentsMargins(side, 0, side, 0);
 }
 
 QPushButton *MainScreenFrame::addTitleButton(const QString &text, char32_t glyph)

@@ -61,12 +61,16 @@ signals:
     // Before the page is popped by its back arrow.
     void backPressed();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void showTab(int index);
+    void fitTitle();
 
     AccountContext m_context;
     QString m_title;
-    class QLabel *m_titleLabel;
+    class ElidingLabel *m_titleLabel;
     QHBoxLayout *m_titleButtons;
     SideNaviGation *m_rail = nullptr;
     QToolButton *m_back = nullptr;

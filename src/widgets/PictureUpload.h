@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 // Choosing a picture to upload (customer logos, driver photos, staff
@@ -16,6 +18,8 @@ class QWidget;
 // at the bottom of the window and nothing is handed on.
 namespace PictureUpload {
 constexpr qsizetype maxBytes = 5 * 1024 * 1024;
+// The refusal of a file over maxBytes.
+QString tooLargeMessage();
 
 // What the user picked: nothing when the dialog was cancelled, else the
 // refusal message (empty when accepted) and the `imgData` text.
@@ -35,8 +39,18 @@ void choose(QWidget *parent, Chosen chosen);
 // The upload of an accepted choice and its whole follow-up (reply, refresh)
 // are over, or it was never sent: the picture takes taps again.
 void uploaded(QWidget *parent);
-// The refusal message for these bytes, empty when they are an acceptable picture.
-QString problem(const QByteArray &bytes);
+// Whether these bytes are an acceptable picture: the header is read at once
+// (the size on disk, the format, the picture's size), and only a picture
+// within the bounds is decoded, on a worker, once. `done` gets the refusal
+// message (empty when accepted) and the picture scaled to `side` for a
+// preview, while context lives; a refusal the header tells comes before
+// check() returns.
+struct Checked
+{
+    QString problem;
+    QImage preview;
+};
+void check(const QByteArray &bytes, int side, const QObject *context, std::function<void(const Checked &)> done);
 // Standard Base64 (RFC 4648, padded, no line breaks) of the bytes.
 QString imgData(const QByteArray &bytes);
 // After the server took a new picture for a record whose picture had this

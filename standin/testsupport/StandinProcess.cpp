@@ -169,8 +169,40 @@ StandinProcess::HttpResult StandinProcess::wait(QNetworkReply *reply)
     return r;
 }
 
+namespace {
+std::function<void(bool)> &callObserver()
+{
+    static std::function<void(bool)> observer;
+    return observer;
+}
+
+int &callDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+} // namespace
+
+void StandinProcess::setCallObserver(std::function<void(bool inCall)> observer)
+{
+    callObserver() = std::move(observer);
+}
+
+StandinProcess::CallScope::CallScope()
+{
+    if (callDepth()++ == 0 && callObserver())
+        callObserver()(true);
+}
+
+StandinProcess::CallScope::~CallScope()
+{
+    if (--callDepth() == 0 && callObserver())
+        callObserver()(false);
+}
+
 StandinProcess::HttpResult StandinProcess::postRaw(const QString &url, const Fields &fields)
 {
+    const CallScope call;
     QNetworkRequest req = request(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     return wait(m_net.post(req, encodeForm(fields)));
@@ -178,11 +210,13 @@ StandinProcess::HttpResult StandinProcess::postRaw(const QString &url, const Fie
 
 StandinProcess::HttpResult StandinProcess::get(const QString &url)
 {
+    const CallScope call;
     return wait(m_net.get(request(url)));
 }
 
 QJsonObject StandinProcess::post(const QString &script, const Fields &fields)
 {
+    const CallScope call;
     return QJsonDocument::fromJson(postRaw(apiBase() + script, fields).body).object();
 }
 

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // Runs the stand-in server for a test: a fresh database in a temporary
@@ -72,6 +73,20 @@ public:
     QJsonObject post(const QString &script, const Fields &fields);
     HttpResult postRaw(const QString &url, const Fields &fields);
     HttpResult get(const QString &url);
+    // Told as a call of this process starts (true) and once it is over and
+    // its reply parsed (false): a test that measures how long the window's
+    // thread is held leaves the test's own calls out.
+    static void setCallObserver(std::function<void(bool inCall)> observer);
+    // One call for the observer, however its pieces nest (it hears the
+    // outermost); also around a test's own reads that are no call.
+    class CallScope
+    {
+    public:
+        CallScope();
+        ~CallScope();
+        CallScope(const CallScope &) = delete;
+        CallScope &operator=(const CallScope &) = delete;
+    };
 
     // Receives the newest order numbered `poNum` that waits for receiving, by
     // running the program on this server's database with --receive-purchase,

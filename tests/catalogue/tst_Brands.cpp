@@ -289,7 +289,7 @@ private slots:
         QCOMPARE(form->logoBytes(), defaultLogo);
         ImagePicker::setPicker([](QWidget *, ImagePicker::Picked picked) { picked(png()); });
         form->pickLogo();
-        QCOMPARE(form->logoBytes(), png());
+        QTRY_COMPARE(form->logoBytes(), png()); // decoded on a worker first
 
         form->nameEdit()->setText("Tidewater Test");
         form->fastCodeEdit()->setFocus();
@@ -334,6 +334,34 @@ private slots:
         for (const auto &i : s.box("items"))
             renamed |= i.toObject().value("name").toString() == "Renamed Brand";
         QVERIFY(renamed);
+    }
+
+    // The selector's search over producers far longer than a card shows:
+    // a word past the shown part still finds its vendor, in any case.
+    void vendorSearchFindsAWordDeepInALongProducer()
+    {
+        QJsonArray vendors = s.box("vendorList");
+        QJsonObject deep = vendors[1].toObject();
+        const QString producer = QString(20000, u'w') + QStringLiteral(" Hidden Cellars");
+        deep["producer"] = producer;
+        vendors[1] = deep;
+        BoxAccess::put(CatalogueData::mainBox, "vendorList", vendors);
+        auto *form = new editItemDetail(s.box("items")[0].toObject(), s.ctx);
+        win->nav.push(new QWidget);
+        win->nav.push(form);
+        QTRY_VERIFY(form->submitButton());
+        QTest::mouseClick(form->vendorLabel(), Qt::LeftButton);
+        QVERIFY(win->nav.topDialog());
+        auto *rows = win->nav.topDialog()->findChild<CardList *>("vendorRows");
+        auto *search = win->nav.topDialog()->findChild<QLineEdit *>("vendorSearch");
+        QVERIFY(rows && search);
+        QTest::keyClicks(search, "hidden CELL");
+        QCOMPARE(rows->count(), 1);
+        QCOMPARE(rows->card(0).letter, QStringLiteral("w"));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->cardRect(0).center());
+        QTRY_VERIFY(!win->nav.topDialog());
+        QCOMPARE(static_cast<ElidingButton *>(form->vendorLabel())->fullText(), producer);
+        s.download(); // the box as the stand-in has it, for the next cases
     }
 
     void refusedEditKeepsTheForm()

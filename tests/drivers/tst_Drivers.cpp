@@ -26,6 +26,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -164,6 +166,33 @@ private slots:
         QVERIFY(lines[0].contains(QStringLiteral("\"driverName\":\"Alex Lane\"")));
         for (const QString &line : DebugLog::recentLines())
             QVERIFY(!line.contains(demo.ctx.token));
+    }
+
+    void aLongListIsLoggedAsACountAndABoundedHead()
+    {
+        // 10,000 drivers of long names: the log tells how many and shows the
+        // first cut short, never a line per driver nor the whole reply.
+        QJsonArray rows;
+        for (int i = 0; i < 10000; ++i)
+            rows.append(QJsonObject{{"driverNum", QString::number(i)},
+                                    {"driverName", QStringLiteral("Driver %1 ").arg(i) + QString(300, QLatin1Char('n'))},
+                                    {"driverStatus", "1"},
+                                    {"lastSeen", "2025-01-06 09:00:00"}});
+        const QByteArray body = QJsonDocument(QJsonObject{{"status", true}, {"accData", rows}}).toJson(QJsonDocument::Compact);
+        QVERIFY(demo.server.setFault(QStringLiteral("drivers/getDrivers.php"), {{"body", QString::fromUtf8(body)}}));
+        DebugLog::clearRecent();
+        auto *list = openTab<ListAllDrivers>(0);
+        QVERIFY(list);
+        QTRY_VERIFY(!list->loader()->isLoading());
+        const QStringList logged = DebugLog::recentLines();
+        const QStringList loads = logged.filter(QStringLiteral("PARTYYY"));
+        QCOMPARE(loads.size(), 1);
+        QVERIFY2(loads[0].contains(QStringLiteral("10000 rows")), qPrintable(loads[0].left(200)));
+        QVERIFY(loads[0].contains(QStringLiteral("Driver 0 ")));
+        QVERIFY(!loads[0].contains(QStringLiteral("Driver 1 ")));
+        QVERIFY(logged.size() < 20);
+        for (const QString &line : logged)
+            QVERIFY2(line.size() < 2000, qPrintable(line.left(200)));
     }
 
     void searchMatchesTheNameOnly_data()

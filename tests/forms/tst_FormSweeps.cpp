@@ -720,8 +720,10 @@ class TestFormSweeps : public QObject
                                       10000))
                      return nullptr;
                  QTest::mouseClick(add, Qt::LeftButton);
-                 auto *form = qobject_cast<BrandForm *>(Navigator::of(home)->current());
-                 if (!form)
+                 QPointer<BrandForm> form = qobject_cast<BrandForm *>(Navigator::of(home)->current());
+                 // The form shows once the vendors are read, off the window's thread.
+                 if (!form || !QTest::qWaitFor([&] { return form && form->vendorLabel() && form->vendorLabel()->isVisible(); },
+                                               10000))
                      return nullptr;
                  form->showVendorSelector();
                  OverlayDialog *selector = Navigator::of(form)->topDialog();

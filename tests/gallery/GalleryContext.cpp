@@ -20,6 +20,8 @@ QList<GalleryShot> &Gallery::shots()
 
 bool GalleryContext::settle(int timeoutMs)
 {
+    if (settleOnRequests)
+        return WindowSettle::settle(nav.window(), timeoutMs, true, WindowSettle::shortTurnMs);
     return WindowSettle::settle(nav.window(), timeoutMs);
 }
 
@@ -32,6 +34,7 @@ AccountContext GalleryContext::asLevel(const QString &level)
 
 QList<QJsonObject> GalleryContext::boxList(const QString &key) const
 {
+    const StandinProcess::CallScope ownRead; // the test's work, as a call is
     QList<QJsonObject> out;
     const QJsonValue list = BoxAccess::get(QStringLiteral("DovrelantBox"), key).value_or(QJsonValue());
     for (const QJsonValue &v : list.toArray())

@@ -32,6 +32,9 @@ struct GalleryContext
     StandinProcess &server;
     AccountContext ctx; // demo account 1001, Admin ("1")
     QSize size;         // the window's size for this picture
+    // Settles on a shorter quiet once no request is on its way either: for
+    // programs that open every shot many times.
+    bool settleOnRequests = false;
 
     // Waits until no screen loader in the window is loading and the event
     // loop has gone quiet; false after timeoutMs.

@@ -1,18 +1,63 @@
+#include "AppServices.h"
 #include "DebugLog.h"
 #include "DemoStandin.h"
 #include "Navigator.h"
 #include "ScreenLoader.h"
+#include "TinyHttpServer.h"
 #include "screens/macOs/drivers_screens/ViewDriverMap.h"
 #include "widgets/map/MapView.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <ctime>
+
 // "Driver Location": the lorry, a tapped target, and the address of the
 // driver's position from the geocoder, whatever the geocoder answers.
 using Options = QMap<QString, QString>;
+
+namespace {
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The longest the window's thread works between turns of its event loop
+// (a 2 ms timer's), by the thread's own CPU time: a loaded machine's
+// waits do not count.
+struct LoopTurns
+{
+    QTimer timer;
+    qint64 last = threadCpuNs();
+    qint64 longest = 0;
+    LoopTurns()
+    {
+        timer.setInterval(2);
+        QObject::connect(&timer, &QTimer::timeout, [this] { turn(); });
+        timer.start();
+    }
+    void turn()
+    {
+        const qint64 now = threadCpuNs();
+        longest = qMax(longest, now - last);
+        last = now;
+    }
+    double longestMs()
+    {
+        turn();
+        return longest / 1e6;
+    }
+};
+} // namespace
 
 class TestViewDriverMap : public QObject
 {
@@ -109,6 +154,33 @@ private slots:
         QTRY_COMPARE(shown.size(), 2);
         QCOMPARE(page->addressLabel()->text(), QString());
         QVERIFY(DebugLog::recentLines().filter(logged).size() == 1);
+    }
+
+    void aReplyOfMegabytesIsReadOffTheWindowsThread()
+    {
+        ViewDriverMap *page = open();
+        QVERIFY(page);
+        // 10 MB of places beside the address: read on the window's thread,
+        // they would hold it for a long while.
+        QJsonArray places;
+        const QJsonObject place{{"place", "Podil"}, {"rank", 12}};
+        for (int i = 0; i < 400000; ++i)
+            places.append(place);
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{"display_name", "Far Cellar, Kyiv"}, {"near", places}}).toJson(QJsonDocument::Compact);
+        QVERIFY(body.size() > 10 * 1000 * 1000);
+        TinyHttpServer geocoder;
+        geocoder.answer.body = body;
+        const QString before = services().settings().geocoderBase;
+        services().settings().geocoderBase = geocoder.root() + QStringLiteral("nominatim/");
+        const auto restore = qScopeGuard([before] { services().settings().geocoderBase = before; });
+        QSignalSpy shown(page, &ViewDriverMap::addressShown);
+        LoopTurns turns;
+        page->showButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 60000);
+        const double heldMs = turns.longestMs();
+        QCOMPARE(page->addressLabel()->text(), QStringLiteral("Far Cellar, Kyiv"));
+        QVERIFY2(heldMs < 100, qPrintable(QStringLiteral("the window's thread was held %1 ms").arg(heldMs)));
     }
 
     void aGeocoderThatNeverAnswersLeavesThePreviousAddress()

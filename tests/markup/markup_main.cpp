@@ -4,7 +4,10 @@
 // and no label, tooltip or list item of the window may read the markup as
 // markup: a label holding it is plain text, client markup around a value holds
 // it escaped, a tooltip holds it escaped, a painted list draws it as text.
+#include "ClearNotices.h"
 #include "GalleryShot.h"
+#include "GalleryWindow.h"
+#include "RecordTexts.h"
 
 #include "AppFonts.h"
 #include "BottomBar.h"
@@ -30,7 +33,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "vessa/vessa.h"
 
@@ -44,31 +46,7 @@ const QString marker = QStringLiteral("<b>PAY NOW</b><a href=x>y</a>&amp;<img sr
 const QString bold = QStringLiteral("<b>PAY NOW</b>");
 const QString escapedBold = bold.toHtmlEscaped();
 
-// The free texts of every record kind, as the stand-in stores them.
-const QList<QPair<const char *, QStringList>> markedColumns = {
-    {"accounts", {"Name", "addr"}},
-    {"users", {"name"}},
-    {"categories", {"categoryName"}},
-    {"items", {"name"}},
-    {"products", {"variety", "warehouseLocation"}},
-    {"customers", {"name", "addr", "addr2", "city", "county", "country", "contactPerson", "email", "licNum", "fein"}},
-    {"vendors", {"producer", "addr", "addr2", "city", "country", "email", "licNum", "fein"}},
-    {"tax_regions", {"regionName"}},
-    {"routes", {"RouteName", "RouteCity", "RouteState"}},
-    {"drivers", {"driverName", "driverEmail", "driverCarNo"}},
-    {"invoices", {"salerep"}},
-    {"invoice_lines", {"product", "damageNote", "returnNote"}},
-    {"invoice_payments", {"TransNum"}},
-    {"invoice_images", {"title", "\"desc\""}},
-    {"purchase_orders", {"porep"}},
-    {"purchase_lines", {"product"}},
-    {"purchase_payments", {"TransNum"}},
-    {"attendance_shifts", {"ShiftName"}},
-    {"attendance_locations", {"placeName"}},
-    {"attendance_devices", {"deviceName", "deviceEmail"}},
-    {"attendance_staff", {"Name", "fname", "lname", "email", "staffCode"}},
-    {"geo_places", {"display_name"}},
-};
+const auto &markedColumns = Gallery::recordTexts;
 
 // Screens whose whole point is a record's texts: each must show the marker,
 // or the check above proves nothing for them.
@@ -200,16 +178,8 @@ void MarkupShownAsText::initTestCase()
     QVERIFY2(markRecords(m_standin.server.databasePath(), &error), qPrintable(error));
     QVERIFY(m_standin.downloadReferenceData());
 
-    m_window = std::make_unique<QWidget>();
-    auto *layout = new QVBoxLayout(m_window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_nav = new Navigator(m_window.get());
-    Navigator::setMain(m_nav);
-    layout->addWidget(m_nav);
-    m_window->resize(1280, 800);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_nav->replaceStack(new QWidget);
+    m_window = openGalleryWindow(m_nav, QSize(1280, 800));
+    QVERIFY(m_window);
 }
 
 void MarkupShownAsText::cleanupTestCase()
@@ -224,12 +194,7 @@ void MarkupShownAsText::cleanupTestCase()
 // goes with it, so a fault is only ever found in the case that made it.
 void MarkupShownAsText::cleanup()
 {
-    for (OverlayDialog *d : m_nav->dialogs())
-        d->reject();
-    for (QLabel *notice : m_window->findChildren<QLabel *>()) {
-        if (qobject_cast<Toast *>(notice) || qobject_cast<BottomBar *>(notice))
-            delete notice;
-    }
+    clearNotices(m_nav, m_window.get());
     delete m_made;
     m_nav->replaceStack(new QWidget);
     QTest::qWait(20);
@@ -274,6 +239,7 @@ void MarkupShownAsText::houseWidgetsShowServerText()
     }
     case 4: {
         auto *field = new ValidatedField(QStringLiteral("Name"), page);
+        field->setMinimumWidth(900); // the whole message in view: a longer one ends with "…"
         field->setValidator([](const QString &typed) { return typed + QStringLiteral(" is taken"); });
         field->setText(marker);
         field->validate();

@@ -70,11 +70,62 @@ private slots:
         QCOMPARE(PictureCache::pixelReads(), reads); // refused from its header, never unpacked
     }
 
-    void aBombChosenForUploadIsRefusedUndecoded()
+    // A picture chosen for upload: what its header tells is refused at once,
+    // before anything is decoded; a picture within the bounds is decoded
+    // once, on a worker, and handed back scaled for a preview.
+    void aPictureChosenForUploadIsCheckedOffTheWindow_data()
     {
-        QCOMPARE(PictureUpload::problem(m_bomb),
-                 QStringLiteral("That picture is too large: choose one at most 4096 pixels on a side."));
-        QCOMPARE(PictureUpload::problem(TinyHttpServer::png(64)), QString());
+        const QString tooLarge = QStringLiteral("That picture is too large: choose one at most 4096 pixels on a side.");
+        const QString notAPicture = QStringLiteral("That file is not a picture: choose a PNG, JPEG, GIF, WebP or BMP file.");
+        QByteArray cut = pngOf(300, 200);
+        cut.truncate(cut.size() / 2); // a whole header, half of the pixels
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("atOnce"); // told from the header, nothing decoded
+        QTest::newRow("bomb") << m_bomb << tooLarge << true;
+        QTest::newRow("over 5 MB") << QByteArray(PictureUpload::maxBytes + 1, 'x')
+                                   << QStringLiteral("That picture is too large: choose one under 5 MB.") << true;
+        QTest::newRow("text") << QByteArray("hello, this is no picture") << notAPicture << true;
+        QTest::newRow("cut short") << cut << notAPicture << false;
+        QTest::newRow("picture") << pngOf(300, 200) << QString() << false;
+    }
+
+    void aPictureChosenForUploadIsCheckedOffTheWindow()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
+        QFETCH(bool, atOnce);
+        const int reads = PictureCache::pixelReads();
+        const int readsOnWindow = PictureCache::pixelReadsOnWindowThread();
+        QObject ctx;
+        int calls = 0;
+        PictureUpload::Checked got;
+        PictureUpload::check(bytes, 60, &ctx, [&](const PictureUpload::Checked &c) {
+            got = c;
+            ++calls;
+        });
+        QCOMPARE(calls, atOnce ? 1 : 0);
+        QTRY_COMPARE(calls, 1);
+        QTest::qWait(20);
+        QCOMPARE(calls, 1);
+        QCOMPARE(got.problem, problem);
+        QCOMPARE(PictureCache::pixelReads() - reads, atOnce ? 0 : 1);
+        QCOMPARE(PictureCache::pixelReadsOnWindowThread(), readsOnWindow);
+        if (problem.isEmpty())
+            QCOMPARE(got.preview.size(), QSize(60, 40));
+        else
+            QVERIFY(got.preview.isNull());
+    }
+
+    // The check's answer comes only while its context lives.
+    void aCheckOutlivedByItsContextAnswersNothing()
+    {
+        bool called = false;
+        auto *ctx = new QObject;
+        PictureUpload::check(pngOf(300, 200), 60, ctx, [&](const PictureUpload::Checked &) { called = true; });
+        delete ctx;
+        QTest::qWait(200);
+        QVERIFY(!called);
     }
 
     void bigPicturesAreKeptScaledWithinTheBudget()

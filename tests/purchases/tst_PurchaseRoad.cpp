@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -153,7 +154,9 @@ private slots:
         // refreshed, and opened again it offers the new one.
         click(home->selector()->cancelButton());
         QTRY_VERIFY(!home->selector());
+        QSignalSpy vendorsRead(home, &PurchaseHomePage::vendorsLoaded);
         click(home->findChild<QToolButton *>("refreshButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(vendorsRead.count(), 1, 10000); // read off the window's thread
         click(buttonWithText(home, "New Purchase Order"));
         QTRY_VERIFY(home->selector());
         VendorSelectorDialog *selector = home->selector();

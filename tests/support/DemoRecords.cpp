@@ -25,6 +25,7 @@ QString DemoRecords::firstInvoice(StandinProcess &server, const AccountContext &
 
 QJsonObject DemoRecords::firstOf(const QString &boxKey)
 {
+    const StandinProcess::CallScope ownRead; // the test's work, as a call is
     const QJsonArray list = BoxAccess::get(QStringLiteral("DovrelantBox"), boxKey).value_or(QJsonValue()).toArray();
     return list.isEmpty() ? QJsonObject() : list.first().toObject();
 }

@@ -58,9 +58,16 @@ inline QString searchLeavingBetween(QLineEdit *field, const QAbstractItemModel *
     QSet<QString> tried;
     // Each text whole, then pieces of a few lengths: whole texts first, so a
     // data set with many distinct pieces cannot use up the tries before them.
+    // A name of megabytes is no more work: it is not typed whole, and pieces
+    // come from a text's start.
+    constexpr int wholeAtMost = 256, piecesFrom = 64;
     for (const int len : {0, 4, 6, 3, 5, 2}) {
         for (const QString &t : texts) {
-            const QString lower = t.toLower();
+            if (len && tried.size() > 4000)
+                break;
+            if (!len && t.size() > wholeAtMost)
+                continue;
+            const QString lower = (len ? t.left(piecesFrom) : t).toLower();
             for (int at = 0; at + len <= lower.size(); ++at) {
                 const QString probe = len ? lower.mid(at, len) : lower;
                 if (probe.trimmed().size() < 2 || tried.contains(probe) || (len && tried.size() > 4000))

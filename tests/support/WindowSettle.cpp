@@ -28,13 +28,13 @@ bool WindowSettle::requestsPending()
     return false;
 }
 
-bool WindowSettle::settle(QWidget *window, int timeoutMs, bool waitForRequests)
+bool WindowSettle::settle(QWidget *window, int timeoutMs, bool waitForRequests, int turnMs)
 {
     QElapsedTimer clock;
     clock.start();
     int quietTurns = 0;
     while (clock.elapsed() < timeoutMs) {
-        QTest::qWait(50);
+        QTest::qWait(turnMs);
         const bool busy = anyLoading(window) || (waitForRequests && requestsPending());
         quietTurns = busy ? 0 : quietTurns + 1;
         if (quietTurns >= 8)

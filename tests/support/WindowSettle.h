@@ -9,6 +9,9 @@ class QWidget;
 namespace WindowSettle {
 bool anyLoading(QWidget *root);
 bool requestsPending();
+// A turn short enough for a caller that also waits for the requests, which
+// then need no long quiet to start a chained load.
+constexpr int shortTurnMs = 15;
 // False when the window did not come to rest within timeoutMs.
-bool settle(QWidget *window, int timeoutMs, bool waitForRequests = false);
+bool settle(QWidget *window, int timeoutMs, bool waitForRequests = false, int turnMs = 50);
 } // namespace WindowSettle

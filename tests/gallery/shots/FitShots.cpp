@@ -44,6 +44,7 @@ bool searchToFit(GalleryContext &g, QLineEdit *field, const std::function<CellGr
 
 QStringList varieties(const ProductGridModel *model)
 {
+    const StandinProcess::CallScope ownRead; // the test's work, as a call is
     QStringList out;
     for (int r = 0; r < model->rowCount(); ++r)
         out << model->productAt(r).value(QStringLiteral("variety")).toString();
@@ -74,8 +75,11 @@ GALLERY_SHOT("catalogue/brands-search-fits", [](GalleryContext &g) {
     if (!g.settle())
         return false;
     QStringList names;
-    for (int r = 0; r < home->model()->rowCount(); ++r)
-        names << home->model()->record(r).value(QStringLiteral("name")).toString();
+    {
+        const StandinProcess::CallScope ownRead; // the test's work, as a call is
+        for (int r = 0; r < home->model()->rowCount(); ++r)
+            names << home->model()->record(r).value(QStringLiteral("name")).toString();
+    }
     return searchToFit(g, home->searchField(), [home] { return home->grid(); }, names);
 })
 GALLERY_SHOT("invoices/add-products-search-fits", [](GalleryContext &g) {

@@ -27,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -146,7 +147,10 @@ GALLERY_SHOT("invoices/customer-selector", [](GalleryContext &g) {
     if (!g.settle())
         return false;
     home->showCustomerSelector();
-    return dialogShown<CustomerSelectorDialog>(g);
+    // The customers are listed once the page's lists are made (on a worker).
+    auto *selector = qobject_cast<CustomerSelectorDialog *>(g.dialog());
+    return selector && QTest::qWaitFor([selector] { return selector->list()->model()->rowCount() > 0; }, 20000)
+           && dialogShown<CustomerSelectorDialog>(g);
 })
 GALLERY_SHOT("invoices/pricing", [](GalleryContext &g) { return openPricing(g, openAddProducts(g)) != nullptr; })
 GALLERY_SHOT("invoices/cart", [](GalleryContext &g) {

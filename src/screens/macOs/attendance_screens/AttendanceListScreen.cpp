@@ -14,6 +14,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -113,7 +114,15 @@ QWidget *AttendanceListScreen::viewQuelm()
     // The cards keep their own copy: a search replaces the rows while this
     // list waits to be deleted.
     auto rows = std::make_shared<const QList<QJsonObject>>(m_shown);
-    list->setSource(int(rows->size()), [this, rows](int row) { return cardOf(rows->at(row)); });
+    // Made once a row: a record's texts may be megabytes, not worth reading
+    // out of it again at every paint.
+    auto cards = std::make_shared<QHash<int, Card>>();
+    list->setSource(int(rows->size()), [this, rows, cards](int row) {
+        auto it = cards->constFind(row);
+        if (it == cards->constEnd())
+            it = cards->insert(row, cardOf(rows->at(row)));
+        return *it;
+    });
     connect(list, &CardList::cardTapped, this, [this, rows](int row) {
         if (row >= 0 && row < rows->size())
             onCardTapped(rows->at(row));

@@ -3,20 +3,25 @@
 #include "JsonText.h"
 #include "ListSearch.h"
 
-void CategoryListModel::setLoaded(QList<QJsonObject> loaded)
+CategoryListModel::Loaded CategoryListModel::read(QList<QJsonObject> records)
+{
+    Loaded l;
+    l.records = std::move(records);
+    for (const QJsonObject &r : l.records) {
+        l.codes.append(JsonText::of(r, QStringLiteral("categoryNum_SID")));
+        l.names.append(JsonText::of(r, QStringLiteral("categoryName")));
+        l.namesLower.append(l.names.last().toLower());
+    }
+    return l;
+}
+
+void CategoryListModel::setLoaded(Loaded loaded)
 {
     beginResetModel();
     m_loaded = std::move(loaded);
-    m_codes.clear();
-    m_names.clear();
-    m_namesLower.clear();
     m_shown.clear();
-    for (int i = 0; i < m_loaded.size(); ++i) {
-        m_codes.append(JsonText::of(m_loaded[i], QStringLiteral("categoryNum_SID")));
-        m_names.append(JsonText::of(m_loaded[i], QStringLiteral("categoryName")));
-        m_namesLower.append(m_names.last().toLower());
+    for (int i = 0; i < m_loaded.records.size(); ++i)
         m_shown.append(i);
-    }
     endResetModel();
 }
 
@@ -24,7 +29,7 @@ void CategoryListModel::filter(const QString &text)
 {
     beginResetModel();
     m_shown = ListSearch::filterIndexes(
-        int(m_loaded.size()), text, [this](int i) { return m_codes[i]; }, [this](int i) { return m_namesLower[i]; });
+        int(m_loaded.records.size()), text, [this](int i) { return m_loaded.codes[i]; }, [this](int i) { return m_loaded.namesLower[i]; });
     endResetModel();
 }
 
@@ -39,11 +44,11 @@ QVariant CategoryListModel::data(const QModelIndex &index, int role) const
         return {};
     const int i = m_shown[index.row()];
     if (role == Qt::DisplayRole)
-        return m_names[i];
+        return m_loaded.names[i];
     return {};
 }
 
 QJsonObject CategoryListModel::record(int row) const
 {
-    return row >= 0 && row < m_shown.size() ? m_loaded[m_shown[row]] : QJsonObject();
+    return row >= 0 && row < m_shown.size() ? m_loaded.records[m_shown[row]] : QJsonObject();
 }

@@ -12,17 +12,22 @@ public:
     enum Role { RecordRole = Qt::UserRole + 1 };
     using QAbstractListModel::QAbstractListModel;
 
-    void setLoaded(QList<QJsonObject> loaded);
+    // What the categories show and are searched by, read on any thread:
+    // lowering names of any length would hold the window.
+    struct Loaded
+    {
+        QList<QJsonObject> records;
+        QStringList codes, names, namesLower;
+    };
+    static Loaded read(QList<QJsonObject> records);
+    void setLoaded(Loaded loaded);
     void filter(const QString &text);
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QJsonObject record(int row) const;
-    int loadedCount() const { return int(m_loaded.size()); }
+    int loadedCount() const { return int(m_loaded.records.size()); }
 
 private:
-    QList<QJsonObject> m_loaded;
-    QStringList m_codes;
-    QStringList m_names;
-    QStringList m_namesLower;
+    Loaded m_loaded;
     QList<int> m_shown;
 };

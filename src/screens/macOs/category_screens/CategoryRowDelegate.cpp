@@ -1,4 +1,5 @@
 #include "CategoryRowDelegate.h"
+#include "LongText.h"
 
 #include "Theme.h"
 
@@ -39,7 +40,7 @@ void CategoryRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->setFont(bold);
     p->setPen(option.palette.color(QPalette::Text));
     const QRect text(circle.right() + 12, r.top(), r.width() - d - 48, d);
-    p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, option.fontMetrics.elidedText(name, Qt::ElideRight, text.width()));
+    p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, LongText::elided(option.fontMetrics, name, text.width()));
     p->setPen(Qt::NoPen);
     p->setBrush(Theme::success);
     p->drawEllipse(dotRect(option.rect));

@@ -3,6 +3,7 @@
 #include "ApiClient.h"
 #include "BottomBar.h"
 #include "CategoryListModel.h"
+#include "OffThread.h"
 #include "CategoryRowDelegate.h"
 #include "DebugLog.h"
 #include "EditCategory.h"
@@ -66,8 +67,12 @@ void ListCategory::getLoading(std::function<void()> done)
             for (const QJsonObject &c : *cats)
                 if (JsonText::of(c, QStringLiteral("status")) == QLatin1String("1"))
                     active.append(c);
-        m_model->setLoaded(std::move(active));
-        done();
+        OffThread::run<CategoryListModel::Loaded>(
+            this, [active] { return CategoryListModel::read(active); },
+            [this, done](CategoryListModel::Loaded &loaded) {
+                m_model->setLoaded(std::move(loaded));
+                done();
+            });
     });
 }
 

@@ -7,6 +7,7 @@
 #include "JsonText.h"
 #include "ListSearch.h"
 #include "Navigator.h"
+#include "OffThread.h"
 #include "ScreenLoader.h"
 #include "functions/BoxAccess.h"
 #include "screens/macOs/routes_screens/AssignRouteCustomer.h"
@@ -59,27 +60,43 @@ void CustomerListPage::getLoading(std::function<void()> done)
     BoxAccess::open(
         box, this,
         [this, box, status, done] {
-            // Nothing downloaded yet: no list, no cards.
-            const auto all = BoxAccess::value(box, QStringLiteral("customers"));
-            m_phones.clear();
-            m_namesLower.clear();
-            if (all && all->isList()) {
-                for (const vessa::BoxValue &c : all->asList()) {
-                    if (!c.isMap())
-                        continue;
-                    const vessa::BoxValue *s = c.asMap().find("custStatus");
-                    if (s && s->isText() && s->asText() == std::string_view(status.data(), std::size_t(status.size())))
-                        m_loaded.push_back(c);
-                }
-            }
-            m_phones.reserve(qsizetype(m_loaded.size()));
-            m_namesLower.reserve(qsizetype(m_loaded.size()));
-            for (const vessa::BoxValue &c : m_loaded) {
-                m_phones.append(JsonText::of(BoxAccess::member(c, "phone")));
-                m_namesLower.append(JsonText::of(BoxAccess::member(c, "name")).toLower());
-            }
-            filterItems(m_search->text());
-            done();
+            // Nothing downloaded yet: no list, no cards. The records of the
+            // status and what the search looks at are read on a worker: the
+            // list may hold a hundred thousand customers.
+            struct Loaded
+            {
+                std::vector<vessa::BoxValue> records;
+                QStringList phones, namesLower;
+            };
+            OffThread::run<Loaded>(
+                this,
+                [all = BoxAccess::value(box, QStringLiteral("customers")), status] {
+                    Loaded l;
+                    if (all && all->isList()) {
+                        for (const vessa::BoxValue &c : all->asList()) {
+                            if (!c.isMap())
+                                continue;
+                            const vessa::BoxValue *s = c.asMap().find("custStatus");
+                            if (s && s->isText()
+                                && s->asText() == std::string_view(status.data(), std::size_t(status.size())))
+                                l.records.push_back(c);
+                        }
+                    }
+                    l.phones.reserve(qsizetype(l.records.size()));
+                    l.namesLower.reserve(qsizetype(l.records.size()));
+                    for (const vessa::BoxValue &c : l.records) {
+                        l.phones.append(JsonText::of(BoxAccess::member(c, "phone")));
+                        l.namesLower.append(JsonText::of(BoxAccess::member(c, "name")).toLower());
+                    }
+                    return l;
+                },
+                [this, done](Loaded &l) {
+                    m_loaded = std::move(l.records);
+                    m_phones = std::move(l.phones);
+                    m_namesLower = std::move(l.namesLower);
+                    filterItems(m_search->text());
+                    done();
+                });
         },
         [done](const QString &error) {
             DebugLog::error(error);
@@ -110,21 +127,24 @@ void CustomerListPage::filterItems(const QString &text)
 void CustomerListPage::ShowInvoices()
 {
     if (m_cards)
-        m_cards->setSource(int(m_shown.size()), [this](int row) { return cardAt(row); });
+        m_cards->setSource(int(m_shown.size()), [this](int row) { return cardAt(row); }, true);
 }
 
 Card CustomerListPage::cardAt(int row) const
 {
-    const QJsonObject c = shownRecord(row);
+    const int at = m_shown.value(row, -1);
+    const vessa::BoxValue none;
+    const vessa::BoxValue &c = at >= 0 && std::size_t(at) < m_loaded.size() ? m_loaded[std::size_t(at)] : none;
+    // Only the members the card shows: a whole record turned into JSON at
+    // every paint costs what its longest text does.
+    const auto text = [&c](const char *key) { return JsonText::of(BoxAccess::member(c, key)); };
     Card card;
     card.lead = Card::Lead::Picture;
-    card.title = JsonText::of(c, QStringLiteral("name"));
+    card.title = text("name");
     // A missing or failed picture leaves the circle empty, as in the details dialog.
     card.leadColour = QColor(0xee, 0xee, 0xee);
-    card.picture = PictureAddress::inFolder(m_imageFolder, QString(), JsonText::of(c, QStringLiteral("custImg")));
-    card.lines = {{0xF1AD, JsonText::of(c, QStringLiteral("addr"))},
-                  {0xF3C5, JsonText::of(c, QStringLiteral("city"))},
-                  {0xF007, JsonText::of(c, QStringLiteral("custType")), true}};
+    card.picture = PictureAddress::inFolder(m_imageFolder, QString(), text("custImg"));
+    card.lines = {{0xF1AD, text("addr")}, {0xF3C5, text("city")}, {0xF007, text("custType"), true}};
     if (m_kind == Kind::Enabled)
         card.buttons = {{routeButton, 0xF4D7, QString(), QStringLiteral("Assign Customer Route"), Theme::link}};
     else

@@ -2,7 +2,9 @@
 
 #include "DebugLog.h"
 #include "JsonText.h"
+#include "OffThread.h"
 #include "functions/BoxAccess.h"
+#include "box_json.h"
 
 #include <QJsonArray>
 
@@ -29,7 +31,13 @@ void TaxRegionLists::read(const QObject *context, std::function<void(const TaxRe
     const QString box = QStringLiteral("DovrelantBox");
     BoxAccess::open(
         box, context,
-        [box, done] { done(from(BoxAccess::get(box, QStringLiteral("TaxRegions")).value_or(QJsonValue()))); },
+        [box, context, done] {
+            // Region names may be megabytes: made into JSON on a worker.
+            const std::optional<vessa::BoxValue> stored = BoxAccess::value(box, QStringLiteral("TaxRegions"));
+            OffThread::run<TaxRegionLists>(
+                context, [stored] { return from(stored ? vessax::toJson(*stored) : QJsonValue()); },
+                [done](TaxRegionLists &lists) { done(lists); });
+        },
         [done](const QString &error) {
             DebugLog::error(error);
             done({});

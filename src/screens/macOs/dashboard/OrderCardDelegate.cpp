@@ -1,4 +1,5 @@
 #include "OrderCardDelegate.h"
+#include "LongText.h"
 
 #include "AppFonts.h"
 #include "DashboardLayout.h"
@@ -154,13 +155,13 @@ void OrderCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     const Fonts fonts = fontsFor(lineH);
     p->setFont(fonts.heading);
     p->setPen(card.colour);
-    drawLine(p, row, Qt::AlignHCenter, p->fontMetrics().elidedText(card.heading, Qt::ElideRight, int(row.width())));
+    drawLine(p, row, Qt::AlignHCenter, LongText::elided(p->fontMetrics(), card.heading, int(row.width())));
 
     p->setFont(fonts.plain);
     p->setPen(Qt::black);
     for (const QString &line : {card.first, card.second}) {
         row.translate(0, lineH);
-        drawLine(p, row, Qt::AlignLeft, p->fontMetrics().elidedText(line, Qt::ElideRight, int(row.width())));
+        drawLine(p, row, Qt::AlignLeft, LongText::elided(p->fontMetrics(), line, int(row.width())));
     }
     row.translate(0, lineH);
     const QString label = QStringLiteral("Est. Amount: ");

@@ -21,6 +21,7 @@
 #include "screens/macOs/purchase_screens/PurchaseOrderStatus.h"
 #include "widgets/CustomerSelectorDialog.h"
 #include "widgets/GlyphIcon.h"
+#include "LongText.h"
 
 #include <QFile>
 #include <QPixmapCache>
@@ -48,10 +49,10 @@ QFont styled(const char *family, int pixelSize, bool bold = false)
     return f;
 }
 
+// Account and user names end with "…" in their third of the band.
 QLabel *centred(const QString &text, const QFont &f, QWidget *parent = nullptr)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText); // account and user names
+    auto *label = new ElidingLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(f);
     return label;

@@ -30,6 +30,20 @@
 #include <QVBoxLayout>
 
 namespace {
+// The rows as the debug log gets them: how many, and the first one with
+// each of its texts cut short. A row per driver, or a name of megabytes,
+// would hold the window while the line is written.
+QString rowsForLog(const QList<QJsonObject> &rows)
+{
+    QString line = QString::number(rows.size()) + QStringLiteral(" rows");
+    if (rows.isEmpty())
+        return line;
+    QJsonObject first;
+    for (auto it = rows.first().begin(); it != rows.first().end(); ++it)
+        first.insert(it.key(), it->isString() ? QJsonValue(it->toString().left(80)) : *it);
+    return line + QStringLiteral(", the first: ") + QString::fromUtf8(QJsonDocument(first).toJson(QJsonDocument::Compact));
+}
+
 const QString mapButton = QStringLiteral("map");
 const QString routesButton = QStringLiteral("routes");
 
@@ -132,10 +146,7 @@ void ListAllDrivers::getLoading(std::function<void()> done)
             }
         }
         showRows(m_all);
-        QJsonArray printed;
-        for (const QJsonObject &r : std::as_const(m_all))
-            printed.append(r);
-        DebugLog::write(QStringLiteral("PARTYYY ") + QString::fromUtf8(QJsonDocument(printed).toJson(QJsonDocument::Compact)));
+        DebugLog::write(QStringLiteral("PARTYYY ") + rowsForLog(m_all));
         done();
     });
 }
@@ -207,7 +218,8 @@ OverlayDialog *ListAllDrivers::OpenDriverPaxDialog(const QJsonObject &record, co
     buttons->addStretch();
     buttons->addWidget(toggle);
     buttons->addStretch();
-    col->addLayout(buttons);
+    // Under the fields, before Close: in view however long the driver's texts.
+    dialog->body()->insertLayout(dialog->body()->count() - 1, buttons);
     col->addStretch();
     if (auto *close = dialog->findChild<QPushButton *>(QStringLiteral("closeButton")))
         close->setStyleSheet(QStringLiteral("background: #c62828; color: white; padding: 6px 14px;"));

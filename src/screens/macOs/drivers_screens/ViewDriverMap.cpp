@@ -1,13 +1,14 @@
 #include "ViewDriverMap.h"
+#include "LongText.h"
 
 #include "DebugLog.h"
 #include "Geocoder.h"
+#include "OffThread.h"
 #include "ScreenLoader.h"
 #include "widgets/GlyphIcon.h"
 #include "widgets/map/MapView.h"
 
 #include <QHBoxLayout>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -39,11 +40,12 @@ QWidget *ViewDriverMap::build()
     auto *line = new QHBoxLayout(row);
     m_show = new QPushButton(GlyphIcon::icon(0xF1B9, QColor(0x21, 0x21, 0x21)), QStringLiteral("Show Driver Current Location"));
     m_show->setObjectName(QStringLiteral("showDriverLocation"));
-    m_addressLabel = new QLabel;
+    // An address of any length wraps to a few lines and ends with "…", so
+    // the map keeps its three quarters of the page.
+    m_addressLabel = new ElidingLabel;
+    m_addressLabel->setMaximumLines(3);
     m_addressLabel->setObjectName(QStringLiteral("driverAddress"));
-    m_addressLabel->setWordWrap(true);
     m_addressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_addressLabel->setTextFormat(Qt::PlainText);
     line->addStretch(1);
     line->addWidget(m_show);
     line->addStretch(1);
@@ -73,7 +75,7 @@ void ViewDriverMap::showDriver()
     m_map->moveCamera(m_position, driverZoom);
     getAddressFromLatLngNominatim(m_position.latitude, m_position.longitude, [this](const QString &address) {
         m_address = address;
-        m_addressLabel->setText(address);
+        m_addressLabel->setFullText(address);
         emit addressShown(address);
     });
 }
@@ -81,7 +83,7 @@ void ViewDriverMap::showDriver()
 void ViewDriverMap::getAddressFromLatLngNominatim(double latitude, double longitude,
                                                   std::function<void(const QString &)> done)
 {
-    Geocoder::get(Geocoder::reverseUrl(latitude, longitude), this, [done](const HttpResult &r) {
+    Geocoder::get(Geocoder::reverseUrl(latitude, longitude), this, [this, done](const HttpResult &r) {
         if (!r.arrived()) {
             DebugLog::write(QStringLiteral("Error using Nominatim: ") + r.errorText);
             done(QString());
@@ -92,18 +94,17 @@ void ViewDriverMap::getAddressFromLatLngNominatim(double latitude, double longit
             done(QString());
             return;
         }
-        QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(r.utf8Body(), &err);
-        const QJsonValue name = doc.object().value(QStringLiteral("display_name"));
-        if (err.error != QJsonParseError::NoError || !doc.isObject() || !name.isString()) {
-            DebugLog::write(QStringLiteral("Error using Nominatim: ")
-                            + (err.error != QJsonParseError::NoError ? err.errorString()
-                               : !doc.isObject()                     ? QStringLiteral("the reply is not an object")
-                                                                     : QStringLiteral("display_name is missing or not text")));
-            done(QString());
-            return;
-        }
-        DebugLog::write(name.toString());
-        done(name.toString());
+        // A reply of megabytes is read on a worker.
+        OffThread::run<Geocoder::Address>(
+            this, [r] { return Geocoder::readAddress(r); },
+            [done](const Geocoder::Address &a) {
+                if (!a.error.isEmpty()) {
+                    DebugLog::write(QStringLiteral("Error using Nominatim: ") + a.error);
+                    done(QString());
+                    return;
+                }
+                DebugLog::write(LongText::firstLine(a.name));
+                done(a.name);
+            });
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LongText.h"
 #include "widgets/MainScreenFrame.h"
 #include "widgets/map/GeoPoint.h"
 
@@ -44,5 +45,5 @@ private:
     ScreenLoader *m_loader;
     MapView *m_map = nullptr;
     QPushButton *m_show = nullptr;
-    QLabel *m_addressLabel = nullptr;
+    ElidingLabel *m_addressLabel = nullptr;
 };

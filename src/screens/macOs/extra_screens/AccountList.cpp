@@ -1,4 +1,5 @@
 #include "AccountList.h"
+#include "LongText.h"
 #include "PictureAddress.h"
 
 #include "AccountLevel.h"
@@ -120,7 +121,7 @@ public:
             p->setFont(f);
             p->setPen(QColor(0x21, 0x21, 0x21));
             p->drawText(QRect(left, y, width, h), Qt::AlignLeft | Qt::AlignVCenter,
-                        QFontMetrics(f).elidedText(text, Qt::ElideRight, width));
+                        LongText::elided(QFontMetrics(f), text, width));
             y += h;
         };
         line(JsonText::of(a, QStringLiteral("Name")), titlePx, true, titleH);

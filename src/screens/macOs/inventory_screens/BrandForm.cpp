@@ -1,4 +1,5 @@
 #include "BrandForm.h"
+#include "LongText.h"
 #include "PictureAddress.h"
 
 #include "ApiClient.h"
@@ -9,6 +10,7 @@
 #include "JsonText.h"
 #include "Navigator.h"
 #include "NetworkImage.h"
+#include "OffThread.h"
 #include "OverlayDialog.h"
 #include "RecordText.h"
 #include "ProgressIndicator.h"
@@ -30,10 +32,39 @@
 #include <QVBoxLayout>
 
 namespace {
+// More of a text than a card can show (CardList cuts a line to less).
+constexpr int shownChars = 4000;
+
 QString text(const QJsonObject &r, const char *key)
 {
     // Missing or non-text values open as empty rather than the word "null".
     return JsonText::isText(r, QLatin1String(key)) ? r.value(QLatin1String(key)).toString() : QString();
+}
+struct Read
+{
+    QList<QJsonObject> vendors;
+    QStringList producersLower;
+    QList<QPair<QString, QString>> cards;
+};
+
+Read readVendors(const QList<QJsonObject> &vendors)
+{
+    Read read;
+    read.vendors = vendors;
+    for (const QJsonObject &v : vendors) {
+        const QString producer = text(v, "producer");
+        read.producersLower.append(producer.toLower());
+        QString addr;
+        for (const char *k : {"addr", "addr2", "city", "st", "zip"}) {
+            if (qstrcmp(k, "addr") != 0)
+                addr += QLatin1Char(' ');
+            addr += text(v, k).left(2 * shownChars - addr.size());
+            if (addr.size() >= 2 * shownChars)
+                break;
+        }
+        read.cards.append({producer.left(2 * shownChars), addr});
+    }
+    return read;
 }
 } // namespace
 
@@ -72,15 +103,31 @@ void BrandForm::getVendorsData(std::function<void()> done)
             m_producer = text(*m_record, "producer");
             m_vendorId = text(*m_record, "vendorID_SID");
         }
-        if (const auto &vendors = lists.value(QStringLiteral("vendorList"))) {
-            m_vendors = *vendors;
-            m_choices.clear();
-            for (const QJsonObject &v : m_vendors)
-                if (isEdit() || JsonText::of(v, QStringLiteral("status")) == QLatin1String("0"))
-                    m_choices.append(v);
+        const auto &vendors = lists.value(QStringLiteral("vendorList"));
+        if (!vendors) {
+            done();
+            return;
         }
-        done();
+        // Producers and addresses can be of any length: lowered for the
+        // search and cut to what a card shows once per load, on a worker.
+        OffThread::run<Read>(this, [vendors = *vendors] { return readVendors(vendors); }, [this, done](Read &read) {
+            m_vendors = std::move(read.vendors);
+            m_producersLower = std::move(read.producersLower);
+            m_vendorCards = std::move(read.cards);
+            m_choices.clear();
+            m_choiceIndex.clear();
+            for (qsizetype i = 0; i < m_vendors.size(); ++i)
+                if (isEdit() || JsonText::of(m_vendors[i], QStringLiteral("status")) == QLatin1String("0"))
+                    choose(int(i));
+            done();
+        });
     });
+}
+
+void BrandForm::choose(int vendor)
+{
+    m_choices.append(m_vendors[vendor]);
+    m_choiceIndex.append(vendor);
 }
 
 QWidget *BrandForm::addnewItem()
@@ -93,7 +140,7 @@ QWidget *BrandForm::addnewItem()
     bold.setBold(true);
     bold.setPixelSize(16);
     select->setFont(bold);
-    m_vendorLabel = new QPushButton(RecordText::onButton(m_producer));
+    m_vendorLabel = new ElidingButton(m_producer);
     m_vendorLabel->setObjectName(QStringLiteral("vendorLabel"));
     m_vendorLabel->setFlat(true);
     connect(m_vendorLabel, &QPushButton::clicked, this, [this] { showVendorSelector(); });
@@ -109,10 +156,14 @@ QWidget *BrandForm::addnewItem()
     auto *fields = new QVBoxLayout(form);
     fields->setContentsMargins(16, 16, 16, 16);
     fields->setSpacing(5);
-    m_name = new QLineEdit(isEdit() ? text(*m_record, "name") : QString());
+    // Set, not constructed with: setText keeps a line edit's own bound on a
+    // stored name of any length.
+    m_name = new QLineEdit;
+    m_name->setText(isEdit() ? text(*m_record, "name") : QString());
     m_name->setObjectName(QStringLiteral("brandName"));
     m_name->setPlaceholderText(QStringLiteral("Brand Name"));
-    m_fastcode = new QLineEdit(isEdit() ? text(*m_record, "fastcode") : QString());
+    m_fastcode = new QLineEdit;
+    m_fastcode->setText(isEdit() ? text(*m_record, "fastcode") : QString());
     m_fastcode->setObjectName(QStringLiteral("fastCode"));
     m_fastcode->setPlaceholderText(QStringLiteral("Fast Code"));
     TypedTextFilter::attach(m_fastcode, TypedTextFilter::Kind::Digits);
@@ -186,17 +237,29 @@ void BrandForm::showLogo()
 void BrandForm::pickLogo()
 {
     QPointer<BrandForm> self(this);
-    ImagePicker::pick(this, [self](std::optional<QByteArray> bytes) {
-        if (!self || !bytes)
-            return;
-        if (const QString problem = PictureUpload::problem(*bytes); !problem.isEmpty()) {
-            BottomBar::show(self, problem);
-            return;
-        }
-        self->m_bytes = *bytes;
-        self->showLogo();
-        DebugLog::write(QStringLiteral("IMG OK"));
-    });
+    ImagePicker::pick(
+        this,
+        [self](std::optional<QByteArray> bytes) {
+            if (!self || !bytes)
+                return;
+            // Decoded once, on a worker, and shown as it was decoded.
+            const int side = self->m_preview ? qMax(self->m_preview->width(), self->m_preview->height()) : 1;
+            PictureUpload::check(*bytes, side, self, [self, bytes = *bytes](const PictureUpload::Checked &checked) {
+                if (!checked.problem.isEmpty()) {
+                    BottomBar::show(self, checked.problem);
+                    return;
+                }
+                self->m_bytes = bytes;
+                if (self->m_preview)
+                    self->m_preview->setPixmap(QPixmap::fromImage(checked.preview));
+                DebugLog::write(QStringLiteral("IMG OK"));
+            });
+        },
+        PictureUpload::maxBytes,
+        [self] {
+            if (self)
+                BottomBar::show(self, PictureUpload::tooLargeMessage());
+        });
 }
 
 OverlayDialog *BrandForm::showVendorSelector()
@@ -217,8 +280,6 @@ OverlayDialog *BrandForm::showVendorSelector()
     search->setPlaceholderText(QStringLiteral("Search vendor..."));
     col->addWidget(search);
     col->addSpacing(10);
-    // Each row: the producer's first character white on a black circle,
-    // the producer, and the address under it.
     auto *list = new CardList;
     list->setObjectName(QStringLiteral("vendorRows"));
     col->addWidget(list, 1);
@@ -226,21 +287,19 @@ OverlayDialog *BrandForm::showVendorSelector()
     auto *cancel = new QPushButton(QStringLiteral("Cancel"));
     dialog->body()->addWidget(cancel, 0, Qt::AlignRight);
 
+    // Each row: the producer's first character white on a black circle,
+    // the producer, and the address under it.
     auto fill = [this, list] {
-        const QList<QJsonObject> choices = m_choices;
-        list->setSource(int(choices.size()), [choices](int row) {
-            const QJsonObject &v = choices.at(row);
-            auto text = [&v](const char *k) {
-                return JsonText::isText(v, QLatin1String(k)) ? v.value(QLatin1String(k)).toString() : QString();
-            };
-            QStringList addr;
-            for (const char *k : {"addr", "addr2", "city", "st", "zip"})
-                addr << text(k);
+        QList<QPair<QString, QString>> cards;
+        cards.reserve(m_choiceIndex.size());
+        for (int i : m_choiceIndex)
+            cards.append(m_vendorCards.value(i));
+        list->setSource(int(cards.size()), [cards](int row) {
             Card card;
             card.lead = Card::Lead::Letter;
-            card.title = text("producer");
+            card.title = cards.at(row).first;
             card.letter = card.title.left(1);
-            card.lines = {CardLine{0, addr.join(QLatin1Char(' '))}};
+            card.lines = {CardLine{0, cards.at(row).second}};
             return card;
         });
     };
@@ -248,9 +307,10 @@ OverlayDialog *BrandForm::showVendorSelector()
     connect(search, &QLineEdit::textChanged, this, [this, fill](const QString &t) {
         const QString needle = t.toLower();
         m_choices.clear();
-        for (const QJsonObject &v : m_vendors)
-            if (JsonText::of(v, QStringLiteral("producer")).toLower().contains(needle))
-                m_choices.append(v);
+        m_choiceIndex.clear();
+        for (qsizetype i = 0; i < m_vendors.size(); ++i)
+            if (m_producersLower.value(i).contains(needle))
+                choose(int(i));
         fill();
     });
     connect(list, &CardList::cardTapped, this, [this, dialog](int row) {
@@ -268,7 +328,7 @@ void BrandForm::_selectVendorandUpdate(const QString &producer)
 {
     m_producer = producer;
     if (m_vendorLabel)
-        m_vendorLabel->setText(RecordText::onButton(producer));
+        m_vendorLabel->setFullText(producer);
 }
 
 void BrandForm::submit()

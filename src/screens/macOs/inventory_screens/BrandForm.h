@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LongText.h"
+
 #include "widgets/MainScreenFrame.h"
 #include "widgets/SubmitGate.h"
 
@@ -44,6 +46,7 @@ protected:
     BrandForm(const AccountContext &ctx, const std::optional<QJsonObject> &record, QWidget *parent);
 
 private:
+    void choose(int vendor);
     bool isEdit() const { return m_record.has_value(); }
     void getVendorsData(std::function<void()> done);
     QWidget *addnewItem();
@@ -54,9 +57,14 @@ private:
     QString m_producer = noVendor;
     QByteArray m_bytes;
     QList<QJsonObject> m_vendors;
+    // By m_vendors' index, read once per load: the selector's search and
+    // what its cards show.
+    QStringList m_producersLower;
+    QList<QPair<QString, QString>> m_vendorCards; // producer, address: what a card can show of them
+    QList<int> m_choiceIndex;                     // m_choices' places in m_vendors
     QList<QJsonObject> m_choices;
     ScreenLoader *m_loader;
-    QPushButton *m_vendorLabel = nullptr;
+    ElidingButton *m_vendorLabel = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_fastcode = nullptr;
     QLabel *m_preview = nullptr;

@@ -8,40 +8,42 @@
 
 #include <algorithm>
 
-void BrandGridModel::setAll(QList<QJsonObject> brands)
+BrandGridModel::Loaded BrandGridModel::read(QList<QJsonObject> brands)
+{
+    Loaded l;
+    l.all = std::move(brands);
+    for (const QJsonObject &b : l.all) {
+        l.names.append(JsonText::of(b, QStringLiteral("name")));
+        l.namesLower.append(l.names.last().toLower());
+        l.codes.append(JsonText::of(b, QStringLiteral("fastcode")));
+        l.vendors.append(JsonText::of(b, QStringLiteral("vendorID_SID")));
+        // A logo that is missing or not a file name shows the placeholder.
+        l.images.append(JsonText::isText(b, QStringLiteral("img")) ? b.value(QStringLiteral("img")).toString() : QString());
+    }
+    return l;
+}
+
+void BrandGridModel::setAll(Loaded loaded)
 {
     // New records in the same places: only a reset tells a view.
     beginResetModel();
-    m_all = std::move(brands);
-    m_names.clear();
-    m_namesLower.clear();
-    m_codes.clear();
-    m_vendors.clear();
-    m_images.clear();
-    for (const QJsonObject &b : m_all) {
-        m_names.append(JsonText::of(b, QStringLiteral("name")));
-        m_namesLower.append(m_names.last().toLower());
-        m_codes.append(JsonText::of(b, QStringLiteral("fastcode")));
-        m_vendors.append(JsonText::of(b, QStringLiteral("vendorID_SID")));
-        // A logo that is missing or not a file name shows the placeholder.
-        m_images.append(JsonText::isText(b, QStringLiteral("img")) ? b.value(QStringLiteral("img")).toString() : QString());
-    }
+    m_loaded = std::move(loaded);
     ListSearch::prepare();
     m_shown.clear();
-    m_shown.reserve(m_all.size());
-    for (int i = 0; i < m_all.size(); ++i)
+    m_shown.reserve(m_loaded.all.size());
+    for (int i = 0; i < m_loaded.all.size(); ++i)
         m_shown.append(i);
     endResetModel();
     // The logos many brands share are asked for now, not when a key first
     // shows one of those brands.
-    PictureCache::instance().askForShared(m_images, [](const QString &file) { return PictureAddress::inFolder(QString(), file); });
+    PictureCache::instance().askForShared(m_loaded.images, [](const QString &file) { return PictureAddress::inFolder(QString(), file); });
 }
 
 void BrandGridModel::showAll()
 {
     QList<int> rows;
-    rows.reserve(m_all.size());
-    for (int i = 0; i < m_all.size(); ++i)
+    rows.reserve(m_loaded.all.size());
+    for (int i = 0; i < m_loaded.all.size(); ++i)
         rows.append(i);
     show(std::move(rows));
 }
@@ -49,8 +51,8 @@ void BrandGridModel::showAll()
 void BrandGridModel::showVendor(const QString &vendorId)
 {
     QList<int> rows;
-    for (int i = 0; i < m_all.size(); ++i)
-        if (m_vendors[i] == vendorId)
+    for (int i = 0; i < m_loaded.all.size(); ++i)
+        if (m_loaded.vendors[i] == vendorId)
             rows.append(i);
     show(std::move(rows));
 }
@@ -58,7 +60,7 @@ void BrandGridModel::showVendor(const QString &vendorId)
 void BrandGridModel::search(const QString &text)
 {
     show(ListSearch::filterIndexes(
-        int(m_all.size()), text, [this](int i) { return m_codes[i]; }, [this](int i) { return m_namesLower[i]; }));
+        int(m_loaded.all.size()), text, [this](int i) { return m_loaded.codes[i]; }, [this](int i) { return m_loaded.namesLower[i]; }));
 }
 
 void BrandGridModel::show(QList<int> rows)
@@ -96,9 +98,9 @@ QVariant BrandGridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case NameRole:
-        return m_names[i];
+        return m_loaded.names[i];
     case ImageRole:
-        return m_images[i];
+        return m_loaded.images[i];
     default:
         return {};
     }
@@ -106,5 +108,5 @@ QVariant BrandGridModel::data(const QModelIndex &index, int role) const
 
 QJsonObject BrandGridModel::record(int row) const
 {
-    return row >= 0 && row < m_shown.size() ? m_all[m_shown[row]] : QJsonObject();
+    return row >= 0 && row < m_shown.size() ? m_loaded.all[m_shown[row]] : QJsonObject();
 }

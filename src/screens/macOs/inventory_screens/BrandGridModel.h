@@ -12,7 +12,16 @@ public:
     enum Role { NameRole = Qt::UserRole + 1, ImageRole };
     using QAbstractListModel::QAbstractListModel;
 
-    void setAll(QList<QJsonObject> brands);
+    // What a list of brands shows and is searched by, read on any thread:
+    // lowering thousands of names of any length would hold the window.
+    struct Loaded
+    {
+        QList<QJsonObject> all;
+        QStringList names, namesLower, codes, vendors, images;
+    };
+    static Loaded read(QList<QJsonObject> brands);
+    void setAll(Loaded loaded);
+    void setAll(QList<QJsonObject> brands) { setAll(read(std::move(brands))); }
     void showAll();
     void showVendor(const QString &vendorId);
     void search(const QString &text);
@@ -24,7 +33,6 @@ public:
 private:
     void show(QList<int> rows);
 
-    QList<QJsonObject> m_all;
-    QStringList m_names, m_namesLower, m_codes, m_vendors, m_images;
+    Loaded m_loaded;
     QList<int> m_shown;
 };

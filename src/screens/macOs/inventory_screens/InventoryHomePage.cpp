@@ -3,6 +3,7 @@
 #include "AddNewItem.h"
 #include "BrandGridModel.h"
 #include "JsonText.h"
+#include "OffThread.h"
 #include "Navigator.h"
 #include "PictureAddress.h"
 #include "PictureCache.h"
@@ -69,7 +70,7 @@ int InventoryHomePage::columnsFor(int width)
 
 void InventoryHomePage::getInventoryAndVendor(std::function<void()> done)
 {
-    m_model->setAll({});
+    m_model->setAll(BrandGridModel::Loaded{});
     m_vendors.clear();
     m_selectedChip = 0;
     m_selectedVendor = QStringLiteral("0");
@@ -77,11 +78,17 @@ void InventoryHomePage::getInventoryAndVendor(std::function<void()> done)
                                [this, done](const CatalogueData::Lists &lists) {
                                    const auto &items = lists.value(QStringLiteral("items"));
                                    const auto &vendors = lists.value(QStringLiteral("vendorList"));
-                                   if (items && vendors) {
-                                       m_model->setAll(*items);
-                                       m_vendors = *vendors;
+                                   if (!items || !vendors) {
+                                       done();
+                                       return;
                                    }
-                                   done();
+                                   OffThread::run<BrandGridModel::Loaded>(
+                                       this, [brands = *items] { return BrandGridModel::read(brands); },
+                                       [this, vendors = *vendors, done](BrandGridModel::Loaded &loaded) {
+                                           m_model->setAll(std::move(loaded));
+                                           m_vendors = vendors;
+                                           done();
+                                       });
                                });
 }
 

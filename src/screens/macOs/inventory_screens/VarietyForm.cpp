@@ -1,4 +1,5 @@
 #include "VarietyForm.h"
+#include "LongText.h"
 
 #include "ApiClient.h"
 #include "BottomBar.h"
@@ -109,6 +110,7 @@ QWidget *VarietyForm::buildTypeChoice()
     col->addWidget(new QLabel(QStringLiteral("Type")));
     m_type = new QComboBox;
     m_type->setObjectName(QStringLiteral("ltype"));
+    LongText::boundCombo(m_type); // a stored type of any length keeps the column
     m_type->addItems(VarietyFields::types());
     // A stored type outside the seven stays as it is unless the user picks one.
     if (!VarietyFields::types().contains(m_chosenType))

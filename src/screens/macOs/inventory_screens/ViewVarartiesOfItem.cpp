@@ -1,4 +1,5 @@
 #include "ViewVarartiesOfItem.h"
+#include "LongText.h"
 
 #include "EditVaratiy.h"
 #include "JsonText.h"
@@ -85,7 +86,7 @@ QWidget *ViewVarartiesOfItem::buildTable()
                                    cell(r, "ltype"),              cell(r, "Bottlesize"), stock(r),
                                    cell(r, "caseqty")};
         for (int c = 0; c < cells.size(); ++c)
-            m_table->setItem(i, c, new QTableWidgetItem(cells[c]));
+            m_table->setItem(i, c, new QTableWidgetItem(LongText::firstLine(cells[c])));
         auto *actions = new QWidget;
         auto *row = new QHBoxLayout(actions);
         row->setContentsMargins(2, 0, 2, 0);

@@ -3,6 +3,7 @@
 
 #include "AppServices.h"
 #include "BrandGridModel.h"
+#include "LongText.h"
 #include "PictureCache.h"
 #include "widgets/CellGridView.h"
 #include "widgets/GlyphIcon.h"
@@ -145,7 +146,9 @@ itemsTreeView::Parts itemsTreeView::partsFor(const QRect &cell, qreal ratio, con
 void itemsTreeView::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QPixmap logo = logoFor(index.data(BrandGridModel::ImageRole).toString(), logoRect(option.rect).size());
-    const QString name = index.data(BrandGridModel::NameRole).toString();
+    // No more of the name than four lines of a card can show: it is the
+    // kept card's key too.
+    const QString name = LongText::head(index.data(BrandGridModel::NameRole).toString(), 4, 400);
     const QString key = cardKey(name, logo);
     if (!m_cards.holds(*p, option.rect, key, m_ground))
         paintShownAhead(*p, option, index);
@@ -171,7 +174,7 @@ void itemsTreeView::paintShownAhead(const QPainter &painter, const QStyleOptionV
     QList<CardPixmaps::Ahead> cards;
     for (const auto &[at, cell] : CardPixmaps::shownFrom(*view, index)) {
         const QPixmap logo = logoFor(at.data(BrandGridModel::ImageRole).toString(), logoRect(cell).size());
-        const QString name = at.data(BrandGridModel::NameRole).toString();
+        const QString name = LongText::head(at.data(BrandGridModel::NameRole).toString(), 4, 400);
         const QString key = cardKey(name, logo);
         if (m_cards.holds(painter, cell, key, m_ground))
             continue;
@@ -208,8 +211,8 @@ void itemsTreeView::paintCard(QPainter &painter, const QRect &cell, const QFont 
     p->setPen(Qt::black);
     const QFontMetrics fm(f);
     const QRect textBox(nameBox.left(), nameBox.top(), nameBox.width(), std::min(nameBox.height(), fm.lineSpacing() * 4));
-    p->drawText(textBox.translated(0, (nameBox.height() - textBox.height()) / 2), Qt::AlignCenter | Qt::TextWordWrap,
-                name);
+    p->drawText(textBox.translated(0, (nameBox.height() - textBox.height()) / 2), Qt::AlignCenter,
+                LongText::wrapped(f, name, textBox.width(), qMax(1, textBox.height() / fm.lineSpacing())));
 
     p->drawImage(infoRect(cell).united(editRect(cell)).topLeft(), parts.icons);
     p->restore();

@@ -5,7 +5,7 @@
 #include "JsonText.h"
 #include "ScreenLoader.h"
 #include "support/CatalogueData.h"
-#include "widgets/LongText.h"
+#include "LongText.h"
 #include "widgets/SubmitGate.h"
 
 #include <QCheckBox>
@@ -63,7 +63,8 @@ void viewItemCat::getItemCatData(std::function<void()> done)
                 m_links.clear();
                 for (const QJsonValue &v : list.toArray())
                     m_links.append(v.toObject());
-                DebugLog::write(QStringLiteral("HAIGa ") + QString::fromUtf8(QJsonDocument(list.toArray()).toJson(QJsonDocument::Compact)));
+                // A count, not the reply: its texts can be of any length.
+                DebugLog::write(QStringLiteral("HAIGa %1 links").arg(m_links.size()));
             }
             done();
         });
@@ -140,7 +141,7 @@ void viewItemCat::assignCat(const QString &categoryNum, const QString &status, Q
             return;
         }
         if (r.isHttp200())
-            DebugLog::write(r.http.text());
+            DebugLog::write(LongText::firstLine(r.http.text(), 80));
         if (r.succeeded())
             m_loader->reload(); // builds the boxes afresh
         else

@@ -15,6 +15,7 @@
 #include "local/ItemsInAddZone.h"
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
 #include "widgets/GlyphIcon.h"
+#include "LongText.h"
 #include "widgets/SearchField.h"
 #include "box_json.h"
 
@@ -116,19 +117,24 @@ QWidget *AddInvoiceItems::headerPanel()
     picture->setFixedSize(40, 40);
     picture->setUrl(PictureAddress::inFolder(QStringLiteral("CUSTOMERS/"), m_header.custImg));
     top->addWidget(picture);
-    auto *who = new QLabel(QStringLiteral("<b>Client : %1</b><br>Contact : %2")
-                               .arg(m_header.custName.toHtmlEscaped(), m_header.contactNumber.toHtmlEscaped()),
-                           box);
-    who->setObjectName(QStringLiteral("headerClient"));
-    who->setTextFormat(Qt::RichText); // its values are escaped above
-    top->addWidget(who, 1);
+    // Each text ends with "…" in the panel's two parts of eight.
+    auto *who = new QVBoxLayout;
+    who->setSpacing(0);
+    auto *client = new ElidingLabel(QStringLiteral("Client : ") + m_header.custName, box);
+    client->setObjectName(QStringLiteral("headerClient"));
+    QFont bold = client->font();
+    bold.setBold(true);
+    client->setFont(bold);
+    who->addWidget(client);
+    who->addWidget(new ElidingLabel(QStringLiteral("Contact : ") + m_header.contactNumber, box));
+    top->addLayout(who, 1);
     col->addLayout(top);
-    auto *facts = new QLabel(QStringLiteral("Invoice # : ") + m_header.invoiceNum + QStringLiteral("\nDate : ")
-                                 + m_header.odate + QStringLiteral("\nSales Rep : ") + m_header.salerep,
-                             box);
-    facts->setTextFormat(Qt::PlainText);
-    facts->setObjectName(QStringLiteral("headerFacts"));
-    col->addWidget(facts);
+    auto *facts = new QVBoxLayout;
+    facts->setSpacing(0);
+    for (const QString &fact : {QStringLiteral("Invoice # : ") + m_header.invoiceNum, QStringLiteral("Date : ") + m_header.odate,
+                                QStringLiteral("Sales Rep : ") + m_header.salerep})
+        facts->addWidget(new ElidingLabel(fact, box));
+    col->addLayout(facts);
     auto *rule = new QFrame(box);
     rule->setFrameShape(QFrame::HLine);
     col->addWidget(rule);

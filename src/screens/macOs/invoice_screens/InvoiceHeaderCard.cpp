@@ -2,9 +2,9 @@
 #include "PictureAddress.h"
 
 #include "AppServices.h"
-#include "ServerText.h"
 #include "widgets/LetterFallbackImage.h"
 #include "widgets/GlyphIcon.h"
+#include "LongText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,13 +45,21 @@ InvoiceHeaderCard::InvoiceHeaderCard(const InvoiceDetailsState &s, bool withInvo
     picture->setFixedHeight(80);
     picture->setUrl(PictureAddress::inFolder(QStringLiteral("CUSTOMERS/"), s.custImg));
     col->addWidget(picture);
-    auto *client = new QLabel(QStringLiteral("Client : <b>") + s.custName.toHtmlEscaped() + QStringLiteral("</b>"), this);
-    client->setTextFormat(Qt::RichText);
-    col->addWidget(client);
-    col->addWidget(ServerText::label(QStringLiteral("Contact : ") + s.contactNumber, this));
-    col->addWidget(ServerText::label(QStringLiteral("Invoice # : ") + s.invoiceNum, this));
-    col->addWidget(ServerText::label(QStringLiteral("Date : ") + s.orderDate, this));
-    col->addWidget(ServerText::label(QStringLiteral("Sales Rep : ") + s.salesRep, this));
+    // The card keeps its column's width: every server text ends with "…".
+    auto *client = new QHBoxLayout;
+    client->setSpacing(0);
+    client->addWidget(new QLabel(QStringLiteral("Client : "), this));
+    auto *name = new ElidingLabel(s.custName, this);
+    name->setObjectName(QStringLiteral("clientName"));
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    client->addWidget(name, 1);
+    col->addLayout(client);
+    col->addWidget(new ElidingLabel(QStringLiteral("Contact : ") + s.contactNumber, this));
+    col->addWidget(new ElidingLabel(QStringLiteral("Invoice # : ") + s.invoiceNum, this));
+    col->addWidget(new ElidingLabel(QStringLiteral("Date : ") + s.orderDate, this));
+    col->addWidget(new ElidingLabel(QStringLiteral("Sales Rep : ") + s.salesRep, this));
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     col->addWidget(divider);

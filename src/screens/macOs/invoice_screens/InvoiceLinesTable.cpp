@@ -1,4 +1,5 @@
 #include "screens/macOs/invoice_screens/InvoiceLinesTable.h"
+#include "LongText.h"
 #include "RecordText.h"
 
 #include "widgets/GlyphIcon.h"
@@ -39,11 +40,11 @@ InvoiceLinesTable::InvoiceLinesTable(const QList<InvoiceDetailsState::Row> &rows
         const auto &r = rows[i];
         if (r.isTotals) {
             // The label stands in the taxes column, its figure under "Total".
-            setItem(i, 3, new QTableWidgetItem(r.product));
+            setItem(i, 3, new QTableWidgetItem(LongText::firstLine(r.product)));
             setItem(i, 4, new QTableWidgetItem(r.taxes.isEmpty() ? r.total : r.taxes));
             continue;
         }
-        setItem(i, 0, new QTableWidgetItem(r.product));
+        setItem(i, 0, new QTableWidgetItem(LongText::firstLine(r.product)));
         auto *qty = textButton(r.qty, this);
         connect(qty, &QPushButton::clicked, this, [this, line = r.line] { emit quantityTapped(line); });
         setCellWidget(i, 1, qty);

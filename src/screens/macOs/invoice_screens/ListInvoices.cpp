@@ -7,6 +7,7 @@
 #include "DebugLog.h"
 #include "JsonText.h"
 #include "Navigator.h"
+#include "OffThread.h"
 #include "ScreenLoader.h"
 #include "InvoicePages.h"
 #include "ViewInvoiceDetails.h"
@@ -19,16 +20,32 @@
 #include <QVBoxLayout>
 
 namespace {
-QList<QJsonObject> objects(const QJsonValue &v)
+QList<int> allRows(qsizetype count)
 {
-    QList<QJsonObject> out;
-    for (const auto &e : v.toArray())
-        out.append(e.toObject());
-    return out;
+    QList<int> rows(count);
+    for (int i = 0; i < count; ++i)
+        rows[i] = i;
+    return rows;
 }
 
 constexpr char32_t receipt = 0xF543, calendar = 0xF133, money = 0xF0D6;
 } // namespace
+
+ListInvoices::Loaded ListInvoices::Loaded::of(const QJsonValue &list)
+{
+    Loaded l;
+    const QJsonArray all = list.toArray();
+    l.records.reserve(all.size());
+    l.customers.reserve(all.size());
+    l.carded.reserve(all.size());
+    for (const QJsonValue &e : all) {
+        const QJsonObject inv = e.toObject();
+        l.records.append(inv);
+        l.customers.append(JsonText::of(inv, QStringLiteral("custId_SID")));
+        l.carded.append(lookOf(JsonText::of(inv, QStringLiteral("invSystemStatus"))).has_value());
+    }
+    return l;
+}
 
 std::optional<ListInvoices::StatusLook> ListInvoices::lookOf(const QString &s)
 {
@@ -80,11 +97,19 @@ void ListInvoices::getInvoices(std::function<void()> done)
             ApiClient::post(QStringLiteral("invoices/getInvoices.php"), fields, this, [this, done](const ApiReply &r) {
                 const QJsonValue list = r.json.value(QStringLiteral("accData"));
                 if (r.succeeded() && list.isArray()) {
-                    m_all = objects(list);
-                    m_shown = m_all;
-                } else if (!r.arrived() || (r.isHttp200() && !r.isJson) || r.succeeded()) {
-                    DebugLog::error(QStringLiteral(" ") + r.describeFailure());
+                    // A list of hundreds of megabytes: its records, their
+                    // customers and which have a card are read on a worker.
+                    OffThread::run<Loaded>(this, [list] { return Loaded::of(list); },
+                                           [this, done](Loaded &loaded) {
+                                               m_all = std::move(loaded);
+                                               m_shown = m_all.records;
+                                               m_shownAt = allRows(m_all.records.size());
+                                               done();
+                                           });
+                    return;
                 }
+                if (!r.arrived() || (r.isHttp200() && !r.isJson) || r.succeeded())
+                    DebugLog::error(QStringLiteral(" ") + r.describeFailure());
                 done();
             }, ApiClient::ReplySize::Big);
         },
@@ -100,9 +125,12 @@ void ListInvoices::_onTapItem(int index)
         m_chips->setSelected(index);
     const QString filter = m_customerIds.at(index);
     m_shown.clear();
-    for (const auto &inv : m_all)
-        if (JsonText::of(inv, QStringLiteral("custId_SID")) == filter)
-            m_shown.append(inv);
+    m_shownAt.clear();
+    for (int i = 0; i < m_all.customers.size(); ++i)
+        if (m_all.customers.at(i) == filter) {
+            m_shown.append(m_all.records.at(i));
+            m_shownAt.append(i);
+        }
     showCards();
 }
 
@@ -131,8 +159,8 @@ void ListInvoices::showCards()
 {
     // An invoice of a status without a look has no card; the ones after it keep theirs.
     m_cardInvoices.clear();
-    for (int i = 0; i < m_shown.size(); ++i)
-        if (lookOf(JsonText::of(m_shown[i], QStringLiteral("invSystemStatus"))))
+    for (int i = 0; i < m_shownAt.size(); ++i)
+        if (m_all.carded.value(m_shownAt.at(i)))
             m_cardInvoices.append(i);
     if (!m_cards)
         return;
@@ -153,7 +181,7 @@ void ListInvoices::showCards()
         c.markText = look.label;
         c.markColour = look.colour;
         return c;
-    });
+    }, true);
 }
 
 QJsonObject ListInvoices::invoiceOfCard(int row) const

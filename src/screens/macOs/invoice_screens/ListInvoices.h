@@ -45,10 +45,21 @@ private:
     void showCards();
     void openCard(int row);
 
+    // The invoices of the reply, with what the chips and cards look at.
+    struct Loaded
+    {
+        QList<QJsonObject> records;
+        QStringList customers; // custId_SID, per record
+        QList<bool> carded;    // whether its status has a look, per record
+        static Loaded of(const QJsonValue &list);
+    };
+
     AccountContext m_context;
     QString m_status;
     QStringList m_customerNames, m_customerIds; // per stored customer, for the chips
-    QList<QJsonObject> m_all, m_shown;
+    Loaded m_all;
+    QList<QJsonObject> m_shown;
+    QList<int> m_shownAt; // where each shown invoice is in m_all
     QList<int> m_cardInvoices; // shown invoices that have a card, by card row
     int m_selected = 0;
     ScreenLoader *m_loader;

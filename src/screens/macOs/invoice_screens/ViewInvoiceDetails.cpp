@@ -1,4 +1,5 @@
 #include "screens/macOs/invoice_screens/ViewInvoiceDetails.h"
+#include "LongText.h"
 #include "RecordText.h"
 
 #include "ApiClient.h"
@@ -184,8 +185,8 @@ QWidget *ViewInvoiceDetails::driverSection()
         connect(b, &QPushButton::clicked, this, &ViewInvoiceDetails::assignDriver);
         row->addWidget(b);
     } else {
-        auto *card = new QLabel(QStringLiteral("Driver Assigned\n") + m_state.driverName, section);
-        card->setTextFormat(Qt::PlainText);
+        auto *card = new ElidingLabel(QStringLiteral("Driver Assigned\n") + m_state.driverName, section);
+        card->setMaximumLines(2);
         card->setObjectName(QStringLiteral("driverCard"));
         row->addWidget(card);
         auto *change = actionButton(QStringLiteral("changeDriverButton"), QStringLiteral("Change"), QStringLiteral("driver"));

@@ -3,6 +3,7 @@
 #include "ApiClient.h"
 #include "DebugLog.h"
 #include "widgets/GlyphIcon.h"
+#include "LongText.h"
 #include "JsonText.h"
 #include "PurchaseOrderRecord.h"
 #include "ScreenLoader.h"
@@ -48,33 +49,35 @@ void AddPurchaseItemsActivity::getItems(std::function<void()> done)
     BoxAccess::open(
         box, this,
         [this, box, done] {
-            const auto list = BoxAccess::get(box, QStringLiteral("catList"));
-            if (!list || !list->isArray()) {
-                // Without the reference data there is nothing to pick from.
-                DebugLog::write(QStringLiteral("Add Purchase Items: no category list in the box"));
-                done();
-                return;
-            }
-            for (const auto &c : list->toArray())
-                m_categories.append(c.toObject());
-            ApiClient::postList(QStringLiteral("customSync/syncvaratiesAll.php"), ApiClient::sessionFields(m_context),
-                            QStringLiteral("varatiesData"), ProductGridModel::columns(), this,
-                            [this, done](const ApiReply &reply, std::shared_ptr<const RecordTable> table) {
-                                const QJsonValue products = reply.json.value(QStringLiteral("varatiesData"));
-                                if (reply.succeeded() && products.isArray()) {
-                                    m_model->setProducts(std::move(table));
-                                    indexVendorProducts();
-                                    m_model->setScope(scope());
-                                    DebugLog::write(QStringLiteral("Total Items : ")
-                                                    + QString::number(m_model->rowCount()));
-                                } else if (reply.arrived()) {
-                                    DebugLog::error(QStringLiteral(" ")
-                                                    + (reply.succeeded() ? QStringLiteral("varatiesData is not a list")
-                                                                         : reply.describeFailure()));
-                                }
-                                emit productsArrived();
-                                readHeader(done);
-                            });
+            // Read on a worker: the categories' names may be of any length.
+            BoxAccess::getOffThread(box, QStringLiteral("catList"), this, [this, done](const std::optional<QJsonValue> &list) {
+                if (!list || !list->isArray()) {
+                    // Without the reference data there is nothing to pick from.
+                    DebugLog::write(QStringLiteral("Add Purchase Items: no category list in the box"));
+                    done();
+                    return;
+                }
+                for (const auto &c : list->toArray())
+                    m_categories.append(c.toObject());
+                ApiClient::postList(QStringLiteral("customSync/syncvaratiesAll.php"), ApiClient::sessionFields(m_context),
+                                QStringLiteral("varatiesData"), ProductGridModel::columns(), this,
+                                [this, done](const ApiReply &reply, std::shared_ptr<const RecordTable> table) {
+                                    const QJsonValue products = reply.json.value(QStringLiteral("varatiesData"));
+                                    if (reply.succeeded() && products.isArray()) {
+                                        m_model->setProducts(std::move(table));
+                                        indexVendorProducts();
+                                        m_model->setScope(scope());
+                                        DebugLog::write(QStringLiteral("Total Items : ")
+                                                        + QString::number(m_model->rowCount()));
+                                    } else if (reply.arrived()) {
+                                        DebugLog::error(QStringLiteral(" ")
+                                                        + (reply.succeeded() ? QStringLiteral("varatiesData is not a list")
+                                                                             : reply.describeFailure()));
+                                    }
+                                    emit productsArrived();
+                                    readHeader(done);
+                                });
+            });
         },
         [done](const QString &error) {
             DebugLog::error(QStringLiteral(" opening DovrelantBox: ") + error);
@@ -176,9 +179,9 @@ QWidget *AddPurchaseItemsActivity::headerPanel()
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("purchaseHeader"));
     auto *col = new QVBoxLayout(box);
+    // Each text ends with "…" in the panel's two parts of eight.
     auto line = [&](const QString &text, const char *name, bool bold = false) {
-        auto *l = new QLabel(text, box);
-        l->setTextFormat(Qt::PlainText);
+        auto *l = new ElidingLabel(text, box);
         l->setObjectName(QLatin1String(name));
         if (bold)
             l->setStyleSheet(QStringLiteral("font-weight: bold;"));

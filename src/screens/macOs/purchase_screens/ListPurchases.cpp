@@ -34,26 +34,28 @@ void ListPurchases::getInvoices(std::function<void()> done)
     BoxAccess::open(
         box, this,
         [this, box, done] {
-            const auto list = BoxAccess::get(box, QStringLiteral("vendorList"));
-            // Without vendors (no reference data yet) there is nothing to ask for.
-            if (!list || !list->isArray()) {
-                done();
-                return;
-            }
-            m_vendors = JsonText::objectRows(list->toArray(), QStringLiteral("vendorList"));
-            FormFields fields = ApiClient::sessionFields(m_context);
-            fields.append({QStringLiteral("type"), m_type});
-            ApiClient::post(QStringLiteral("purchases/getPurchases.php"), fields, this, [this, done](const ApiReply &r) {
-                const QJsonValue rows = r.json.value(QStringLiteral("accData"));
-                if (r.succeeded() && rows.isArray()) {
-                    m_all = JsonText::objectRows(rows.toArray(), QStringLiteral("purchases/getPurchases.php"));
-                    m_shown = m_all;
-                } else {
-                    DebugLog::error(QStringLiteral(" ") + (r.succeeded() ? QStringLiteral("accData is not a list")
-                                                                        : r.describeFailure()));
+            // Read on a worker: the vendors' texts may be of any length.
+            BoxAccess::getOffThread(box, QStringLiteral("vendorList"), this, [this, done](const std::optional<QJsonValue> &list) {
+                // Without vendors (no reference data yet) there is nothing to ask for.
+                if (!list || !list->isArray()) {
+                    done();
+                    return;
                 }
-                done();
-            }, ApiClient::ReplySize::Big);
+                m_vendors = JsonText::objectRows(list->toArray(), QStringLiteral("vendorList"));
+                FormFields fields = ApiClient::sessionFields(m_context);
+                fields.append({QStringLiteral("type"), m_type});
+                ApiClient::post(QStringLiteral("purchases/getPurchases.php"), fields, this, [this, done](const ApiReply &r) {
+                    const QJsonValue rows = r.json.value(QStringLiteral("accData"));
+                    if (r.succeeded() && rows.isArray()) {
+                        m_all = JsonText::objectRows(rows.toArray(), QStringLiteral("purchases/getPurchases.php"));
+                        m_shown = m_all;
+                    } else {
+                        DebugLog::error(QStringLiteral(" ") + (r.succeeded() ? QStringLiteral("accData is not a list")
+                                                                            : r.describeFailure()));
+                    }
+                    done();
+                }, ApiClient::ReplySize::Big);
+            });
         },
         [done](const QString &error) {
             DebugLog::error(QStringLiteral(" opening DovrelantBox: ") + error);

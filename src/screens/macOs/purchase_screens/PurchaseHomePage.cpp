@@ -40,9 +40,12 @@ void PurchaseHomePage::getPurchases()
     BoxAccess::open(
         box, this,
         [this, box] {
-            // Without a list (no reference data yet) the selector lists no vendor.
-            m_vendors = BoxAccess::get(box, QStringLiteral("vendorList")).value_or(QJsonValue()).toArray();
-            emit vendorsLoaded();
+            // Without a list (no reference data yet) the selector lists no
+            // vendor. Read on a worker: the vendors' texts may be of any length.
+            BoxAccess::getOffThread(box, QStringLiteral("vendorList"), this, [this](const std::optional<QJsonValue> &list) {
+                m_vendors = list.value_or(QJsonValue()).toArray();
+                emit vendorsLoaded();
+            });
         },
         [](const QString &error) { DebugLog::error(QStringLiteral(" opening DovrelantBox: ") + error); });
 }

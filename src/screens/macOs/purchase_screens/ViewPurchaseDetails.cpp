@@ -1,4 +1,5 @@
 #include "ViewPurchaseDetails.h"
+#include "LongText.h"
 #include "RecordText.h"
 
 #include "widgets/SubmitGate.h"
@@ -125,7 +126,7 @@ QWidget *ViewPurchaseDetails::viewVaraties()
     table->setFocusPolicy(Qt::NoFocus);
     for (int r = 0; r < m_state.rows.size(); ++r)
         for (int c = 0; c < m_state.rows[r].size(); ++c)
-            table->setItem(r, c, new QTableWidgetItem(m_state.rows[r][c]));
+            table->setItem(r, c, new QTableWidgetItem(LongText::firstLine(m_state.rows[r][c])));
     col->addWidget(table, 3);
 
     auto *lower = new QHBoxLayout;

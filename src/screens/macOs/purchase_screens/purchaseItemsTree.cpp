@@ -2,6 +2,7 @@
 
 #include "widgets/GlyphIcon.h"
 #include "JsonText.h"
+#include "LongText.h"
 #include "screens/macOs/inventory_screens/widgets/itemTreeWithStock.h"
 #include "widgets/CellGridView.h"
 #include "widgets/CoverPicture.h"
@@ -38,7 +39,9 @@ void purchaseItemsTree::paint(QPainter *p, const QStyleOptionViewItem &option, c
     QFont small = option.font;
     small.setPixelSize(13);
     p->setFont(small);
-    const QString vintage = QStringLiteral("Vin : ") + JsonText::of(product, QStringLiteral("vintage"));
+    // A badge over the picture: at most half of its width.
+    const QString vintage = LongText::elided(QFontMetrics(small), QStringLiteral("Vin : ") + JsonText::of(product, QStringLiteral("vintage")),
+                                             picture.width() / 2);
     const QSize badge = QFontMetrics(small).size(0, vintage) + QSize(12, 6);
     const QRect badgeRect(picture.right() - 6 - badge.width() + 1, picture.top() + 10, badge.width(), badge.height());
     p->setBrush(QColor(0, 0, 0, 128));
@@ -59,7 +62,7 @@ void purchaseItemsTree::paint(QPainter *p, const QStyleOptionViewItem &option, c
     const QString name = JsonText::of(product, QStringLiteral("name")) + QLatin1Char(' ')
         + JsonText::of(product, QStringLiteral("variety"));
     const QRect fits(title.left(), title.top(), title.width(), std::min(title.height(), fm.lineSpacing() * 4));
-    p->drawText(fits, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, name);
+    p->drawText(fits, Qt::AlignHCenter | Qt::AlignTop, LongText::wrapped(bold, name, fits.width(), qMax(1, fits.height() / fm.lineSpacing())));
 
     p->setPen(Qt::NoPen);
     p->setBrush(Theme::success);

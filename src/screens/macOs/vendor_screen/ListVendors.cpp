@@ -62,17 +62,21 @@ void ListVendors::getVendorsData(std::function<void()> done)
     BoxAccess::open(
         box, this,
         [this, box, done] {
-            const auto list = BoxAccess::get(box, QStringLiteral("vendorList"));
-            if (list && list->isArray()) {
-                for (const QJsonValue &v : list->toArray()) {
-                    const QJsonObject r = v.toObject();
-                    // Compared as values: a number is no status text.
-                    if (r.value(QStringLiteral("status")) == QJsonValue(m_status))
-                        m_all.append(r);
-                }
-            }
-            m_shown = m_all;
-            done();
+            // Read on a worker: the vendors' texts may be of any length.
+            BoxAccess::getOffThread(box, QStringLiteral("vendorList"), this,
+                                    [this, done](const std::optional<QJsonValue> &list) {
+                                        m_all.clear();
+                                        if (list && list->isArray()) {
+                                            for (const QJsonValue &v : list->toArray()) {
+                                                const QJsonObject r = v.toObject();
+                                                // Compared as values: a number is no status text.
+                                                if (r.value(QStringLiteral("status")) == QJsonValue(m_status))
+                                                    m_all.append(r);
+                                            }
+                                        }
+                                        m_shown = m_all;
+                                        done();
+                                    });
         },
         [this, done](const QString &error) {
             DebugLog::error(QStringLiteral(" opening DovrelantBox: ") + error);
@@ -161,7 +165,8 @@ OverlayDialog *ListVendors::OpenPaxDialog(const QJsonObject &record, const QSize
     row->addStretch(1);
     row->addWidget(statusButton);
     row->addStretch(1);
-    details.column->addLayout(row);
+    // Under the fields, before Close: in view however long the vendor's texts.
+    dialog->body()->insertLayout(dialog->body()->count() - 1, row);
     connect(editButton, &QPushButton::clicked, this, [this, dialog, record] {
         dialog->accept();
         openEdit(record);

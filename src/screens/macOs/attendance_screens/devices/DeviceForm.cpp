@@ -1,4 +1,5 @@
 #include "DeviceForm.h"
+#include "LongText.h"
 
 #include "../AttendanceChecks.h"
 #include "../AttendanceForm.h"
@@ -67,6 +68,7 @@ QComboBox *DeviceForm::selector(const QString &hint, const QString &objectName, 
     box->setObjectName(objectName);
     box->setPlaceholderText(hint);
     box->setMinimumHeight(36);
+    LongText::boundCombo(box);
     connect(box, &QComboBox::activated, this, [box, chosen](int index) {
         *chosen = box->itemData(index).toString();
         DebugLog::write(*chosen);
@@ -79,7 +81,7 @@ void DeviceForm::fill(QComboBox *box, const QList<QJsonObject> &rows, const QStr
 {
     box->clear();
     for (const QJsonObject &row : rows)
-        box->addItem(JsonText::of(row, nameKey), JsonText::of(row, idKey));
+        box->addItem(LongText::item(JsonText::of(row, nameKey)), JsonText::of(row, idKey));
     // A choice that is not offered (none yet, or one no longer active) shows the hint.
     box->setCurrentIndex(chosen.isEmpty() ? -1 : box->findData(chosen));
 }

@@ -1,6 +1,8 @@
 #include "MapPage.h"
 
 #include "Geocoder.h"
+#include "OffThread.h"
+#include "LongText.h"
 #include "JsonText.h"
 #include "ProgressIndicator.h"
 #include "widgets/SearchField.h"
@@ -106,11 +108,17 @@ void MapPage::_fetchSuggestions(const QString &text)
     Geocoder::get(Geocoder::searchUrl(text), this, [this, search](const HttpResult &r) {
         if (search != m_newestSearch)
             return;
-        m_searching = false;
-        m_suggestions.clear();
-        if (r.arrived() && r.status == 200)
-            m_suggestions = Geocoder::firstPlaces(r, Geocoder::shownPlaces);
-        showSuggestions();
+        const auto shown = [this, search](const QList<QJsonObject> &places) {
+            if (search != m_newestSearch)
+                return;
+            m_searching = false;
+            m_suggestions = places;
+            showSuggestions();
+        };
+        if (!r.arrived() || r.status != 200)
+            return shown({});
+        // Places of any size are read on a worker.
+        OffThread::run<QList<QJsonObject>>(this, [r] { return Geocoder::firstPlaces(r, Geocoder::shownPlaces); }, shown);
     });
 }
 
@@ -118,7 +126,7 @@ void MapPage::showSuggestions()
 {
     m_list->clear();
     for (const QJsonObject &place : std::as_const(m_suggestions))
-        m_list->addItem(JsonText::of(place, QStringLiteral("display_name")));
+        m_list->addItem(LongText::firstLine(JsonText::of(place, QStringLiteral("display_name"))));
     int height = 2 * m_list->frameWidth();
     for (int i = 0; i < m_list->count(); ++i)
         height += m_list->sizeHintForRow(i);

@@ -8,8 +8,9 @@
 #include "Navigator.h"
 #include "widgets/PhotoGrid.h"
 
+#include "LongText.h"
+
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -86,7 +87,11 @@ void AttendanceImagesDialog::fetchAndShow(QWidget *origin, const AccountContext 
     // One photos dialog per record: taps while its reply is on the way, or
     // while its dialog is open, open nothing more.
     static QSet<QString> busy;
-    const QString key = jobNumber + QLatin1Char('\x1f') + QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    // A record is its job, its staff and its times; its free texts may be
+    // megabytes, not worth writing out for a key.
+    const QString key = QStringList{jobNumber, staffNum, JsonText::forField(record, QStringLiteral("startTime")),
+                                    JsonText::forField(record, QStringLiteral("endTime"))}
+                            .join(QLatin1Char('\x1f'));
     if (busy.contains(key))
         return;
     busy.insert(key);
@@ -101,7 +106,9 @@ void AttendanceImagesDialog::fetchAndShow(QWidget *origin, const AccountContext 
             if (reply.isHttp200() && (!reply.isJson || !reply.hasBool(QStringLiteral("status"))))
                 DebugLog::write(QStringLiteral("Error fetching images: ") + reply.describeFailure());
             const QStringList photos = photosOf(reply);
-            DebugLog::write(QStringLiteral("Images: ") + photos.join(QStringLiteral(", ")));
+            DebugLog::write(QStringLiteral("Images: %1, the first %2")
+                                .arg(photos.size())
+                                .arg(LongText::firstLine(photos.value(0), 80)));
             QObject::disconnect(pending, &QObject::destroyed, nullptr, nullptr);
             pending->deleteLater();
             if (!from) {

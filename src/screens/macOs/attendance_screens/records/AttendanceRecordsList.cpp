@@ -1,4 +1,5 @@
 #include "AttendanceRecordsList.h"
+#include "LongText.h"
 
 #include "../AttendanceRequests.h"
 #include "ApiClient.h"
@@ -87,8 +88,10 @@ QWidget *AttendanceRecordsList::buildScreen()
     m_staff->setObjectName(QStringLiteral("staffSelector"));
     m_staff->setPlaceholderText(QStringLiteral("Staff"));
     m_staff->setMinimumHeight(36);
+    // As wide as its two parts of the row, whatever the names.
+    LongText::boundCombo(m_staff);
     for (const QJsonObject &s : m_staffRows) {
-        m_staff->addItem(JsonText::orElse(s, QStringLiteral("Name"), QStringLiteral("Unknown")),
+        m_staff->addItem(LongText::item(JsonText::orElse(s, QStringLiteral("Name"), QStringLiteral("Unknown"))),
                          JsonText::forField(s, QStringLiteral("staffNum")));
     }
     m_staff->setCurrentIndex(-1);

@@ -3,6 +3,7 @@
 #include "ApiClient.h"
 #include "DebugLog.h"
 #include "DraggableTableView.h"
+#include "OffThread.h"
 #include "ScreenLoader.h"
 #include "WeeklyReportCells.h"
 #include "WeeklyReportModel.h"
@@ -83,36 +84,53 @@ void WeeklyReport::getAttendanceData(std::function<void()> done)
                     [this, serial, done = std::move(done)](const ApiReply &reply) {
                         if (serial != m_readSerial)
                             return;
+                        if (!reply.arrived()) {
+                            handleReply(serial, reply, std::move(done));
+                            return;
+                        }
                         // The log keeps the head of a line only: the codes are hidden in
                         // what it keeps, and only a head reaching past the cut is made
                         // into text, not a whole month of shifts (megabytes of it).
-                        if (reply.arrived()) {
-                            const qsizetype head = 2 * DebugLog::lineLimit;
-                            const QString label = QStringLiteral("Report reply: ");
-                            const QString text = reply.http.textHead(head + DebugLog::lineLimit);
-                            const QString shown = label + withoutCodes(text.left(head));
-                            const qsizetype rest = qMax<qsizetype>(0, reply.http.textLength() - head);
-                            DebugLog::writeHead(shown + text.mid(head), shown.size() + rest, [&] {
-                                const QString all = reply.http.text();
-                                return label + withoutCodes(all.left(head)) + all.mid(head);
+                        // Measuring megabytes of text is a worker's job too.
+                        OffThread::run<bool>(
+                            this,
+                            [http = reply.http] {
+                                const qsizetype head = 2 * DebugLog::lineLimit;
+                                const QString label = QStringLiteral("Report reply: ");
+                                const QString text = http.textHead(head + DebugLog::lineLimit);
+                                const QString shown = label + withoutCodes(text.left(head));
+                                const qsizetype rest = qMax<qsizetype>(0, http.textLength() - head);
+                                DebugLog::writeHead(shown + text.mid(head), shown.size() + rest, [&] {
+                                    const QString all = http.text();
+                                    return label + withoutCodes(all.left(head)) + all.mid(head);
+                                });
+                                return true;
+                            },
+                            [this, serial, reply, done = std::move(done)](bool &) mutable {
+                                handleReply(serial, reply, std::move(done));
                             });
-                        }
-                        const QJsonValue staff = reply.json.value(QStringLiteral("staffList"));
-                        const QJsonValue roster = reply.json.value(QStringLiteral("roster"));
-                        if (reply.succeeded() && staff.isArray() && roster.isArray()) {
-                            buildRows(serial, staff.toArray(), roster.toArray(), std::move(done));
-                            return;
-                        }
-                        if (reply.isHttp200()
-                            && (!reply.isJson || !reply.hasBool(QStringLiteral("status")) || reply.succeeded())) {
-                            const QString failure = reply.describeFailure();
-                            DebugLog::error(failure.isEmpty()
-                                                ? reply.script + QStringLiteral(": staffList or roster is not a list")
-                                                : failure);
-                        }
-                        done();
                     },
                     ApiClient::ReplySize::Big); // every active member's shifts of the range
+}
+
+void WeeklyReport::handleReply(quint64 serial, const ApiReply &reply, std::function<void()> done)
+{
+    if (serial != m_readSerial)
+        return;
+    const QJsonValue staff = reply.json.value(QStringLiteral("staffList"));
+    const QJsonValue roster = reply.json.value(QStringLiteral("roster"));
+    if (reply.succeeded() && staff.isArray() && roster.isArray()) {
+        buildRows(serial, staff.toArray(), roster.toArray(), std::move(done));
+        return;
+    }
+    if (reply.isHttp200()
+        && (!reply.isJson || !reply.hasBool(QStringLiteral("status")) || reply.succeeded())) {
+        const QString failure = reply.describeFailure();
+        DebugLog::error(failure.isEmpty()
+                            ? reply.script + QStringLiteral(": staffList or roster is not a list")
+                            : failure);
+    }
+    done();
 }
 
 void WeeklyReport::buildRows(quint64 serial, const QJsonArray &staff, const QJsonArray &roster,

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QWidget>
 
+struct ApiReply;
+
 class DraggableTableView;
 class QLabel;
 class QPushButton;
@@ -43,6 +45,7 @@ public:
 
 private:
     void getAttendanceData(std::function<void()> done);
+    void handleReply(quint64 serial, const ApiReply &reply, std::function<void()> done);
     void buildRows(quint64 serial, const QJsonArray &staff, const QJsonArray &roster, std::function<void()> done);
     QWidget *buildReport();
 

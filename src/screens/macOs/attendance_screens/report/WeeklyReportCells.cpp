@@ -1,4 +1,5 @@
 #include "WeeklyReportCells.h"
+#include "LongText.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -22,6 +23,6 @@ void WeeklyReportCells::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->setPen(foreground.isValid() ? qvariant_cast<QBrush>(foreground).color()
                                          : option.palette.color(QPalette::Normal, QPalette::Text));
     painter->drawText(box, alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter),
-                      option.fontMetrics.elidedText(text, Qt::ElideRight, box.width()));
+                      LongText::elided(option.fontMetrics, text, box.width()));
     painter->restore();
 }

@@ -4,25 +4,28 @@
 #include "SYNC/customSync.h"
 #include "SYNC/downloadDataClass.h"
 #include "functions/BoxAccess.h"
+#include "OffThread.h"
+#include "box_json.h"
 
-#include <QJsonArray>
 
 namespace {
-CatalogueData::Lists take(const QStringList &keys, bool open)
+using Stored = QList<QPair<QString, std::optional<vessa::BoxValue>>>;
+
+// The lists as JSON records: thousands of products with texts of any
+// length, so this runs on a worker over the box's shared values.
+CatalogueData::Lists asRecords(const Stored &stored)
 {
     CatalogueData::Lists lists;
-    for (const QString &k : keys) {
-        const auto value = open ? BoxAccess::get(CatalogueData::mainBox, k) : std::nullopt;
-        if (!value || !value->isArray()) {
-            lists.insert(k, std::nullopt);
+    for (const auto &[key, value] : stored) {
+        if (!value || !value->isList()) {
+            lists.insert(key, std::nullopt);
             continue;
         }
-        const QJsonArray array = value->toArray();
         CatalogueData::Records records;
-        records.reserve(array.size());
-        for (const QJsonValue &v : array)
-            records.append(v.toObject());
-        lists.insert(k, records);
+        records.reserve(qsizetype(value->asList().size()));
+        for (const vessa::BoxValue &v : value->asList())
+            records.append(vessax::toJson(v).toObject());
+        lists.insert(key, records);
     }
     return lists;
 }
@@ -31,10 +34,19 @@ CatalogueData::Lists take(const QStringList &keys, bool open)
 void CatalogueData::readMainBox(const QStringList &keys, const QObject *context, ListsCallback callback)
 {
     BoxAccess::open(
-        mainBox, context, [keys, callback] { callback(take(keys, true)); },
+        mainBox, context,
+        [keys, context, callback] {
+            Stored stored;
+            for (const QString &k : keys)
+                stored.append({k, BoxAccess::value(mainBox, k)});
+            OffThread::run<Lists>(context, [stored] { return asRecords(stored); }, callback);
+        },
         [keys, callback](const QString &error) {
             DebugLog::error(error);
-            callback(take(keys, false));
+            Lists none;
+            for (const QString &k : keys)
+                none.insert(k, std::nullopt);
+            callback(none);
         });
 }
 

@@ -1,6 +1,7 @@
 #include "itemTreeWithStock.h"
 
 #include "JsonText.h"
+#include "LongText.h"
 #include "NumberText.h"
 #include "widgets/CellGridView.h"
 #include "widgets/CoverPicture.h"
@@ -178,6 +179,7 @@ QColor stockGround(itemsTreeWithStock::Stock state)
                                       : QColor(200, 0, 0, 128);
 }
 const QColor vintageGround(0, 0, 0, 128);
+constexpr int titleLines = 3; // a longer name ends with "…"
 
 // The picture's box: on the card's white face.
 constexpr qreal coverRadius = 10;
@@ -192,9 +194,14 @@ QRect pictureBoxIn(const QRect &area)
 
 itemsTreeWithStock::Face itemsTreeWithStock::faceOf(const QJsonObject &product)
 {
-    return {JsonText::of(product, QStringLiteral("name")) + QLatin1Char(' ')
-                + JsonText::of(product, QStringLiteral("variety")),
-            stockText(product), QStringLiteral("Vin : ") + JsonText::of(product, QStringLiteral("vintage")),
+    // No more of a record's texts than a card can show: its title wraps to a
+    // few lines, a badge is a short line over the picture.
+    // Each text is cut before they are joined: a card is made at every paint.
+    constexpr int titleChars = 400;
+    return {LongText::head(JsonText::of(product, QStringLiteral("name")).left(2 * titleChars) + QLatin1Char(' ')
+                               + JsonText::of(product, QStringLiteral("variety")).left(2 * titleChars),
+                           titleLines, titleChars),
+            stockText(product), QStringLiteral("Vin : ") + LongText::firstLine(JsonText::of(product, QStringLiteral("vintage")), 16),
             stockState(product)};
 }
 
@@ -314,7 +321,8 @@ void itemsTreeWithStock::paintCard(QPainter &painter, const QRect &area, const Q
     f.setPointSizeF(std::max(8.0, 0.0065 * windowWidth));
     p->setFont(f);
     p->setPen(QColor(0x44, 0x44, 0x44));
-    p->drawText(title, Qt::AlignCenter | Qt::TextWordWrap, face.title);
+    const int lines = qBound(1, title.height() / QFontMetrics(f).lineSpacing(), titleLines);
+    p->drawText(title, Qt::AlignCenter, LongText::wrapped(f, face.title, title.width(), lines));
 
     const QRect add = addButtonRect(cell);
     if (face.state == Stock::OutOfStock) {

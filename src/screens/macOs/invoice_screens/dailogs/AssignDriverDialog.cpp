@@ -1,4 +1,5 @@
 #include "AssignDriverDialog.h"
+#include "LongText.h"
 #include "PictureAddress.h"
 
 #include "ApiClient.h"
@@ -37,11 +38,12 @@ AssignDriverDialog::AssignDriverDialog(const QJsonArray &drivers, const QString 
         photo->setFixedSize(40, 40);
         photo->setUrl(PictureAddress::inFolder(QStringLiteral("DRIVER/"), JsonText::of(d, QStringLiteral("driverImg"))));
         row->addWidget(photo);
-        auto *who = new QLabel(JsonText::of(d, QStringLiteral("driverName")) + QStringLiteral("\n")
-                                   + JsonText::of(d, QStringLiteral("driverCarNo")),
-                               list);
-        who->setTextFormat(Qt::PlainText);
-        row->addWidget(who, 1);
+        // Name over car number, each ending with "…" in the list's width.
+        auto *who = new QVBoxLayout;
+        who->setSpacing(0);
+        who->addWidget(new ElidingLabel(JsonText::of(d, QStringLiteral("driverName")), list));
+        who->addWidget(new ElidingLabel(JsonText::of(d, QStringLiteral("driverCarNo")), list));
+        row->addLayout(who, 1);
         auto *box = new QCheckBox(list);
         box->setObjectName(QStringLiteral("driver_") + id);
         box->setChecked(id == currentDriverId);

@@ -1,4 +1,5 @@
 #include "screens/macOs/invoice_screens/dailogs/FullScreenGallery.h"
+#include "LongText.h"
 #include "PictureAddress.h"
 
 #include "BottomBar.h"
@@ -82,13 +83,14 @@ FullScreenGallery::FullScreenGallery(const QJsonArray &photos, int startIndex, c
     top->addWidget(save);
     top->addWidget(shareButton);
     page->addLayout(top, 0, 0, Qt::AlignTop);
-    m_position = new QLabel(this);
-    m_position->setTextFormat(Qt::PlainText); // holds the photo's title
+    // The photo's title and date, each on a line that ends with "…".
+    m_position = new ElidingLabel(QString(), this);
+    m_position->setMaximumLines(3, false);
     m_position->setObjectName(QStringLiteral("position"));
     m_position->setAlignment(Qt::AlignCenter);
     m_position->setContentsMargins(0, 6, 0, 18);
     // Under the photo's own area, so a tall photo never covers it.
-    page->addWidget(m_position, 1, 0, Qt::AlignBottom | Qt::AlignHCenter);
+    page->addWidget(m_position, 1, 0, Qt::AlignBottom);
     page->setRowStretch(0, 1);
     showPage(m_currentIndex);
 }
@@ -104,7 +106,7 @@ QString FullScreenGallery::positionText() const
     const QJsonObject p = m_photos.at(m_currentIndex).toObject();
     QString text = QString::number(m_currentIndex + 1) + QStringLiteral(" / ") + QString::number(m_photos.size());
     for (const char *key : {"title", "date"}) {
-        const QString v = p.value(QLatin1String(key)).toString();
+        const QString v = LongText::firstLine(p.value(QLatin1String(key)).toString());
         if (!v.isEmpty())
             text += QStringLiteral("\n") + v;
     }
@@ -117,7 +119,7 @@ void FullScreenGallery::showPage(int index)
         return;
     m_currentIndex = index;
     m_image->setUrl(QUrl(addressAt(index)));
-    m_position->setText(positionText());
+    m_position->setFullText(positionText());
 }
 
 void FullScreenGallery::showEvent(QShowEvent *event)

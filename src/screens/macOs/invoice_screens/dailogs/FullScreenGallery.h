@@ -37,5 +37,5 @@ private:
     Share m_share;
     int m_currentIndex;
     GalleryPhotoView *m_image;
-    QLabel *m_position;
+    class ElidingLabel *m_position;
 };

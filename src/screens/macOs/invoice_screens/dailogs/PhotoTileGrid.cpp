@@ -1,4 +1,5 @@
 #include "PhotoTileGrid.h"
+#include "LongText.h"
 
 #include "PictureCache.h"
 #include "widgets/GlyphIcon.h"
@@ -155,14 +156,14 @@ void PhotoTileGrid::paintCell(QPainter &p, int index, const QRect &cell, const Q
     p.setPen(Qt::white);
     const int titleWidth = qMax(0, text.width() - dateWidth - 8);
     p.drawText(QRect(text.left(), text.top(), titleWidth, text.height()), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
-               p.fontMetrics().elidedText(t.title, Qt::ElideRight, titleWidth));
+               LongText::elided(p.fontMetrics(), t.title, titleWidth));
 
     QFont descriptionFont = font();
     descriptionFont.setPixelSize(13);
     p.setFont(descriptionFont);
     p.setPen(QColor(Qt::gray));
     p.drawText(parts.description, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               p.fontMetrics().elidedText(t.description, Qt::ElideRight, parts.description.width()));
+               LongText::elided(p.fontMetrics(), t.description, parts.description.width()));
     const QRect share = parts.share;
     GlyphIcon::paint(p, QRectF(share.center().x() - 9.5, share.center().y() - 9.5, 20, 20), 0xF1E0,
                      QColor(0x42, 0x42, 0x42)); // share-nodes

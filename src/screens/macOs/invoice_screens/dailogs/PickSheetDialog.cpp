@@ -1,4 +1,5 @@
 #include "screens/macOs/invoice_screens/dailogs/PickSheetDialog.h"
+#include "LongText.h"
 
 #include "AppFonts.h"
 #include "BottomBar.h"
@@ -77,10 +78,11 @@ void PickSheetDialog::buildTable()
 {
     for (int i = 0; i < m_rows.size(); ++i) {
         const auto &r = m_rows[i];
-        m_table->setItem(i, 0, new QTableWidgetItem(r.item));
+        m_table->setItem(i, 0, new QTableWidgetItem(LongText::firstLine(r.item)));
         m_table->setItem(i, 1, new QTableWidgetItem(InvoiceCollaborators::qtyText(r.qty, r.caseqty)));
-        m_table->setItem(i, 2, new QTableWidgetItem(r.barcodecase + QLatin1Char('\n') + r.barcodebottle));
-        m_table->setItem(i, 3, new QTableWidgetItem(r.location));
+        m_table->setItem(i, 2, new QTableWidgetItem(LongText::firstLine(r.barcodecase) + QLatin1Char('\n')
+                                                         + LongText::firstLine(r.barcodebottle)));
+        m_table->setItem(i, 3, new QTableWidgetItem(LongText::firstLine(r.location)));
         auto *box = new QCheckBox(m_table);
         box->setObjectName(QStringLiteral("pick_") + r.itemID);
         box->setChecked(r.pickUp);

@@ -3,7 +3,7 @@
 #include "JsonText.h"
 #include "MoneyText.h"
 #include "NumberText.h"
-#include "ServerText.h"
+#include "LongText.h"
 #include "Theme.h"
 #include "widgets/GlyphIcon.h"
 #include "screens/macOs/invoice_screens/local/addItemVessa.h"
@@ -57,17 +57,19 @@ PricingDialog::PricingDialog(const QString &invID_SID, const QJsonObject &produc
     auto *title = new QLabel(QStringLiteral("Add Product to Invoice"), panel());
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600;"));
     body()->addWidget(title);
-    auto *name = ServerText::label(p("name") + QLatin1Char(' ') + p("variety"), panel());
+    // Every server text ends with "…" in the dialog's width; the name may take two lines.
+    auto *name = new ElidingLabel(p("name") + QLatin1Char(' ') + p("variety"), panel());
+    name->setMaximumLines(2);
     name->setStyleSheet(QStringLiteral("font-weight: bold;"));
     body()->addWidget(name);
-    body()->addWidget(ServerText::label(p("ltype"), panel()));
-    body()->addWidget(ServerText::label(QStringLiteral("Vintage : ") + p("vintage"), panel()));
-    body()->addWidget(ServerText::label(QStringLiteral("Bottle Size : ") + p("Bottlesize"), panel()));
-    body()->addWidget(ServerText::label(QStringLiteral("Case Size : ") + p("caseqty"), panel()));
+    body()->addWidget(new ElidingLabel(p("ltype"), panel()));
+    body()->addWidget(new ElidingLabel(QStringLiteral("Vintage : ") + p("vintage"), panel()));
+    body()->addWidget(new ElidingLabel(QStringLiteral("Bottle Size : ") + p("Bottlesize"), panel()));
+    body()->addWidget(new ElidingLabel(QStringLiteral("Case Size : ") + p("caseqty"), panel()));
     const auto bottle = NumberText::parseFinite(p("priceBottle"));
     const auto kase = NumberText::parseFinite(p("priceCase"));
     auto money = [](const std::optional<double> &v, const QString &raw) { return v ? MoneyText::twoDecimals(*v) : raw; };
-    body()->addWidget(ServerText::label(QStringLiteral("Price = ") + money(bottle, p("priceBottle")) + QStringLiteral(" / ")
+    body()->addWidget(new ElidingLabel(QStringLiteral("Price = ") + money(bottle, p("priceBottle")) + QStringLiteral(" / ")
                                      + money(kase, p("priceCase")),
                                  panel()));
 
@@ -92,9 +94,9 @@ PricingDialog::PricingDialog(const QString &invID_SID, const QJsonObject &produc
     heading->setObjectName(QStringLiteral("taxHeading"));
     body()->addWidget(heading, 0, Qt::AlignHCenter);
     body()->addWidget(rule(panel()));
-    auto *note = ServerText::label(tax.ok ? tax.note : tax.error, panel());
+    auto *note = new ElidingLabel(tax.ok ? tax.note : tax.error, panel());
     note->setObjectName(QStringLiteral("taxNote"));
-    note->setWordWrap(true);
+    note->setMaximumLines(3);
     note->setStyleSheet(QStringLiteral("font-weight: bold; font-style: italic;"));
     body()->addWidget(note);
     auto *taxes = new QGridLayout;

@@ -1,4 +1,5 @@
 #include "PurchaseItemDialog.h"
+#include "LongText.h"
 
 #include "widgets/GlyphIcon.h"
 #include "JsonText.h"
@@ -64,10 +65,11 @@ PurchaseItemDialog::PurchaseItemDialog(Opening opening, Refresh refresh, QWidget
         scroll->setFixedSize(parent->width() / 2, parent->height() * 7 / 10);
     auto *content = new QWidget(scroll);
     auto *col = new QVBoxLayout(content);
+    // The product's name wraps to two lines, every other text keeps to
+    // one; each ends with "…" in the dialog's width.
     auto line = [&](const QString &text, bool bold = false) {
-        auto *l = new QLabel(text, content);
-        l->setTextFormat(Qt::PlainText);
-        l->setWordWrap(true);
+        auto *l = new ElidingLabel(text, content);
+        l->setMaximumLines(bold ? 2 : 1);
         if (bold)
             l->setStyleSheet(QStringLiteral("font-weight: bold;"));
         col->addWidget(l);
