@@ -336,6 +336,25 @@ private slots:
         QVERIFY(renamed);
     }
 
+    // A stored name longer than a line edit holds goes back whole when the
+    // user leaves it alone.
+    void editSendsALongNameLeftAloneWhole()
+    {
+        QJsonObject brand = s.box("items")[2].toObject();
+        const QString name = QString(40000, u'n');
+        brand.insert("name", name);
+        auto *form = new editItemDetail(brand, s.ctx);
+        win->nav.push(new QWidget);
+        win->nav.push(form);
+        QTRY_VERIFY(form->submitButton());
+        QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+        QTRY_COMPARE(win->nav.depth(), 1);
+        const auto sent = s.server.requests("inventory/updateItem.php");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0][5].first, QStringLiteral("name"));
+        QCOMPARE(sent[0][5].second.size(), name.size());
+    }
+
     // The selector's search over producers far longer than a card shows:
     // a word past the shown part still finds its vendor, in any case.
     void vendorSearchFindsAWordDeepInALongProducer()

@@ -348,8 +348,15 @@ void BrandForm::submit()
     }
     FormFields fields = ApiClient::sessionFields(context());
     fields.append({QStringLiteral("vendorID_SID"), m_vendorId});
-    fields.append({QStringLiteral("name"), m_name->text()});
-    fields.append({QStringLiteral("fastcode"), m_fastcode->text()});
+    // A line edit holds at most 32,767 characters: a longer stored text
+    // the user left alone goes back whole, not as the edit shows it.
+    const auto kept = [this](QLineEdit *edit, const char *key) {
+        const QString stored = isEdit() ? text(*m_record, key) : QString();
+        const bool leftAlone = stored.size() > edit->maxLength() && edit->text() == stored.left(edit->maxLength());
+        return leftAlone ? stored : edit->text();
+    };
+    fields.append({QStringLiteral("name"), kept(m_name, "name")});
+    fields.append({QStringLiteral("fastcode"), kept(m_fastcode, "fastcode")});
     if (isEdit())
         fields.append({QStringLiteral("ItemNum_SID"), itemNum});
     else
