@@ -157,6 +157,7 @@ class LargeRepliesKeepTheWindow : public QObject
     // Empty when the window's thread kept turning, else what held it.
     QString held(const char *what) const
     {
+        qInfo("%s: the window's thread held at most %.1f ms", what, m_holds.longestMs());
         if (m_holds.longestMs() <= holdLimitMs)
             return {};
         return QStringLiteral("%1 held the window's thread %2 ms (%3 ms by the wall)")
