@@ -368,8 +368,9 @@ private slots:
         const auto reply = postAndWait("x.php", {}, &ctx, 5000);
         QVERIFY(reply);
         QVERIFY(reply->timedOut());
-        // Not before its limit (a coarse timer may end up to 5 % early).
-        QVERIFY2(clock.elapsed() >= 285, qPrintable(QString::number(clock.elapsed())));
+        // Not before its limit: a coarse timer may end up to 5 % early, and
+        // both clocks count whole milliseconds.
+        QVERIFY2(clock.elapsed() >= 280, qPrintable(QString::number(clock.elapsed())));
     }
 
     void noTimeoutWaits()
