@@ -199,7 +199,8 @@ QList<Kind> kinds()
     for (const auto &[table, columns] : Gallery::recordTexts)
         out.append({QLatin1String(table), columns});
     for (const auto &[table, columns] : moreTexts) {
-        auto it = std::find_if(out.begin(), out.end(), [&](const Kind &k) { return k.table == QLatin1String(table); });
+        const QLatin1String name(table);
+        auto it = std::find_if(out.begin(), out.end(), [&name](const Kind &k) { return k.table == name; });
         it->columns += columns;
     }
     return out;
