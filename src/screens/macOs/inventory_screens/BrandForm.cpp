@@ -117,7 +117,7 @@ void BrandForm::getVendorsData(std::function<void()> done)
             m_choices.clear();
             m_choiceIndex.clear();
             for (qsizetype i = 0; i < m_vendors.size(); ++i)
-                if (isEdit() || JsonText::of(m_vendors[i], QStringLiteral("status")) == QLatin1String("0"))
+                if (isEdit() || JsonText::forField(m_vendors[i], QStringLiteral("status")) == QLatin1String("0"))
                     choose(int(i));
             done();
         });

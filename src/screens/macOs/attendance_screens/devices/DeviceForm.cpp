@@ -81,7 +81,7 @@ void DeviceForm::fill(QComboBox *box, const QList<QJsonObject> &rows, const QStr
 {
     box->clear();
     for (const QJsonObject &row : rows)
-        box->addItem(LongText::item(JsonText::of(row, nameKey)), JsonText::of(row, idKey));
+        box->addItem(LongText::item(JsonText::forField(row, nameKey)), JsonText::forField(row, idKey));
     // A choice that is not offered (none yet, or one no longer active) shows the hint.
     box->setCurrentIndex(chosen.isEmpty() ? -1 : box->findData(chosen));
 }
